@@ -1,0 +1,136 @@
+#include "services/windowhelpers.h"
+
+#include "platform/widgets/mdihost.h"
+
+#include <QAbstractButton>
+#include <QAbstractItemView>
+#include <QApplication>
+#include <QComboBox>
+#include <QFileInfo>
+#include <QImageReader>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QScreen>
+#include <QTextEdit>
+
+namespace bralvo::services {
+
+int ScreenWidth = 0;
+int ScreenHeight = 0;
+QColor MainColor(0xCF, 0xE6, 0xFE);
+QList<QColor> SavedControlColors;
+
+namespace {
+
+platform::MdiHost *g_mdiHost = nullptr;
+
+bool isField(const QWidget &w)
+{
+    return qobject_cast<const QLineEdit *>(&w) || qobject_cast<const QComboBox *>(&w) ||
+           qobject_cast<const QPlainTextEdit *>(&w) || qobject_cast<const QTextEdit *>(&w) ||
+           qobject_cast<const QAbstractItemView *>(&w);
+}
+
+bool isButton(const QWidget &w)
+{
+    return qobject_cast<const QAbstractButton *>(&w) != nullptr;
+}
+
+// Fields are coloured through their base, buttons through their text.
+QPalette::ColorRole roleOf(const QWidget &w)
+{
+    return isField(w) ? QPalette::Base : QPalette::ButtonText;
+}
+
+void setRoleColor(QWidget &w, QPalette::ColorRole role, const QColor &color)
+{
+    QPalette p = w.palette();
+    p.setColor(role, color);
+    if (role == QPalette::ButtonText)
+        p.setColor(QPalette::WindowText, color);
+    w.setPalette(p);
+}
+
+} // namespace
+
+void SetMainMdiHost(platform::MdiHost *host)
+{
+    g_mdiHost = host;
+}
+
+void ReadScreenSize()
+{
+    const QScreen *screen = QGuiApplication::primaryScreen();
+    const QRect size = screen ? screen->geometry() : QRect();
+    ScreenWidth = size.width();
+    ScreenHeight = size.height();
+}
+
+void CenterPanels(QWidget &window)
+{
+    const QRect client = window.contentsRect();
+    for (QWidget *panel : window.findChildren<QWidget *>()) {
+        if (!panel->objectName().startsWith(QLatin1String("pnl")))
+            continue;
+        panel->move((client.width() - panel->width()) / 2, (client.height() - panel->height()) / 2);
+    }
+}
+
+void HighlightOnEnter(QWidget &control, int mode, int slot)
+{
+    if (slot < 1 || (!isField(control) && !isButton(control)))
+        return;
+    while (SavedControlColors.size() < slot)
+        SavedControlColors.append(QColor());
+    const QPalette::ColorRole role = roleOf(control);
+    SavedControlColors[slot - 1] = control.palette().color(role);
+    setRoleColor(control, role, isField(control) ? MainColor : QColor(128, 0, 0));
+    RepaintControlArea(control);
+}
+
+void RestoreColorOnExit(QWidget &control, int slot)
+{
+    if (!isField(control) && !isButton(control))
+        return;
+    const QPalette::ColorRole role = roleOf(control);
+    QColor color = QApplication::palette(&control).color(role);
+    if (slot >= 1 && slot <= SavedControlColors.size() && SavedControlColors[slot - 1].isValid())
+        color = SavedControlColors[slot - 1];
+    setRoleColor(control, role, color);
+    RepaintControlArea(control);
+}
+
+void RepaintControlArea(QWidget &control)
+{
+    control.update();
+}
+
+void LoadJpegIntoImage(const QString &file, QLabel &image)
+{
+    if (!QFileInfo::exists(file))
+        return;
+    QImageReader reader(file, "jpeg");
+    const QImage picture = reader.read();
+    if (!picture.isNull())
+        image.setPixmap(QPixmap::fromImage(picture));
+}
+
+void MaximizeOtherMdiChildren(const QString &closingWindowName)
+{
+    if (g_mdiHost)
+        g_mdiHost->maximizeOthers(closingWindowName);
+}
+
+void CloseMdiChildren()
+{
+    if (g_mdiHost)
+        g_mdiHost->closeAll();
+}
+
+bool IsMdiChildOpen(const QString &windowName)
+{
+    return g_mdiHost && g_mdiHost->isOpen(windowName);
+}
+
+} // namespace bralvo::services
