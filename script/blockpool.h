@@ -4,9 +4,11 @@
 // heap spends more time merging the freed pieces again than the compile
 // spends on its own work.
 //
-// Blocks come in sizes of 16-byte steps up to kLargestPooled, carved from
-// slabs that are kept for the process's life: freed blocks are reused, so
-// the process keeps as much as was ever in use at once. Each thread keeps
+// Blocks come in sizes of 16-byte steps up to kLargestPooled, carved one
+// after another from slabs that are kept for the process's life: freed
+// blocks are reused, so the process keeps as much as was ever in use at
+// once. Slabs lie in large regions the kernel may back with huge pages: a
+// first compile otherwise spends much of its time on page faults. Each thread keeps
 // its own free blocks and hands a surplus (and, when it ends, all of them)
 // to the others, so a block may be freed on another thread than the one
 // that took it. Larger requests, and every request under AddressSanitizer
@@ -15,6 +17,7 @@
 
 #include <cstddef>
 #include <new>
+#include <vector>
 
 namespace bralvo::script::blockpool {
 
@@ -64,13 +67,17 @@ struct FreeBlock {
     FreeBlock *next;
 };
 
-// A thread's free blocks of one size. Trivially destructible, so that
-// blocks freed while the thread's other objects go away still find it.
-// open while the thread's keeper stands (it hands the blocks over when
-// the thread ends): only then may a freed block simply join the list.
+// A thread's free blocks of one size, and the rest of its current slab
+// (bump to bumpEnd), which is carved only as blocks are asked for.
+// Trivially destructible, so that blocks freed while the thread's other
+// objects go away still find it. open while the thread's keeper stands
+// (it hands the blocks over when the thread ends): only then may a freed
+// block simply join the list.
 struct LocalBlocks {
     FreeBlock *head = nullptr;
     std::size_t count = 0;
+    char *bump = nullptr;
+    char *bumpEnd = nullptr;
     bool open = false;
     bool closed = false;
 };
@@ -83,14 +90,15 @@ constexpr std::size_t poolIndex(std::size_t bytes)
     return bytes == 0 ? 0 : (bytes - 1) / kStep;
 }
 
-// Everything but a block at hand: a refill, the heap, a thread's end.
+// Everything but a freed block at hand: the current slab, a refill, the
+// heap, a thread's end.
 void *takeSlow(std::size_t bytes);
 void giveSlow(void *block, std::size_t bytes) noexcept;
 
 } // namespace detail
 
 // Inline: every object of a program passes here, and nearly every time
-// the thread's own list serves.
+// the thread's own list or its current slab serves.
 inline void *take(std::size_t bytes)
 {
     if (detail::kPoolBlocks && bytes <= kLargestPooled) {
@@ -98,6 +106,12 @@ inline void *take(std::size_t bytes)
         if (detail::FreeBlock *block = local.head) {
             local.head = block->next;
             --local.count;
+            return block;
+        }
+        const std::ptrdiff_t size = std::ptrdiff_t(detail::poolIndex(bytes) + 1) * std::ptrdiff_t(detail::kStep);
+        if (local.bumpEnd - local.bump >= size) {
+            char *block = local.bump;
+            local.bump += size;
             return block;
         }
     }
@@ -116,5 +130,43 @@ inline void give(void *block, std::size_t bytes) noexcept
     }
     detail::giveSlow(block, bytes);
 }
+
+// Blocks for objects that all go at about the same time, such as the
+// elements of one intermediate program: carved one after another from
+// chunks of the arena's own, which go back to the system with the arena,
+// so that a compile does not leave its program's elements behind as free
+// blocks. A block given back while the arena stands serves its next take
+// of that size. Under AddressSanitizer every block is a heap block.
+class Arena {
+public:
+    Arena() = default;
+    ~Arena();
+    Arena(const Arena &) = delete;
+    Arena &operator=(const Arena &) = delete;
+
+    void *take(std::size_t bytes);
+    // Returns a block of this arena (or of one it adopted).
+    void give(void *block, std::size_t bytes) noexcept;
+    // For a block of an arena that is not at hand: a heap block is freed,
+    // an arena's block stays until its arena goes.
+    static void drop(void *block, std::size_t bytes) noexcept;
+    // Takes over other's chunks: what other handed out lives as long as
+    // this arena.
+    void adopt(Arena &other);
+
+private:
+    struct Chunk {
+        char *start;
+        std::size_t bytes;
+        bool mapped; // a huge-page region, else from the heap
+    };
+    void newChunk(std::size_t atLeast);
+
+    std::vector<Chunk> m_chunks;
+    char *m_next = nullptr;
+    char *m_end = nullptr;
+    std::size_t m_nextChunkBytes = 16 * 1024;
+    detail::FreeBlock *m_free[detail::kPoolCount] = {};
+};
 
 } // namespace bralvo::script::blockpool
