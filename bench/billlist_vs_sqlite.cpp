@@ -180,8 +180,12 @@ long residentKiB(const std::string &field)
 
 // Runs the work once in a child forked from this state and gives the MiB
 // its peak resident set grew by; -1 when that cannot be measured. The
-// child resets its peak first, so what the parent holds does not count.
-double peakGrowthMiB(const std::function<void()> &work)
+// child runs warmUp and then resets its peak, so what the parent holds
+// does not count. The warm-up has to run in the child: a forked child
+// does not inherit the parent's page table entries for library code, so
+// a warm-up in the parent would leave the child to read every page of
+// code in again and count it.
+double peakGrowthMiB(const std::function<void()> &warmUp, const std::function<void()> &work)
 {
     int pipeEnds[2];
     if (pipe(pipeEnds) != 0)
@@ -190,6 +194,7 @@ double peakGrowthMiB(const std::function<void()> &work)
     const pid_t child = fork();
     if (child == 0) {
         close(pipeEnds[0]);
+        warmUp();
         std::ofstream("/proc/self/clear_refs") << "5";
         const long before = residentKiB("VmRSS");
         work();
@@ -243,19 +248,19 @@ int main(int argc, char **argv)
     }
     fillBills(db::DbConnection->handle());
     // Memory first, from the state right after the fill, for both sides.
-    // Each side first lists an empty year here, so that the child counts
-    // the memory the bills take, not the pages of library code (the grid's
-    // view, the query's) that the process reads in on their first use.
-    {
-        platform::StringGrid grid;
-        programOpen(grid, kEmptyYear);
-    }
-    rawWalk(kEmptyYear);
-    const double programMiB = peakGrowthMiB([] {
-        platform::StringGrid grid;
-        programOpen(grid);
-    });
-    const double rawMiB = peakGrowthMiB([] { rawWalk(); });
+    // Each side first lists an empty year, so that it counts the memory
+    // the bills take, not the pages of library code (the grid's view, the
+    // query's) that the process reads in on their first use.
+    const double programMiB = peakGrowthMiB(
+        [] {
+            platform::StringGrid grid;
+            programOpen(grid, kEmptyYear);
+        },
+        [] {
+            platform::StringGrid grid;
+            programOpen(grid);
+        });
+    const double rawMiB = peakGrowthMiB([] { rawWalk(kEmptyYear); }, [] { rawWalk(); });
     benchmark::RegisterBenchmark("billlist/program", programList)->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark("billlist/sqlite3", rawList)->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark("bill/recompute_1000_lines", recomputeThousandLines)->Unit(benchmark::kMillisecond);

@@ -7,6 +7,7 @@
 #include <QEvent>
 #include <QHeaderView>
 #include <QPainter>
+#include <QScrollBar>
 #include <QStyledItemDelegate>
 
 namespace bralvo::platform {
@@ -25,7 +26,7 @@ public:
         const bool selected = option.state & QStyle::State_Selected;
         if (custom) {
             painter->save();
-            const bool done = custom(*painter, option.rect, index.column(), index.row(), selected);
+            const bool done = custom(*painter, option.rect, index.column(), m_grid->windowTop() + index.row(), selected);
             painter->restore();
             if (done)
                 return;
@@ -60,16 +61,22 @@ StringGrid::StringGrid(QWidget *parent) : QTableView(parent), m_model(new String
     setEditTriggers(QAbstractItemView::NoEditTriggers);
     setItemDelegate(new CellDelegate(this));
     connect(this, &QAbstractItemView::clicked, this,
-            [this](const QModelIndex &index) { emit cellClicked(index.row(), index.column()); });
+            [this](const QModelIndex &index) { emit cellClicked(gridRow(index.row()), index.column()); });
     connect(this, &QAbstractItemView::doubleClicked, this,
-            [this](const QModelIndex &index) { emit cellDoubleClicked(index.row(), index.column()); });
+            [this](const QModelIndex &index) { emit cellDoubleClicked(gridRow(index.row()), index.column()); });
+    m_model->setViewSpan(kDefaultViewSpan);
+    connect(m_model, &QAbstractItemModel::modelReset, this, &StringGrid::updateWindowing);
+    connect(m_model, &QAbstractItemModel::rowsInserted, this, &StringGrid::updateWindowing);
+    connect(m_model, &QAbstractItemModel::rowsRemoved, this, &StringGrid::updateWindowing);
+    connect(verticalScrollBar(), &QScrollBar::valueChanged, this, &StringGrid::viewScrolled);
+    connect(verticalScrollBar(), &QScrollBar::rangeChanged, this, &StringGrid::syncGridBar);
     setRowCount(2);
     setColumnCount(1);
 }
 
 int StringGrid::rowCount() const
 {
-    return m_model->rowCount();
+    return m_model->gridRows();
 }
 
 void StringGrid::setRowCount(int rows)
@@ -146,19 +153,33 @@ int StringGrid::colWidth(int col) const
 
 int StringGrid::currentRow() const
 {
-    return currentIndex().row();
+    if (m_parkedRow >= 0)
+        return m_parkedRow;
+    const QModelIndex index = currentIndex();
+    return index.isValid() ? gridRow(index.row()) : -1;
 }
 
 int StringGrid::currentColumn() const
 {
-    return currentIndex().column();
+    return m_parkedRow >= 0 ? m_parkedCol : currentIndex().column();
 }
 
 void StringGrid::setCurrentCell(int row, int col)
 {
-    const QModelIndex index = m_model->index(row, col);
-    if (index.isValid())
-        setCurrentIndex(index);
+    if (row < 0 || row >= rowCount() || col < 0 || col >= columnCount())
+        return;
+    keepInWindow(row);
+    setCurrentIndex(viewIndex(row, col));
+}
+
+int StringGrid::gridRow(int viewRow) const
+{
+    return viewRow + m_model->viewTop();
+}
+
+QModelIndex StringGrid::viewIndex(int row, int col) const
+{
+    return m_model->index(row - m_model->viewTop(), col);
 }
 
 void StringGrid::setCurrentRowIndex(int row)

@@ -6,12 +6,21 @@
 // text per cell and, for the few cells that need it, extra values by
 // role. Filling many cells goes inside a BulkUpdate, which announces the
 // change once instead of once per cell.
+//
+// A grid longer than its view span shows its rows through a window that
+// moves as the user scrolls or steps: the table view then holds only the
+// window's rows, and a scroll bar of the grid's own spans every row. Row
+// numbers in this class's methods and signals are always the grid's.
 #pragma once
 
 #include <QTableView>
 #include <functional>
 #include <memory>
 #include <vector>
+
+QT_BEGIN_NAMESPACE
+class QScrollBar;
+QT_END_NAMESPACE
 
 namespace bralvo::platform {
 
@@ -37,6 +46,9 @@ public:
     private:
         StringGridModel &m_model;
     };
+
+    // Rows the view holds at once unless told otherwise.
+    static constexpr int kDefaultViewSpan = 16384;
 
     explicit StringGrid(QWidget *parent = nullptr);
 
@@ -70,6 +82,10 @@ public:
     int fixedRows() const { return m_fixedRows; }
     void setFixedRows(int rows);
 
+    // The height of a grid row; a row outside the window has the height
+    // rows are given by default.
+    int rowHeight(int row) const;
+
     // A width of -1 hides the column; any other width shows it.
     void setColWidth(int col, int width);
     int colWidth(int col) const;
@@ -81,6 +97,17 @@ public:
     // The current data row (-1 when none).
     int currentRowIndex() const { return currentRow(); }
     void setCurrentRowIndex(int row);
+
+    // The most rows the view holds at once; a longer grid is windowed.
+    // A window should be many pages long, since it moves when the rows
+    // shown come within a quarter of it from its edge.
+    int viewSpan() const;
+    void setViewSpan(int rows);
+    // The grid row of the view's row 0: 0 unless the grid is windowed.
+    int windowTop() const;
+    // Hide the view's own: they must reach the grid's ends, not the window's.
+    void scrollToTop();
+    void scrollToBottom();
 
     void setCellPainter(CellPainter painter);
     const CellPainter &cellPainter() const { return m_cellPainter; }
@@ -97,11 +124,40 @@ signals:
 
 protected:
     void changeEvent(QEvent *event) override;
+    QModelIndex moveCursor(CursorAction action, Qt::KeyboardModifiers modifiers) override;
+    void currentChanged(const QModelIndex &current, const QModelIndex &previous) override;
+    void wheelEvent(QWheelEvent *event) override;
 
 private:
+    // The grid row of a row the view holds, and back.
+    int gridRow(int viewRow) const;
+    QModelIndex viewIndex(int row, int col) const;
+
+    // Window handling: on or off as the grid's length asks.
+    void updateWindowing();
+    void syncGridBar();
+    void viewScrolled(int value);
+    void gridBarMoved(int first);
+    // Moves the window when `row` lies outside it or near its edge.
+    void keepInWindow(int row);
+    // Moves the window to start at `top` (kept inside the grid); the rows
+    // shown and the current cell stay the grid rows they were.
+    void moveWindow(int top);
+    // Makes the grid row's cell current without scrolling, or parks it
+    // while its row is outside the window.
+    void placeCurrent(int row, int col);
+    void parkOrSetCurrent(int row, int col);
+
     StringGridModel *m_model;
     int m_fixedRows = 1;
     CellPainter m_cellPainter;
+    QScrollBar *m_gridBar = nullptr;  // only while windowed
+    Qt::ScrollBarPolicy m_viewBarPolicy = Qt::ScrollBarAsNeeded;
+    // The current cell while its row is outside the window; -1 otherwise.
+    int m_parkedRow = -1;
+    int m_parkedCol = -1;
+    bool m_syncing = false;
+    bool m_wheeling = false;
 };
 
 } // namespace bralvo::platform

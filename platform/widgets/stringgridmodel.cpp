@@ -15,7 +15,7 @@ StringGridModel::~StringGridModel() = default;
 
 int StringGridModel::rowCount(const QModelIndex &parent) const
 {
-    return parent.isValid() ? 0 : m_rows;
+    return parent.isValid() ? 0 : windowed() ? m_span : m_rows;
 }
 
 int StringGridModel::columnCount(const QModelIndex &parent) const
@@ -26,7 +26,7 @@ int StringGridModel::columnCount(const QModelIndex &parent) const
 QVariant StringGridModel::data(const QModelIndex &index, int role) const
 {
     const int col = index.column();
-    const int row = index.row();
+    const int row = index.row() + viewTop();
     if (!inside(col, row))
         return {};
     if (role == Qt::DisplayRole || role == Qt::EditRole)
@@ -46,12 +46,13 @@ QVariant StringGridModel::data(const QModelIndex &index, int role) const
 
 bool StringGridModel::setData(const QModelIndex &index, const QVariant &value, int role)
 {
-    if (!inside(index.column(), index.row()))
+    const int row = index.row() + viewTop();
+    if (!inside(index.column(), row))
         return false;
     if (role == Qt::DisplayRole || role == Qt::EditRole)
-        setText(index.column(), index.row(), value.toString());
+        setText(index.column(), row, value.toString());
     else
-        setExtra(index.column(), index.row(), role, value);
+        setExtra(index.column(), row, role, value);
     return true;
 }
 
@@ -59,7 +60,7 @@ Qt::ItemFlags StringGridModel::flags(const QModelIndex &index) const
 {
     if (!index.isValid())
         return Qt::NoItemFlags;
-    if (index.row() < m_fixedRows)
+    if (index.row() + viewTop() < m_fixedRows)
         return Qt::ItemIsEnabled;
     return Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsEditable;
 }
@@ -70,6 +71,16 @@ void StringGridModel::setRows(int rows)
     if (rows == m_rows)
         return;
     materialize(qMin(rows, m_rows));
+    if (windowed() || (m_span > 0 && rows > m_span)) {
+        // The rows the view sees are not simply added or removed.
+        beginResetModel();
+        m_cells.resize(std::size_t(rows) * m_columns);
+        m_rows = rows;
+        m_top = qBound(0, m_top, qMax(0, m_rows - m_span));
+        dropExtrasOutside();
+        endResetModel();
+        return;
+    }
     if (rows > m_rows) {
         beginInsertRows({}, m_rows, rows - 1);
         m_cells.resize(std::size_t(rows) * m_columns);
@@ -170,6 +181,7 @@ void StringGridModel::adoptRows(int firstRow, std::unique_ptr<GridRowSource> sou
     m_source = std::move(source);
     m_sourceFirst = firstRow;
     m_rows = rows;
+    m_top = 0;
     dropExtrasOutside();
     endResetModel();
 }
@@ -196,8 +208,7 @@ void StringGridModel::formatRows(int col, int first, int last, const CellFormat 
     m_formats[col].push_back(whole ? format : CellFormat([format, first, last](int row, const QString &text) {
         return row >= first && row <= last ? format(row, text) : text;
     }));
-    if (m_bulk == 0 && first <= last)
-        emit dataChanged(index(first, col), index(last, col));
+    announceCells(first, last, col, col);
 }
 
 void StringGridModel::takeRows(int firstRow, std::vector<QString> &texts)
@@ -208,8 +219,8 @@ void StringGridModel::takeRows(int firstRow, std::vector<QString> &texts)
     const std::size_t start = std::size_t(firstRow) * m_columns;
     const std::size_t count = std::min(texts.size() / m_columns * m_columns, m_cells.size() - start);
     std::move(texts.begin(), texts.begin() + std::ptrdiff_t(count), m_cells.begin() + std::ptrdiff_t(start));
-    if (m_bulk == 0 && count > 0)
-        emit dataChanged(index(firstRow, 0), index(firstRow + int(count / m_columns) - 1, m_columns - 1));
+    if (count > 0)
+        announceCells(firstRow, firstRow + int(count / m_columns) - 1, 0, m_columns - 1);
 }
 
 QVariant StringGridModel::extra(int col, int row, int role) const
@@ -235,8 +246,7 @@ void StringGridModel::clearTexts()
     m_cells.resize(std::size_t(m_rows) * m_columns);
     for (QString &cell : m_cells)
         cell.clear();
-    if (m_rows > 0 && m_columns > 0 && m_bulk == 0)
-        emit dataChanged(index(0, 0), index(m_rows - 1, m_columns - 1));
+    announceAll();
 }
 
 void StringGridModel::clearCells()
@@ -246,8 +256,7 @@ void StringGridModel::clearCells()
     for (QString &cell : m_cells)
         cell.clear();
     m_extras.clear();
-    if (m_rows > 0 && m_columns > 0 && m_bulk == 0)
-        emit dataChanged(index(0, 0), index(m_rows - 1, m_columns - 1));
+    announceAll();
 }
 
 void StringGridModel::setFixedRows(int rows)
@@ -257,8 +266,28 @@ void StringGridModel::setFixedRows(int rows)
 
 void StringGridModel::endBulk()
 {
-    if (m_bulk > 0 && --m_bulk == 0 && m_rows > 0 && m_columns > 0)
-        emit dataChanged(index(0, 0), index(m_rows - 1, m_columns - 1));
+    if (m_bulk > 0 && --m_bulk == 0)
+        announceAll();
+}
+
+void StringGridModel::setViewSpan(int rows)
+{
+    rows = qMax(0, rows);
+    if (rows == m_span)
+        return;
+    beginResetModel();
+    m_span = rows;
+    m_top = 0;
+    endResetModel();
+}
+
+void StringGridModel::setViewTop(int top)
+{
+    top = windowed() ? qBound(0, top, m_rows - m_span) : 0;
+    if (top == m_top)
+        return;
+    m_top = top;
+    announceAll();
 }
 
 void StringGridModel::dropExtrasOutside()
@@ -272,10 +301,22 @@ void StringGridModel::dropExtrasOutside()
 
 void StringGridModel::announce(int col, int row)
 {
-    if (m_bulk == 0) {
-        const QModelIndex changed = index(row, col);
-        emit dataChanged(changed, changed);
-    }
+    announceCells(row, row, col, col);
+}
+
+void StringGridModel::announceCells(int firstRow, int lastRow, int firstCol, int lastCol)
+{
+    const int top = viewTop();
+    firstRow = qMax(firstRow, top) - top;
+    lastRow = qMin(lastRow - top, rowCount() - 1);
+    if (m_bulk > 0 || firstRow > lastRow || firstCol > lastCol)
+        return;
+    emit dataChanged(index(firstRow, firstCol), index(lastRow, lastCol));
+}
+
+void StringGridModel::announceAll()
+{
+    announceCells(0, m_rows - 1, 0, m_columns - 1);
 }
 
 } // namespace bralvo::platform

@@ -11,6 +11,13 @@
 // Changes made inside a bulk update (beginBulk/endBulk, nested) send no
 // signal per cell; the outermost endBulk announces the whole grid once.
 // Outside it every changed cell is announced with dataChanged.
+//
+// A grid of more rows than the view span is windowed: the view sees only
+// viewSpan() rows, from grid row viewTop() on, so that a view keeping
+// something per row (a table's row header) does not grow with a list of
+// a million bills. Every method except the item-model ones speaks of grid
+// rows; the item-model ones (rowCount, index, data, flags, setData and
+// the signals) speak of the rows the view sees.
 #pragma once
 
 #include <QAbstractTableModel>
@@ -64,6 +71,18 @@ public:
     // Empties every text and drops every extra; sizes stay.
     void clearCells();
 
+    // All the grid's rows, seen by the view or not.
+    int gridRows() const { return m_rows; }
+    // The most rows the view sees at once; 0 lets it see every row.
+    int viewSpan() const { return m_span; }
+    void setViewSpan(int rows);
+    bool windowed() const { return m_span > 0 && m_rows > m_span; }
+    // The grid row the view's row 0 shows; 0 unless windowed.
+    int viewTop() const { return windowed() ? m_top : 0; }
+    // Moves the window to start at grid row `top`, kept inside the grid,
+    // and announces every cell the view sees as changed.
+    void setViewTop(int top);
+
     void setFixedRows(int rows);
     void setTitleBrush(const QBrush &brush) { m_titleBrush = brush; }
 
@@ -75,6 +94,10 @@ private:
     static quint64 key(int col, int row) { return (quint64(quint32(row)) << 32) | quint32(col); }
     void dropExtrasOutside();
     void announce(int col, int row);
+    // dataChanged for the cells of the grid rows and columns given that
+    // the view sees; nothing inside a bulk update.
+    void announceCells(int firstRow, int lastRow, int firstCol, int lastCol);
+    void announceAll();
     bool sourced(int row) const;
     QString sourceText(int col, int row) const;
     // Back to one text per cell, keeping the first `rows` rows.
@@ -88,6 +111,8 @@ private:
     int m_rows = 0;
     int m_columns = 0;
     int m_fixedRows = 1;
+    int m_span = 0;
+    int m_top = 0;
     QHash<quint64, QMap<int, QVariant>> m_extras;
     QBrush m_titleBrush;
     int m_bulk = 0;

@@ -7,6 +7,7 @@
 
 #include "db/billstate.h"
 #include "platform/messageboxseam.h"
+#include "platform/widgets/stringgrid.h"
 #include "services/listhelpers.h"
 #include "services/settings.h"
 #include "services/uitexts.h"
@@ -15,6 +16,7 @@
 #include <QDateEdit>
 #include <QFile>
 #include <QSpinBox>
+#include <QTest>
 #include <QToolButton>
 
 namespace bralvo::test {
@@ -165,6 +167,54 @@ TEST_F(BillList, LongListReadsEveryBillAcrossItsStoredRuns)
         EXPECT_EQ(list.sgFaktury->cell(1, n), n == 5000 ? QString("X") : number);
         EXPECT_EQ(list.sgFaktury->cell(6, n), amount);
         EXPECT_EQ(list.sgFaktury->cell(5, n), n % 7 == 0 ? QString::fromUtf8("uhradené") : amount);
+    }
+}
+
+// A list longer than the grid's view span is shown through a window of
+// rows: wherever the keys take the cursor, the bill the view shows as
+// current is the bill the list reads as current.
+TEST_F(BillList, LongListStepsThroughItsWindowOnTheRightBill)
+{
+    sql(QString("WITH RECURSIVE k(n) AS (SELECT 1 UNION ALL SELECT n + 1 FROM k WHERE n < 3000) "
+                "INSERT INTO faktury (cislo, vs, datum_vystavenia, datum_splatnosti, id_uzivatel, id_odberatel, "
+                "fakturovat_bezdph, fakturovat_vcudzejmene, fakturovat_vdvochmenach, jehlavna_cudziamena, "
+                "domaca_menaZobr, domaca_menaIso, hlavna_mena, kurz, kurz_domaca, kurz_cudzia, zaokruhlovanie, "
+                "suma_celkom, suma_kuhrade, suma1_left, suma2_right, interna_poznamka, typ, uhradena, existuje) "
+                "SELECT 'F' || printf('%05d', n), 'F' || printf('%05d', n), '%1-03-10', '%1-03-10', 1, 1, 0, 0, "
+                "0, 0, 'Sk', 'SKK', 'Sk', 1, 1, 1, 0.5, 100, 100, '', '', '', 1, 0, 1 FROM k")
+            .arg(m_year));
+    app::TfZoznamFaktur &list = openList();
+    platform::StringGrid &grid = *list.sgFaktury;
+    grid.setViewSpan(400);
+    list.show();
+    list.bitClearZoznamClick();
+    ASSERT_EQ(grid.rowCount(), 3002);
+    ASSERT_LT(grid.model()->rowCount(), grid.rowCount());
+
+    const auto shownBill = [&grid] { return grid.currentIndex().sibling(grid.currentIndex().row(), 0).data().toString(); };
+    EXPECT_EQ(grid.cell(0, grid.currentRowIndex()), "F03000");
+    EXPECT_EQ(shownBill(), "F03000");
+    const struct {
+        Qt::Key key;
+        Qt::KeyboardModifiers modifiers;
+        int times;
+        const char *lastBill;
+    } presses[] = {
+        {Qt::Key_Home, Qt::ControlModifier, 1, nullptr},
+        {Qt::Key_Down, Qt::NoModifier, 1, "F00001"},
+        {Qt::Key_PageDown, Qt::NoModifier, 300, ""},  // the empty row closing the list
+        {Qt::Key_Up, Qt::NoModifier, 1, "F03000"},
+        {Qt::Key_PageUp, Qt::NoModifier, 120, nullptr},
+        {Qt::Key_Up, Qt::NoModifier, 250, nullptr},
+    };
+    for (const auto &press : presses) {
+        for (int i = 0; i < press.times; ++i) {
+            QTest::keyClick(&grid, press.key, press.modifiers);
+            ASSERT_EQ(shownBill(), grid.cell(0, grid.currentRowIndex())) << QTest::toString(press.key) << " #" << i;
+        }
+        if (press.lastBill) {
+            EXPECT_EQ(shownBill(), press.lastBill) << QTest::toString(press.key);
+        }
     }
 }
 
