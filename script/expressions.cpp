@@ -131,6 +131,15 @@ int constantTypeCode(const Variant &value)
 
 } // namespace
 
+// A program holds thousands of nodes: the small fields of each class share
+// the word after the base's own.
+static_assert(sizeof(TscDesignatorNode) <= 64 && sizeof(TscOperatorNode) <= 48);
+
+TscConstNode::TscConstNode(const Variant &value) : Value(value)
+{
+    TypeCode = quint8(constantTypeCode(value));
+}
+
 TscOperandNode::TscOperandNode(const Variant &value)
 {
     Value = value;
@@ -138,11 +147,24 @@ TscOperandNode::TscOperandNode(const Variant &value)
     TscCustomVariable::TypeCode = TscExpressionNode::TypeCode;
 }
 
+const QString &TscExpressionNode::LeafTypeName() const
+{
+    static const QString none;
+    return none;
+}
+
+const QString &TscExpressionNode::TypeNameOf(const TscExpressionNode *node)
+{
+    while (node && node->AsOperator())
+        node = node->Left.get();
+    static const QString none;
+    return node ? node->LeafTypeName() : none;
+}
+
 TscDesignatorNode::TscDesignatorNode(std::unique_ptr<TscDesignator> designator)
     : Designator(std::move(designator))
 {
     TypeCode = Designator->TypeCode;
-    TypeName = Designator->TypeName;
     TargetReadOnly = Designator->ReadOnly;
     Item = Designator->Shape == TscDesignatorShape::Variable && !Designator->LateSource
                ? Designator->LinkedItem
@@ -152,7 +174,6 @@ TscDesignatorNode::TscDesignatorNode(std::unique_ptr<TscDesignator> designator)
 TscDesignatorNode::TscDesignatorNode(TscCustomVariable &variable)
 {
     TypeCode = variable.TypeCode;
-    TypeName = variable.TypeName;
     TargetReadOnly = variable.ReadOnly;
     Item = &variable;
 }
@@ -165,6 +186,11 @@ TscCustomVariable *TscDesignatorNode::FirstTarget() const
 }
 
 TscDesignatorNode::~TscDesignatorNode() = default;
+
+const QString &TscDesignatorNode::LeafTypeName() const
+{
+    return Designator ? Designator->TypeName : Item->TypeName;
+}
 
 TscSetNode::TscSetNode(std::unique_ptr<TscSetExpression> set) : Set(std::move(set))
 {
@@ -243,8 +269,8 @@ private:
     {
         if (!node)
             return nullptr;
-        if (IsExactly<TscOperandNode>(*node))
-            return &static_cast<TscOperandNode *>(node)->Value;
+        if (IsExactly<TscConstNode>(*node))
+            return &static_cast<TscConstNode *>(node)->Value;
         if (!IsExactly<TscDesignatorNode>(*node))
             return nullptr;
         TscCustomVariable *item = static_cast<TscDesignatorNode *>(node)->Item;
@@ -335,13 +361,15 @@ private:
         }
     }
 
+    // First, so that it shares the word of the node's own small fields.
+    bool m_slotsBound = false;
     TscScript *m_script;
     const Variant *m_leftSlot = nullptr;
     const Variant *m_rightSlot = nullptr;
     TscCustomVariable *m_leftItem = nullptr;
     TscCustomVariable *m_rightItem = nullptr;
-    bool m_slotsBound = false;
 };
+static_assert(sizeof(EvalNode) <= 88);
 
 } // namespace
 
@@ -366,7 +394,7 @@ void TscExpression::attach(std::unique_ptr<TscExpressionNode> node)
 
 void TscExpression::AddConst(const Variant &value)
 {
-    attach(std::make_unique<TscOperandNode>(value));
+    attach(std::make_unique<TscConstNode>(value));
 }
 
 void TscExpression::AddDesignator(std::unique_ptr<TscDesignator> designator)
@@ -499,9 +527,8 @@ TscSourcePos TscExpression::check(TscExpressionNode *node)
     const int left = node->Left ? int(node->Left->TypeCode) : int(tcVariant);
     const int right = node->Right ? int(node->Right->TypeCode) : int(tcVariant);
     // Read in place: every operator of every expression passes here.
-    static const QString noName;
-    const QString &leftName = node->Left ? node->Left->TypeName : noName;
-    const QString &rightName = node->Right ? node->Right->TypeName : noName;
+    const QString &leftName = TscExpressionNode::TypeNameOf(node->Left.get());
+    const QString &rightName = TscExpressionNode::TypeNameOf(node->Right.get());
     op->IsBoolean = left == tcBoolean && right == tcBoolean;
     // Every operator needs its operands; a tree without them never runs.
     const bool unary = op->OpCode == TscOp::Not || op->OpCode == TscOp::UnMinus;
@@ -512,7 +539,6 @@ TscSourcePos TscExpression::check(TscExpressionNode *node)
     if (!fits && error.isEmpty())
         error = node->SourcePos.isEmpty() ? TscSourcePos::numbers(0, 0) : node->SourcePos;
     node->TypeCode = quint8(left);
-    node->TypeName = leftName;
     if ((left == tcInteger && right == tcFloat) || (left == tcFloat && right == tcInteger)
         || (left == tcInteger && right == tcInteger && op->OpCode == TscOp::DivFloat))
         node->TypeCode = tcFloat;
@@ -526,13 +552,13 @@ TscSourcePos TscExpression::Finalize()
     std::unique_ptr<TscExpressionNode> inner = m_top ? std::move(m_top->Left) : std::move(Root);
     m_top = nullptr;
     if (!inner)
-        inner = std::make_unique<TscOperandNode>(Variant::null());
+        inner = std::make_unique<TscConstNode>(Variant::null());
     inner->Parent = nullptr;
     Root = std::move(inner);
     Current = Root.get();
     const TscSourcePos error = check(Root.get());
     TypeCode = Root->TypeCode;
-    TypeName = Root->TypeName;
+    TypeName = TscExpressionNode::TypeNameOf(Root.get());
     auto *dnode = Root->AsDesignatorNode();
     ReadOnly = !(dnode && !dnode->TargetReadOnly);
     return error;
@@ -567,11 +593,12 @@ TscCustomVariable *TscExpression::SingleItemOf(TscExpressionNode *root)
         return nullptr;
     if (auto *dnode = root->AsDesignatorNode())
         return dnode->Item;
-    if (root->AsOperator())
-        return nullptr;
-    if (IsExactly<TscOperandNode>(*root))
-        return static_cast<TscOperandNode *>(root);
     return nullptr;
+}
+
+const Variant *TscExpression::ConstantOf(TscExpressionNode *root)
+{
+    return root && IsExactly<TscConstNode>(*root) ? &static_cast<TscConstNode *>(root)->Value : nullptr;
 }
 
 namespace {

@@ -96,8 +96,8 @@ void TscAssignmentStmt::Optimize()
     SourceExpr = single;
     m_sourceNode = single ? nullptr : ValueExpr.get();
     m_targetSlot = HoldsPlainValue(*TargetVar) ? &TargetVar->Value : nullptr;
-    m_sourceSlot = single && (HoldsPlainValue(*single) || IsExactly<TscOperandNode>(*single)) ? &single->Value
-                                                                                               : nullptr;
+    m_sourceSlot = single ? (HoldsPlainValue(*single) ? &single->Value : nullptr)
+                          : TscExpression::ConstantOf(ValueExpr.get());
     m_sourceOperator = m_sourceNode ? m_sourceNode->AsOperator() : nullptr;
 }
 

@@ -59,8 +59,8 @@ public:
     std::unique_ptr<TscDesignator> Subject;
     TscExpressionTree ValueExpr;
     TscCustomVariable *TargetVar = nullptr;
-    // The item a single operand reads (variable, designator, constant),
-    // else nullptr.
+    // The item a single operand reads (variable, designator), else
+    // nullptr.
     TscCustomVariable *SourceExpr = nullptr;
 
 protected:
@@ -72,10 +72,10 @@ protected:
     TscExpressionNode *m_sourceNode = nullptr;
     // TargetVar's own Value when it is a plain variable or parameter (no
     // read or write of its own to go through), else nullptr; the same for
-    // SourceExpr, which may also be a constant.
+    // SourceExpr, or the value of a constant assigned.
     Variant *m_targetSlot = nullptr;
     const Variant *m_sourceSlot = nullptr;
-    // SourceExpr when it is an operator node: its result is written into
+    // ValueExpr's root when it is an operator node: its result is written into
     // m_targetSlot with no temporary.
     TscOperatorNode *m_sourceOperator = nullptr;
 };
