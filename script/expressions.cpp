@@ -153,14 +153,6 @@ const QString &TscExpressionNode::LeafTypeName() const
     return none;
 }
 
-const QString &TscExpressionNode::TypeNameOf(const TscExpressionNode *node)
-{
-    while (node && node->AsOperator())
-        node = node->Left.get();
-    static const QString none;
-    return node ? node->LeafTypeName() : none;
-}
-
 TscDesignatorNode::TscDesignatorNode(std::unique_ptr<TscDesignator> designator)
     : Designator(std::move(designator))
 {
@@ -515,20 +507,26 @@ void TscExpression::addBinary(std::unique_ptr<TscOperatorNode> op)
     Current = raw;
 }
 
-TscSourcePos TscExpression::check(TscExpressionNode *node)
+TscSourcePos TscExpression::check(TscExpressionNode *node, const QString *&typeName)
 {
     auto *op = node->AsOperator();
-    if (!op)
+    if (!op) {
+        typeName = &node->LeafTypeName();
         return TscSourcePos();
-    TscSourcePos error = node->Left ? check(node->Left.get()) : TscSourcePos();
-    const TscSourcePos rightError = node->Right ? check(node->Right.get()) : TscSourcePos();
+    }
+    // Read in place: every operator of every expression passes here.
+    static const QString noName;
+    const QString *leftNameOf = &noName;
+    const QString *rightNameOf = &noName;
+    TscSourcePos error = node->Left ? check(node->Left.get(), leftNameOf) : TscSourcePos();
+    const TscSourcePos rightError = node->Right ? check(node->Right.get(), rightNameOf) : TscSourcePos();
     if (error.isEmpty())
         error = rightError;
+    typeName = leftNameOf;
     const int left = node->Left ? int(node->Left->TypeCode) : int(tcVariant);
     const int right = node->Right ? int(node->Right->TypeCode) : int(tcVariant);
-    // Read in place: every operator of every expression passes here.
-    const QString &leftName = TscExpressionNode::TypeNameOf(node->Left.get());
-    const QString &rightName = TscExpressionNode::TypeNameOf(node->Right.get());
+    const QString &leftName = *leftNameOf;
+    const QString &rightName = *rightNameOf;
     op->IsBoolean = left == tcBoolean && right == tcBoolean;
     // Every operator needs its operands; a tree without them never runs.
     const bool unary = op->OpCode == TscOp::Not || op->OpCode == TscOp::UnMinus;
@@ -556,9 +554,10 @@ TscSourcePos TscExpression::Finalize()
     inner->Parent = nullptr;
     Root = std::move(inner);
     Current = Root.get();
-    const TscSourcePos error = check(Root.get());
+    const QString *typeName = nullptr;
+    const TscSourcePos error = check(Root.get(), typeName);
     TypeCode = Root->TypeCode;
-    TypeName = TscExpressionNode::TypeNameOf(Root.get());
+    TypeName = *typeName;
     auto *dnode = Root->AsDesignatorNode();
     ReadOnly = !(dnode && !dnode->TargetReadOnly);
     return error;

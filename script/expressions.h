@@ -44,9 +44,8 @@ public:
 
     // The type name of a class or enumeration value (else empty) as a
     // leaf reads it from its item: checking asks for it, so that no node
-    // keeps a copy. An operator has the type name of its leftmost leaf.
+    // keeps a copy. An operator has the type name of its left operand.
     virtual const QString &LeafTypeName() const;
-    static const QString &TypeNameOf(const TscExpressionNode *node);
 
     std::unique_ptr<TscExpressionNode> Left;
     std::unique_ptr<TscExpressionNode> Right;
@@ -219,7 +218,8 @@ private:
     void attach(std::unique_ptr<TscExpressionNode> node);
     void addBinary(std::unique_ptr<TscOperatorNode> op);
     void closeBracket();
-    TscSourcePos check(TscExpressionNode *node);
+    // Also sets typeName to the node's type name.
+    TscSourcePos check(TscExpressionNode *node, const QString *&typeName);
 
     // Where Source is cut from; absent for nearly every expression.
     struct SourceSpan : TscObject {
