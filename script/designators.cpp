@@ -37,24 +37,22 @@ TscDesignator::~TscDesignator() = default;
 TscDesignatorItem *TscDesignator::AddItem()
 {
     m_items.push_back(std::make_unique<TscDesignatorItem>());
-    return m_items.back().get();
+    return m_items.back();
 }
 
 void TscDesignator::InsertItem(int index, std::unique_ptr<TscDesignatorItem> item)
 {
-    m_items.insert(m_items.begin() + index, std::move(item));
+    m_items.insert(index, std::move(item));
 }
 
 void TscDesignator::RemoveItem(int index)
 {
-    m_items.erase(m_items.begin() + index);
+    m_items.erase(index);
 }
 
 std::unique_ptr<TscDesignatorItem> TscDesignator::TakeItem(int index)
 {
-    std::unique_ptr<TscDesignatorItem> item = std::move(m_items[size_t(index)]);
-    m_items.erase(m_items.begin() + index);
-    return item;
+    return m_items.take(index);
 }
 
 Variant TscDesignator::GetValue()
@@ -73,11 +71,10 @@ void TscDesignator::LateBuild()
 {
     if (!LateSource)
         return;
-    TscLateBuilder build = std::move(LateSource);
-    LateSource = nullptr;
+    std::unique_ptr<TscLateBuilder> build = std::move(LateSource);
     std::unique_ptr<TscDesignator> built;
     try {
-        built = build(BuildScript);
+        built = (*build)(BuildScript);
     } catch (...) {
         LateSource = std::move(build); // the chain stays unbuilt: try again next time
         throw;
@@ -135,7 +132,7 @@ void TscDesignator::Finish()
         Shape = TscDesignatorShape::ArrayElement;
         LinkedItem = variable;
         IndexSource = variable->LinkedItem;
-        IndexItem = m_items[1].get();
+        IndexItem = m_items[1];
     }
 }
 
@@ -336,7 +333,7 @@ Variant TscDesignator::WalkChain(bool assigning, const Variant &value)
 {
     Variant current = Variant::null();
     TscCustomVariable *last = nullptr;
-    for (size_t i = 0; i < m_items.size(); ++i) {
+    for (int i = 0; i < m_items.size(); ++i) {
         TscDesignatorItem &item = *m_items[i];
         TscCustomVariable *target = item.Target;
         const TscDesignatorItem::TargetKind kind = item.Kind();

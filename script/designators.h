@@ -5,6 +5,7 @@
 // text variable, an element of an array variable) bypass the walk.
 #pragma once
 
+#include "script/ownedlist.h"
 #include "script/tscitems.h"
 
 #include <functional>
@@ -28,16 +29,15 @@ public:
         return m_kind;
     }
 
-    int Count() const { return int(m_args.size()); }
-    TscCustomExpression *Arg(int index) const { return m_args[size_t(index)].get(); }
+    int Count() const { return m_args.size(); }
+    TscCustomExpression *Arg(int index) const { return m_args[index]; }
     void AddArg(std::unique_ptr<TscCustomExpression> arg);
 
 private:
     static TargetKind kindOf(TscCustomVariable *target);
 
-    // A program holds thousands of these small lists: from the block pool.
-    std::vector<std::unique_ptr<TscCustomExpression>, blockpool::Allocator<std::unique_ptr<TscCustomExpression>>>
-        m_args;
+    // A program holds thousands of these small lists, most of them empty.
+    TscOwnedList<TscCustomExpression> m_args;
     TargetKind m_kind = TargetKind::Unknown;
 };
 
@@ -63,8 +63,8 @@ public:
     Variant GetValue() override;
     void SetValue(const Variant &value) override;
 
-    int ItemCount() const { return int(m_items.size()); }
-    TscDesignatorItem *Item(int index) const { return m_items[size_t(index)].get(); }
+    int ItemCount() const { return m_items.size(); }
+    TscDesignatorItem *Item(int index) const { return m_items[index]; }
     TscDesignatorItem *AddItem();
     void InsertItem(int index, std::unique_ptr<TscDesignatorItem> item);
     void RemoveItem(int index);
@@ -80,7 +80,7 @@ public:
     // Moves everything into a new designator of this general class.
     static std::unique_ptr<TscDesignator> TakeAsGeneral(TscDesignator &built);
     // Room for count links without growing.
-    void ReserveItems(int count) { m_items.reserve(size_t(count)); }
+    void ReserveItems(int count) { m_items.reserve(count); }
     // Builds a postponed designator now (no-op when nothing is pending).
     void LateBuild();
 
@@ -88,13 +88,14 @@ public:
     TscScript *BuildScript = nullptr;
     TscCustomVariable *IndexSource = nullptr; // expression (shape 2) or array helper (3)
     TscDesignatorItem *IndexItem = nullptr;
-    TscLateBuilder LateSource;                 // empty unless building waits
+    // Absent unless building waits: one designator in thousands has it.
+    std::unique_ptr<TscLateBuilder> LateSource;
 
 protected:
     Variant WalkChain(bool assigning, const Variant &value);
     void TakeOver(TscDesignator &other);
 
-    std::vector<std::unique_ptr<TscDesignatorItem>, blockpool::Allocator<std::unique_ptr<TscDesignatorItem>>> m_items;
+    TscOwnedList<TscDesignatorItem> m_items;
 };
 
 class TscVariableDesignator : public TscDesignator {

@@ -131,6 +131,15 @@ int constantTypeCode(const Variant &value)
 
 } // namespace
 
+// A program holds thousands of nodes: the small fields of each class share
+// the word after the base's own.
+static_assert(sizeof(TscDesignatorNode) <= 64 && sizeof(TscOperatorNode) <= 48);
+
+TscConstNode::TscConstNode(const Variant &value) : Value(value)
+{
+    TypeCode = quint8(constantTypeCode(value));
+}
+
 TscOperandNode::TscOperandNode(const Variant &value)
 {
     Value = value;
@@ -138,11 +147,16 @@ TscOperandNode::TscOperandNode(const Variant &value)
     TscCustomVariable::TypeCode = TscExpressionNode::TypeCode;
 }
 
+const QString &TscExpressionNode::LeafTypeName() const
+{
+    static const QString none;
+    return none;
+}
+
 TscDesignatorNode::TscDesignatorNode(std::unique_ptr<TscDesignator> designator)
     : Designator(std::move(designator))
 {
     TypeCode = Designator->TypeCode;
-    TypeName = Designator->TypeName;
     TargetReadOnly = Designator->ReadOnly;
     Item = Designator->Shape == TscDesignatorShape::Variable && !Designator->LateSource
                ? Designator->LinkedItem
@@ -152,7 +166,6 @@ TscDesignatorNode::TscDesignatorNode(std::unique_ptr<TscDesignator> designator)
 TscDesignatorNode::TscDesignatorNode(TscCustomVariable &variable)
 {
     TypeCode = variable.TypeCode;
-    TypeName = variable.TypeName;
     TargetReadOnly = variable.ReadOnly;
     Item = &variable;
 }
@@ -165,6 +178,11 @@ TscCustomVariable *TscDesignatorNode::FirstTarget() const
 }
 
 TscDesignatorNode::~TscDesignatorNode() = default;
+
+const QString &TscDesignatorNode::LeafTypeName() const
+{
+    return Designator ? Designator->TypeName : Item->TypeName;
+}
 
 TscSetNode::TscSetNode(std::unique_ptr<TscSetExpression> set) : Set(std::move(set))
 {
@@ -243,8 +261,8 @@ private:
     {
         if (!node)
             return nullptr;
-        if (IsExactly<TscOperandNode>(*node))
-            return &static_cast<TscOperandNode *>(node)->Value;
+        if (IsExactly<TscConstNode>(*node))
+            return &static_cast<TscConstNode *>(node)->Value;
         if (!IsExactly<TscDesignatorNode>(*node))
             return nullptr;
         TscCustomVariable *item = static_cast<TscDesignatorNode *>(node)->Item;
@@ -335,13 +353,15 @@ private:
         }
     }
 
+    // First, so that it shares the word of the node's own small fields.
+    bool m_slotsBound = false;
     TscScript *m_script;
     const Variant *m_leftSlot = nullptr;
     const Variant *m_rightSlot = nullptr;
     TscCustomVariable *m_leftItem = nullptr;
     TscCustomVariable *m_rightItem = nullptr;
-    bool m_slotsBound = false;
 };
+static_assert(sizeof(EvalNode) <= 88);
 
 } // namespace
 
@@ -366,7 +386,7 @@ void TscExpression::attach(std::unique_ptr<TscExpressionNode> node)
 
 void TscExpression::AddConst(const Variant &value)
 {
-    attach(std::make_unique<TscOperandNode>(value));
+    attach(std::make_unique<TscConstNode>(value));
 }
 
 void TscExpression::AddDesignator(std::unique_ptr<TscDesignator> designator)
@@ -487,21 +507,26 @@ void TscExpression::addBinary(std::unique_ptr<TscOperatorNode> op)
     Current = raw;
 }
 
-TscSourcePos TscExpression::check(TscExpressionNode *node)
+TscSourcePos TscExpression::check(TscExpressionNode *node, const QString *&typeName)
 {
     auto *op = node->AsOperator();
-    if (!op)
+    if (!op) {
+        typeName = &node->LeafTypeName();
         return TscSourcePos();
-    TscSourcePos error = node->Left ? check(node->Left.get()) : TscSourcePos();
-    const TscSourcePos rightError = node->Right ? check(node->Right.get()) : TscSourcePos();
-    if (error.isEmpty())
-        error = rightError;
-    const int left = node->Left ? int(node->Left->TypeCode) : int(tcVariant);
-    const int right = node->Right ? int(node->Right->TypeCode) : int(tcVariant);
+    }
     // Read in place: every operator of every expression passes here.
     static const QString noName;
-    const QString &leftName = node->Left ? node->Left->TypeName : noName;
-    const QString &rightName = node->Right ? node->Right->TypeName : noName;
+    const QString *leftNameOf = &noName;
+    const QString *rightNameOf = &noName;
+    TscSourcePos error = node->Left ? check(node->Left.get(), leftNameOf) : TscSourcePos();
+    const TscSourcePos rightError = node->Right ? check(node->Right.get(), rightNameOf) : TscSourcePos();
+    if (error.isEmpty())
+        error = rightError;
+    typeName = leftNameOf;
+    const int left = node->Left ? int(node->Left->TypeCode) : int(tcVariant);
+    const int right = node->Right ? int(node->Right->TypeCode) : int(tcVariant);
+    const QString &leftName = *leftNameOf;
+    const QString &rightName = *rightNameOf;
     op->IsBoolean = left == tcBoolean && right == tcBoolean;
     // Every operator needs its operands; a tree without them never runs.
     const bool unary = op->OpCode == TscOp::Not || op->OpCode == TscOp::UnMinus;
@@ -512,7 +537,6 @@ TscSourcePos TscExpression::check(TscExpressionNode *node)
     if (!fits && error.isEmpty())
         error = node->SourcePos.isEmpty() ? TscSourcePos::numbers(0, 0) : node->SourcePos;
     node->TypeCode = quint8(left);
-    node->TypeName = leftName;
     if ((left == tcInteger && right == tcFloat) || (left == tcFloat && right == tcInteger)
         || (left == tcInteger && right == tcInteger && op->OpCode == TscOp::DivFloat))
         node->TypeCode = tcFloat;
@@ -526,13 +550,14 @@ TscSourcePos TscExpression::Finalize()
     std::unique_ptr<TscExpressionNode> inner = m_top ? std::move(m_top->Left) : std::move(Root);
     m_top = nullptr;
     if (!inner)
-        inner = std::make_unique<TscOperandNode>(Variant::null());
+        inner = std::make_unique<TscConstNode>(Variant::null());
     inner->Parent = nullptr;
     Root = std::move(inner);
     Current = Root.get();
-    const TscSourcePos error = check(Root.get());
+    const QString *typeName = nullptr;
+    const TscSourcePos error = check(Root.get(), typeName);
     TypeCode = Root->TypeCode;
-    TypeName = Root->TypeName;
+    TypeName = *typeName;
     auto *dnode = Root->AsDesignatorNode();
     ReadOnly = !(dnode && !dnode->TargetReadOnly);
     return error;
@@ -567,11 +592,12 @@ TscCustomVariable *TscExpression::SingleItemOf(TscExpressionNode *root)
         return nullptr;
     if (auto *dnode = root->AsDesignatorNode())
         return dnode->Item;
-    if (root->AsOperator())
-        return nullptr;
-    if (IsExactly<TscOperandNode>(*root))
-        return static_cast<TscOperandNode *>(root);
     return nullptr;
+}
+
+const Variant *TscExpression::ConstantOf(TscExpressionNode *root)
+{
+    return root && IsExactly<TscConstNode>(*root) ? &static_cast<TscConstNode *>(root)->Value : nullptr;
 }
 
 namespace {

@@ -42,17 +42,32 @@ public:
         return const_cast<TscExpressionNode *>(this)->AsDesignatorNode();
     }
 
+    // The type name of a class or enumeration value (else empty) as a
+    // leaf reads it from its item: checking asks for it, so that no node
+    // keeps a copy. An operator has the type name of its left operand.
+    virtual const QString &LeafTypeName() const;
+
     std::unique_ptr<TscExpressionNode> Left;
     std::unique_ptr<TscExpressionNode> Right;
     TscExpressionNode *Parent = nullptr;
     TscSourcePos SourcePos;
+    // Last, so that the small fields of the node classes share its word.
     quint8 TypeCode = tcVariant;
-    QString TypeName;
 };
 
-// A constant, also an item whose Value is the constant (so that code bound
-// to an item may read it in place). Its type is the same as item and as
-// node.
+// A constant of an expression tree: its value, typed by the value.
+class TscConstNode final : public TscExpressionNode {
+public:
+    explicit TscConstNode(const Variant &value);
+    int Priority() const override { return 0; }
+    Variant GetValue() override { return Value; }
+
+    Variant Value;
+};
+
+// A constant that is also an item whose Value is the constant (for code
+// that wants a constant where an item goes). Its type is the same as item
+// and as node. Trees hold the leaner TscConstNode.
 class TscOperandNode : public TscExpressionNode, public TscCustomVariable {
 public:
     explicit TscOperandNode(const Variant &value);
@@ -63,7 +78,6 @@ public:
 
     using TscExpressionNode::SourcePos;
     using TscExpressionNode::TypeCode;
-    using TscExpressionNode::TypeName;
 };
 
 // An operand read through a designator, or, for the commonest operand, a
@@ -77,17 +91,19 @@ public:
     int Priority() const override { return 0; }
     Variant GetValue() override { return Item->GetValue(); }
     TscDesignatorNode *AsDesignatorNode() override { return this; }
+    // The designator's type name, or the plain variable's.
+    const QString &LeafTypeName() const override;
 
     // The item the chain starts with (the variable when there is no
     // designator).
     TscCustomVariable *FirstTarget() const;
 
-    std::unique_ptr<TscDesignator> Designator; // empty for a plain variable
-    // The plain variable for a variable designator, else the designator.
-    TscCustomVariable *Item = nullptr;
     // Whether what the node reads cannot be assigned (as its designator
     // was when built).
     bool TargetReadOnly = false;
+    std::unique_ptr<TscDesignator> Designator; // empty for a plain variable
+    // The plain variable for a variable designator, else the designator.
+    TscCustomVariable *Item = nullptr;
 };
 
 class TscSetNode : public TscExpressionNode {
@@ -108,7 +124,7 @@ enum class TscOp : quint8 {
 
 class TscOperatorNode : public TscExpressionNode {
 public:
-    TscOperatorNode(TscOp op, int priority) : OpCode(op), m_priority(priority) {}
+    TscOperatorNode(TscOp op, int priority) : OpCode(op), m_priority(quint8(priority)) {}
     int Priority() const override { return m_priority; }
     // Null: the operators a tree holds evaluate as their code says; a plain
     // operator node is only the top an expression is built under.
@@ -128,7 +144,7 @@ public:
     bool IsBoolean = false;
 
 private:
-    int m_priority;
+    quint8 m_priority; // 0 to 7
 };
 
 // Built token by token below a top node that the builder keeps (on its
@@ -165,10 +181,13 @@ public:
     // Only "+" (not "strcat") is rewritten for code 7. target is the plain
     // variable assigned to.
     QString OptimizeAssignment(const TscCustomVariable &target);
-    // Root's Item for a designator root, the node for a constant, else nullptr.
+    // Root's Item for a designator root, else nullptr (a constant is no
+    // item).
     TscCustomVariable *SingleItem() const { return SingleItemOf(Root.get()); }
     // The same for any tree (nullptr for none).
     static TscCustomVariable *SingleItemOf(TscExpressionNode *root);
+    // The value of a constant root, else nullptr.
+    static const Variant *ConstantOf(TscExpressionNode *root);
     // root.GetValue().toBool(), without the Variant where the root
     // operator yields the truth itself.
     static bool IsTrueTree(TscExpressionNode &root)
@@ -199,7 +218,8 @@ private:
     void attach(std::unique_ptr<TscExpressionNode> node);
     void addBinary(std::unique_ptr<TscOperatorNode> op);
     void closeBracket();
-    TscSourcePos check(TscExpressionNode *node);
+    // Also sets typeName to the node's type name.
+    TscSourcePos check(TscExpressionNode *node, const QString *&typeName);
 
     // Where Source is cut from; absent for nearly every expression.
     struct SourceSpan : TscObject {

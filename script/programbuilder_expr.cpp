@@ -333,11 +333,11 @@ void ProgramBuilder::postpone(TscDesignator &d, const TscXMLItem &element, const
     }
     // Built at first use in the designator's own script, declarations
     // required and no with statement active.
-    d.LateSource = [copy](TscScript *script) {
+    d.LateSource = std::make_unique<TscLateBuilder>([copy](TscScript *script) {
         ProgramBuilder builder(*script, nullptr, true);
         builder.m_runTime = true;
         return builder.MakeDesignator(*copy, *script, Mode::Normal);
-    };
+    });
 }
 
 bool ProgramBuilder::resolveNext(const QString &name, TscDesignator &d, const TscXMLItem &element,

@@ -94,11 +94,10 @@ void TscAssignmentStmt::Optimize()
                         : static_cast<TscCustomVariable *>(Subject.get());
     TscCustomVariable *single = TscExpression::SingleItemOf(ValueExpr.get());
     SourceExpr = single;
-    m_sourceNode = single ? nullptr : ValueExpr.get();
     m_targetSlot = HoldsPlainValue(*TargetVar) ? &TargetVar->Value : nullptr;
-    m_sourceSlot = single && (HoldsPlainValue(*single) || IsExactly<TscOperandNode>(*single)) ? &single->Value
-                                                                                               : nullptr;
-    m_sourceOperator = m_sourceNode ? m_sourceNode->AsOperator() : nullptr;
+    m_sourceSlot = single ? (HoldsPlainValue(*single) ? &single->Value : nullptr)
+                          : TscExpression::ConstantOf(ValueExpr.get());
+    m_sourceOperator = !single && ValueExpr ? ValueExpr->AsOperator() : nullptr;
 }
 
 void TscAssignmentStmt::Execute()

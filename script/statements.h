@@ -6,14 +6,10 @@
 
 #include "script/designators.h"
 #include "script/expressions.h"
+#include "script/ownedlist.h"
 #include "script/tschelpers.h"
 
 namespace bralvo::script {
-
-// Statement lists are many and short: their storage comes from the block
-// pool, as the statements themselves do.
-template <class T>
-using TscOwnedList = std::vector<std::unique_ptr<T>, blockpool::Allocator<std::unique_ptr<T>>>;
 
 class TscStatement : public TscObject {
 public:
@@ -23,9 +19,9 @@ public:
 
     void Add(std::unique_ptr<TscStatement> statement);
     // Room for count more statements without growing.
-    void Reserve(int count) { m_list.reserve(m_list.size() + size_t(count)); }
-    int Count() const { return int(m_list.size()); }
-    TscStatement *At(int index) const { return m_list[size_t(index)].get(); }
+    void Reserve(int count) { m_list.reserve(m_list.size() + count); }
+    int Count() const { return m_list.size(); }
+    TscStatement *At(int index) const { return m_list[index]; }
     void Clear() { m_list.clear(); }
 
     // Runs the block: each statement in order while not terminated; stops
@@ -35,7 +31,6 @@ public:
 
     TscScript *ProgScript = nullptr;
     TscSourcePos SourcePos;
-    TscUnitRef UnitName;
 
 protected:
     void ExecuteBlock();
@@ -45,6 +40,11 @@ protected:
     void reportLine(TscScript &hooked);
 
     TscOwnedList<TscStatement> m_list;
+
+public:
+    // After the list, so that a statement's own small fields (a flag, an
+    // operator) share the word of this one.
+    TscUnitRef UnitName;
 };
 
 class TscAssignmentStmt : public TscStatement {
@@ -59,23 +59,21 @@ public:
     std::unique_ptr<TscDesignator> Subject;
     TscExpressionTree ValueExpr;
     TscCustomVariable *TargetVar = nullptr;
-    // The item a single operand reads (variable, designator, constant),
-    // else nullptr.
+    // The item a single operand reads (variable, designator), else
+    // nullptr.
     TscCustomVariable *SourceExpr = nullptr;
 
 protected:
     // The value assigned: an operator tree is read through its root, since
     // the expression would only hand the call on.
-    Variant sourceValue() { return m_sourceNode ? m_sourceNode->GetValue() : SourceExpr->GetValue(); }
+    Variant sourceValue() { return SourceExpr ? SourceExpr->GetValue() : ValueExpr->GetValue(); }
 
-    // ValueExpr's root when there is no SourceExpr, else nullptr.
-    TscExpressionNode *m_sourceNode = nullptr;
     // TargetVar's own Value when it is a plain variable or parameter (no
     // read or write of its own to go through), else nullptr; the same for
-    // SourceExpr, which may also be a constant.
+    // SourceExpr, or the value of a constant assigned.
     Variant *m_targetSlot = nullptr;
     const Variant *m_sourceSlot = nullptr;
-    // SourceExpr when it is an operator node: its result is written into
+    // ValueExpr's root when it is an operator node: its result is written into
     // m_targetSlot with no temporary.
     TscOperatorNode *m_sourceOperator = nullptr;
 };
@@ -139,8 +137,8 @@ public:
     ~TscRepeatStmt() override;
     void Execute() override;
 
-    TscExpressionTree Test;
     bool StopOnFalse = false;
+    TscExpressionTree Test;
 };
 
 class TscWhileStmt : public TscStatement {
@@ -160,8 +158,8 @@ public:
     ~TscForStmt() override;
     void Execute() override;
 
-    TscExpressionTree FromExpr;
     bool Downward = false;
+    TscExpressionTree FromExpr;
     TscExpressionTree ToExpr;
     TscCustomVariable *LoopVar = nullptr;
 };
