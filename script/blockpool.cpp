@@ -235,8 +235,12 @@ void giveShared(void *block, size_t index) noexcept
 
 namespace {
 
-// Chunks grow from small ones (a compile of one expression needs a few
-// hundred bytes) to huge-page regions.
+// The first chunk is a small heap block (a compile of one expression needs
+// a few hundred bytes), every later one a huge-page region: each fresh small
+// page costs a fault of its own, and a few dozen of them cost more than
+// the one fault of a region. Heap chunks of this size stand in when the
+// kernel gives no region.
+constexpr size_t kFirstChunkBytes = 16 * 1024;
 constexpr size_t kLargestHeapChunk = 128 * 1024;
 
 } // namespace
@@ -254,20 +258,19 @@ Arena::~Arena()
 void Arena::newChunk(size_t atLeast)
 {
     m_chunks.reserve(m_chunks.size() + 1); // nothing to lose if this throws
-    Chunk chunk{nullptr, m_nextChunkBytes, false};
-    if (chunk.bytes > kLargestHeapChunk) {
+    Chunk chunk{nullptr, kFirstChunkBytes, false};
+    if (!m_chunks.empty() || atLeast > kFirstChunkBytes) {
         chunk.bytes = kRegionBytes;
         chunk.start = mapRegion();
         chunk.mapped = chunk.start != nullptr;
     }
     if (!chunk.start) {
-        chunk.bytes = std::max(std::min(chunk.bytes, kLargestHeapChunk), atLeast);
+        chunk.bytes = std::max(m_chunks.empty() ? kFirstChunkBytes : kLargestHeapChunk, atLeast);
         chunk.start = static_cast<char *>(::operator new(chunk.bytes));
     }
     m_chunks.push_back(chunk);
     m_next = chunk.start;
     m_end = chunk.start + chunk.bytes;
-    m_nextChunkBytes = std::min(m_nextChunkBytes * 2, 2 * kLargestHeapChunk);
 }
 
 // A new chunk, or the heap for a large block.
@@ -286,6 +289,24 @@ void *Arena::takeSlow(size_t bytes)
     char *block = m_next;
     m_next += size;
     return block;
+}
+
+void *Arena::takeBuffer(size_t bytes)
+{
+    bytes = (std::max<size_t>(bytes, 1) + detail::kStep - 1) & ~(detail::kStep - 1);
+    if (detail::kPoolBlocks && bytes <= kRegionBytes) {
+        if (size_t(m_end - m_next) < bytes)
+            newChunk(bytes);
+        char *buffer = m_next;
+        m_next += bytes;
+        return buffer;
+    }
+    // Larger than a region (or seen by the sanitizer): a heap chunk of its
+    // own, beside the one blocks are carved from.
+    m_chunks.reserve(m_chunks.size() + 1);
+    char *buffer = static_cast<char *>(::operator new(bytes));
+    m_chunks.push_back(Chunk{buffer, bytes, false});
+    return buffer;
 }
 
 // A heap block (or none).

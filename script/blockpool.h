@@ -172,6 +172,10 @@ public:
         }
         giveSlow(block, bytes);
     }
+    // A run of bytes of any size (16-byte aligned) that lasts as long as
+    // the arena, for bulk data such as a source text: carved like the
+    // blocks where it fits, so that it lies in huge-page memory too.
+    void *takeBuffer(std::size_t bytes);
     // For a block of an arena that is not at hand: a heap block is freed,
     // an arena's block stays until its arena goes.
     static void drop(void *block, std::size_t bytes) noexcept;
@@ -192,7 +196,6 @@ private:
     std::vector<Chunk> m_chunks;
     char *m_next = nullptr;
     char *m_end = nullptr;
-    std::size_t m_nextChunkBytes = 16 * 1024;
     detail::FreeBlock *m_free[detail::kPoolCount] = {};
 };
 

@@ -581,8 +581,11 @@ void TscExpression::SetSource(const QString &text, qsizetype start, qsizetype le
 {
     if (!m_source)
         m_source = std::make_unique<SourceSpan>();
-    m_source->text = text;
-    m_source->start = start;
+    // Raw data (a parser's own copy of the source) lasts no longer than the
+    // parser: the span is copied out of it.
+    const bool shared = text.isNull() || text.data_ptr().isMutable();
+    m_source->text = shared ? text : QString(text.constData() + start, length);
+    m_source->start = shared ? start : 0;
     m_source->length = length;
 }
 

@@ -54,8 +54,7 @@ void compileScript(TscScript &script)
     parser.LoadLanguageGrammar(script.SyntaxType);
     // A program given as one text (the usual case) is not copied to join it.
     const QStringList &lines = script.Lines;
-    const QString text = NormalizeScriptText(lines.size() == 1 ? lines.first() : lines.join(QLatin1Char('\n')));
-    if (!parser.BuildIntermediateProgram(text)) {
+    if (!parser.BuildFromScriptText(lines.size() == 1 ? lines.first() : lines.join(QLatin1Char('\n')))) {
         script.ErrorText = parser.ErrorText();
         script.ErrorPosition = parser.ErrorPosition();
         script.ErrorUnitName = parser.ErrorUnitName();
@@ -78,13 +77,13 @@ ProgramBuilder::ProgramBuilder(TscScript &program, const TscXMLItem *grammarRoot
     : m_program(program), m_grammarRoot(grammarRoot), m_needDeclareVars(needDeclareVars), m_sourceText(sourceText)
 {
     if (!lineStarts.empty()) {
-        m_lineStarts = QList<int>(lineStarts.begin(), lineStarts.end());
+        m_lineStarts = &lineStarts;
         return;
     }
-    m_lineStarts.append(0);
+    m_ownLineStarts.push_back(0);
     for (int i = 0; i < sourceText.size(); ++i)
         if (sourceText[i] == QLatin1Char('\n'))
-            m_lineStarts.append(i + 1);
+            m_ownLineStarts.push_back(i + 1);
 }
 
 void ProgramBuilder::BuildProgramItems(const TscXMLItem *ilRoot)

@@ -43,9 +43,12 @@ public:
     // grammarRoot may be nullptr (late building); sourceText is the main
     // text the expression sources are cut from. lineStarts, when not empty,
     // are sourceText's line starts as the lexer found them (TscParser::
-    // LineStarts): given, the text is not scanned again.
+    // LineStarts): given, the text is not scanned again, and they must
+    // outlive the builder.
     ProgramBuilder(TscScript &program, const TscXMLItem *grammarRoot, bool needDeclareVars,
                    const QString &sourceText = QString(), const std::vector<int> &lineStarts = {});
+    ProgramBuilder(const ProgramBuilder &) = delete;
+    ProgramBuilder &operator=(const ProgramBuilder &) = delete;
 
     // Builds ilRoot into the program. A ScriptError (or any bralvo::Error)
     // becomes the program's ErrorText, ErrorPosition and ErrorUnitName;
@@ -177,7 +180,9 @@ private:
     const TscXMLItem *m_progRoot = nullptr;
     bool m_needDeclareVars;
     QString m_sourceText;
-    QList<int> m_lineStarts;
+    // The line starts given, or else m_ownLineStarts.
+    const std::vector<int> *m_lineStarts = &m_ownLineStarts;
+    std::vector<int> m_ownLineStarts;
     QString m_unitName;
     TscUnitRef m_unit; // the same, as statements and items keep it
     TscSourcePos m_errorPos;

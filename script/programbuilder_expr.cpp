@@ -160,7 +160,8 @@ void ProgramBuilder::recordSource(const builder::RawAttributes &attributes, TscE
     const QPoint a = pointOf(attributes.position());
     const QPoint b = pointOf(attributes.endPosition());
     auto position = [this](QPoint p) {
-        return p.y() >= 1 && p.y() <= m_lineStarts.size() ? p.x() + m_lineStarts[p.y() - 1] : -1;
+        const std::vector<int> &starts = *m_lineStarts;
+        return p.y() >= 1 && size_t(p.y()) <= starts.size() ? p.x() + starts[size_t(p.y() - 1)] : -1;
     };
     const int start = position(a);
     const int end = position(b);

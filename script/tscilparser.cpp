@@ -44,58 +44,77 @@ const char16_t *findLineEnd(const char16_t *p, const char16_t *const end)
     }
 }
 
-// Characters written into a QString sized ahead, which grows only when a
-// text has more line ends than expected.
-class TextWriter {
+// Where a text first needs its line ends mended, and the mending itself,
+// written to any sink: one that counts, then one that copies.
+class LineEndMender {
 public:
-    explicit TextWriter(qsizetype expected) { m_text.resize(expected); }
-    void append(const char16_t *from, qsizetype count)
+    explicit LineEndMender(const QString &text)
+        : m_begin(reinterpret_cast<const char16_t *>(text.utf16())), m_end(m_begin + text.size())
     {
-        if (m_used + count > m_text.size())
-            m_text.resize(std::max(m_used + count, m_text.size() + m_text.size() / 2));
-        std::memcpy(static_cast<void *>(m_text.data() + m_used), from, size_t(count) * sizeof(char16_t));
-        m_used += count;
+        // Text already written with CR LF throughout is kept as it is.
+        m_lineStart = m_begin;
+        m_lineEnd = findLineEnd(m_begin, m_end);
+        while (m_end - m_lineEnd >= 2 && m_lineEnd[0] == u'\r' && m_lineEnd[1] == u'\n') {
+            m_lineStart = m_lineEnd + 2;
+            m_lineEnd = findLineEnd(m_lineStart, m_end);
+        }
     }
-    QString take()
+    bool needed() const { return m_lineStart != m_end; }
+    qsizetype length() const
     {
-        m_text.truncate(m_used);
-        return std::move(m_text);
+        struct Counter {
+            qsizetype count = 0;
+            void append(const char16_t *, qsizetype n) { count += n; }
+        } counter;
+        write(counter);
+        return counter.count;
+    }
+    // From the first line that needs mending on, a line at a time.
+    template <typename Sink>
+    void write(Sink &out) const
+    {
+        static constexpr char16_t kLineEnd[] = {u'\r', u'\n'};
+        out.append(m_begin, m_lineStart - m_begin);
+        const char16_t *lineStart = m_lineStart;
+        for (const char16_t *lineEnd = m_lineEnd; lineEnd != m_end; lineEnd = findLineEnd(lineStart, m_end)) {
+            out.append(lineStart, lineEnd - lineStart);
+            out.append(kLineEnd, 2);
+            lineStart = lineEnd + (lineEnd[0] == u'\r' && m_end - lineEnd >= 2 && lineEnd[1] == u'\n' ? 2 : 1);
+        }
+        if (lineStart != m_end) {
+            out.append(lineStart, m_end - lineStart);
+            out.append(kLineEnd, 2);
+        }
+    }
+    // Writes the mended text to chars, which has room for length().
+    void writeTo(char16_t *chars) const
+    {
+        struct Copier {
+            char16_t *at;
+            void append(const char16_t *from, qsizetype n)
+            {
+                std::memcpy(at, from, size_t(n) * sizeof(char16_t));
+                at += n;
+            }
+        } copier{chars};
+        write(copier);
     }
 
 private:
-    QString m_text;
-    qsizetype m_used = 0;
+    const char16_t *m_begin, *m_end;
+    const char16_t *m_lineStart, *m_lineEnd;
 };
 
 } // namespace
 
 QString NormalizeScriptText(const QString &text)
 {
-    const char16_t *const begin = reinterpret_cast<const char16_t *>(text.utf16());
-    const char16_t *const end = begin + text.size();
-    // Text already written with CR LF throughout is kept as it is.
-    const char16_t *lineStart = begin;
-    const char16_t *lineEnd = findLineEnd(begin, end);
-    while (end - lineEnd >= 2 && lineEnd[0] == u'\r' && lineEnd[1] == u'\n') {
-        lineStart = lineEnd + 2;
-        lineEnd = findLineEnd(lineStart, end);
-    }
-    if (lineStart == end)
+    const LineEndMender mender(text);
+    if (!mender.needed())
         return text;
-    // From the first line that needs mending on, copied a line at a time.
-    static constexpr char16_t kLineEnd[] = {u'\r', u'\n'};
-    TextWriter out(text.size() + text.size() / 16 + 2);
-    out.append(begin, lineStart - begin);
-    for (; lineEnd != end; lineEnd = findLineEnd(lineStart, end)) {
-        out.append(lineStart, lineEnd - lineStart);
-        out.append(kLineEnd, 2);
-        lineStart = lineEnd + (lineEnd[0] == u'\r' && end - lineEnd >= 2 && lineEnd[1] == u'\n' ? 2 : 1);
-    }
-    if (lineStart != end) {
-        out.append(lineStart, end - lineStart);
-        out.append(kLineEnd, 2);
-    }
-    return out.take();
+    QString mended(mender.length(), Qt::Uninitialized);
+    mender.writeTo(reinterpret_cast<char16_t *>(mended.data()));
+    return mended;
 }
 
 namespace {
@@ -246,7 +265,9 @@ public:
     }
 
     void loadLanguage(const QString &name);
-    bool build(const QString &text);
+    // terminated: text is raw data over a buffer of m_arena with a NUL after it.
+    bool build(const QString &text, bool terminated = false);
+    bool buildFromScriptText(const QString &text);
 
     TscILParser &m_owner;
     ILParserOptions m_options;
@@ -864,7 +885,22 @@ bool TscILParser::Impl::checkRestOfText()
     return false;
 }
 
-bool TscILParser::Impl::build(const QString &text)
+// The normalized copy goes to the arena, into the huge-page memory the
+// elements are written to next: a large text would touch as many fresh
+// small pages of the heap.
+bool TscILParser::Impl::buildFromScriptText(const QString &text)
+{
+    const LineEndMender mender(text);
+    if (!mender.needed())
+        return build(text);
+    const qsizetype length = mender.length();
+    auto *chars = static_cast<char16_t *>(m_arena.takeBuffer(size_t(length + 1) * sizeof(char16_t)));
+    mender.writeTo(chars);
+    chars[length] = 0;
+    return build(QString(QString::DataPointer(nullptr, chars, length)), true);
+}
+
+bool TscILParser::Impl::build(const QString &text, bool terminated)
 {
     m_out.Clear();
     m_errorText.clear();
@@ -883,7 +919,10 @@ bool TscILParser::Impl::build(const QString &text)
     }
     if (m_langName.isEmpty())
         loadLanguage(QStringLiteral("PascalScript"));
-    m_lexer.SetText(text);
+    if (terminated)
+        m_lexer.SetTerminatedText(text);
+    else
+        m_lexer.SetText(text);
     m_lexer.SetPosition(start);
     m_buildSources = {m_lexer.Text()};
     m_word = Word();
@@ -931,6 +970,8 @@ TscILParser::~TscILParser() = default;
 
 void TscILParser::LoadLanguageGrammar(const QString &name) { m_impl->loadLanguage(name); }
 bool TscILParser::BuildIntermediateProgram(const QString &text) { return m_impl->build(text); }
+
+bool TscILParser::BuildFromScriptText(const QString &text) { return m_impl->buildFromScriptText(text); }
 const TscXMLDocument &TscILParser::ILScript() const { return m_impl->m_il; }
 const TscXMLDocument &TscILParser::Grammar() const
 {

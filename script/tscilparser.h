@@ -64,6 +64,11 @@ public:
     // Parses text into ILScript(). A first line "#language Name" selects that
     // language first. True when parsing succeeded and no error was recorded.
     bool BuildIntermediateProgram(const QString &text);
+    // BuildIntermediateProgram(NormalizeScriptText(text)), the same in every
+    // respect except that the normalized text (Lexer().Text()) lies in the
+    // parser's own memory: it and its copies last only as long as the
+    // parser, as the tree's token texts do.
+    bool BuildFromScriptText(const QString &text);
 
     // The last program built; a failed build leaves it as it was. Its
     // token texts view the parser's sources, so it is read while the

@@ -152,11 +152,34 @@ void TscParser::SetText(const QString &source)
     m_source = source;
     // NUL-terminated; copied only when source refers to raw data.
     m_chars = reinterpret_cast<const char16_t *>(m_source.utf16());
+    findLineStarts();
+}
+
+void TscParser::SetTerminatedText(const QString &source)
+{
+    m_source = source;
+    m_chars = reinterpret_cast<const char16_t *>(m_source.constData());
+    findLineStarts();
+}
+
+void TscParser::findLineStarts()
+{
     m_position = m_tokenStart = 1;
     m_lineStarts.clear();
     if (!TrackLines)
         return;
+    // Counted first, so that the list is made once at its size: growing it
+    // would leave a trail of blocks on fresh pages behind.
+    int lineEnds = 0;
+    forEachLineEnd([&lineEnds](int) { ++lineEnds; });
+    m_lineStarts.reserve(size_t(lineEnds) + 1);
     m_lineStarts.push_back(0);
+    forEachLineEnd([this](int at) { m_lineStarts.push_back(at + 1); });
+}
+
+template <typename Visit>
+void TscParser::forEachLineEnd(Visit visit) const
+{
     const char16_t *chars = m_chars;
     const int size = Size();
     // Four characters at a time are tested for an LF among them (a lane
@@ -172,11 +195,11 @@ void TscParser::SetText(const QString &source)
             continue;
         for (int k = i; k < i + 4; ++k)
             if (chars[k] == u'\n')
-                m_lineStarts.push_back(k + 1);
+                visit(k);
     }
     for (; i < size; ++i)
         if (chars[i] == u'\n')
-            m_lineStarts.push_back(i + 1);
+            visit(i);
 }
 
 void TscParser::skipComment(const Block &block)

@@ -57,6 +57,9 @@ public:
     void SetHighCharIdents(bool on);
 
     void SetText(const QString &source);
+    // SetText for a text whose characters are followed by a NUL as long as
+    // it lasts: raw data over such a buffer is read in place, not copied.
+    void SetTerminatedText(const QString &source);
     const QString &Text() const { return m_source; }
     int Size() const { return int(m_source.size()); }
     int Position() const { return m_position; }
@@ -161,6 +164,10 @@ private:
     void skipBlanks();
     QStringView readWordHere(); // past a first character that starts a word
     void lineColumnNumbersSearched(int position, int &line, int &column) const;
+    void findLineStarts();
+    // Calls visit(index) for each LF of the text, in order.
+    template <typename Visit>
+    void forEachLineEnd(Visit visit) const;
     bool isDigit(QChar c) const { return c >= QLatin1Char('0') && c <= QLatin1Char('9'); }
     bool readQuotedPart(QString &value);
     bool readCharCode(QString &value);

@@ -91,7 +91,7 @@ void TscScript::Add(const QString &name, TscObject *item, bool owned)
         variable->OwnerTag = OwnerTag;
     // An item entered under its own name has its key already.
     const QString key = variable && variable->Name == name ? variable->UpperName : keyOf(name);
-    m_entries.push_back({name, key, item, owned, variable});
+    m_entries.push_back({name, key, item, owned, variable != nullptr});
     if (m_entries.size() == kLinearLookupLimit + 1) {
         for (const Entry &entry : m_entries)
             enterKey(entry);
@@ -107,7 +107,7 @@ void TscScript::enterKey(const Entry &entry)
         return;
     LookupSlot &slot = m_lookup[entry.key];
     slot.item = entry.item;
-    slot.variable = entry.variable;
+    slot.variable = entry.variable();
     ++slot.count;
 }
 
@@ -128,7 +128,7 @@ void TscScript::leaveKey(const Entry &entry)
     for (size_t i = m_entries.size(); i-- > 0;) {
         if (m_entries[i].key == entry.key) {
             it->item = m_entries[i].item;
-            it->variable = m_entries[i].variable;
+            it->variable = m_entries[i].variable();
             return;
         }
     }
@@ -167,7 +167,7 @@ void TscScript::Clear()
 {
     MainBlock->Clear();
     for (size_t i = m_entries.size(); i-- > 0;) {
-        TscCustomVariable *variable = m_entries[i].variable;
+        TscCustomVariable *variable = m_entries[i].variable();
         if (variable && variable->OwnerTag == rttiTag)
             continue;
         if (dynamic_cast<TscRTTIModule *>(m_entries[i].item))
@@ -224,7 +224,7 @@ TscCustomVariable *TscScript::scanByKey(const QString &key) const
 {
     for (size_t i = m_entries.size(); i-- > 0;)
         if (sameText(m_entries[i].key, key))
-            return m_entries[i].variable;
+            return m_entries[i].variable();
     return nullptr;
 }
 
@@ -258,7 +258,7 @@ TscCustomVariable *TscScript::scanByAsciiName(QStringView name) const
 {
     for (size_t i = m_entries.size(); i-- > 0;)
         if (isAsciiKeyOf(m_entries[i].key, name))
-            return m_entries[i].variable;
+            return m_entries[i].variable();
     return nullptr;
 }
 
@@ -482,7 +482,7 @@ void TscScript::Terminate()
     ExitFlag = true;
     TerminateFlag = true;
     for (const Entry &entry : m_entries)
-        if (auto *proc = ItemAs<TscProcVariable>(entry.variable))
+        if (auto *proc = ItemAs<TscProcVariable>(entry.variable()))
             proc->LocalScript->Terminate();
 }
 

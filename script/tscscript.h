@@ -149,13 +149,18 @@ public:
     QStringList CodeLines;
 
 private:
+    // 64 bytes, so that a procedure's list of eight comes from the block
+    // pool instead of fresh heap pages.
     struct Entry {
         QString name;
         QString key;
         TscObject *item;
         bool owned;
-        TscCustomVariable *variable; // item as a variable, or nullptr
+        bool isVariable;
+        // item as a variable, or nullptr
+        TscCustomVariable *variable() const { return isVariable ? static_cast<TscCustomVariable *>(item) : nullptr; }
     };
+    static_assert(sizeof(Entry) <= 64);
     // What a key finds: the newest of its entries, with the item as a
     // variable (the builder looks names up by the ten thousand and a cast
     // per look-up costs more than the hash), and how many entries share it.

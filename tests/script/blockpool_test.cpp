@@ -206,6 +206,34 @@ TEST(BlockArena, BlocksStayDistinctAndAdoptedOnesOutliveTheirArena)
             kept.give(block, bytes); // heap blocks go when given back
 }
 
+// Buffers of any size, from a few bytes to more than a region, lie beside
+// the blocks without overlapping any and last as long as the arena that
+// adopts theirs.
+TEST(BlockArena, BuffersOfAnySizeStayIntactBesideBlocks)
+{
+    blockpool::Arena kept;
+    std::vector<std::pair<unsigned char *, size_t>> pieces;
+    {
+        blockpool::Arena arena;
+        const size_t sizes[] = {1, 100, 5000, 20000, 300000, 1500000, 3 * 1024 * 1024, 17};
+        for (const size_t bytes : sizes) {
+            auto *buffer = static_cast<unsigned char *>(arena.takeBuffer(bytes));
+            EXPECT_EQ(reinterpret_cast<std::uintptr_t>(buffer) % 16, 0u) << bytes;
+            std::memset(buffer, int(pieces.size() & 0xff), bytes);
+            pieces.emplace_back(buffer, bytes);
+            for (int i = 0; i < 300; ++i) {
+                auto *block = static_cast<unsigned char *>(arena.take(48));
+                std::memset(block, int(pieces.size() & 0xff), 48);
+                pieces.emplace_back(block, 48);
+            }
+        }
+        kept.adopt(arena);
+    }
+    for (size_t i = 0; i < pieces.size(); ++i)
+        for (size_t k = 0; k < pieces[i].second; ++k)
+            ASSERT_EQ(pieces[i].first[k], i & 0xff) << "piece " << i << " of " << pieces[i].second << " bytes";
+}
+
 TEST(TscXMLItemPool, ElementsFromAnArenaMixWithPooledOnesAndGoFromAnywhere)
 {
     blockpool::Arena arena;

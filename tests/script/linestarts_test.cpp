@@ -88,3 +88,26 @@ TEST(LineStarts, MacroArgumentSourcesAgreeWithTheLexersLineStartsAndWithout)
         EXPECT_EQ(fromLexer, shownSources(parser, {}));
     }
 }
+
+// A compiled program keeps its macro arguments' texts after the parser, and
+// the text it read, are gone.
+TEST(LineStarts, MacroArgumentSourcesOutliveTheParser)
+{
+    QStringList sources;
+    TscScript script;
+    script.AddRTTI();
+    script.AddMethod(QStringLiteral("macroprocedure Show(A: Variant; B: Variant)"),
+                     [&sources](bralvo::platform::HandleTarget *, const QString &, const QString &,
+                                TscMethodHelper &h) {
+                         sources << h.GetParamValue(0).toString() << h.GetParamValue(1).toString();
+                         return bralvo::platform::Variant::null();
+                     });
+    QString text = QStringLiteral("var i: Integer;\nbegin\n");
+    for (int i = 0; i < 2000; ++i) // long enough for a region of its own
+        text += QStringLiteral("  i := %1;\n").arg(i);
+    text += QStringLiteral("  Show(i +\n 1, 'a' + 'b')\nend.");
+    script.SetLines({text});
+    ASSERT_TRUE(script.Compile()) << script.ErrorText.toStdString();
+    script.Execute();
+    EXPECT_EQ(sources.join(QLatin1Char('|')), QStringLiteral("i +\r\n 1|'a' + 'b'"));
+}
