@@ -4,8 +4,8 @@
 #include "script/scripterror.h"
 #include "script/scriptmessages.h"
 
-#include <QFile>
 #include <QMutex>
+#include <QResource>
 #include <vector>
 
 namespace bralvo::script {
@@ -15,14 +15,20 @@ namespace {
 struct Language {
     QString name;
     QString grammar;
+    const char *builtinFile = nullptr; // its grammar, not read yet
 };
 
+// A compile reads only the grammar of its language, so each is read when it
+// is first asked for. They are stored uncompressed and read in place.
 QString builtinGrammar(const char *file)
 {
-    QFile f(QStringLiteral(":/bralvo/script/grammars/") + QLatin1String(file));
-    if (!f.open(QIODevice::ReadOnly))
+    const QResource resource(QStringLiteral(":/bralvo/script/grammars/") + QLatin1String(file));
+    if (!resource.isValid())
         throw ScriptError(QStringLiteral("Built-in grammar %1 is missing").arg(QLatin1String(file)));
-    return QString::fromUtf8(f.readAll()).trimmed();
+    const QByteArray bytes = resource.compressionAlgorithm() == QResource::NoCompression
+        ? QByteArray::fromRawData(reinterpret_cast<const char *>(resource.data()), resource.size())
+        : resource.uncompressedData();
+    return QString::fromUtf8(bytes).trimmed();
 }
 
 struct Registry {
@@ -32,10 +38,10 @@ struct Registry {
     Registry()
     {
         languages = {
-            {QStringLiteral("JScript"), builtinGrammar("jscript.xml")},
-            {QStringLiteral("BasicScript"), builtinGrammar("basicscript.xml")},
-            {QStringLiteral("C++Script"), builtinGrammar("cppscript.xml")},
-            {QStringLiteral("PascalScript"), builtinGrammar("pascalscript.xml")},
+            {QStringLiteral("JScript"), QString(), "jscript.xml"},
+            {QStringLiteral("BasicScript"), QString(), "basicscript.xml"},
+            {QStringLiteral("C++Script"), QString(), "cppscript.xml"},
+            {QStringLiteral("PascalScript"), QString(), "pascalscript.xml"},
         };
     }
 
@@ -63,6 +69,7 @@ void RegisterScriptLanguage(const QString &name, const QString &grammar)
     if (Language *l = r.find(name)) {
         l->name = name;
         l->grammar = grammar;
+        l->builtinFile = nullptr;
     } else {
         r.languages.push_back({name, grammar});
     }
@@ -72,8 +79,13 @@ QString GetScriptLanguageGrammar(const QString &name)
 {
     Registry &r = registry();
     QMutexLocker guard(&r.lock);
-    if (const Language *l = r.find(name))
+    if (Language *l = r.find(name)) {
+        if (l->builtinFile) {
+            l->grammar = builtinGrammar(l->builtinFile);
+            l->builtinFile = nullptr;
+        }
         return l->grammar;
+    }
     throw ScriptError(scriptMessageWith(ScriptMessage::LangNotFound, name));
 }
 

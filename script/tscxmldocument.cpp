@@ -10,6 +10,7 @@
 #include <QFile>
 #include <QSaveFile>
 #include <algorithm>
+#include <cstring>
 #include <mutex>
 #include <vector>
 
@@ -618,11 +619,13 @@ namespace {
 
 class Reader {
 public:
-    explicit Reader(QIODevice &device) : m_device(device), m_start(device.pos()) {}
+    explicit Reader(QIODevice &device) : m_device(&device), m_start(device.pos()) {}
+    // Reads bytes held in memory.
+    explicit Reader(const QByteArray &bytes) : m_buffer(bytes) {}
     ~Reader()
     {
-        if (!m_device.isSequential())
-            m_device.seek(m_start + m_consumed);
+        if (m_device && !m_device->isSequential())
+            m_device->seek(m_start + m_consumed);
     }
 
     // One tag: name and attribute text; an empty name at the end of input.
@@ -634,9 +637,12 @@ private:
     // Appends the bytes before the next '>' or '<' in the buffer at hand
     // to tag and consumes them: tags are read a run at a time, not a byte.
     void takeTagRun(QByteArray &tag);
+    // Reads the tag just opened when it ends in the buffer at hand and is
+    // no comment, the usual case, without gathering its bytes first.
+    bool readTagInBuffer(QString &name, QString &text);
 
-    QIODevice &m_device;
-    qint64 m_start;
+    QIODevice *m_device = nullptr;
+    qint64 m_start = 0;
     qint64 m_consumed = 0;
     QByteArray m_buffer;
     int m_index = 0;
@@ -657,18 +663,51 @@ void Reader::takeTagRun(QByteArray &tag)
 
 // A tag's bytes as text: ASCII, nearly always, reads the same in both of
 // decodeText's encodings.
-QString decodedTag(const QByteArray &tag)
+QString decodedTag(QByteArrayView tag)
 {
     for (const char c : tag)
         if (uchar(c) >= 0x80)
-            return platform::decodeText(tag);
+            return platform::decodeText(tag.toByteArray());
     return QString::fromLatin1(tag);
+}
+
+// name and text of a tag's decoded bytes, a trailing blank dropped.
+void splitTag(QByteArrayView tag, QString &name, QString &text)
+{
+    if (tag.endsWith(' '))
+        tag.chop(1);
+    const QString decoded = decodedTag(tag);
+    const int blank = decoded.indexOf(QLatin1Char(' '));
+    name = blank < 0 ? decoded : decoded.left(blank);
+    text = blank < 0 ? QString() : decoded.mid(blank + 1);
+}
+
+bool Reader::readTagInBuffer(QString &name, QString &text)
+{
+    const char *const start = m_buffer.constData() + m_index;
+    const char *const end = m_buffer.constData() + m_buffer.size();
+    if (end - start >= 3 && std::memcmp(start, "!--", 3) == 0)
+        return false;
+    const char *stop = start;
+    while (stop < end && *stop != '>' && *stop != '<')
+        ++stop;
+    if (stop == end)
+        return false;
+    if (*stop == '<')
+        invalidFormat();
+    const int length = int(stop - start) + 1;
+    m_index += length;
+    m_consumed += length;
+    splitTag(QByteArrayView(start, stop - start), name, text);
+    return true;
 }
 
 bool Reader::next(char &c)
 {
     if (m_index >= m_buffer.size()) {
-        m_buffer = m_device.read(4096);
+        if (!m_device)
+            return false;
+        m_buffer = m_device->read(4096);
         m_index = 0;
         if (m_buffer.isEmpty())
             return false;
@@ -688,6 +727,8 @@ void Reader::readTag(QString &name, QString &text)
             if (!next(c))
                 return;
         } while (c != '<');
+        if (readTagInBuffer(name, text))
+            return;
         QByteArray tag;
         bool comment = false;
         for (;;) {
@@ -715,12 +756,7 @@ void Reader::readTag(QString &name, QString &text)
         }
         if (comment)
             continue;
-        if (tag.endsWith(' '))
-            tag.chop(1);
-        const QString decoded = decodedTag(tag);
-        const int blank = decoded.indexOf(QLatin1Char(' '));
-        name = blank < 0 ? decoded : decoded.left(blank);
-        text = blank < 0 ? QString() : decoded.mid(blank + 1);
+        splitTag(tag, name, text);
         return;
     }
 }
@@ -749,13 +785,28 @@ bool Reader::readElement(TscXMLItem &item, int depth)
                 break;
             }
         }
-        if (!m_lastTag.isEmpty() && m_lastTag.compare(QLatin1Char('/') + name, Qt::CaseInsensitive) != 0)
+        if (!m_lastTag.isEmpty()
+            && (m_lastTag.size() != name.size() + 1 || m_lastTag[0] != QLatin1Char('/')
+                || QStringView(m_lastTag).mid(1).compare(name, Qt::CaseInsensitive) != 0))
             invalidFormat();
         return true;
     }
     item.SetName(name);
     item.SetText(text);
     return true;
+}
+
+// The document's root read afresh.
+void loadDocument(TscXMLItem &root, Reader &reader)
+{
+    root.Clear();
+    root.SetName(QString());
+    root.SetText(QString());
+    QString name, text;
+    reader.readTag(name, text);
+    if (!name.startsWith(QLatin1String("?xml")))
+        invalidFormat();
+    reader.readElement(root, 1);
 }
 
 // ---- writer
@@ -796,15 +847,8 @@ TscXMLDocument::~TscXMLDocument() = default;
 
 void TscXMLDocument::LoadFromStream(QIODevice &stream)
 {
-    m_root->Clear();
-    m_root->SetName(QString());
-    m_root->SetText(QString());
     Reader reader(stream);
-    QString name, text;
-    reader.readTag(name, text);
-    if (!name.startsWith(QLatin1String("?xml")))
-        invalidFormat();
-    reader.readElement(*m_root, 1);
+    loadDocument(*m_root, reader);
 }
 
 void TscXMLDocument::SaveToStream(QIODevice &stream) const
@@ -836,10 +880,8 @@ void TscXMLDocument::SaveToFile(const QString &fileName) const
 
 void TscXMLDocument::LoadFromText(const QString &text)
 {
-    QByteArray bytes = text.toUtf8();
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::ReadOnly);
-    LoadFromStream(buffer);
+    Reader reader(text.toUtf8());
+    loadDocument(*m_root, reader);
 }
 
 QString TscXMLDocument::SaveToText() const

@@ -19,8 +19,12 @@ public:
         if (found >= 0)
             return found;
         m_words.push_back(word);
-        rehash();
-        return int(m_words.size()) - 1;
+        const int index = int(m_words.size()) - 1;
+        if (m_words.size() * 2 > m_slots.size())
+            rehash();
+        else
+            m_slots[freeSlot(hashOf(word, false))] = index;
+        return index;
     }
 
     // The index of word, or -1. lowerAscii lowers A-Z in word first.
@@ -96,17 +100,24 @@ private:
 
     void rehash()
     {
-        // At most half full, so every probe ends at an empty slot.
+        // At most half full, so every probe ends at an empty slot: the
+        // table doubles when an added word would fill it further.
         size_t slotCount = 16;
         while (slotCount < m_words.size() * 2)
             slotCount *= 2;
         m_slots.assign(slotCount, -1);
-        for (size_t i = 0; i < m_words.size(); ++i) {
-            size_t slot = hashOf(m_words[i], false) & (slotCount - 1);
-            while (m_slots[slot] >= 0)
-                slot = (slot + 1) & (slotCount - 1);
-            m_slots[slot] = int(i);
-        }
+        for (size_t i = 0; i < m_words.size(); ++i)
+            m_slots[freeSlot(hashOf(m_words[i], false))] = int(i);
+    }
+
+    // The first empty slot from the hash's own on.
+    size_t freeSlot(size_t hash) const
+    {
+        const size_t mask = m_slots.size() - 1;
+        size_t slot = hash & mask;
+        while (m_slots[slot] >= 0)
+            slot = (slot + 1) & mask;
+        return slot;
     }
 
     std::vector<QString> m_words;

@@ -153,3 +153,21 @@ TEST(LanguageRegistry, ReplacingAndHiddenLanguages)
     EXPECT_FALSE(names.contains(QStringLiteral("@Hidden")));
     EXPECT_EQ(GetScriptLanguageGrammar(QStringLiteral("@hidden")), "<?xml?><language/>");
 }
+
+// Built-in grammars are read when first asked for: one replaced before that
+// stays replaced, and one read is the file's text.
+TEST(LanguageRegistry, ABuiltInReplacedBeforeItsFirstUseStaysReplaced)
+{
+    const auto fileText = [](const char *file) {
+        QFile f(QStringLiteral(BRALVO_GRAMMAR_DIR "/") + QLatin1String(file));
+        return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()).trimmed() : QString();
+    };
+    const QString replacement = QStringLiteral("<?xml?><language text=\"mine\"/>");
+    RegisterScriptLanguage(QStringLiteral("c++script"), replacement);
+    EXPECT_EQ(GetScriptLanguageGrammar(QStringLiteral("C++Script")), replacement);
+    EXPECT_EQ(GetScriptLanguageNames().mid(0, 4), (QStringList{"JScript", "BasicScript", "c++script", "PascalScript"}));
+    RegisterScriptLanguage(QStringLiteral("C++Script"), fileText("cppscript.xml"));
+    EXPECT_EQ(GetScriptLanguageGrammar(QStringLiteral("C++Script")), fileText("cppscript.xml"));
+    EXPECT_EQ(GetScriptLanguageGrammar(QStringLiteral("BasicScript")), fileText("basicscript.xml"));
+    EXPECT_FALSE(fileText("basicscript.xml").isEmpty());
+}

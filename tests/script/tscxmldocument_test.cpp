@@ -58,6 +58,27 @@ TEST(TscXMLDocument, ReadsElementsAndAttributes)
     }
 }
 
+// A stream is read in blocks of 4096 bytes, so a tag or comment may end in
+// the next block: read at every such place, and from memory, a document
+// gives the same tree.
+TEST(TscXMLDocument, TagsAcrossTheStreamsBlocksReadAsFromMemory)
+{
+    for (int lead = 4040; lead < 4100; ++lead) {
+        SCOPED_TRACE(lead);
+        const QString text = QStringLiteral("<?xml?><r>") + QString(lead, QLatin1Char(' '))
+            + QStringLiteral("<item name=\"\u010D\u00ED\u0161lo\" other=\"x\" /><!-- a comment -- with <b/> -->"
+                             "<group a=\"1\"><c/></GROUP ><d  /></r>");
+        QByteArray bytes = text.toUtf8();
+        QBuffer buffer(&bytes);
+        buffer.open(QIODevice::ReadOnly);
+        TscXMLDocument streamed;
+        streamed.LoadFromStream(buffer);
+        EXPECT_EQ(shape(*streamed.Root()), loaded(text));
+        EXPECT_EQ(loaded(text), QStringLiteral("r(item[name=\"\u010D\u00ED\u0161lo\" other=\"x\" ],"
+                                               "group[a=\"1\"](c),d[ ])"));
+    }
+}
+
 TEST(TscXMLDocument, MalformedInputRaises)
 {
     for (const char *in : {"<r/>", "<?xml?><r><a</r>", "<?xml?><r><a", "<?xml?><r><a></b></r>",
