@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <cstdint>
 #include <mutex>
 #include <new>
@@ -235,6 +236,27 @@ void giveShared(void *block, size_t index) noexcept
 
 namespace {
 
+// The region of an arena that ended, kept for the next arena: a compile
+// that follows another (the report's expressions, a host compiling again)
+// finds its first region mapped and its huge page in place, instead of a
+// fault that has the kernel clear 2 MB, and a mapping undone. One at most,
+// so that what the process keeps stays one region.
+std::atomic<char *> g_spareRegion{nullptr};
+
+char *takeRegion()
+{
+    if (char *region = g_spareRegion.exchange(nullptr, std::memory_order_acquire))
+        return region;
+    return mapRegion();
+}
+
+void dropRegion(char *region)
+{
+    char *none = nullptr;
+    if (!g_spareRegion.compare_exchange_strong(none, region, std::memory_order_release))
+        munmap(region, kRegionBytes);
+}
+
 // The first chunk is a small heap block (a compile of one expression needs
 // a few hundred bytes), every later one a huge-page region: each fresh small
 // page costs a fault of its own, and a few dozen of them cost more than
@@ -249,7 +271,7 @@ Arena::~Arena()
 {
     for (const Chunk &chunk : m_chunks) {
         if (chunk.mapped)
-            munmap(chunk.start, chunk.bytes);
+            dropRegion(chunk.start);
         else
             ::operator delete(chunk.start);
     }
@@ -261,7 +283,7 @@ void Arena::newChunk(size_t atLeast)
     Chunk chunk{nullptr, kFirstChunkBytes, false};
     if (!m_chunks.empty() || atLeast > kFirstChunkBytes) {
         chunk.bytes = kRegionBytes;
-        chunk.start = mapRegion();
+        chunk.start = takeRegion();
         chunk.mapped = chunk.start != nullptr;
     }
     if (!chunk.start) {

@@ -60,14 +60,18 @@ public:
         }
     }
     bool needed() const { return m_lineStart != m_end; }
+    // The mended text's length: each lone CR or LF gains a character, and
+    // a last line without an end gains two. Counted in one plain loop.
     qsizetype length() const
     {
-        struct Counter {
-            qsizetype count = 0;
-            void append(const char16_t *, qsizetype n) { count += n; }
-        } counter;
-        write(counter);
-        return counter.count;
+        qsizetype ends = 0, pairs = 0;
+        const char16_t *const last = m_end - 1;
+        for (const char16_t *p = m_lineStart; p < last; ++p) {
+            ends += (p[0] == u'\r') + (p[0] == u'\n');
+            pairs += (p[0] == u'\r') & (p[1] == u'\n');
+        }
+        const bool lastIsEnd = *last == u'\r' || *last == u'\n';
+        return (m_end - m_begin) + ends + (lastIsEnd ? 1 : 2) - 2 * pairs;
     }
     // From the first line that needs mending on, a line at a time.
     template <typename Sink>

@@ -170,9 +170,8 @@ void TscParser::findLineStarts()
         return;
     // Counted first, so that the list is made once at its size: growing it
     // would leave a trail of blocks on fresh pages behind.
-    int lineEnds = 0;
-    forEachLineEnd([&lineEnds](int) { ++lineEnds; });
-    m_lineStarts.reserve(size_t(lineEnds) + 1);
+    // std::count is a plain vector loop.
+    m_lineStarts.reserve(size_t(std::count(m_chars, m_chars + Size(), u'\n')) + 1);
     m_lineStarts.push_back(0);
     forEachLineEnd([this](int at) { m_lineStarts.push_back(at + 1); });
 }

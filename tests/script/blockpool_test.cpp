@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <future>
@@ -232,6 +233,35 @@ TEST(BlockArena, BuffersOfAnySizeStayIntactBesideBlocks)
     for (size_t i = 0; i < pieces.size(); ++i)
         for (size_t k = 0; k < pieces[i].second; ++k)
             ASSERT_EQ(pieces[i].first[k], i & 0xff) << "piece " << i << " of " << pieces[i].second << " bytes";
+}
+
+// An arena that ends leaves its region to the next one: arenas one after
+// another, and two alive at once, never share memory.
+TEST(BlockArena, ArenasInTurnAndSideBySideKeepTheirBuffers)
+{
+    constexpr size_t kBytes = 600000; // larger than a heap chunk: a region
+    const auto fill = [](blockpool::Arena &arena, int mark) {
+        auto *buffer = static_cast<unsigned char *>(arena.takeBuffer(kBytes));
+        std::memset(buffer, mark, kBytes);
+        return buffer;
+    };
+    const auto intact = [](const unsigned char *buffer, int mark) {
+        return std::all_of(buffer, buffer + kBytes, [mark](unsigned char c) { return c == mark; });
+    };
+    for (int round = 0; round < 3; ++round) {
+        blockpool::Arena first;
+        const unsigned char *a = fill(first, 1);
+        {
+            blockpool::Arena second;
+            const unsigned char *b = fill(second, 2);
+            EXPECT_TRUE(intact(a, 1));
+            EXPECT_TRUE(intact(b, 2));
+        }
+        blockpool::Arena third; // may take the region the second left
+        const unsigned char *c = fill(third, 3);
+        EXPECT_TRUE(intact(a, 1));
+        EXPECT_TRUE(intact(c, 3));
+    }
 }
 
 TEST(TscXMLItemPool, ElementsFromAnArenaMixWithPooledOnesAndGoFromAnywhere)
