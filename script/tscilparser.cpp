@@ -60,18 +60,18 @@ public:
         }
     }
     bool needed() const { return m_lineStart != m_end; }
-    // The mended text's length: each lone CR or LF gains a character, and
-    // a last line without an end gains two. Counted in one plain loop.
+    // The mended text's length: each line end but CR LF gains a character,
+    // and a last line without an end gains two.
     qsizetype length() const
     {
-        qsizetype ends = 0, pairs = 0;
-        const char16_t *const last = m_end - 1;
-        for (const char16_t *p = m_lineStart; p < last; ++p) {
-            ends += (p[0] == u'\r') + (p[0] == u'\n');
-            pairs += (p[0] == u'\r') & (p[1] == u'\n');
+        qsizetype added = 0;
+        const char16_t *lineStart = m_lineStart;
+        for (const char16_t *lineEnd = m_lineEnd; lineEnd != m_end; lineEnd = findLineEnd(lineStart, m_end)) {
+            const bool pair = lineEnd[0] == u'\r' && m_end - lineEnd >= 2 && lineEnd[1] == u'\n';
+            added += pair ? 0 : 1;
+            lineStart = lineEnd + (pair ? 2 : 1);
         }
-        const bool lastIsEnd = *last == u'\r' || *last == u'\n';
-        return (m_end - m_begin) + ends + (lastIsEnd ? 1 : 2) - 2 * pairs;
+        return (m_end - m_begin) + added + (lineStart != m_end ? 2 : 0);
     }
     // From the first line that needs mending on, a line at a time.
     template <typename Sink>
