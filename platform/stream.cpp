@@ -79,6 +79,12 @@ void MemoryStream::setSize(qint64 size)
     m_pos = qMin(m_pos, m_data.size());
 }
 
+void MemoryStream::reserve(qint64 size)
+{
+    if (size > m_data.capacity())
+        m_data.reserve(size);
+}
+
 void MemoryStream::clear()
 {
     m_data.clear();

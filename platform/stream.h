@@ -29,6 +29,10 @@ public:
     virtual void seek(qint64 position) = 0;
     virtual qint64 size() const = 0;
     virtual void setSize(qint64 size) = 0;
+    // A hint that the stream will grow to about Size bytes: a memory
+    // stream makes room at once, so a long run of writes does not move
+    // its bytes again and again. Other streams ignore it.
+    virtual void reserve(qint64 size) { Q_UNUSED(size); }
 
     void write(const QByteArray &bytes) { write(bytes.constData(), bytes.size()); }
     // Reads exactly Count bytes or throws StreamError ("Stream read error").
@@ -54,6 +58,7 @@ public:
     void seek(qint64 position) override;
     qint64 size() const override { return m_data.size(); }
     void setSize(qint64 size) override;
+    void reserve(qint64 size) override;
 
     const QByteArray &data() const { return m_data; }
     void clear();

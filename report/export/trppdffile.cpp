@@ -50,6 +50,12 @@ void TrpPDFPage::SetContent(qint64 start, qint64 length, qint64 rawLength, bool 
     m_finished = true;
 }
 
+void TrpPDFPage::HoldContent(QByteArray content, qint64 rawLength, bool packed)
+{
+    SetContent(0, content.size(), rawLength, packed);
+    m_held = std::move(content);
+}
+
 void TrpPDFPage::Write(platform::Stream &stream)
 {
     TrpPDFElement::Write(stream);
@@ -73,8 +79,7 @@ void TrpPDFPage::Write(platform::Stream &stream)
     AppendPdfInt(out, number + 1);
     out += " 0 R\r\n>>\r\nendobj\r\n";
 
-    QByteArray read;
-    const QByteArrayView content = m_file->PageContent(*this, read);
+    const QByteArrayView content = m_file->PageContent(*this);
     m_file->StartObject(*this, stream);
     if (m_packed) {
         out += "<< /Filter /FlateDecode /Length ";
@@ -103,8 +108,6 @@ TrpPDFFile::TrpPDFFile(bool useTempFile, const QString &tempDir) : m_toolkit(std
     if (useTempFile) {
         m_tempFileName = MakeTempFileNameIn(tempDir);
         m_scratch = std::make_unique<platform::FileStream>(m_tempFileName, platform::FileStream::Mode::Create);
-    } else {
-        m_scratch = std::make_unique<platform::MemoryStream>();
     }
 }
 
@@ -131,11 +134,18 @@ void TrpPDFFile::AddWarning(const QString &text)
 
 TrpPDFPage *TrpPDFFile::AddPdfPage(const TrpReportPage &page)
 {
-    if (!m_pages.empty())
+    qint64 lastLength = 0;
+    if (!m_pages.empty()) {
         FinishPage(*m_pages.back());
-    const qint64 position = m_scratch->position();
-    m_pages.push_back(std::make_unique<TrpPDFPage>(this, page, position));
-    m_pages.back()->SetIndex(int(m_pages.size()));
+        lastLength = m_pages.back()->RawLength();
+    }
+    const qint64 position = m_scratch ? m_scratch->position() : 0;
+    auto pdfPage = std::make_unique<TrpPDFPage>(this, page, position);
+    pdfPage->SetIndex(int(m_pages.size()) + 1);
+    // The pages of a report are much alike: room for as much as the last
+    // one spares the new page's buffer its steps of growing.
+    pdfPage->Out().reserve(lastLength);
+    m_pages.push_back(std::move(pdfPage));
     return m_pages.back().get();
 }
 
@@ -163,31 +173,37 @@ int TrpPDFFile::StartObject(TrpPDFElement &element, platform::Stream &stream)
     return m_objectCount;
 }
 
-QByteArrayView TrpPDFFile::PageContent(const TrpPDFPage &page, QByteArray &buffer)
+QByteArrayView TrpPDFFile::PageContent(const TrpPDFPage &page)
 {
-    if (auto *memory = dynamic_cast<platform::MemoryStream *>(m_scratch.get()))
-        return QByteArrayView(memory->data().constData() + page.ContentStart(), page.ContentLength());
+    if (!m_scratch)
+        return page.HeldContent();
     m_scratch->seek(page.ContentStart());
-    buffer.resize(page.ContentLength());
-    m_scratch->readExactly(buffer.data(), buffer.size());
-    return buffer;
+    m_read.resize(page.ContentLength());
+    m_scratch->readExactly(m_read.data(), m_read.size());
+    return m_read;
 }
 
 void TrpPDFFile::FinishPage(TrpPDFPage &page)
 {
     if (page.Finished())
         return;
-    const QByteArray &content = page.Buffer();
-    const qint64 start = m_scratch->position();
+    // Taken, not copied: a held plain page keeps the buffer it was built in.
+    QByteArray content = std::move(page.Out());
+    const qint64 rawLength = content.size();
     if (m_compressed) {
         const QByteArray &packed = CompressContent(content);
-        m_scratch->write(packed);
-        page.SetContent(start, packed.size(), content.size(), true);
-    } else {
+        if (m_scratch) {
+            page.SetContent(m_scratch->position(), packed.size(), rawLength, true);
+            m_scratch->write(packed);
+        } else {
+            page.HoldContent(QByteArray(packed.constData(), packed.size()), rawLength, true);
+        }
+    } else if (m_scratch) {
+        page.SetContent(m_scratch->position(), rawLength, rawLength, false);
         m_scratch->write(content);
-        page.SetContent(start, content.size(), content.size(), false);
+    } else {
+        page.HoldContent(std::move(content), rawLength, false);
     }
-    page.Out().clear();
 }
 
 const QByteArray &TrpPDFFile::CompressContent(QByteArrayView content)
@@ -268,6 +284,7 @@ void TrpPDFFile::Write(platform::Stream &stream)
     if (!m_pages.empty())
         FinishPage(*m_pages.back());
     Flush(stream);
+    stream.reserve(stream.position() + pagesSizeBound());
     for (const auto &page : m_pages)
         page->Write(stream);
     writePageTree(stream);
@@ -304,6 +321,20 @@ void TrpPDFFile::writeInfo(platform::Stream &stream, const QString &date)
     AppendLine(QStringLiteral("/ModDate (D:") + date + u')');
     AppendLine(">>");
     AppendLine("endobj");
+}
+
+// The most the pages, the page tree, the cross-reference table and the
+// trailer can take: each page's content plus its two objects' text (every
+// number counted at its widest), a /Kids entry and two table lines, and a
+// table line for each object written before.
+qint64 TrpPDFFile::pagesSizeBound() const
+{
+    constexpr qint64 kPageText = 512, kFontEntry = 64, kXrefLine = 20, kTail = 512;
+    qint64 bytes = kTail + kXrefLine * m_xref.size();
+    const qint64 pageText = kPageText + kFontEntry * qint64(m_fonts.size());
+    for (const auto &page : m_pages)
+        bytes += pageText + page->ContentLength();
+    return bytes;
 }
 
 void TrpPDFFile::writePageTree(platform::Stream &stream)

@@ -1,8 +1,10 @@
 // A PDF 1.3 document built from exported report pages. Pages turn their
-// views into content operators at once; a finished page's content goes to
-// a scratch stream (in memory or in a temporary file), compressed when
-// the document is. Write then puts out the whole document in one pass: header, catalog, information, bookmarks, fonts, pages with their
-// content streams, page tree, cross-reference table and trailer.
+// views into content operators at once; a finished page's content,
+// compressed when the document is, stays with the page or, for a long
+// export, goes to a temporary scratch file. Write then puts out the whole
+// document in one pass: header, catalog, information, bookmarks, fonts,
+// pages with their content streams, page tree, cross-reference table and
+// trailer.
 // Geometry arrives in screen pixels (96 per inch); PDF points are pixels
 // times 0.75.
 #pragma once
@@ -43,16 +45,21 @@ public:
     // and the printer place them.
     double MarginLeft() const { return m_marginLeft; }
     double MarginTop() const { return m_marginTop; }
+    // Where the finished content starts in the scratch file.
     qint64 ContentStart() const { return m_contentStart; }
-    // Bytes of the page's content in the scratch stream: compressed when
-    // the page was finished with compression on.
+    // Bytes of the finished content: compressed when the page was
+    // finished with compression on.
     qint64 ContentLength() const { return m_contentLength; }
     // The content's size before compression.
     qint64 RawLength() const { return m_rawLength; }
     bool Packed() const { return m_packed; }
     bool Finished() const { return m_finished; }
-    // Records where the finished content lies in the scratch stream.
+    // The finished content when the page holds it (no scratch file).
+    const QByteArray &HeldContent() const { return m_held; }
+    // Records where the finished content lies in the scratch file.
     void SetContent(qint64 start, qint64 length, qint64 rawLength, bool packed);
+    // Keeps the finished content with the page.
+    void HoldContent(QByteArray content, qint64 rawLength, bool packed);
 
     double PdfX(double x) const { return x * 0.75 + m_marginLeft; }
     double PdfY(double y) const { return m_height - (y * 0.75 + m_marginTop); }
@@ -75,14 +82,16 @@ private:
     qint64 m_rawLength = 0;
     bool m_packed = false;
     bool m_finished = false;
+    QByteArray m_held;
     TrpPDFStateStack m_state;
     int m_textMemos = 0;
 };
 
 class TrpPDFFile : public TrpPDFElement {
 public:
-    // UseTempFile: the scratch content lives in a new temporary file
-    // ("fr...") in TempDir (the system's temporary folder when empty).
+    // UseTempFile: finished pages' content goes to a new temporary file
+    // ("fr...") in TempDir (the system's temporary folder when empty);
+    // otherwise each page holds its own.
     TrpPDFFile(bool useTempFile, const QString &tempDir);
     ~TrpPDFFile() override;
     // Frees pages and fonts, empties the cross-reference list.
@@ -123,7 +132,6 @@ public:
     // --- state
     const std::vector<std::unique_ptr<TrpPDFPage>> &Pages() const { return m_pages; }
     const std::vector<std::unique_ptr<TrpPDFFont>> &Fonts() const { return m_fonts; }
-    platform::Stream &Scratch() { return *m_scratch; }
     QString TempFileName() const { return m_tempFileName; }
     int ObjectCount() const { return m_objectCount; }
     int FontBase() const { return m_fontBase; }
@@ -135,12 +143,12 @@ public:
     void AddWarning(const QString &text);
 
     // --- building
-    // A page's content is kept with the page until the next page starts
-    // (or the document is written); it then goes to the scratch stream,
-    // compressed at once when Compressed is on, so a long export holds one
-    // page's content in memory. Compressed and the content level apply to
-    // the pages finished after they are set; views go to the page added
-    // last.
+    // A page's content is built in the page's buffer until the next page
+    // starts (or the document is written); it is then finished:
+    // compressed at once when Compressed is on and written to the scratch
+    // file when there is one, so a long export holds one page's content
+    // in memory. Compressed and the content level apply to the pages
+    // finished after they are set; views go to the page added last.
     TrpPDFPage *AddPdfPage(const TrpReportPage &page);
     // 0-based index of the font of equal name, style and character set
     // (added when new). Unicode: the glyph-number variant of the font.
@@ -154,13 +162,13 @@ public:
     // Flushes Element, takes the next object number, records its offset
     // and starts the object ("N 0 obj").
     int StartObject(TrpPDFElement &element, platform::Stream &stream);
-    // The bytes of a page's content (a view into the memory scratch, or
-    // read into Buffer from a scratch file).
-    QByteArrayView PageContent(const TrpPDFPage &page, QByteArray &buffer);
+    // The bytes of a finished page's content: the page's own, or read
+    // from the scratch file (valid until the next call).
+    QByteArrayView PageContent(const TrpPDFPage &page);
     // Page content compressed at the content level (valid until the
     // next call).
     const QByteArray &CompressContent(QByteArrayView content);
-    // Moves the page's pending content to the scratch stream.
+    // Finishes the page's pending content (see AddPdfPage).
     void FinishPage(TrpPDFPage &page);
 
 private:
@@ -169,6 +177,7 @@ private:
     void writeCatalog(platform::Stream &stream, const TrpPDFOutlineNode *root, int nodeCount);
     void writeInfo(platform::Stream &stream, const QString &date);
     void writePageTree(platform::Stream &stream);
+    qint64 pagesSizeBound() const;
     void writeXrefAndTrailer(platform::Stream &stream);
     void exportShapeOrLine(TrpPDFPage &page, TrpView &view, const ViewBox &box);
     void exportPicture(TrpPDFPage &page, TrpView &view, const ViewBox &box);
@@ -202,7 +211,8 @@ private:
     bool m_htmlTags = false;
     QString m_pageRange;
     int m_totalPages = 0;
-    std::unique_ptr<platform::Stream> m_scratch;
+    std::unique_ptr<platform::Stream> m_scratch; // the scratch file, if any
+    QByteArray m_read;                          // content read back from it
     QString m_tempFileName;
     bool m_embeddedFonts = false;
     std::unique_ptr<TrpPDFToolkit> m_toolkit;

@@ -47,12 +47,23 @@ QByteArray EscapePdfText(const QByteArray &line)
 {
     QByteArray out;
     out.reserve(line.size() + 8);
-    for (char c : line) {
-        if (c == '\\' || c == '(' || c == ')')
-            out += '\\';
-        out += c;
-    }
+    AppendEscapedPdfText(out, line);
     return out;
+}
+
+// Runs between the bytes to escape go in whole, not byte by byte.
+void AppendEscapedPdfText(QByteArray &out, QByteArrayView line)
+{
+    const char *run = line.data();
+    const char *end = run + line.size();
+    for (const char *c = run; c != end; ++c) {
+        if (*c == '\\' || *c == '(' || *c == ')') {
+            out.append(run, c - run);
+            out += '\\';
+            run = c; // the byte itself starts the next run
+        }
+    }
+    out.append(run, end - run);
 }
 
 namespace {

@@ -21,6 +21,8 @@ QString PdfNumber(double x);
 QString PdfTextString(const QString &text);
 // Page text bytes: "\" becomes "\\", then "(" and ")" get a backslash.
 QByteArray EscapePdfText(const QByteArray &line);
+// The same appended to Out.
+void AppendEscapedPdfText(QByteArray &out, QByteArrayView line);
 // The line reversed, brackets mirrored, and every run of codes 33..121
 // (numbers, Latin words) turned back to read left to right.
 QString ReverseRtlLine(const QString &line);

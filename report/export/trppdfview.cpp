@@ -324,15 +324,6 @@ bool isBlank(QStringView text)
     return true;
 }
 
-void appendEscaped(QByteArray &out, const QByteArray &line)
-{
-    for (char c : line) {
-        if (c == '\\' || c == '(' || c == ')')
-            out += '\\';
-        out += c;
-    }
-}
-
 } // namespace
 
 TrpPDFFile::MemoText TrpPDFFile::memoText(TrpCustomMemoView &memo, const platform::Font &font)
@@ -437,7 +428,7 @@ void TrpPDFFile::exportMemoLines(TrpPDFPage &page, TrpCustomMemoView &memo, cons
             out += pdfFont.GlyphString(cleaned);
         } else {
             out += '(';
-            appendEscaped(out, text.encoded[k]);
+            AppendEscapedPdfText(out, text.encoded[k]);
             out += ')';
         }
         out += " Tj\r\nET\r\n";

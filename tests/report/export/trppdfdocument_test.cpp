@@ -8,6 +8,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QRegularExpression>
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 using namespace bralvo::report;
@@ -110,6 +111,67 @@ TEST(PdfDocument, PagesGetTwoObjectsEachAfterTheFonts)
     const QString text = pdftotext(path);
     EXPECT_LT(text.indexOf(QLatin1String("Strana 1")), text.indexOf(QLatin1String("Strana 2")));
     EXPECT_LT(text.indexOf(QLatin1String("Strana 2")), text.indexOf(QLatin1String("Strana 3")));
+}
+
+// Pages of different sizes: a list of memos (one with text to escape)
+// over a ruled line and a box, and an empty page between.
+std::vector<std::unique_ptr<TrpReportPage>> mixedPages()
+{
+    std::vector<std::unique_ptr<TrpReportPage>> pages;
+    for (int rows : {30, 0, 3}) {
+        pages.push_back(a4Page());
+        for (int r = 0; r < rows; ++r) {
+            memoOn(*pages.back(), QStringLiteral("Riadok %1 (suma) \\ €").arg(r), 40, 40 + 24 * r, 400, 20);
+            place<TrpLineView>(*pages.back(), 40, 60 + 24 * r, 600, 0);
+        }
+        if (rows > 0)
+            place<TrpShapeView>(*pages.back(), 40, 900, 200, 40)->SetColor(0xE0E0E0);
+    }
+    return pages;
+}
+
+// The whole document with its dates blanked out (they follow the clock).
+QByteArray writtenWithoutDates(TrpPDFFile &file, bralvo::platform::Stream &out)
+{
+    for (const auto &page : mixedPages()) {
+        TrpPDFPage *pdfPage = file.AddPdfPage(*page);
+        for (TrpComponent *c : page->Objects())
+            file.ExportViewToPdf(*pdfPage, *static_cast<TrpView *>(c));
+    }
+    file.Write(out);
+    out.seek(0);
+    QString text = QString::fromLatin1(out.readAll());
+    text.replace(QRegularExpression(QStringLiteral("\\(D:\\d{14}\\)")), QStringLiteral("(D:00000000000000)"));
+    return text.toLatin1();
+}
+
+// Pages that hold their own content write what pages read back from the
+// scratch file write, compressed or not, into a memory stream (which
+// reserves room for the pages) or a file.
+TEST(PdfDocument, HeldAndScratchFileContentWriteTheSameDocument)
+{
+    QTemporaryDir dir;
+    for (bool compressed : {false, true}) {
+        const auto written = [&](bool scratchFile, bool toFile) {
+            TrpPDFFile file(scratchFile, dir.path());
+            file.SetCompressed(compressed);
+            if (!toFile) {
+                bralvo::platform::MemoryStream out;
+                return writtenWithoutDates(file, out);
+            }
+            bralvo::platform::FileStream out(dir.filePath(QStringLiteral("out.pdf")),
+                                             bralvo::platform::FileStream::Mode::Create);
+            return writtenWithoutDates(file, out);
+        };
+        const QByteArray held = written(false, false);
+        EXPECT_EQ(written(true, false), held) << compressed;
+        EXPECT_EQ(written(false, true), held) << compressed;
+        const QString path = writeChecked(held, QStringLiteral("held-%1.pdf").arg(compressed));
+        EXPECT_TRUE(pdfinfo(path).simplified().contains(QLatin1String("Pages: 3")));
+        const QString text = pdftotext(path);
+        EXPECT_TRUE(text.contains(QStringLiteral("Riadok 29 (suma) \\ €"))) << text.toStdString();
+        EXPECT_TRUE(text.contains(QStringLiteral("Riadok 2 (suma)"))) << text.toStdString();
+    }
 }
 
 // Titles of the outline tree as qpdf reads them: "title" or

@@ -62,6 +62,30 @@ TEST(PdfText, PageTextEscapesBackslashFirst)
     EXPECT_EQ(EscapePdfText("\xE8\xED"), QByteArray("\xE8\xED")); // code-page bytes pass
 }
 
+// Appending escapes runs between the special bytes: specials at either
+// end, side by side, alone, or none at all; what Out held stays.
+TEST(PdfText, EscapedPageTextIsAppendedRunByRun)
+{
+    const struct {
+        QByteArray line;
+        QByteArray escaped;
+    } cases[] = {
+        {"", ""},
+        {"Suma spolu", "Suma spolu"},
+        {"(a)", "\\(a\\)"},
+        {"x((y))z", "x\\(\\(y\\)\\)z"},
+        {"\\", "\\\\"},
+        {")))", "\\)\\)\\)"},
+        {QByteArray("a\0(b", 4), QByteArray("a\0\\(b", 5)},
+        {"\xE8(\xED)", "\xE8\\(\xED\\)"},
+    };
+    for (const auto &c : cases) {
+        QByteArray out("Tj ");
+        AppendEscapedPdfText(out, c.line);
+        EXPECT_EQ(out, "Tj " + c.escaped) << c.line.toStdString();
+    }
+}
+
 TEST(PdfText, RightToLeftLinesKeepLatinRunsReadable)
 {
     const struct {
