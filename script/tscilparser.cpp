@@ -712,7 +712,7 @@ inline bool TscILParser::Impl::interpretRule(const GrammarNode &rule, int entryP
 {
     const Nesting nesting(*this);
     const bool ok = sequence(rule.children);
-    if (!rule.node.isEmpty())
+    if (rule.hasNode)
         applyNode(rule, ok, entryPos, entryLines);
     if (!ok)
         m_lexer.ReturnTo(entryPos);
@@ -743,9 +743,9 @@ inline bool TscILParser::Impl::finish(const GrammarNode &e, bool ok, int entryPo
     if (ok) {
         if (!e.hasTail)
             return true;
-        if (!e.node.isEmpty())
+        if (e.hasNode)
             applyNode(e, true, entryPos, entryLines);
-        if (!e.add.isEmpty())
+        if (e.hasAdd)
             writeAdd(e, token);
         ok = e.children.empty() || sequence(e.children);
         if (ok)
