@@ -426,6 +426,8 @@ GrammarNode GrammarRules::compile(const TscXMLItem &item) const
     n.addName = &permanentName(values[Add]);
     n.node = *n.nodeName;
     n.add = *n.addName;
+    n.hasNode = !n.node.isEmpty();
+    n.hasAdd = !n.add.isEmpty();
     n.addText = values[AddText];
     n.hasAddText = found[AddText];
     n.storedAddText = permanentName(storedText(n.addText));

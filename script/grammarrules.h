@@ -100,12 +100,14 @@ inline bool FirstTokens::mayStart(const TokenAhead &ahead) const
         : ahead.wordId >= 0 && ahead.wordId < kMaxWords && words[size_t(ahead.wordId)];
 }
 
-struct GrammarNode {
-    enum Kind { Char, Keyword, Ident, Number, String, FrString, Eol, Sequence, Switch,
-                OptionalSwitch, Loop, OptionalLoop, Optional, Reference };
-    // What the interpreter reads for every node comes first, together.
+// 64-byte aligned, with everything the interpreter reads for most nodes in
+// the first cache line and the rest of what it reads in the second: the
+// interpreter walks the nodes by the ten thousand per compile, and the
+// grammar's nodes then stay in the nearest cache.
+struct alignas(64) GrammarNode {
+    enum Kind : uint8_t { Char, Keyword, Ident, Number, String, FrString, Eol, Sequence, Switch,
+                          OptionalSwitch, Loop, OptionalLoop, Optional, Reference };
     Kind kind = Sequence;
-    int rule = -1; // for Reference: index of the rule, -1 when unknown
     // A reference with nothing of its own (no node, add, children or error)
     // to a rule without a node: interpreting it is the rule's body alone.
     bool bareReference = false;
@@ -120,35 +122,40 @@ struct GrammarNode {
     // Something to do once the node's own part passed: node, add or children.
     bool hasTail = false;
     bool isToken = false; // Char to FrString
-    // For a keyword: its text's word id (GrammarRules::wordId()), -1 when
-    // the text has none.
-    int textWordId = -1;
+    // node and add not empty.
+    bool hasNode = false;
+    bool hasAdd = false;
     // When the text ahead cannot start the node (first.mayStart() false),
     // interpreting it returns passesUnstarted at once in effect: position
     // kept, nothing written, no error recorded, no unit included, and the
     // nesting reaches at most unstartedDepth levels (the node's own is 1).
     bool passesUnstarted = false;
     bool hasStartTest = false; // !first.anything
+    int rule = -1; // for Reference: index of the rule, -1 when unknown
+    // For a keyword: its text's word id (GrammarRules::wordId()), -1 when
+    // the text has none.
+    int textWordId = -1;
     int unstartedDepth = 0;
     // first as GrammarRules::startMask() gives it: the test the interpreter
     // asks when hasStartTest.
     StartMask startMask;
-    // Then what the interpreter reads for most nodes it enters.
+    // Its first and last pointer still in the first line.
     std::vector<GrammarNode> children;
+    // The second line.
     QString text;        // token text or loop separator, lower case
-    QString node;        // lower case
-    QString add;
+    QString err;
     // node and add as permanent texts, for naming the elements written.
     const QString *nodeName = nullptr;
     const QString *addName = nullptr;
-    QString err;
-    // Read when the grammar is compiled, or seldom.
-    QString name;        // element name, lower case
-    QString addText;
     // addText as an element stores it: escaped (StrToXML), a lone surrogate
     // made a replacement character. Worked out once, not per token, and
     // permanent, so that elements copy it without counting references.
     QString storedAddText;
+    // Read when the grammar is compiled, or seldom.
+    QString node;        // lower case
+    QString add;
+    QString name;        // element name, lower case
+    QString addText;
     QString skip;
     FirstTokens first;
 };

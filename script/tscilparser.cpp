@@ -55,58 +55,83 @@ public:
         m_lineStart = m_begin;
         m_lineEnd = findLineEnd(m_begin, m_end);
         while (m_end - m_lineEnd >= 2 && m_lineEnd[0] == u'\r' && m_lineEnd[1] == u'\n') {
+            ++m_keptLineEnds;
             m_lineStart = m_lineEnd + 2;
             m_lineEnd = findLineEnd(m_lineStart, m_end);
         }
     }
     bool needed() const { return m_lineStart != m_end; }
     // The mended text's length: each line end but CR LF gains a character,
-    // and a last line without an end gains two.
-    qsizetype length() const
+    // and a last line without an end gains two. lineEnds, when given, is
+    // set to the number of line ends the mended text has.
+    qsizetype length(qsizetype *lineEnds = nullptr) const
     {
-        qsizetype added = 0;
+        qsizetype added = 0, mended = 0;
         const char16_t *lineStart = m_lineStart;
         for (const char16_t *lineEnd = m_lineEnd; lineEnd != m_end; lineEnd = findLineEnd(lineStart, m_end)) {
             const bool pair = lineEnd[0] == u'\r' && m_end - lineEnd >= 2 && lineEnd[1] == u'\n';
             added += pair ? 0 : 1;
+            ++mended;
             lineStart = lineEnd + (pair ? 2 : 1);
         }
+        if (lineEnds)
+            *lineEnds = m_keptLineEnds + mended + (lineStart != m_end ? 1 : 0);
         return (m_end - m_begin) + added + (lineStart != m_end ? 2 : 0);
     }
-    // From the first line that needs mending on, a line at a time.
+    // From the first line that needs mending on, a line at a time: the
+    // sink takes runs of text and line ends.
     template <typename Sink>
     void write(Sink &out) const
     {
-        static constexpr char16_t kLineEnd[] = {u'\r', u'\n'};
         out.append(m_begin, m_lineStart - m_begin);
         const char16_t *lineStart = m_lineStart;
         for (const char16_t *lineEnd = m_lineEnd; lineEnd != m_end; lineEnd = findLineEnd(lineStart, m_end)) {
             out.append(lineStart, lineEnd - lineStart);
-            out.append(kLineEnd, 2);
+            out.endLine();
             lineStart = lineEnd + (lineEnd[0] == u'\r' && m_end - lineEnd >= 2 && lineEnd[1] == u'\n' ? 2 : 1);
         }
         if (lineStart != m_end) {
             out.append(lineStart, m_end - lineStart);
-            out.append(kLineEnd, 2);
+            out.endLine();
         }
     }
-    // Writes the mended text to chars, which has room for length().
-    void writeTo(char16_t *chars) const
+    // Writes the mended text to chars, which has room for length(). With
+    // lineStarts, also the index of each line's first character in it, 0
+    // first, as the lexer finds them (TscParser::LineStarts()): the copy
+    // knows where every line ends, so the text is not scanned for them again.
+    void writeTo(char16_t *chars, std::vector<int> *lineStarts = nullptr) const
     {
         struct Copier {
+            char16_t *const begin;
             char16_t *at;
+            std::vector<int> *lineStarts;
             void append(const char16_t *from, qsizetype n)
             {
                 std::memcpy(at, from, size_t(n) * sizeof(char16_t));
                 at += n;
             }
-        } copier{chars};
+            void endLine()
+            {
+                *at++ = u'\r';
+                *at++ = u'\n';
+                if (lineStarts)
+                    lineStarts->push_back(int(at - begin));
+            }
+        } copier{chars, chars, lineStarts};
+        if (lineStarts) {
+            lineStarts->push_back(0);
+            // The lines kept as they are end in CR LF already.
+            for (const char16_t *p = findLineEnd(m_begin, m_lineStart); p != m_lineStart;
+                 p = findLineEnd(p + 2, m_lineStart))
+                lineStarts->push_back(int(p + 2 - m_begin));
+        }
         write(copier);
     }
 
 private:
     const char16_t *m_begin, *m_end;
     const char16_t *m_lineStart, *m_lineEnd;
+    qsizetype m_keptLineEnds = 0; // before m_lineStart
 };
 
 } // namespace
@@ -269,8 +294,9 @@ public:
     }
 
     void loadLanguage(const QString &name);
-    // terminated: text is raw data over a buffer of m_arena with a NUL after it.
-    bool build(const QString &text, bool terminated = false);
+    // terminated: text is raw data over a buffer of m_arena with a NUL after
+    // it, and lineStarts are its line starts as the lexer would find them.
+    bool build(const QString &text, bool terminated = false, std::vector<int> lineStarts = {});
     bool buildFromScriptText(const QString &text);
 
     TscILParser &m_owner;
@@ -712,7 +738,7 @@ inline bool TscILParser::Impl::interpretRule(const GrammarNode &rule, int entryP
 {
     const Nesting nesting(*this);
     const bool ok = sequence(rule.children);
-    if (!rule.node.isEmpty())
+    if (rule.hasNode)
         applyNode(rule, ok, entryPos, entryLines);
     if (!ok)
         m_lexer.ReturnTo(entryPos);
@@ -743,9 +769,9 @@ inline bool TscILParser::Impl::finish(const GrammarNode &e, bool ok, int entryPo
     if (ok) {
         if (!e.hasTail)
             return true;
-        if (!e.node.isEmpty())
+        if (e.hasNode)
             applyNode(e, true, entryPos, entryLines);
-        if (!e.add.isEmpty())
+        if (e.hasAdd)
             writeAdd(e, token);
         ok = e.children.empty() || sequence(e.children);
         if (ok)
@@ -897,14 +923,18 @@ bool TscILParser::Impl::buildFromScriptText(const QString &text)
     const LineEndMender mender(text);
     if (!mender.needed())
         return build(text);
-    const qsizetype length = mender.length();
+    qsizetype lineEnds = 0;
+    const qsizetype length = mender.length(&lineEnds);
     auto *chars = static_cast<char16_t *>(m_arena.takeBuffer(size_t(length + 1) * sizeof(char16_t)));
-    mender.writeTo(chars);
+    std::vector<int> lineStarts;
+    if (m_lexer.TrackLines)
+        lineStarts.reserve(size_t(lineEnds) + 1); // made once at its size, as the lexer would
+    mender.writeTo(chars, m_lexer.TrackLines ? &lineStarts : nullptr);
     chars[length] = 0;
-    return build(QString(QString::DataPointer(nullptr, chars, length)), true);
+    return build(QString(QString::DataPointer(nullptr, chars, length)), true, std::move(lineStarts));
 }
 
-bool TscILParser::Impl::build(const QString &text, bool terminated)
+bool TscILParser::Impl::build(const QString &text, bool terminated, std::vector<int> lineStarts)
 {
     m_out.Clear();
     m_errorText.clear();
@@ -924,7 +954,7 @@ bool TscILParser::Impl::build(const QString &text, bool terminated)
     if (m_langName.isEmpty())
         loadLanguage(QStringLiteral("PascalScript"));
     if (terminated)
-        m_lexer.SetTerminatedText(text);
+        m_lexer.SetTerminatedText(text, std::move(lineStarts));
     else
         m_lexer.SetText(text);
     m_lexer.SetPosition(start);

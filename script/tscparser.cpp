@@ -155,11 +155,14 @@ void TscParser::SetText(const QString &source)
     findLineStarts();
 }
 
-void TscParser::SetTerminatedText(const QString &source)
+void TscParser::SetTerminatedText(const QString &source, std::vector<int> lineStarts)
 {
     m_source = source;
     m_chars = reinterpret_cast<const char16_t *>(m_source.constData());
-    findLineStarts();
+    m_position = m_tokenStart = 1;
+    m_lineStarts.clear();
+    if (TrackLines)
+        m_lineStarts = std::move(lineStarts);
 }
 
 void TscParser::findLineStarts()

@@ -59,7 +59,10 @@ public:
     void SetText(const QString &source);
     // SetText for a text whose characters are followed by a NUL as long as
     // it lasts: raw data over such a buffer is read in place, not copied.
-    void SetTerminatedText(const QString &source);
+    // lineStarts must be what LineStarts() would then hold (ignored when
+    // TrackLines is off): a writer of the text knows them, and the text is
+    // not scanned again.
+    void SetTerminatedText(const QString &source, std::vector<int> lineStarts);
     const QString &Text() const { return m_source; }
     int Size() const { return int(m_source.size()); }
     int Position() const { return m_position; }

@@ -65,6 +65,28 @@ TEST(LineStarts, LexerFindsTheSameLineStartsAsAScan)
     }
 }
 
+// A script text is mended into the parser's own copy, which records the
+// line starts as it writes them: they must be those a scan of the copy
+// finds, also where the text starts with lines kept as they are.
+TEST(LineStarts, MendedCopyRecordsTheSameLineStartsAsAScan)
+{
+    const char *const texts[] = {"a\r\nb\nc", "\r\n\r\n\n", "a\r\n\rb\r\n", "begin\r\nend.", "x\ry\n"};
+    std::vector<const char *> all(std::begin(kTrickyTexts), std::end(kTrickyTexts));
+    all.insert(all.end(), std::begin(texts), std::end(texts));
+    for (const char *text : all) {
+        SCOPED_TRACE(text);
+        for (const bool track : {true, false}) {
+            TscILParser parser{ILParserOptions()};
+            parser.LoadLanguageGrammar(QStringLiteral("PascalScript"));
+            parser.Lexer().TrackLines = track;
+            parser.BuildFromScriptText(QString::fromUtf8(text));
+            const QString &read = parser.Lexer().Text();
+            EXPECT_EQ(read, NormalizeScriptText(QString::fromUtf8(text)));
+            EXPECT_EQ(parser.Lexer().LineStarts(), track ? scannedLineStarts(read) : std::vector<int>());
+        }
+    }
+}
+
 TEST(LineStarts, MacroArgumentSourcesAgreeWithTheLexersLineStartsAndWithout)
 {
     const struct {
