@@ -29,12 +29,10 @@ const char *const kTrickyTexts[] = {
     "", "a", "\n", "a\n", "\n\n", "ab\r\ncd\r\n", "a\rb", "x\n\n\ty\n", "\n  last",
 };
 
-// The argument texts Show was given, built with the line starts given (or,
-// when none, with those the builder finds).
-QStringList shownSources(TscILParser &parser, const std::vector<int> &lineStarts)
+// Show(A, B), a macro procedure that records the source texts of its
+// arguments.
+void addShowRecorder(TscScript &script, QStringList &sources)
 {
-    QStringList sources;
-    TscScript script;
     script.AddRTTI();
     script.AddMethod(QStringLiteral("macroprocedure Show(A: Variant; B: Variant)"),
                      [&sources](bralvo::platform::HandleTarget *, const QString &, const QString &,
@@ -42,6 +40,15 @@ QStringList shownSources(TscILParser &parser, const std::vector<int> &lineStarts
                          sources << h.GetParamValue(0).toString() << h.GetParamValue(1).toString();
                          return bralvo::platform::Variant::null();
                      });
+}
+
+// The argument texts Show was given, built with the line starts given (or,
+// when none, with those the builder finds).
+QStringList shownSources(TscILParser &parser, const std::vector<int> &lineStarts)
+{
+    QStringList sources;
+    TscScript script;
+    addShowRecorder(script, sources);
     ProgramBuilder builder(script, parser.Grammar().Root(), parser.NeedDeclareVars(), parser.Lexer().Text(),
                            lineStarts);
     builder.BuildProgramItems(parser.ILScript().Root());
@@ -117,13 +124,7 @@ TEST(LineStarts, MacroArgumentSourcesOutliveTheParser)
 {
     QStringList sources;
     TscScript script;
-    script.AddRTTI();
-    script.AddMethod(QStringLiteral("macroprocedure Show(A: Variant; B: Variant)"),
-                     [&sources](bralvo::platform::HandleTarget *, const QString &, const QString &,
-                                TscMethodHelper &h) {
-                         sources << h.GetParamValue(0).toString() << h.GetParamValue(1).toString();
-                         return bralvo::platform::Variant::null();
-                     });
+    addShowRecorder(script, sources);
     QString text = QStringLiteral("var i: Integer;\nbegin\n");
     for (int i = 0; i < 2000; ++i) // long enough for a region of its own
         text += QStringLiteral("  i := %1;\n").arg(i);
