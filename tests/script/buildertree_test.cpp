@@ -4,6 +4,7 @@
 #include "script/buildertree.h"
 #include "script/tscilparser.h"
 #include "script/tscscript.h"
+#include "tests/script/emitcollector.h"
 #include "script/tscxmldocument.h"
 
 #include <gtest/gtest.h>
@@ -187,12 +188,7 @@ TEST(BuilderTree, UnitsGivenAsIntermediateProgramsBuildAndReportTheirOwnErrors)
         TscScript script;
         script.AddRTTI();
         QStringList emitted;
-        script.AddMethod(QStringLiteral("procedure Emit(V: Variant)"),
-                         [&emitted](bralvo::platform::HandleTarget *, const QString &, const QString &,
-                                    TscMethodHelper &h) {
-                             emitted.append(h.GetParamValue(0).toString());
-                             return bralvo::platform::Variant::null();
-                         });
+        test::addEmit(script, emitted);
         script.OnGetUnit = [&unitText](TscScript *, const QString &, QString &text) { text = unitText; };
         const QString il = intermediateProgramOf(unitText);
         script.OnGetILUnit = [&il](TscScript *, const QString &, QString &text) { text = il; };

@@ -4,6 +4,7 @@
 // statement, and a program compiled and run again gives the same results.
 #include "script/runtimeerror.h"
 #include "script/tscscript.h"
+#include "tests/script/emitcollector.h"
 
 #include <gtest/gtest.h>
 
@@ -25,11 +26,7 @@ struct Runner {
         script.AddRTTI();
         script.AddEnum(QStringLiteral("TAb"), QStringLiteral("a, b, c"));
         script.AddEnum(QStringLiteral("TDe"), QStringLiteral("d, e"));
-        script.AddMethod(QStringLiteral("procedure Emit(V: Variant)"),
-                         [this](platform::HandleTarget *, const QString &, const QString &, TscMethodHelper &h) {
-                             emitted.append(h.GetParamValue(0).toString());
-                             return Variant::null();
-                         });
+        test::addEmit(script, emitted);
         script.OnRunLine = [this](TscScript *, const QString &, const QString &pos) { lines.append(pos); };
     }
     bool compile(const char *text)

@@ -6,6 +6,7 @@
 #include "script/runtimeerror.h"
 #include "script/tscclassvariable.h"
 #include "script/tscscript.h"
+#include "tests/script/emitcollector.h"
 
 #include <gtest/gtest.h>
 
@@ -30,11 +31,7 @@ struct Host {
     Host()
     {
         script.AddRTTI();
-        script.AddMethod(QStringLiteral("procedure Emit(V: Variant)"),
-                         [this](platform::HandleTarget *, const QString &, const QString &, TscMethodHelper &h) {
-                             emitted.append(h.GetParamValue(0).toString());
-                             return Variant::null();
-                         });
+        test::addEmit(script, emitted);
         auto items = [this](platform::HandleTarget *obj, const QString &cls, const QString &name,
                             TscMethodHelper &h) {
             calls.append(cls + QLatin1Char(' ') + name);

@@ -7,6 +7,7 @@
 #include "script/statements.h"
 #include "script/tscclassvariable.h"
 #include "script/tscscript.h"
+#include "tests/script/emitcollector.h"
 #include "script/typerules.h"
 
 #include <gtest/gtest.h>
@@ -30,11 +31,7 @@ struct Runner {
     {
         script.AddRTTI();
         script.SyntaxType = language;
-        script.AddMethod(QStringLiteral("procedure Emit(V: Variant)"),
-                         [this](platform::HandleTarget *, const QString &, const QString &, TscMethodHelper &h) {
-                             emitted.append(h.GetParamValue(0).toString());
-                             return Variant::null();
-                         });
+        test::addEmit(script, emitted);
     }
     bool compile(const QString &text)
     {
