@@ -91,6 +91,8 @@ void TscScript::Add(const QString &name, TscObject *item, bool owned)
         variable->OwnerTag = OwnerTag;
     // An item entered under its own name has its key already.
     const QString key = variable && variable->Name == name ? variable->UpperName : keyOf(name);
+    if (m_entries.empty())
+        m_entries.reserve(4); // a procedure's locals: fewer steps of growing
     m_entries.push_back({name, key, item, owned, variable != nullptr});
     if (m_entries.size() == kLinearLookupLimit + 1) {
         for (const Entry &entry : m_entries)
