@@ -236,25 +236,31 @@ void giveShared(void *block, size_t index) noexcept
 
 namespace {
 
-// The region of an arena that ended, kept for the next arena: a compile
+// The regions of an arena that ended, kept for the next arena: a compile
 // that follows another (the report's expressions, a host compiling again)
-// finds its first region mapped and its huge page in place, instead of a
-// fault that has the kernel clear 2 MB, and a mapping undone. One at most,
-// so that what the process keeps stays one region.
-std::atomic<char *> g_spareRegion{nullptr};
+// finds its regions mapped and their huge pages in place, instead of a
+// fault that has the kernel clear 2 MB, and a mapping undone. Two at most,
+// what a program of a few thousand lines fills, so that what the process
+// keeps stays small.
+constexpr size_t kSpareRegions = 2;
+std::atomic<char *> g_spareRegions[kSpareRegions] = {};
 
 char *takeRegion()
 {
-    if (char *region = g_spareRegion.exchange(nullptr, std::memory_order_acquire))
-        return region;
+    for (std::atomic<char *> &spare : g_spareRegions)
+        if (char *region = spare.exchange(nullptr, std::memory_order_acquire))
+            return region;
     return mapRegion();
 }
 
 void dropRegion(char *region)
 {
-    char *none = nullptr;
-    if (!g_spareRegion.compare_exchange_strong(none, region, std::memory_order_release))
-        munmap(region, kRegionBytes);
+    for (std::atomic<char *> &spare : g_spareRegions) {
+        char *none = nullptr;
+        if (spare.compare_exchange_strong(none, region, std::memory_order_release))
+            return;
+    }
+    munmap(region, kRegionBytes);
 }
 
 // The first chunk is a small heap block (a compile of one expression needs

@@ -72,8 +72,14 @@ public:
     {
         if (!m_block)
             return;
-        for (T *item : *this)
-            delete item;
+        // Items lie scattered in the pool: fetched a few ahead of their end.
+        constexpr quint32 kAhead = 2;
+        T **const items = m_block->items();
+        for (quint32 i = 0; i < m_block->size; ++i) {
+            if (i + kAhead < m_block->size)
+                __builtin_prefetch(items[i + kAhead]);
+            delete items[i];
+        }
         blockpool::give(m_block, Block::bytesFor(m_block->room));
         m_block = nullptr;
     }

@@ -334,11 +334,13 @@ public:
     // The lexer holds the grammar's reserved words, so that the grammar can
     // classify a word alone.
     bool m_grammarKnowsKeywords = false;
-    // What the text at m_ahead.from reads as, for the first-token tests.
+    // The first-token mask of what the text at recent positions reads as:
+    // backtracking asks again at a position a few tokens back.
     struct Ahead {
         int from = -1;
-        TokenAhead tokens;
-    } m_ahead;
+        StartMask mask;
+    };
+    std::array<Ahead, 32> m_ahead;
     // What starts a number or a string besides digits and '#', set per
     // build; -1 for no hexadecimal prefix.
     int m_hexStart = -1, m_quote = '\'';
@@ -351,17 +353,19 @@ public:
 
 private:
     // Asked before most nodes, mostly where the text ahead is known already.
-    const TokenAhead &ahead()
+    const StartMask &aheadMask()
     {
-        return m_lexer.Position() == m_ahead.from ? m_ahead.tokens : readAhead();
+        const int pos = m_lexer.Position();
+        const Ahead &known = m_ahead[size_t(pos) % m_ahead.size()];
+        return known.from == pos ? known.mask : readAhead();
     }
-    const TokenAhead &readAhead();
+    const StartMask &readAhead();
     // True when e would end at once without any effect (see
     // GrammarNode::first) and stay within the nesting limit on the way.
     bool cannotStart(const GrammarNode &e)
     {
         return e.hasStartTest && m_lexer.SkipSpace && m_depth + e.unstartedDepth <= m_depthLimit
-            && !e.startMask.intersects(ahead().mask);
+            && !e.startMask.intersects(aheadMask());
     }
     class Nesting;
     // Each kind of node in a frame of its own: most are tokens or choices.
@@ -495,16 +499,14 @@ void TscILParser::Impl::recordError(const QString &err, bool terminal, int entry
     m_terminal = terminal;
 }
 
-const TokenAhead &TscILParser::Impl::readAhead()
+const StartMask &TscILParser::Impl::readAhead()
 {
     const int from = m_lexer.Position();
     const char16_t raw = m_lexer.CharAt(from);
     const QStringView word = readWord(false); // reads blanks and comments first, as every token does
     const char16_t next = m_lexer.CharAt(m_lexer.TokenStart());
     m_lexer.ReturnTo(from);
-    m_ahead.from = from;
-    TokenAhead &t = m_ahead.tokens;
-    t = TokenAhead();
+    TokenAhead t;
     t.raw = raw;
     t.next = next;
     if (!word.isEmpty()) {
@@ -518,8 +520,9 @@ const TokenAhead &TscILParser::Impl::readAhead()
         t.kinds |= kStringToken;
     if (next == '\r' || next == '\n')
         t.kinds |= kEolToken;
-    t.mask = m_rules->aheadMask(t);
-    return t;
+    Ahead &known = m_ahead[size_t(from) % m_ahead.size()];
+    known = {from, m_rules->aheadMask(t)};
+    return known.mask;
 }
 
 bool TscILParser::Impl::sequence(const std::vector<GrammarNode> &children)
@@ -961,7 +964,7 @@ bool TscILParser::Impl::build(const QString &text, bool terminated, std::vector<
     m_buildSources = {m_lexer.Text()};
     m_word = Word();
     m_grammarKnowsKeywords = m_lexer.Keywords() == m_compiled->keywords.Keywords();
-    m_ahead = Ahead();
+    m_ahead.fill(Ahead());
     const QString &hex = m_lexer.HexSequence;
     m_hexStart = hex.isEmpty() ? -1 : hex[0].unicode();
     const QString &quotes = m_lexer.StringQuotes;

@@ -91,6 +91,8 @@ void TscScript::Add(const QString &name, TscObject *item, bool owned)
         variable->OwnerTag = OwnerTag;
     // An item entered under its own name has its key already.
     const QString key = variable && variable->Name == name ? variable->UpperName : keyOf(name);
+    if (m_entries.empty())
+        m_entries.reserve(4); // a procedure's locals: fewer steps of growing
     m_entries.push_back({name, key, item, owned, variable != nullptr});
     if (m_entries.size() == kLinearLookupLimit + 1) {
         for (const Entry &entry : m_entries)
@@ -167,6 +169,8 @@ void TscScript::Clear()
 {
     MainBlock->Clear();
     for (size_t i = m_entries.size(); i-- > 0;) {
+        if (i >= 2) // items lie scattered in the pool: fetched ahead of their end
+            __builtin_prefetch(m_entries[i - 2].item);
         TscCustomVariable *variable = m_entries[i].variable();
         if (variable && variable->OwnerTag == rttiTag)
             continue;

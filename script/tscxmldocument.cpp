@@ -307,7 +307,9 @@ void TscXMLItem::ClearBeforeArenaEnds()
         TscXMLItem *const item = stack.back();
         stack.pop_back();
         for (TscXMLItem *child : item->m_children) {
-            __builtin_prefetch(child); // elements lie scattered: fetched while others are looked at
+            // A leaf the arena takes with it, most of them, needs no turn.
+            if (child->m_children.empty() && child->endsWithArena())
+                continue;
             stack.push_back(child);
         }
         if (item->endsWithArena())
