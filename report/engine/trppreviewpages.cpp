@@ -316,20 +316,24 @@ void TrpPreviewPages::addObjectTo(TrpXMLItem *parent, TrpReportComponent *obj)
     if (!obj->Visible() || !(obj->ComponentStyle() & KeepInPreview))
         return;
     TrpXMLItem *element = parent->Add();
+    QString diff;
     if (TrpComponent *source = obj->SourceComponent()) {
         element->Name = obj->AliasName();
         const bool finalPass = !Engine() || Engine()->FinalPass();
         if (!finalPass)
-            element->Text = obj->TrpComponent::Diff(*source);
+            diff = obj->TrpComponent::Diff(*source);
         else if (obj->ComponentStyle() & FullTextDiff)
-            element->Text = obj->FullDiff(source);
+            diff = obj->FullDiff(source);
         else
-            element->Text = obj->Diff(*source);
+            diff = obj->Diff(*source);
     } else {
         element->Name = obj->className();
-        element->Text = obj->FullDiff(nullptr);
+        diff = obj->FullDiff(nullptr);
     }
-    element->Text = element->Text.trimmed();
+    // Stored at its exact size: the diff grew by appending and its spare
+    // room would stay allocated as long as the page.
+    element->Text = QStringView(diff).trimmed().toString();
+    element->Reserve(int(obj->Objects().size()));
     m_unsavedBytes += element->Name.size() + element->Text.size() + kElementSize + 16;
     for (TrpComponent *child : obj->Objects()) {
         if (auto *rc = dynamic_cast<TrpReportComponent *>(child))

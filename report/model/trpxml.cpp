@@ -6,6 +6,7 @@
 #include "platform/textcodec.h"
 #include "platform/variant.h"
 #include "report/model/trputils.h"
+#include "report/model/trpxmlpool.h"
 
 #include <QFile>
 
@@ -255,6 +256,16 @@ qsizetype findAttribute(const QString &text, const QString &name)
 } // namespace
 
 // --- TrpXMLItem
+
+void *TrpXMLItem::operator new(std::size_t size)
+{
+    return TrpXMLItemPool::Allocate(size);
+}
+
+void TrpXMLItem::operator delete(void *block) noexcept
+{
+    TrpXMLItemPool::Free(block);
+}
 
 TrpXMLItem::~TrpXMLItem()
 {

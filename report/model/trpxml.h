@@ -13,6 +13,7 @@
 
 #include <QList>
 #include <QString>
+#include <cstddef>
 #include <memory>
 
 namespace bralvo::platform {
@@ -35,6 +36,9 @@ public:
     TrpXMLItem &operator=(const TrpXMLItem &) = delete;
     // Destroys the children, then leaves the parent's list.
     ~TrpXMLItem();
+    // Elements come from TrpXMLItemPool (prepared pages hold millions).
+    static void *operator new(std::size_t size);
+    static void operator delete(void *block) noexcept;
 
     void *Data = nullptr;  // for the owner's use; never written
     QString Name;
@@ -47,6 +51,8 @@ public:
     int Count() const { return int(m_items.size()); }
     int IndexOf(const TrpXMLItem *item) const { return int(m_items.indexOf(item)); }
     TrpXMLItem *Parent() const { return m_parent; }
+    // Room for that many children without regrowing the list.
+    void Reserve(int count) { m_items.reserve(count); }
     // Appends a new empty child, owned by this element.
     TrpXMLItem *Add();
     // Takes Item (from its old parent, if any) and appends it.
