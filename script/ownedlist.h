@@ -72,14 +72,8 @@ public:
     {
         if (!m_block)
             return;
-        // Items lie scattered in the pool: fetched a few ahead of their end.
-        constexpr quint32 kAhead = 2;
-        T **const items = m_block->items();
-        for (quint32 i = 0; i < m_block->size; ++i) {
-            if (i + kAhead < m_block->size)
-                __builtin_prefetch(items[i + kAhead]);
-            delete items[i];
-        }
+        for (T *item : *this)
+            delete item;
         blockpool::give(m_block, Block::bytesFor(m_block->room));
         m_block = nullptr;
     }

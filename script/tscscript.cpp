@@ -169,8 +169,6 @@ void TscScript::Clear()
 {
     MainBlock->Clear();
     for (size_t i = m_entries.size(); i-- > 0;) {
-        if (i >= 2) // items lie scattered in the pool: fetched ahead of their end
-            __builtin_prefetch(m_entries[i - 2].item);
         TscCustomVariable *variable = m_entries[i].variable();
         if (variable && variable->OwnerTag == rttiTag)
             continue;
