@@ -35,6 +35,22 @@ int freeLoopbackPort()
     return port;
 }
 
+int refusingLoopbackPort()
+{
+    for (int port = 20000 + ::getpid() % 5000; port < 32768; ++port) {
+        const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        address.sin_port = htons(quint16(port));
+        const bool free = ::bind(fd, reinterpret_cast<sockaddr *>(&address), sizeof address) == 0;
+        ::close(fd);
+        if (free)
+            return port;
+    }
+    return 0;
+}
+
 ScriptedPeer::ScriptedPeer(std::vector<PeerStep> script) : m_script(std::move(script))
 {
     m_listener = listenOnLoopback(m_port);

@@ -43,4 +43,10 @@ private:
 // A port on 127.0.0.1 nothing listens on at the moment.
 int freeLoopbackPort();
 
+// A port on 127.0.0.1 that refuses connections and stays refusing: below
+// the ephemeral range, so no server started with freeLoopbackPort() takes
+// it, and a connection's own source port never equals it (a connect to a
+// free ephemeral port can meet itself and succeed).
+int refusingLoopbackPort();
+
 } // namespace bralvo::net::test

@@ -251,7 +251,7 @@ TEST(TBlockSocket, ConnectReportsItsStepsAndAddresses)
 
 TEST(TBlockSocket, RefusedConnectionIsRecordedOrRaised)
 {
-    const QByteArray closedPort = QByteArray::number(test::freeLoopbackPort());
+    const QByteArray closedPort = QByteArray::number(test::refusingLoopbackPort());
     QString reported;
     TTCPBlockSocket socket;
     socket.OnStatus = [&](TBlockSocket &, THookSocketReason reason, const QString &value) {

@@ -106,7 +106,7 @@ TEST_F(ProxyTest, SocksTargetRefusedByTheProxyKeepsTheReplyCode)
     TTCPBlockSocket socket;
     socket.SocksIP = "127.0.0.1";
     socket.SocksPort = portOf(dante);
-    socket.ConnectTo("127.0.0.1", QByteArray::number(test::freeLoopbackPort()));
+    socket.ConnectTo("127.0.0.1", QByteArray::number(test::refusingLoopbackPort()));
     EXPECT_EQ(socket.LastError(), 10091);
     EXPECT_EQ(socket.SocksReplyCode(), 5); // connection refused
 }
@@ -193,7 +193,7 @@ TEST(HttpTunnel, IPv6TargetIsBracketedAndAFailedConnectRecords10091)
     TTCPBlockSocket socket;
     socket.HTTPTunnelIP = "127.0.0.1";
     socket.HTTPTunnelPort = portOf(proxy);
-    const QByteArray port = QByteArray::number(test::freeLoopbackPort());
+    const QByteArray port = QByteArray::number(test::refusingLoopbackPort());
     socket.ConnectTo("::1", port);
     EXPECT_EQ(socket.LastError(), 10091);
     EXPECT_TRUE(proxy.output().contains("CONNECT [::1]:" + port + " HTTP/1.0"));
