@@ -215,7 +215,7 @@ bool storedAsIs(QStringView text)
 // nearly every token as it stands, as a view of the source (which the
 // parser keeps as long as its tree), and escaped ones without a QString of
 // their own unless they hold surrogates.
-QString storedTokenText(QStringView token, const QString &source, SharedTextChunks &texts)
+[[gnu::always_inline]] inline QString storedTokenText(QStringView token, const QString &source, SharedTextChunks &texts)
 {
     if (storedAsIs(token)) {
         const char16_t *const chars = reinterpret_cast<const char16_t *>(source.constData());
@@ -638,16 +638,10 @@ TscXMLItem *TscILParser::Impl::write(const QString &name, QString text)
 
 void TscILParser::Impl::writeAdd(const GrammarNode &e, QStringView token)
 {
-    QString value;
-    if (e.hasAddText)
-        value = e.storedAddText;
-    else
-        value = storedTokenText(token, m_lexer.Text(), m_texts);
     int line = 0, column = 0;
     m_lexer.LineColumnNumbersOf(m_lexer.Position(), line, column);
-    TscXMLItem *item = m_out.Add();
-    item->SetPermanentName(*e.addName);
-    item->SetTokenValues(std::move(value), line, column);
+    m_out.AddToken(*e.addName, e.hasAddText ? e.storedAddText : storedTokenText(token, m_lexer.Text(), m_texts),
+                   line, column);
 }
 
 void TscILParser::Impl::applyNode(const GrammarNode &e, bool ok, int entryPos, int entryLines)
@@ -662,14 +656,12 @@ void TscILParser::Impl::applyNode(const GrammarNode &e, bool ok, int entryPos, i
     }
     int line = 0, column = 0;
     m_lexer.LineColumnNumbersOf(tokenStartAt(entryPos), line, column);
-    TscXMLItem *wrapper = m_out.WrapChildrenFrom(entryLines);
-    wrapper->SetPermanentName(*e.nodeName);
     if (e.nodeIsExpr) {
         int endLine = 0, endColumn = 0;
         m_lexer.LineColumnNumbersOf(m_lexer.Position(), endLine, endColumn);
-        wrapper->SetNodeValues(line, column, endLine, endColumn);
+        m_out.WrapChildrenFrom(entryLines, *e.nodeName, line, column, endLine, endColumn);
     } else {
-        wrapper->SetNodeValues(line, column);
+        m_out.WrapChildrenFrom(entryLines, *e.nodeName, line, column);
     }
 }
 

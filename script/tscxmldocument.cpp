@@ -169,7 +169,7 @@ TscXMLItem::ArenaScope::~ArenaScope()
 
 void TscXMLItem::operator delete(TscXMLItem *item, std::destroying_delete_t, std::size_t size) noexcept
 {
-    const bool fromArena = item->m_fromArena;
+    const bool fromArena = item->m_bits.fromArena;
     item->~TscXMLItem();
     if (!fromArena)
         blockpool::give(item, size);
@@ -360,7 +360,7 @@ void TscXMLItem::AddItem(TscXMLItem *item)
     for (const TscXMLItem *a = this; a; a = a->m_parent)
         if (a == item)
             throw ScriptError(QStringLiteral("An element cannot be added to itself or to its own descendant"));
-    if (item->m_isDocumentRoot)
+    if (item->m_bits.isDocumentRoot)
         throw ScriptError(QStringLiteral("A document's root element cannot be moved"));
     if (item->m_parent)
         item->m_parent->detachChild(item);
@@ -399,10 +399,9 @@ void TscXMLItem::MoveChildrenTo(int index, TscXMLItem &target)
     m_children.truncate(from);
 }
 
-TscXMLItem *TscXMLItem::WrapChildrenFrom(int index)
+[[gnu::always_inline]] inline TscXMLItem *TscXMLItem::wrapInto(TscXMLItem *const wrapper, int index)
 {
-    auto owned = std::make_unique<TscXMLItem>();
-    TscXMLItem *const wrapper = owned.get();
+    std::unique_ptr<TscXMLItem> owned(wrapper);
     wrapper->m_parent = this;
     if (index < 0 || index >= Count()) {
         m_children.push_back(wrapper, listArena());
@@ -416,6 +415,61 @@ TscXMLItem *TscXMLItem::WrapChildrenFrom(int index)
     m_children[from] = owned.release();
     m_children.truncate(from + 1);
     return wrapper;
+}
+
+TscXMLItem *TscXMLItem::WrapChildrenFrom(int index)
+{
+    return wrapInto(new TscXMLItem, index);
+}
+
+TscXMLItem *TscXMLItem::WrapChildrenFrom(int index, const QString &name, int line, int column)
+{
+    if (!fitsValues(line, column)) {
+        TscXMLItem *const wrapper = WrapChildrenFrom(index);
+        wrapper->SetPermanentName(name);
+        wrapper->setPositionText(line, column);
+        return wrapper;
+    }
+    return wrapInto(new TscXMLItem(name, Shape::Node, line, column, 0, 0), index);
+}
+
+TscXMLItem *TscXMLItem::WrapChildrenFrom(int index, const QString &name, int line, int column, int endLine,
+                                         int endColumn)
+{
+    if (!fitsValues(line, column) || !fitsValues(endLine, endColumn)) {
+        TscXMLItem *const wrapper = WrapChildrenFrom(index);
+        wrapper->SetPermanentName(name);
+        wrapper->setRangeText(line, column, endLine, endColumn);
+        return wrapper;
+    }
+    return wrapInto(new TscXMLItem(name, Shape::Range, line, column, endLine, endColumn), index);
+}
+
+TscXMLItem *TscXMLItem::AddToken(const QString &name, QString value, int line, int column)
+{
+    static_assert(packsAsBits(), "packedWord() matches the bit-fields");
+    if (!fitsValues(line, column) || !valueReadsPlainly(value) || value.size() >= kLongestTokenValue) {
+        TscXMLItem *const item = Add();
+        item->SetPermanentName(name);
+        item->setTokenText(value, line, column);
+        return item;
+    }
+    const qsizetype length = value.size();
+    const bool ownedText = value.data_ptr().d_ptr() != nullptr; // else raw data the element only views
+    // The token's length in the end fields, as setTokenLength puts it; the
+    // flag of an own text once the element holds it.
+    std::unique_ptr<TscXMLItem> owned(new TscXMLItem(name, Shape::Token, line, column, int(quint64(length) >> 12),
+                                                     int((quint64(length) & 0xfff) << 1)));
+    TscXMLItem *const item = owned.get();
+    if (ownedText) {
+        item->m_textData = makeText(std::move(value));
+        item->m_bits.endColumn |= 1;
+    } else {
+        item->m_textData = value.data_ptr().data();
+    }
+    item->m_parent = this;
+    m_children.push_back(item, listArena());
+    return owned.release();
 }
 
 void TscXMLItem::DeleteChildrenFrom(int index)
@@ -465,22 +519,22 @@ void TscXMLItem::setRangeText(int line, int column, int endLine, int endColumn)
 
 void TscXMLItem::settleText() const
 {
-    QString text = m_shape == Shape::Token ? tokenText(tokenValue(), int(m_line), int(m_column))
-                                           : nodeText(int(m_line), int(m_column), m_shape == Shape::Range,
-                                                      int(m_endLine), int(m_endColumn));
+    QString text = m_bits.shape == Shape::Token ? tokenText(tokenValue(), int(m_bits.line), int(m_bits.column))
+                                           : nodeText(int(m_bits.line), int(m_bits.column), m_bits.shape == Shape::Range,
+                                                      int(m_bits.endLine), int(m_bits.endColumn));
     if (tokenOwned())
         dropText(textHolder()); // after its value was read
     m_textData = makeText(std::move(text));
-    m_shape = Shape::Text;
+    m_bits.shape = Shape::Text;
 }
 
 QStringView TscXMLItem::RawProp(QStringView name) const
 {
     // A token's text is at hand as it stands; the rest of an element
     // holding values is read from its text.
-    if (m_shape != Shape::Text && isPlainName(name)) {
+    if (m_bits.shape != Shape::Text && isPlainName(name)) {
         const bool isText = SameNameIgnoringCase(name, u"text");
-        if (isText && m_shape == Shape::Token)
+        if (isText && m_bits.shape == Shape::Token)
             return tokenValue();
         if (isText || (!SameNameIgnoringCase(name, u"pos") && !SameNameIgnoringCase(name, u"pos1")))
             return QStringView();
@@ -541,20 +595,20 @@ void TscXMLItem::SetProp(const QString &name, const QString &value)
 void TscXMLItem::copyAttributesFrom(const TscXMLItem &source)
 {
     releaseText();
-    m_shape = source.m_shape;
-    m_line = source.m_line;
-    m_column = source.m_column;
-    m_endLine = source.m_endLine;
-    m_endColumn = source.m_endColumn;
+    m_bits.shape = source.m_bits.shape;
+    m_bits.line = source.m_bits.line;
+    m_bits.column = source.m_bits.column;
+    m_bits.endLine = source.m_bits.endLine;
+    m_bits.endColumn = source.m_bits.endColumn;
     // A text over storage of someone else's (a parser's token viewing its
     // source) is copied: the copy may outlive that storage.
     const auto copied = [](const QString &text) {
         const bool rawData = !const_cast<QString &>(text).data_ptr().d_ptr() && !text.isNull();
         return rawData ? QString(text.constData(), text.size()) : text;
     };
-    if (source.m_shape == Shape::Text) {
+    if (source.m_bits.shape == Shape::Text) {
         m_textData = source.m_textData ? makeText(copied(*source.textHolder())) : nullptr;
-    } else if (source.m_shape == Shape::Token && source.m_textData) {
+    } else if (source.m_bits.shape == Shape::Token && source.m_textData) {
         const QStringView value = source.tokenValue();
         m_textData = makeText(source.tokenOwned() ? copied(*source.textHolder()) : value.toString());
         setTokenLength(value.size(), true);
@@ -563,12 +617,12 @@ void TscXMLItem::copyAttributesFrom(const TscXMLItem &source)
 
 void TscXMLItem::setOwnText(QString &&text)
 {
-    if (m_shape == Shape::Text && m_textData) {
+    if (m_bits.shape == Shape::Text && m_textData) {
         *const_cast<QString *>(textHolder()) = std::move(text);
         return;
     }
     releaseText();
-    m_shape = Shape::Text;
+    m_bits.shape = Shape::Text;
     m_textData = text.isNull() ? nullptr : makeText(std::move(text));
 }
 
@@ -842,7 +896,7 @@ void writeElement(QString &out, const TscXMLItem &item, int level, bool indent, 
 
 TscXMLDocument::TscXMLDocument() : m_root(std::make_unique<TscXMLItem>())
 {
-    m_root->m_isDocumentRoot = true;
+    m_root->m_bits.isDocumentRoot = true;
 }
 
 TscXMLDocument::~TscXMLDocument() = default;

@@ -19,6 +19,7 @@
 
 #include <QString>
 #include <QVarLengthArray>
+#include <bit>
 #include <cstddef>
 #include <memory>
 #include <new>
@@ -85,8 +86,7 @@ public:
     // new). Inline, as is operator new: elements are made by the ten
     // thousand.
     TscXMLItem()
-        : m_isDocumentRoot(false), m_fromArena(detail::t_elementArena != nullptr), m_shape(Shape::Text), m_line(0),
-          m_column(0), m_endLine(0), m_endColumn(0)
+        : m_bits{false, detail::t_elementArena != nullptr, Shape::Text, 0, 0, 0, 0}
     {
     }
     // Destroys the children first, then leaves the parent's list.
@@ -140,7 +140,7 @@ public:
     // (the grammar documents) are read from text and never hold values.
     const QString &Text() const
     {
-        if (m_shape != Shape::Text)
+        if (m_bits.shape != Shape::Text)
             settleText();
         return m_textData ? *textHolder() : s_noText;
     }
@@ -185,21 +185,21 @@ public:
         }
         releaseText();
         setValues(Shape::Range, line, column);
-        m_endLine = quint64(endLine);
-        m_endColumn = quint64(endColumn);
+        m_bits.endLine = quint64(endLine);
+        m_bits.endColumn = quint64(endColumn);
     }
     // False for an element that holds its attributes as text.
     bool AttributeValues(TscXMLAttributeValues &values) const
     {
-        if (m_shape == Shape::Text)
+        if (m_bits.shape == Shape::Text)
             return false;
-        values.hasText = m_shape == Shape::Token;
+        values.hasText = m_bits.shape == Shape::Token;
         values.text = values.hasText ? tokenValue() : QStringView();
-        values.line = int(m_line);
-        values.column = int(m_column);
-        values.hasEnd = m_shape == Shape::Range;
-        values.endLine = values.hasEnd ? int(m_endLine) : 0;
-        values.endColumn = values.hasEnd ? int(m_endColumn) : 0;
+        values.line = int(m_bits.line);
+        values.column = int(m_bits.column);
+        values.hasEnd = m_bits.shape == Shape::Range;
+        values.endLine = values.hasEnd ? int(m_bits.endLine) : 0;
+        values.endColumn = values.hasEnd ? int(m_bits.endColumn) : 0;
         return true;
     }
     // Free for the tree's user; copied by Assign, never written to files.
@@ -245,6 +245,14 @@ public:
     // become its children in order (none when index is past the last).
     // How a parser wraps what a rule wrote into the rule's element.
     TscXMLItem *WrapChildrenFrom(int index);
+    // The same with SetPermanentName(name) and SetNodeValues(line, column),
+    // or with the range, done to the new child in one step: how a parser
+    // names and places the element of a rule that passed.
+    TscXMLItem *WrapChildrenFrom(int index, const QString &name, int line, int column);
+    TscXMLItem *WrapChildrenFrom(int index, const QString &name, int line, int column, int endLine, int endColumn);
+    // Add(), SetPermanentName(name) and SetTokenValues(value, line, column)
+    // in one step: how a parser writes a token.
+    TscXMLItem *AddToken(const QString &name, QString value, int line, int column);
     // Destroys the children from index on.
     void DeleteChildrenFrom(int index);
     // Index of the first child named so (ignoring case), or -1.
@@ -268,13 +276,15 @@ public:
 
 private:
     friend class TscXMLDocument;
+    // Takes ownership of a new wrapper (without a parent) at once.
+    TscXMLItem *wrapInto(TscXMLItem *wrapper, int index);
     // Takes the child out of the list; it has no parent afterwards.
     void detachChild(TscXMLItem *child);
     // Deletes the elements in [items, end), which are left dangling there.
     static void deleteItems(TscXMLItem *const *items, TscXMLItem *const *end) noexcept;
     // Where this element's list grows: the standing arena for an element
     // drawn from one, else the block pool.
-    blockpool::Arena *listArena() const { return m_fromArena ? detail::t_elementArena : nullptr; }
+    blockpool::Arena *listArena() const { return m_bits.fromArena ? detail::t_elementArena : nullptr; }
     void copyFrom(const TscXMLItem &source);
     void copyAttributesFrom(const TscXMLItem &source);
     void settleText() const;
@@ -283,7 +293,7 @@ private:
     bool endsWithArena() const
     {
         // Under the address sanitizer an arena's blocks are heap blocks.
-        return blockpool::detail::kPoolBlocks && m_fromArena && !(m_name & kNameFlags) && !ownsText()
+        return blockpool::detail::kPoolBlocks && m_bits.fromArena && !(m_name & kNameFlags) && !ownsText()
             && m_children.leftToArena() && !hasHandle();
     }
     void setNamePointer(quintptr name) { m_name = name | (m_name & kHasData); }
@@ -310,11 +320,20 @@ private:
     // How the attributes are held: as text, or as values packed below with
     // the token's text value (Token) or nothing more (Node, Range).
     enum class Shape : quint8 { Text, Token, Node, Range };
+    // A new element with a permanent name and its attributes as values,
+    // for the one-step writers above: the packed fields are put together
+    // in a register and stored at once.
+    TscXMLItem(const QString &name, Shape shape, int line, int column, int endLine, int endColumn)
+        : m_name(reinterpret_cast<quintptr>(&name)),
+          m_bits(packedBits(detail::t_elementArena != nullptr, shape, quint64(line), quint64(column),
+                            quint64(endLine), quint64(endColumn)))
+    {
+    }
     void setValues(Shape shape, int line, int column)
     {
-        m_shape = shape;
-        m_line = quint64(line);
-        m_column = quint64(column);
+        m_bits.shape = shape;
+        m_bits.line = quint64(line);
+        m_bits.column = quint64(column);
     }
     static constexpr int kLineBits = 17;
     static constexpr int kColumnBits = 13;
@@ -352,17 +371,17 @@ private:
     static void dropText(const QString *text) noexcept;
     void setOwnText(QString &&text);
     // A Token's length and whether it owns its QString, kept in the bits
-    // only a Range uses (m_endLine above the length's low 12 bits in
-    // m_endColumn, beside the flag): an element is a word smaller.
+    // only a Range uses (m_bits.endLine above the length's low 12 bits in
+    // m_bits.endColumn, beside the flag): an element is a word smaller.
     static constexpr qsizetype kLongestTokenValue = qsizetype(1) << 29;
-    qsizetype tokenLength() const { return qsizetype(quint32(m_endLine) << 12 | quint32(m_endColumn) >> 1); }
-    bool tokenOwned() const { return m_shape == Shape::Token && (m_endColumn & 1); }
+    qsizetype tokenLength() const { return qsizetype(quint32(m_bits.endLine) << 12 | quint32(m_bits.endColumn) >> 1); }
+    bool tokenOwned() const { return m_bits.shape == Shape::Token && (m_bits.endColumn & 1); }
     void setTokenLength(qsizetype length, bool owned)
     {
-        m_endLine = quint64(length) >> 12;
-        m_endColumn = (quint64(length) & 0xfff) << 1 | (owned ? 1 : 0);
+        m_bits.endLine = quint64(length) >> 12;
+        m_bits.endColumn = (quint64(length) & 0xfff) << 1 | (owned ? 1 : 0);
     }
-    bool ownsText() const { return m_shape == Shape::Text ? m_textData != nullptr : tokenOwned(); }
+    bool ownsText() const { return m_bits.shape == Shape::Text ? m_textData != nullptr : tokenOwned(); }
     void releaseText() noexcept
     {
         if (ownsText())
@@ -372,13 +391,36 @@ private:
     TscXMLItem *m_parent = nullptr;
     // Packed into the word the flag had to itself: elements are made by
     // the ten thousand. Positions that do not fit stay text.
-    bool m_isDocumentRoot : 1;
-    bool m_fromArena : 1;
-    mutable Shape m_shape : 2;
-    quint64 m_line : kLineBits;
-    quint64 m_column : kColumnBits;
-    quint64 m_endLine : kLineBits;
-    quint64 m_endColumn : kColumnBits;
+    // In a struct of their own, so that a new element's are put together
+    // whole before they are stored.
+    struct Bits {
+        bool isDocumentRoot : 1;
+        bool fromArena : 1;
+        Shape shape : 2;
+        quint64 line : kLineBits;
+        quint64 column : kColumnBits;
+        quint64 endLine : kLineBits;
+        quint64 endColumn : kColumnBits;
+    };
+    mutable Bits m_bits;
+    // Bits as one word, shifted together in a register: a compiler stores
+    // bit-fields one by one. The layout is checked below.
+    static constexpr quint64 packedWord(bool fromArena, Shape shape, quint64 line, quint64 column, quint64 endLine,
+                                        quint64 endColumn)
+    {
+        return quint64(fromArena) << 1 | quint64(shape) << 2 | line << 4 | column << (4 + kLineBits)
+            | endLine << (4 + kLineBits + kColumnBits) | endColumn << (4 + 2 * kLineBits + kColumnBits);
+    }
+    static Bits packedBits(bool fromArena, Shape shape, quint64 line, quint64 column, quint64 endLine,
+                           quint64 endColumn)
+    {
+        return std::bit_cast<Bits>(packedWord(fromArena, shape, line, column, endLine, endColumn));
+    }
+    static constexpr bool packsAsBits()
+    {
+        return std::bit_cast<quint64>(Bits{false, true, Shape::Range, 0x1fffe, 0x1ffe, 0x1fffd, 0x1ffd})
+            == packedWord(true, Shape::Range, 0x1fffe, 0x1ffe, 0x1fffd, 0x1ffd);
+    }
     // The children are owned, as plain pointers: moving them between lists
     // is then copying words, and a list goes without visiting each entry.
     ChildList m_children;

@@ -132,12 +132,10 @@ std::vector<std::pair<QString, Reader>> readers()
     return all;
 }
 
-} // namespace
-
-TEST(ElementValues, ReadAsTheTextTheyStandFor)
+std::vector<ValuesCase> valuesCases()
 {
     const QString loneSurrogate(QChar(0xD800));
-    const ValuesCase cases[] = {
+    return {
         {Kind::Token, QString(), 1, 1},
         {Kind::Token, QStringLiteral("x"), 1, 1},
         {Kind::Token, QStringLiteral("'It''s'"), 12, 5},
@@ -162,7 +160,30 @@ TEST(ElementValues, ReadAsTheTextTheyStandFor)
         {Kind::Range, QString(), 10, 3, 12, 1},
         {Kind::Range, QString(), 1, 1, 131072, 1, false},
     };
-    for (const ValuesCase &c : cases) {
+}
+
+// The same element written in one step, as the parser writes it
+// (TscXMLItem::AddToken, TscXMLItem::WrapChildrenFrom with a name), as a
+// child of parent.
+std::unique_ptr<TscXMLItem> writtenInOneStep(const ValuesCase &c, TscXMLItem &parent)
+{
+    static const QString name = QStringLiteral("node"); // permanent
+    parent.Add(); // an element before it, left where it is
+    switch (c.kind) {
+    case Kind::Token: return std::unique_ptr<TscXMLItem>(parent.AddToken(name, StrToXML(c.value), c.line, c.column));
+    case Kind::Node: return std::unique_ptr<TscXMLItem>(parent.WrapChildrenFrom(parent.Count(), name, c.line, c.column));
+    case Kind::Range:
+        return std::unique_ptr<TscXMLItem>(
+            parent.WrapChildrenFrom(parent.Count(), name, c.line, c.column, c.endLine, c.endColumn));
+    }
+    return nullptr;
+}
+
+} // namespace
+
+TEST(ElementValues, ReadAsTheTextTheyStandFor)
+{
+    for (const ValuesCase &c : valuesCases()) {
         SCOPED_TRACE(classicText(c).toStdString());
         TscXMLAttributeValues values;
         EXPECT_EQ(withValues(c)->AttributeValues(values), c.heldAsValues);
@@ -171,6 +192,30 @@ TEST(ElementValues, ReadAsTheTextTheyStandFor)
             SCOPED_TRACE(name.toStdString());
             EXPECT_EQ(read(withValues(c)).toStdString(), read(withText(c)).toStdString());
         }
+    }
+}
+
+TEST(ElementValues, WrittenInOneStepReadAsTheTextTheyStandFor)
+{
+    for (const bool inArena : {false, true}) {
+        blockpool::Arena arena;
+        const TscXMLItem::ArenaScope scope(inArena ? &arena : nullptr);
+        TscXMLItem parents;
+        for (const ValuesCase &c : valuesCases()) {
+            SCOPED_TRACE(classicText(c).toStdString());
+            TscXMLAttributeValues values;
+            EXPECT_EQ(writtenInOneStep(c, *parents.Add())->AttributeValues(values), c.heldAsValues);
+            for (const auto &[name, read] : readers()) {
+                SCOPED_TRACE(name.toStdString());
+                TscXMLItem *const parent = parents.Add();
+                std::unique_ptr<TscXMLItem> element = writtenInOneStep(c, *parent);
+                EXPECT_EQ(element->Parent(), parent);
+                EXPECT_EQ(parent->Count(), 2);
+                EXPECT_EQ(parent->Items(1), element.get());
+                EXPECT_EQ(read(std::move(element)).toStdString(), read(withText(c)).toStdString());
+            }
+        }
+        parents.Clear();
     }
 }
 
