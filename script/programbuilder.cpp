@@ -94,12 +94,22 @@ void ProgramBuilder::BuildProgramItems(const TscXMLItem *ilRoot)
     m_unitName.clear();
     m_unit = TscUnitRef();
     m_ilRoot = ilRoot;
+    m_pendingCodeLines.clear();
+    // The lines recorded reach CodeLines however building ends.
+    const OnExit flush([this] {
+        try {
+            flushCodeLines();
+        } catch (...) {
+        }
+    });
     try {
         if (ilRoot)
             DoProgram(*ilRoot, m_program);
+        flushCodeLines();
         settleErrorPos();
         m_program.ErrorPosition.clear();
     } catch (const bralvo::Error &error) {
+        flushCodeLines();
         m_program.ErrorText = error.userText();
         if (m_program.ErrorText.isEmpty())
             m_program.ErrorText = QStringLiteral("Error");
@@ -209,12 +219,24 @@ void ProgramBuilder::record(TscStatement &list, std::unique_ptr<TscStatement> st
     list.Add(std::move(statement));
     if (pos.isEmpty())
         return;
+    // Nearly every line is a number: kept, and written with the rest.
+    if (pos.isNumbers() && pos.line() >= 0 && pos.line() <= 999999999)
+        return m_pendingCodeLines.push_back(pos.line());
+    flushCodeLines();
     if (!pos.isNumbers())
         return m_program.AddCodeLine(m_unitName, pos.text());
     // Only read: the digits need no text of their own.
     const builder::PositionDigits digits(pos.line(), pos.column());
     const QStringView view = digits.view();
     m_program.AddCodeLine(m_unitName, QString::fromRawData(reinterpret_cast<const QChar *>(view.utf16()), view.size()));
+}
+
+void ProgramBuilder::flushCodeLines()
+{
+    if (m_pendingCodeLines.empty())
+        return;
+    m_program.AddCodeLineNumbers(m_unitName, m_pendingCodeLines.data(), qsizetype(m_pendingCodeLines.size()));
+    m_pendingCodeLines.clear();
 }
 
 void ProgramBuilder::CheckIdent(TscScript &script, const QString &name)
@@ -692,6 +714,7 @@ void ProgramBuilder::doWith(const TscXMLItem &element, TscScript &script, TscSta
 
 void ProgramBuilder::doUses(const TscXMLItem &element, TscScript &script)
 {
+    flushCodeLines(); // the lines so far belong to the unit being left
     const QString savedUnit = m_unitName;
     const TscUnitRef savedRef = m_unit;
     m_unitName = attributeText(element, "unit");
@@ -709,6 +732,7 @@ void ProgramBuilder::doUses(const TscXMLItem &element, TscScript &script)
         for (int i = 0; i < element.Count(); ++i)
             DoProgram(*element.Items(i), script);
     }
+    flushCodeLines();
     m_unitName = savedUnit;
     m_unit = savedRef;
 }

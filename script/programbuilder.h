@@ -173,6 +173,10 @@ private:
     // equals, since declarations and designators repeat the same few.
     QString nameOf(const TscXMLItem &element) const;
     void record(TscStatement &list, std::unique_ptr<TscStatement> statement);
+    // Hands the lines record has kept back to the program's CodeLines.
+    // Called before the unit changes, before a line given as text, and when
+    // building ends, so that CodeLines reads as if each line went at once.
+    void flushCodeLines();
 
     TscScript &m_program;
     const TscXMLItem *m_grammarRoot;
@@ -185,6 +189,8 @@ private:
     std::vector<int> m_ownLineStarts;
     QString m_unitName;
     TscUnitRef m_unit; // the same, as statements and items keep it
+    // Lines of m_unitName's statements not yet in CodeLines (record).
+    std::vector<int> m_pendingCodeLines;
     TscSourcePos m_errorPos;
     mutable QString m_errorPosShown; // errorPos()'s text
     // The element the position was last read from, while it still holds
