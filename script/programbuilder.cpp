@@ -20,8 +20,7 @@ namespace {
 
 using builder::childNamed;
 using builder::attributeText;
-using builder::isKind;
-using builder::kindOf;
+using builder::Kind;
 using builder::quoted;
 
 // Runs a call when the scope is left, however it is left.
@@ -366,10 +365,10 @@ void ProgramBuilder::declareProcedures(const TscXMLItem &element, TscScript &scr
 {
     for (int i = 0; i < element.Count(); ++i) {
         const TscXMLItem &child = *element.Items(i);
-        const bool isFunction = isKind(child, "function");
-        if (isFunction || isKind(child, "procedure"))
-            declareProcedure(child, script, isFunction);
-        else if (isKind(child, "compoundstmt"))
+        const Kind kind = kindOf(child);
+        if (kind == Kind::Function || kind == Kind::Procedure)
+            declareProcedure(child, script, kind == Kind::Function);
+        else if (kind == Kind::CompoundStmt)
             declareProcedures(child, script);
     }
 }
@@ -388,31 +387,33 @@ enum class StatementKind {
     Break, Continue, Exit, Return, With, Compound, Uses, Var, Const, Procedure, Other
 };
 
-// Every statement element is sorted here: its name is compared in place
-// with each known kind, the commonest first.
-StatementKind statementKindOf(const TscXMLItem &element)
+StatementKind statementKindOf(Kind kind)
 {
-    using namespace Qt::StringLiterals;
-    static constexpr struct {
-        QLatin1String name;
-        StatementKind kind;
-    } kinds[] = {
-        {"assignstmt"_L1, StatementKind::Assignment}, {"callstmt"_L1, StatementKind::Call},
-        {"ifstmt"_L1, StatementKind::If},             {"compoundstmt"_L1, StatementKind::Compound},
-        {"var"_L1, StatementKind::Var},               {"forstmt"_L1, StatementKind::For},
-        {"procedure"_L1, StatementKind::Procedure},   {"function"_L1, StatementKind::Procedure},
-        {"whilestmt"_L1, StatementKind::While},       {"repeatstmt"_L1, StatementKind::Repeat},
-        {"casestmt"_L1, StatementKind::Case},         {"trystmt"_L1, StatementKind::Try},
-        {"exit"_L1, StatementKind::Exit},             {"break"_L1, StatementKind::Break},
-        {"continue"_L1, StatementKind::Continue},     {"return"_L1, StatementKind::Return},
-        {"with"_L1, StatementKind::With},             {"const"_L1, StatementKind::Const},
-        {"uses"_L1, StatementKind::Uses},             {"delete"_L1, StatementKind::Delete},
-        {"vbforstmt"_L1, StatementKind::VbFor},       {"cppforstmt"_L1, StatementKind::CppFor},
-    };
-    for (const auto &entry : kinds)
-        if (isKind(element, entry.name))
-            return entry.kind;
-    return StatementKind::Other;
+    switch (kind) {
+    case Kind::AssignStmt: return StatementKind::Assignment;
+    case Kind::CallStmt: return StatementKind::Call;
+    case Kind::IfStmt: return StatementKind::If;
+    case Kind::CompoundStmt: return StatementKind::Compound;
+    case Kind::Var: return StatementKind::Var;
+    case Kind::ForStmt: return StatementKind::For;
+    case Kind::Procedure:
+    case Kind::Function: return StatementKind::Procedure;
+    case Kind::WhileStmt: return StatementKind::While;
+    case Kind::RepeatStmt: return StatementKind::Repeat;
+    case Kind::CaseStmt: return StatementKind::Case;
+    case Kind::TryStmt: return StatementKind::Try;
+    case Kind::Exit: return StatementKind::Exit;
+    case Kind::Break: return StatementKind::Break;
+    case Kind::Continue: return StatementKind::Continue;
+    case Kind::Return: return StatementKind::Return;
+    case Kind::With: return StatementKind::With;
+    case Kind::Const: return StatementKind::Const;
+    case Kind::Uses: return StatementKind::Uses;
+    case Kind::Delete: return StatementKind::Delete;
+    case Kind::VbForStmt: return StatementKind::VbFor;
+    case Kind::CppForStmt: return StatementKind::CppFor;
+    default: return StatementKind::Other;
+    }
 }
 
 } // namespace
@@ -420,9 +421,9 @@ StatementKind statementKindOf(const TscXMLItem &element)
 void ProgramBuilder::DoStmt(const TscXMLItem &element, TscScript &script, TscStatement &list)
 {
     setErrorPos(element);
-    switch (statementKindOf(element)) {
+    switch (statementKindOf(kindOf(element))) {
     case StatementKind::Assignment:
-        if (element.Count() == 1 && isKind(*element.Items(0), "assignstmt")) {
+        if (element.Count() == 1 && is(*element.Items(0), Kind::AssignStmt)) {
             // BasicScript's "Set x = e" wraps the assignment in a second one.
             DoStmt(*element.Items(0), script, list);
         } else {
@@ -502,7 +503,7 @@ void ProgramBuilder::doCall(const TscXMLItem &element, TscScript &script, TscSta
 {
     auto statement = std::make_unique<TscCallStmt>(&script, positionOf(element), m_unit);
     statement->Subject = MakeDesignator(*element.Items(0), script, mode);
-    if (element.Count() > 1 && isKind(*element.Items(1), "modificator")) {
+    if (element.Count() > 1 && is(*element.Items(1), Kind::Modificator)) {
         statement->StepSign = builder::textAttribute(*element.Items(1));
         if (statement->Subject->ReadOnly)
             fail(scriptMessage(ScriptMessage::LeftCantAssigned));
@@ -528,7 +529,7 @@ void ProgramBuilder::doCase(const TscXMLItem &element, TscScript &script, TscSta
     statement->Test = expressionOf(*element.Items(0), script);
     for (int i = 1; i < element.Count(); ++i) {
         const TscXMLItem &child = *element.Items(i);
-        if (!isKind(child, "caseselector")) {
+        if (!is(child, Kind::CaseSelector)) {
             if (i == element.Count() - 1)
                 DoStmt(child, script, statement->ElseBlock);
             continue;
@@ -540,7 +541,7 @@ void ProgramBuilder::doCase(const TscXMLItem &element, TscScript &script, TscSta
         const TscXMLItem &set = *child.Items(0);
         for (int k = 0; k < set.Count(); ++k) {
             setErrorPos(*set.Items(k));
-            if (isKind(*set.Items(k), "range"))
+            if (is(*set.Items(k), Kind::Range))
                 selector->MatchSet->AddElement(nullptr);
             else
                 selector->MatchSet->AddElement(expressionOf(*set.Items(k), script));
@@ -570,7 +571,7 @@ void ProgramBuilder::doFor(const TscXMLItem &element, TscScript &script, TscStat
         fail(scriptMessage(ScriptMessage::ForError));
     statement->FromExpr = checkedBound(*element.Items(1), script, *statement->LoopVar);
     int next = 2;
-    if (next < element.Count() && isKind(*element.Items(next), "downto")) {
+    if (next < element.Count() && is(*element.Items(next), Kind::Downto)) {
         statement->Downward = true;
         ++next;
     }
@@ -598,7 +599,7 @@ void ProgramBuilder::doVbFor(const TscXMLItem &element, TscScript &script, TscSt
     statement->FromExpr = checkedBound(*element.Items(1), script, *statement->LoopVar);
     statement->ToExpr = checkedBound(*element.Items(2), script, *statement->LoopVar);
     int next = 3;
-    if (next < element.Count() && isKind(*element.Items(next), "expr")) {
+    if (next < element.Count() && is(*element.Items(next), Kind::Expr)) {
         statement->StepExpr = checkedBound(*element.Items(next++), script, *statement->LoopVar);
     }
     if (next < element.Count())
@@ -632,7 +633,7 @@ void ProgramBuilder::doRepeat(const TscXMLItem &element, TscScript &script, TscS
 {
     auto statement = std::make_unique<TscRepeatStmt>(&script, positionOf(element), m_unit);
     int last = element.Count() - 1;
-    if (last >= 0 && isKind(*element.Items(last), "inverse")) {
+    if (last >= 0 && is(*element.Items(last), Kind::Inverse)) {
         statement->StopOnFalse = true;
         --last;
     }
@@ -647,7 +648,7 @@ void ProgramBuilder::doTry(const TscXMLItem &element, TscScript &script, TscStat
     auto statement = std::make_unique<TscTryStmt>(&script, positionOf(element), m_unit);
     for (int i = 0; i < element.Count(); ++i) {
         const TscXMLItem &child = *element.Items(i);
-        const QString kind = kindOf(child);
+        const QString kind = builder::kindOf(child);
         if (kind == QLatin1String("exceptstmt")) {
             statement->CatchMode = true;
             DoCompound(child, script, statement->HandlerBlock);
@@ -682,7 +683,7 @@ void ProgramBuilder::doWith(const TscXMLItem &element, TscScript &script, TscSta
 {
     const int pushed = m_withList.size();
     // An empty body writes nothing: then every child is a designator.
-    const bool hasBody = element.Count() > 0 && kindOf(*element.Items(element.Count() - 1)) != QLatin1String("dsgn");
+    const bool hasBody = element.Count() > 0 && builder::kindOf(*element.Items(element.Count() - 1)) != QLatin1String("dsgn");
     const int designators = hasBody ? element.Count() - 1 : element.Count();
     for (int i = 0; i < designators; ++i) {
         setErrorPos(*element.Items(i));
@@ -741,7 +742,7 @@ void ProgramBuilder::doVar(const TscXMLItem &element, TscScript &script, TscStat
 {
     for (int i = 0; i < element.Count(); ++i) {
         const TscXMLItem &child = *element.Items(i);
-        if (!isKind(child, "ident"))
+        if (!is(child, Kind::Ident))
             continue;
         setErrorPos(child);
         const QString name = nameOf(child);

@@ -173,6 +173,9 @@ private:
     // equals, since declarations and designators repeat the same few.
     QString nameOf(const TscXMLItem &element) const;
     void record(TscStatement &list, std::unique_ptr<TscStatement> statement);
+    // The element's kind by its name (builder::ElementKinds).
+    builder::Kind kindOf(const TscXMLItem &element) const { return m_kinds.of(element); }
+    bool is(const TscXMLItem &element, builder::Kind kind) const { return m_kinds.of(element) == kind; }
     // Hands the lines record has kept back to the program's CodeLines.
     // Called before the unit changes, before a line given as text, and when
     // building ends, so that CodeLines reads as if each line went at once.
@@ -199,6 +202,7 @@ private:
     // m_errorPosOf's text attribute as it stands, read in the same pass as
     // its position.
     QStringView m_errorPosText;
+    mutable builder::ElementKinds m_kinds;
     // Name texts made lately (nameOf).
     mutable RecentByText<QString, 64> m_recentNames;
     QList<std::pair<QString, TscWithStmt *>> m_withList;

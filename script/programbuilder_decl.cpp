@@ -16,8 +16,7 @@ namespace {
 constexpr double MaxArrayElements = 1 << 24;
 
 using builder::childNamed;
-using builder::isKind;
-using builder::kindOf;
+using builder::Kind;
 
 Variant initialValue(int typeCode)
 {
@@ -74,11 +73,11 @@ std::pair<const TscXMLItem *, const TscXMLItem *> ProgramBuilder::partsOf(const 
         ++at;
     for (++at; at < element.Count(); ++at) {
         const TscXMLItem &child = *element.Items(at);
-        if (typeFirst && isKind(child, "ident"))
+        if (typeFirst && is(child, Kind::Ident))
             break;
-        if (isKind(child, "array"))
+        if (is(child, Kind::Array))
             arrayItem = &child;
-        else if (isKind(child, "init"))
+        else if (is(child, Kind::Init))
             initItem = &child;
     }
     return {arrayItem, initItem};
@@ -121,20 +120,20 @@ void ProgramBuilder::readParameters(const TscXMLItem &element, TscProcVariable &
     bool groupByRef = false;
     for (int i = 0; i < element.Count(); ++i) {
         const TscXMLItem &group = *element.Items(i);
-        if (isKind(group, "varparams")) {
+        if (is(group, Kind::VarParams)) {
             groupByRef = true;
             continue;
         }
-        if (!isKind(group, "var"))
+        if (!is(group, Kind::Var))
             continue;
         bool nextByRef = false;
         for (int k = 0; k < group.Count(); ++k) {
             const TscXMLItem &child = *group.Items(k);
-            if (isKind(child, "varparam")) {
+            if (is(child, Kind::VarParam)) {
                 nextByRef = true;
                 continue;
             }
-            if (!isKind(child, "ident"))
+            if (!is(child, Kind::Ident))
                 continue;
             setErrorPos(child);
             const QString name = nameOf(child);
@@ -212,11 +211,11 @@ void ProgramBuilder::defineArray(const TscXMLItem &arrayElement, TscScript &scri
     QList<platform::VarArrayBound> bounds;
     for (int i = 0; i < arrayElement.Count(); ++i) {
         const TscXMLItem &dim = *arrayElement.Items(i);
-        if (!isKind(dim, "dim"))
+        if (!is(dim, Kind::Dim))
             continue;
         QList<qint64> values;
         for (int k = 0; k < dim.Count(); ++k)
-            if (isKind(*dim.Items(k), "expr"))
+            if (is(*dim.Items(k), Kind::Expr))
                 values.append(expressionOf(*dim.Items(k), script)->GetValue().toInt64());
         if (values.size() >= 2)
             bounds.append({values[0], values[1]});
