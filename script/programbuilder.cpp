@@ -75,6 +75,7 @@ ProgramBuilder::ProgramBuilder(TscScript &program, const TscXMLItem *grammarRoot
                                const QString &sourceText, const std::vector<int> &lineStarts)
     : m_program(program), m_grammarRoot(grammarRoot), m_needDeclareVars(needDeclareVars), m_sourceText(sourceText)
 {
+    m_commonTypeCodes.fill(KeptTypeCode());
     if (!lineStarts.empty()) {
         m_lineStarts = &lineStarts;
         return;
@@ -93,6 +94,7 @@ void ProgramBuilder::BuildProgramItems(const TscXMLItem *ilRoot)
     m_unitName.clear();
     m_unit = TscUnitRef();
     m_ilRoot = ilRoot;
+    m_commonTypeCodes.fill(KeptTypeCode()); // the types of another tree may differ
     m_pendingCodeLines.clear();
     // The lines recorded reach CodeLines however building ends.
     const OnExit flush([this] {
@@ -295,7 +297,7 @@ const TscXMLItem *ProgramBuilder::typesOf(const TscXMLItem *scope)
 QString ProgramBuilder::typeNameOf(const QString &typeName)
 {
     // The program being built is asked first: a procedure's body is one.
-    if (const TscXMLItem *types = typesOf(m_progRoot)) {
+    if (const TscXMLItem *types = m_progTypes) {
         const int index = builder::indexOfChild(*types, typeName);
         if (index >= 0)
             return attributeText(*types->Items(index), "type");
@@ -333,32 +335,52 @@ bool ProgramBuilder::searchedScriptsUnchanged()
     return same;
 }
 
+void ProgramBuilder::settleTypeAnswers()
+{
+    if (searchedScriptsUnchanged())
+        return;
+    m_recentTypeItems.clear();
+    m_commonTypeCodes.fill(KeptTypeCode());
+}
+
 const TscCustomVariable *ProgramBuilder::findTypeItem(const QString &name)
 {
-    if (!searchedScriptsUnchanged())
-        m_recentTypeItems.clear();
+    settleTypeAnswers();
     return m_recentTypeItems.answer(name, [this, &name] { return m_program.Find(name); });
 }
 
-int ProgramBuilder::TypeCodeOf(const QString &typeName)
+int ProgramBuilder::TypeCodeOf(const QString &typeName, int commonIndex)
 {
+    // A common name means the same while the scripts stay unchanged and
+    // the types of the program being built (a procedure's body is one),
+    // which could rename it, are the same.
+    settleTypeAnswers();
+    const TscXMLItem *ownTypes = m_progTypes;
+    KeptTypeCode *kept = commonIndex >= 0 ? &m_commonTypeCodes[size_t(commonIndex)] : nullptr;
+    if (kept && kept->code != kUnknownCode && kept->ownTypes == ownTypes)
+        return kept->code;
     const QString name = typeNameOf(typeName);
     // What TypeCodeOfName answers, the item found remembered.
     const TscCustomVariable *item = findTypeItem(name);
     const int code = item ? int(item->TypeCode) : int(tcClass);
     if (code == tcClass)
         FindClassOrError(name);
+    if (kept)
+        *kept = {ownTypes, code};
     return code;
 }
 
 void ProgramBuilder::DoProgram(const TscXMLItem &element, TscScript &script)
 {
     const TscXMLItem *savedRoot = m_progRoot;
+    const TscXMLItem *savedTypes = m_progTypes;
     m_progRoot = &element;
+    m_progTypes = typesOf(&element);
     declareProcedures(element, script);
     for (int i = 0; i < element.Count(); ++i)
         DoStmt(*element.Items(i), script, *script.MainBlock);
     m_progRoot = savedRoot;
+    m_progTypes = savedTypes;
 }
 
 void ProgramBuilder::declareProcedures(const TscXMLItem &element, TscScript &script)

@@ -3,6 +3,7 @@
 #include "script/programbuilder.h"
 
 #include "script/buildertree.h"
+#include "script/shorttexts.h"
 #include "script/designators.h"
 #include "script/expressions.h"
 #include "script/scriptmessages.h"
@@ -40,23 +41,32 @@ bool isNamed(QStringView raw, const QString &name)
     return SameNameIgnoringCase(raw, name);
 }
 
-// typeName, as a text made from a literal when it is one of the common
-// type names. Every node and expression that reads a variable copies its
-// type name, and each copy and release of a shared text is an atomic
-// count; a literal's text has no count to touch.
-QString literalTypeName(const QString &typeName)
+// The common type names, as texts made from literals. Every node and
+// expression that reads a variable copies its type name, and each copy and
+// release of a shared text is an atomic count; a literal's text has no
+// count to touch.
+const QString commonTypeNames[ProgramBuilder::kCommonTypeNames] = {
+    QStringLiteral("Integer"),  QStringLiteral("String"),   QStringLiteral("Boolean"),
+    QStringLiteral("Extended"), QStringLiteral("Double"),   QStringLiteral("Variant"),
+    QStringLiteral("Char"),     QStringLiteral("Real"),     QStringLiteral("Byte"),
+    QStringLiteral("Word"),     QStringLiteral("Longint"),  QStringLiteral("Cardinal"),
+    QStringLiteral("Single"),   QStringLiteral("Currency"), QStringLiteral("TDateTime"),
+};
+
+// The index of typeName among the common names (compared exactly, in
+// place), or -1.
+int commonTypeIndexOf(const QString &typeName)
 {
-    static const QString common[] = {
-        QStringLiteral("Integer"),  QStringLiteral("String"),   QStringLiteral("Boolean"),
-        QStringLiteral("Extended"), QStringLiteral("Double"),   QStringLiteral("Variant"),
-        QStringLiteral("Char"),     QStringLiteral("Real"),     QStringLiteral("Byte"),
-        QStringLiteral("Word"),     QStringLiteral("Longint"),  QStringLiteral("Cardinal"),
-        QStringLiteral("Single"),   QStringLiteral("Currency"), QStringLiteral("TDateTime"),
-    };
-    for (const QString &literal : common)
-        if (literal == typeName)
-            return literal;
-    return typeName;
+    for (int i = 0; i < ProgramBuilder::kCommonTypeNames; ++i)
+        if (sameText(commonTypeNames[i], typeName))
+            return i;
+    return -1;
+}
+
+// typeName, as its literal when it is a common one.
+QString literalTypeName(const QString &typeName, int commonIndex)
+{
+    return commonIndex >= 0 ? commonTypeNames[commonIndex] : typeName;
 }
 
 } // namespace
@@ -101,8 +111,10 @@ void ProgramBuilder::declareProcedure(const TscXMLItem &element, TscScript &scri
         const TscXMLItem *typeItem = childNamed(element, u"type");
         if (typeItem) {
             setErrorPos(*typeItem);
-            typeName = literalTypeName(nameOf(*typeItem));
-            typeCode = TypeCodeOf(typeName);
+            const QString written = nameOf(*typeItem);
+            const int common = commonTypeIndexOf(written);
+            typeName = literalTypeName(written, common);
+            typeCode = TypeCodeOf(typeName, common);
         }
         hasResult = typeName.compare(QLatin1String("void"), Qt::CaseInsensitive) != 0;
     }
@@ -159,9 +171,11 @@ TscCustomVariable *ProgramBuilder::createVariable(const TscXMLItem &element, con
     const auto [arrayItem, initItem] = partsOf(element, name, typeFirst);
     if (typeItem)
         setErrorPos(*typeItem);
-    const QString typeName = typeItem ? literalTypeName(nameOf(*typeItem)) : QStringLiteral("Variant");
+    const QString written = typeItem ? nameOf(*typeItem) : QStringLiteral("Variant");
+    const int common = commonTypeIndexOf(written);
+    const QString typeName = literalTypeName(written, common);
     const TscSourcePos sourcePos = m_errorPos;
-    int typeCode = TypeCodeOf(typeName);
+    int typeCode = TypeCodeOf(typeName, common);
     Variant value = initialValue(typeCode);
 
     std::unique_ptr<TscCustomVariable> variable;

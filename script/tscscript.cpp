@@ -414,11 +414,13 @@ void TscScript::AddCodeLineNumbers(const QString &unitName, const int *lines, qs
     if (count <= 0)
         return;
     CodeLineIndex &index = checkedCodeLineIndexOf(unitName);
-    // The new lines are written into one text, in place, and appended at
-    // once: ten digits and a comma at most per line.
-    QString added(count * 11, Qt::Uninitialized);
-    char16_t *const first = reinterpret_cast<char16_t *>(added.data());
-    char16_t *out = first;
+    // The new lines are written in place at the entry's end: ten digits
+    // and a comma at most per line.
+    QString &entry = CodeLines[index.row];
+    const qsizetype before = entry.size();
+    entry.resize(before + count * 11);
+    char16_t *const first = reinterpret_cast<char16_t *>(entry.data());
+    char16_t *out = first + before;
     for (qsizetype i = 0; i < count; ++i) {
         const int number = lines[i];
         Q_ASSERT(number >= 0 && number <= 999999999);
@@ -433,9 +435,7 @@ void TscScript::AddCodeLineNumbers(const QString &unitName, const int *lines, qs
             *--at = char16_t(u'0' + n % 10);
         *out++ = u',';
     }
-    added.truncate(out - first);
-    QString &entry = CodeLines[index.row];
-    entry += added;
+    entry.truncate(out - first);
     index.length = entry.size();
 }
 
