@@ -37,6 +37,89 @@ inline bool isKind(const TscXMLItem &e, const char *kind)
     return isKind(e, QLatin1String(kind));
 }
 
+// The element names the builder tells apart (kindOf in lower case).
+enum class Kind : quint8 {
+    Other, AssignStmt, CallStmt, IfStmt, CompoundStmt, Var, ForStmt, Procedure, Function, WhileStmt, RepeatStmt,
+    CaseStmt, TryStmt, Exit, Break, Continue, Return, With, Const, Uses, Delete, VbForStmt, CppForStmt,
+    Op, Number, String, Dsgn, Set, New, Expr, Node, Addr, Range, Ident, Array, Init, VarParams, VarParam,
+    Modificator, CaseSelector, Downto, Inverse, Dim,
+};
+
+namespace detail {
+
+inline Kind classifyName(const QString &name)
+{
+    using namespace Qt::StringLiterals;
+    static constexpr struct {
+        QLatin1String name;
+        Kind kind;
+    } kinds[] = {
+        {"assignstmt"_L1, Kind::AssignStmt}, {"callstmt"_L1, Kind::CallStmt},     {"ifstmt"_L1, Kind::IfStmt},
+        {"compoundstmt"_L1, Kind::CompoundStmt}, {"var"_L1, Kind::Var},           {"forstmt"_L1, Kind::ForStmt},
+        {"procedure"_L1, Kind::Procedure},   {"function"_L1, Kind::Function},     {"whilestmt"_L1, Kind::WhileStmt},
+        {"repeatstmt"_L1, Kind::RepeatStmt}, {"casestmt"_L1, Kind::CaseStmt},     {"trystmt"_L1, Kind::TryStmt},
+        {"exit"_L1, Kind::Exit},             {"break"_L1, Kind::Break},           {"continue"_L1, Kind::Continue},
+        {"return"_L1, Kind::Return},         {"with"_L1, Kind::With},             {"const"_L1, Kind::Const},
+        {"uses"_L1, Kind::Uses},             {"delete"_L1, Kind::Delete},         {"vbforstmt"_L1, Kind::VbForStmt},
+        {"cppforstmt"_L1, Kind::CppForStmt}, {"op"_L1, Kind::Op},                 {"number"_L1, Kind::Number},
+        {"string"_L1, Kind::String},         {"dsgn"_L1, Kind::Dsgn},             {"set"_L1, Kind::Set},
+        {"new"_L1, Kind::New},               {"expr"_L1, Kind::Expr},             {"node"_L1, Kind::Node},
+        {"addr"_L1, Kind::Addr},             {"range"_L1, Kind::Range},           {"ident"_L1, Kind::Ident},
+        {"array"_L1, Kind::Array},           {"init"_L1, Kind::Init},             {"varparams"_L1, Kind::VarParams},
+        {"varparam"_L1, Kind::VarParam},     {"modificator"_L1, Kind::Modificator},
+        {"caseselector"_L1, Kind::CaseSelector}, {"downto"_L1, Kind::Downto},     {"inverse"_L1, Kind::Inverse},
+        {"dim"_L1, Kind::Dim},
+    };
+    for (const auto &entry : kinds)
+        if (lowersTo(name, entry.name))
+            return entry.kind;
+    return Kind::Other;
+}
+
+} // namespace detail
+
+// Kinds of elements by name, remembered per name text: a tree names its
+// elements with a few dozen texts shared by all of them (the grammar's),
+// and the builder asks the kind of nearly every element, often several
+// times. A name is known again by the address and length of its
+// characters. Those cannot have changed: counted characters are held by
+// the slot, so they are neither changed nor freed and reused while it
+// stands; the others are a literal's or the grammar's permanent names'
+// (the only raw data elements are named with), which stay unchanged for
+// the life of the process.
+class ElementKinds {
+public:
+    Kind of(const TscXMLItem &e)
+    {
+        const QString &name = e.Name();
+        const QChar *data = name.constData();
+        Slot &slot = m_slots[(quintptr(data) * 0x9E3779B97F4A7C15ull) >> (64 - kSlotBits)];
+        if (slot.data == data && slot.size == name.size())
+            return slot.kind;
+        return fill(slot, name);
+    }
+
+private:
+    struct Slot {
+        const QChar *data = nullptr;
+        qsizetype size = -1;
+        Kind kind = Kind::Other;
+        QString held; // the name, so that counted characters stay as they are
+    };
+    static constexpr int kSlotBits = 6;
+
+    Kind fill(Slot &slot, const QString &name)
+    {
+        slot.held = name;
+        slot.data = slot.held.constData();
+        slot.size = name.size();
+        slot.kind = detail::classifyName(name);
+        return slot.kind;
+    }
+
+    Slot m_slots[1 << kSlotBits];
+};
+
 // The attribute's value as it stands in the element's text, not unescaped
 // (TscXMLItem::RawProp), for the ASCII names the builder spells as literals.
 inline QStringView rawAttribute(const TscXMLItem &e, QLatin1String name)

@@ -20,8 +20,7 @@ namespace {
 
 using builder::childNamed;
 using builder::attributeText;
-using builder::isKind;
-using builder::kindOf;
+using builder::Kind;
 using builder::quoted;
 
 // Runs a call when the scope is left, however it is left.
@@ -76,6 +75,7 @@ ProgramBuilder::ProgramBuilder(TscScript &program, const TscXMLItem *grammarRoot
                                const QString &sourceText, const std::vector<int> &lineStarts)
     : m_program(program), m_grammarRoot(grammarRoot), m_needDeclareVars(needDeclareVars), m_sourceText(sourceText)
 {
+    m_commonTypeCodes.fill(KeptTypeCode());
     if (!lineStarts.empty()) {
         m_lineStarts = &lineStarts;
         return;
@@ -94,12 +94,23 @@ void ProgramBuilder::BuildProgramItems(const TscXMLItem *ilRoot)
     m_unitName.clear();
     m_unit = TscUnitRef();
     m_ilRoot = ilRoot;
+    m_commonTypeCodes.fill(KeptTypeCode()); // the types of another tree may differ
+    m_pendingCodeLines.clear();
+    // The lines recorded reach CodeLines however building ends.
+    const OnExit flush([this] {
+        try {
+            flushCodeLines();
+        } catch (...) {
+        }
+    });
     try {
         if (ilRoot)
             DoProgram(*ilRoot, m_program);
+        flushCodeLines();
         settleErrorPos();
         m_program.ErrorPosition.clear();
     } catch (const bralvo::Error &error) {
+        flushCodeLines();
         m_program.ErrorText = error.userText();
         if (m_program.ErrorText.isEmpty())
             m_program.ErrorText = QStringLiteral("Error");
@@ -209,12 +220,24 @@ void ProgramBuilder::record(TscStatement &list, std::unique_ptr<TscStatement> st
     list.Add(std::move(statement));
     if (pos.isEmpty())
         return;
+    // Nearly every line is a number: kept, and written with the rest.
+    if (pos.isNumbers() && pos.line() >= 0 && pos.line() <= 999999999)
+        return m_pendingCodeLines.push_back(pos.line());
+    flushCodeLines();
     if (!pos.isNumbers())
         return m_program.AddCodeLine(m_unitName, pos.text());
     // Only read: the digits need no text of their own.
     const builder::PositionDigits digits(pos.line(), pos.column());
     const QStringView view = digits.view();
     m_program.AddCodeLine(m_unitName, QString::fromRawData(reinterpret_cast<const QChar *>(view.utf16()), view.size()));
+}
+
+void ProgramBuilder::flushCodeLines()
+{
+    if (m_pendingCodeLines.empty())
+        return;
+    m_program.AddCodeLineNumbers(m_unitName, m_pendingCodeLines.data(), qsizetype(m_pendingCodeLines.size()));
+    m_pendingCodeLines.clear();
 }
 
 void ProgramBuilder::CheckIdent(TscScript &script, const QString &name)
@@ -274,7 +297,7 @@ const TscXMLItem *ProgramBuilder::typesOf(const TscXMLItem *scope)
 QString ProgramBuilder::typeNameOf(const QString &typeName)
 {
     // The program being built is asked first: a procedure's body is one.
-    if (const TscXMLItem *types = typesOf(m_progRoot)) {
+    if (const TscXMLItem *types = m_progTypes) {
         const int index = builder::indexOfChild(*types, typeName);
         if (index >= 0)
             return attributeText(*types->Items(index), "type");
@@ -312,42 +335,62 @@ bool ProgramBuilder::searchedScriptsUnchanged()
     return same;
 }
 
+void ProgramBuilder::settleTypeAnswers()
+{
+    if (searchedScriptsUnchanged())
+        return;
+    m_recentTypeItems.clear();
+    m_commonTypeCodes.fill(KeptTypeCode());
+}
+
 const TscCustomVariable *ProgramBuilder::findTypeItem(const QString &name)
 {
-    if (!searchedScriptsUnchanged())
-        m_recentTypeItems.clear();
+    settleTypeAnswers();
     return m_recentTypeItems.answer(name, [this, &name] { return m_program.Find(name); });
 }
 
-int ProgramBuilder::TypeCodeOf(const QString &typeName)
+int ProgramBuilder::TypeCodeOf(const QString &typeName, int commonIndex)
 {
+    // A common name means the same while the scripts stay unchanged and
+    // the types of the program being built (a procedure's body is one),
+    // which could rename it, are the same.
+    settleTypeAnswers();
+    const TscXMLItem *ownTypes = m_progTypes;
+    KeptTypeCode *kept = commonIndex >= 0 ? &m_commonTypeCodes[size_t(commonIndex)] : nullptr;
+    if (kept && kept->code != kUnknownCode && kept->ownTypes == ownTypes)
+        return kept->code;
     const QString name = typeNameOf(typeName);
     // What TypeCodeOfName answers, the item found remembered.
     const TscCustomVariable *item = findTypeItem(name);
     const int code = item ? int(item->TypeCode) : int(tcClass);
     if (code == tcClass)
         FindClassOrError(name);
+    if (kept)
+        *kept = {ownTypes, code};
     return code;
 }
 
 void ProgramBuilder::DoProgram(const TscXMLItem &element, TscScript &script)
 {
     const TscXMLItem *savedRoot = m_progRoot;
+    const TscXMLItem *savedTypes = m_progTypes;
     m_progRoot = &element;
+    m_progTypes = typesOf(&element);
     declareProcedures(element, script);
     for (int i = 0; i < element.Count(); ++i)
         DoStmt(*element.Items(i), script, *script.MainBlock);
     m_progRoot = savedRoot;
+    m_progTypes = savedTypes;
 }
 
 void ProgramBuilder::declareProcedures(const TscXMLItem &element, TscScript &script)
 {
     for (int i = 0; i < element.Count(); ++i) {
         const TscXMLItem &child = *element.Items(i);
-        const bool isFunction = isKind(child, "function");
-        if (isFunction || isKind(child, "procedure"))
-            declareProcedure(child, script, isFunction);
-        else if (isKind(child, "compoundstmt"))
+        const Kind kind = kindOf(child);
+        if (kind == Kind::Function || kind == Kind::Procedure)
+            declareProcedure(child, script, kind == Kind::Function);
+        else if (kind == Kind::CompoundStmt)
             declareProcedures(child, script);
     }
 }
@@ -366,31 +409,33 @@ enum class StatementKind {
     Break, Continue, Exit, Return, With, Compound, Uses, Var, Const, Procedure, Other
 };
 
-// Every statement element is sorted here: its name is compared in place
-// with each known kind, the commonest first.
-StatementKind statementKindOf(const TscXMLItem &element)
+StatementKind statementKindOf(Kind kind)
 {
-    using namespace Qt::StringLiterals;
-    static constexpr struct {
-        QLatin1String name;
-        StatementKind kind;
-    } kinds[] = {
-        {"assignstmt"_L1, StatementKind::Assignment}, {"callstmt"_L1, StatementKind::Call},
-        {"ifstmt"_L1, StatementKind::If},             {"compoundstmt"_L1, StatementKind::Compound},
-        {"var"_L1, StatementKind::Var},               {"forstmt"_L1, StatementKind::For},
-        {"procedure"_L1, StatementKind::Procedure},   {"function"_L1, StatementKind::Procedure},
-        {"whilestmt"_L1, StatementKind::While},       {"repeatstmt"_L1, StatementKind::Repeat},
-        {"casestmt"_L1, StatementKind::Case},         {"trystmt"_L1, StatementKind::Try},
-        {"exit"_L1, StatementKind::Exit},             {"break"_L1, StatementKind::Break},
-        {"continue"_L1, StatementKind::Continue},     {"return"_L1, StatementKind::Return},
-        {"with"_L1, StatementKind::With},             {"const"_L1, StatementKind::Const},
-        {"uses"_L1, StatementKind::Uses},             {"delete"_L1, StatementKind::Delete},
-        {"vbforstmt"_L1, StatementKind::VbFor},       {"cppforstmt"_L1, StatementKind::CppFor},
-    };
-    for (const auto &entry : kinds)
-        if (isKind(element, entry.name))
-            return entry.kind;
-    return StatementKind::Other;
+    switch (kind) {
+    case Kind::AssignStmt: return StatementKind::Assignment;
+    case Kind::CallStmt: return StatementKind::Call;
+    case Kind::IfStmt: return StatementKind::If;
+    case Kind::CompoundStmt: return StatementKind::Compound;
+    case Kind::Var: return StatementKind::Var;
+    case Kind::ForStmt: return StatementKind::For;
+    case Kind::Procedure:
+    case Kind::Function: return StatementKind::Procedure;
+    case Kind::WhileStmt: return StatementKind::While;
+    case Kind::RepeatStmt: return StatementKind::Repeat;
+    case Kind::CaseStmt: return StatementKind::Case;
+    case Kind::TryStmt: return StatementKind::Try;
+    case Kind::Exit: return StatementKind::Exit;
+    case Kind::Break: return StatementKind::Break;
+    case Kind::Continue: return StatementKind::Continue;
+    case Kind::Return: return StatementKind::Return;
+    case Kind::With: return StatementKind::With;
+    case Kind::Const: return StatementKind::Const;
+    case Kind::Uses: return StatementKind::Uses;
+    case Kind::Delete: return StatementKind::Delete;
+    case Kind::VbForStmt: return StatementKind::VbFor;
+    case Kind::CppForStmt: return StatementKind::CppFor;
+    default: return StatementKind::Other;
+    }
 }
 
 } // namespace
@@ -398,9 +443,9 @@ StatementKind statementKindOf(const TscXMLItem &element)
 void ProgramBuilder::DoStmt(const TscXMLItem &element, TscScript &script, TscStatement &list)
 {
     setErrorPos(element);
-    switch (statementKindOf(element)) {
+    switch (statementKindOf(kindOf(element))) {
     case StatementKind::Assignment:
-        if (element.Count() == 1 && isKind(*element.Items(0), "assignstmt")) {
+        if (element.Count() == 1 && is(*element.Items(0), Kind::AssignStmt)) {
             // BasicScript's "Set x = e" wraps the assignment in a second one.
             DoStmt(*element.Items(0), script, list);
         } else {
@@ -480,7 +525,7 @@ void ProgramBuilder::doCall(const TscXMLItem &element, TscScript &script, TscSta
 {
     auto statement = std::make_unique<TscCallStmt>(&script, positionOf(element), m_unit);
     statement->Subject = MakeDesignator(*element.Items(0), script, mode);
-    if (element.Count() > 1 && isKind(*element.Items(1), "modificator")) {
+    if (element.Count() > 1 && is(*element.Items(1), Kind::Modificator)) {
         statement->StepSign = builder::textAttribute(*element.Items(1));
         if (statement->Subject->ReadOnly)
             fail(scriptMessage(ScriptMessage::LeftCantAssigned));
@@ -506,7 +551,7 @@ void ProgramBuilder::doCase(const TscXMLItem &element, TscScript &script, TscSta
     statement->Test = expressionOf(*element.Items(0), script);
     for (int i = 1; i < element.Count(); ++i) {
         const TscXMLItem &child = *element.Items(i);
-        if (!isKind(child, "caseselector")) {
+        if (!is(child, Kind::CaseSelector)) {
             if (i == element.Count() - 1)
                 DoStmt(child, script, statement->ElseBlock);
             continue;
@@ -518,7 +563,7 @@ void ProgramBuilder::doCase(const TscXMLItem &element, TscScript &script, TscSta
         const TscXMLItem &set = *child.Items(0);
         for (int k = 0; k < set.Count(); ++k) {
             setErrorPos(*set.Items(k));
-            if (isKind(*set.Items(k), "range"))
+            if (is(*set.Items(k), Kind::Range))
                 selector->MatchSet->AddElement(nullptr);
             else
                 selector->MatchSet->AddElement(expressionOf(*set.Items(k), script));
@@ -548,7 +593,7 @@ void ProgramBuilder::doFor(const TscXMLItem &element, TscScript &script, TscStat
         fail(scriptMessage(ScriptMessage::ForError));
     statement->FromExpr = checkedBound(*element.Items(1), script, *statement->LoopVar);
     int next = 2;
-    if (next < element.Count() && isKind(*element.Items(next), "downto")) {
+    if (next < element.Count() && is(*element.Items(next), Kind::Downto)) {
         statement->Downward = true;
         ++next;
     }
@@ -576,7 +621,7 @@ void ProgramBuilder::doVbFor(const TscXMLItem &element, TscScript &script, TscSt
     statement->FromExpr = checkedBound(*element.Items(1), script, *statement->LoopVar);
     statement->ToExpr = checkedBound(*element.Items(2), script, *statement->LoopVar);
     int next = 3;
-    if (next < element.Count() && isKind(*element.Items(next), "expr")) {
+    if (next < element.Count() && is(*element.Items(next), Kind::Expr)) {
         statement->StepExpr = checkedBound(*element.Items(next++), script, *statement->LoopVar);
     }
     if (next < element.Count())
@@ -610,7 +655,7 @@ void ProgramBuilder::doRepeat(const TscXMLItem &element, TscScript &script, TscS
 {
     auto statement = std::make_unique<TscRepeatStmt>(&script, positionOf(element), m_unit);
     int last = element.Count() - 1;
-    if (last >= 0 && isKind(*element.Items(last), "inverse")) {
+    if (last >= 0 && is(*element.Items(last), Kind::Inverse)) {
         statement->StopOnFalse = true;
         --last;
     }
@@ -625,7 +670,7 @@ void ProgramBuilder::doTry(const TscXMLItem &element, TscScript &script, TscStat
     auto statement = std::make_unique<TscTryStmt>(&script, positionOf(element), m_unit);
     for (int i = 0; i < element.Count(); ++i) {
         const TscXMLItem &child = *element.Items(i);
-        const QString kind = kindOf(child);
+        const QString kind = builder::kindOf(child);
         if (kind == QLatin1String("exceptstmt")) {
             statement->CatchMode = true;
             DoCompound(child, script, statement->HandlerBlock);
@@ -660,7 +705,7 @@ void ProgramBuilder::doWith(const TscXMLItem &element, TscScript &script, TscSta
 {
     const int pushed = m_withList.size();
     // An empty body writes nothing: then every child is a designator.
-    const bool hasBody = element.Count() > 0 && kindOf(*element.Items(element.Count() - 1)) != QLatin1String("dsgn");
+    const bool hasBody = element.Count() > 0 && builder::kindOf(*element.Items(element.Count() - 1)) != QLatin1String("dsgn");
     const int designators = hasBody ? element.Count() - 1 : element.Count();
     for (int i = 0; i < designators; ++i) {
         setErrorPos(*element.Items(i));
@@ -692,6 +737,7 @@ void ProgramBuilder::doWith(const TscXMLItem &element, TscScript &script, TscSta
 
 void ProgramBuilder::doUses(const TscXMLItem &element, TscScript &script)
 {
+    flushCodeLines(); // the lines so far belong to the unit being left
     const QString savedUnit = m_unitName;
     const TscUnitRef savedRef = m_unit;
     m_unitName = attributeText(element, "unit");
@@ -709,6 +755,7 @@ void ProgramBuilder::doUses(const TscXMLItem &element, TscScript &script)
         for (int i = 0; i < element.Count(); ++i)
             DoProgram(*element.Items(i), script);
     }
+    flushCodeLines();
     m_unitName = savedUnit;
     m_unit = savedRef;
 }
@@ -717,7 +764,7 @@ void ProgramBuilder::doVar(const TscXMLItem &element, TscScript &script, TscStat
 {
     for (int i = 0; i < element.Count(); ++i) {
         const TscXMLItem &child = *element.Items(i);
-        if (!isKind(child, "ident"))
+        if (!is(child, Kind::Ident))
             continue;
         setErrorPos(child);
         const QString name = nameOf(child);

@@ -36,6 +36,9 @@ void compileScript(TscScript &script);
 class ProgramBuilder {
 public:
     enum class Mode { Normal, Constructor, Destructor };
+    // How many type names declarations spell as literals (see
+    // TypeCodeOf).
+    static constexpr int kCommonTypeNames = 15;
     // One expression holds at most this many operators ("Expression too
     // complex" otherwise).
     static constexpr int MaxExpressionOperators = 4096;
@@ -135,7 +138,11 @@ private:
     class TscClassVariable *FindClassOrError(const QString &name);
     void CheckTypes(const TscCustomVariable &variable, const TscCustomVariable &expression);
     TscCustomVariable *FindVariable(TscScript &script, QStringView name);
-    int TypeCodeOf(const QString &typeName);
+    // commonIndex: typeName's index among the common type names (the
+    // declarations' own table), or -1. The code of a common name is kept
+    // while the scripts searched stay unchanged, for the types of the
+    // program being built it was found with.
+    int TypeCodeOf(const QString &typeName, int commonIndex = -1);
     // The name typeName stands for in the `types` of the program being
     // built, the intermediate program or the grammar; typeName itself
     // when none lists it.
@@ -144,6 +151,9 @@ private:
     // few, and an answer stands while the scripts searched are the same
     // and unchanged (their generations tell).
     const TscCustomVariable *findTypeItem(const QString &name);
+    // Forgets the answers that stand only while the scripts searched stay
+    // unchanged, when they have changed since the last call.
+    void settleTypeAnswers();
     // Whether m_program and its parents are the scripts, of the
     // generations, they were at the last call.
     bool searchedScriptsUnchanged();
@@ -173,11 +183,19 @@ private:
     // equals, since declarations and designators repeat the same few.
     QString nameOf(const TscXMLItem &element) const;
     void record(TscStatement &list, std::unique_ptr<TscStatement> statement);
+    // The element's kind by its name (builder::ElementKinds).
+    builder::Kind kindOf(const TscXMLItem &element) const { return m_kinds.of(element); }
+    bool is(const TscXMLItem &element, builder::Kind kind) const { return m_kinds.of(element) == kind; }
+    // Hands the lines record has kept back to the program's CodeLines.
+    // Called before the unit changes, before a line given as text, and when
+    // building ends, so that CodeLines reads as if each line went at once.
+    void flushCodeLines();
 
     TscScript &m_program;
     const TscXMLItem *m_grammarRoot;
     const TscXMLItem *m_ilRoot = nullptr;
     const TscXMLItem *m_progRoot = nullptr;
+    const TscXMLItem *m_progTypes = nullptr; // typesOf(m_progRoot), asked for every declaration
     bool m_needDeclareVars;
     QString m_sourceText;
     // The line starts given, or else m_ownLineStarts.
@@ -185,6 +203,8 @@ private:
     std::vector<int> m_ownLineStarts;
     QString m_unitName;
     TscUnitRef m_unit; // the same, as statements and items keep it
+    // Lines of m_unitName's statements not yet in CodeLines (record).
+    std::vector<int> m_pendingCodeLines;
     TscSourcePos m_errorPos;
     mutable QString m_errorPosShown; // errorPos()'s text
     // The element the position was last read from, while it still holds
@@ -193,6 +213,7 @@ private:
     // m_errorPosOf's text attribute as it stands, read in the same pass as
     // its position.
     QStringView m_errorPosText;
+    mutable builder::ElementKinds m_kinds;
     // Name texts made lately (nameOf).
     mutable RecentByText<QString, 64> m_recentNames;
     QList<std::pair<QString, TscWithStmt *>> m_withList;
@@ -208,6 +229,14 @@ private:
     // findTypeItem's recent answers, while the scripts searched stay as
     // they were.
     RecentByText<const TscCustomVariable *, 16> m_recentTypeItems;
+    // TypeCodeOf's codes of the common type names, on the same terms, each
+    // with the types of the program it was found for.
+    static constexpr int kUnknownCode = -1;
+    struct KeptTypeCode {
+        const TscXMLItem *ownTypes = nullptr;
+        int code = kUnknownCode;
+    };
+    std::array<KeptTypeCode, kCommonTypeNames> m_commonTypeCodes{};
     struct ScriptStamp {
         const TscScript *script = nullptr;
         quint64 generation = 0;

@@ -3,6 +3,7 @@
 #include "script/programbuilder.h"
 
 #include "script/buildertree.h"
+#include "script/shorttexts.h"
 #include "script/designators.h"
 #include "script/expressions.h"
 #include "script/scriptmessages.h"
@@ -16,8 +17,7 @@ namespace {
 constexpr double MaxArrayElements = 1 << 24;
 
 using builder::childNamed;
-using builder::isKind;
-using builder::kindOf;
+using builder::Kind;
 
 Variant initialValue(int typeCode)
 {
@@ -41,23 +41,32 @@ bool isNamed(QStringView raw, const QString &name)
     return SameNameIgnoringCase(raw, name);
 }
 
-// typeName, as a text made from a literal when it is one of the common
-// type names. Every node and expression that reads a variable copies its
-// type name, and each copy and release of a shared text is an atomic
-// count; a literal's text has no count to touch.
-QString literalTypeName(const QString &typeName)
+// The common type names, as texts made from literals. Every node and
+// expression that reads a variable copies its type name, and each copy and
+// release of a shared text is an atomic count; a literal's text has no
+// count to touch.
+const QString commonTypeNames[ProgramBuilder::kCommonTypeNames] = {
+    QStringLiteral("Integer"),  QStringLiteral("String"),   QStringLiteral("Boolean"),
+    QStringLiteral("Extended"), QStringLiteral("Double"),   QStringLiteral("Variant"),
+    QStringLiteral("Char"),     QStringLiteral("Real"),     QStringLiteral("Byte"),
+    QStringLiteral("Word"),     QStringLiteral("Longint"),  QStringLiteral("Cardinal"),
+    QStringLiteral("Single"),   QStringLiteral("Currency"), QStringLiteral("TDateTime"),
+};
+
+// The index of typeName among the common names (compared exactly, in
+// place), or -1.
+int commonTypeIndexOf(const QString &typeName)
 {
-    static const QString common[] = {
-        QStringLiteral("Integer"),  QStringLiteral("String"),   QStringLiteral("Boolean"),
-        QStringLiteral("Extended"), QStringLiteral("Double"),   QStringLiteral("Variant"),
-        QStringLiteral("Char"),     QStringLiteral("Real"),     QStringLiteral("Byte"),
-        QStringLiteral("Word"),     QStringLiteral("Longint"),  QStringLiteral("Cardinal"),
-        QStringLiteral("Single"),   QStringLiteral("Currency"), QStringLiteral("TDateTime"),
-    };
-    for (const QString &literal : common)
-        if (literal == typeName)
-            return literal;
-    return typeName;
+    for (int i = 0; i < ProgramBuilder::kCommonTypeNames; ++i)
+        if (sameText(commonTypeNames[i], typeName))
+            return i;
+    return -1;
+}
+
+// typeName, as its literal when it is a common one.
+QString literalTypeName(const QString &typeName, int commonIndex)
+{
+    return commonIndex >= 0 ? commonTypeNames[commonIndex] : typeName;
 }
 
 } // namespace
@@ -74,11 +83,11 @@ std::pair<const TscXMLItem *, const TscXMLItem *> ProgramBuilder::partsOf(const 
         ++at;
     for (++at; at < element.Count(); ++at) {
         const TscXMLItem &child = *element.Items(at);
-        if (typeFirst && isKind(child, "ident"))
+        if (typeFirst && is(child, Kind::Ident))
             break;
-        if (isKind(child, "array"))
+        if (is(child, Kind::Array))
             arrayItem = &child;
-        else if (isKind(child, "init"))
+        else if (is(child, Kind::Init))
             initItem = &child;
     }
     return {arrayItem, initItem};
@@ -102,8 +111,10 @@ void ProgramBuilder::declareProcedure(const TscXMLItem &element, TscScript &scri
         const TscXMLItem *typeItem = childNamed(element, u"type");
         if (typeItem) {
             setErrorPos(*typeItem);
-            typeName = literalTypeName(nameOf(*typeItem));
-            typeCode = TypeCodeOf(typeName);
+            const QString written = nameOf(*typeItem);
+            const int common = commonTypeIndexOf(written);
+            typeName = literalTypeName(written, common);
+            typeCode = TypeCodeOf(typeName, common);
         }
         hasResult = typeName.compare(QLatin1String("void"), Qt::CaseInsensitive) != 0;
     }
@@ -121,20 +132,20 @@ void ProgramBuilder::readParameters(const TscXMLItem &element, TscProcVariable &
     bool groupByRef = false;
     for (int i = 0; i < element.Count(); ++i) {
         const TscXMLItem &group = *element.Items(i);
-        if (isKind(group, "varparams")) {
+        if (is(group, Kind::VarParams)) {
             groupByRef = true;
             continue;
         }
-        if (!isKind(group, "var"))
+        if (!is(group, Kind::Var))
             continue;
         bool nextByRef = false;
         for (int k = 0; k < group.Count(); ++k) {
             const TscXMLItem &child = *group.Items(k);
-            if (isKind(child, "varparam")) {
+            if (is(child, Kind::VarParam)) {
                 nextByRef = true;
                 continue;
             }
-            if (!isKind(child, "ident"))
+            if (!is(child, Kind::Ident))
                 continue;
             setErrorPos(child);
             const QString name = nameOf(child);
@@ -160,9 +171,11 @@ TscCustomVariable *ProgramBuilder::createVariable(const TscXMLItem &element, con
     const auto [arrayItem, initItem] = partsOf(element, name, typeFirst);
     if (typeItem)
         setErrorPos(*typeItem);
-    const QString typeName = typeItem ? literalTypeName(nameOf(*typeItem)) : QStringLiteral("Variant");
+    const QString written = typeItem ? nameOf(*typeItem) : QStringLiteral("Variant");
+    const int common = commonTypeIndexOf(written);
+    const QString typeName = literalTypeName(written, common);
     const TscSourcePos sourcePos = m_errorPos;
-    int typeCode = TypeCodeOf(typeName);
+    int typeCode = TypeCodeOf(typeName, common);
     Variant value = initialValue(typeCode);
 
     std::unique_ptr<TscCustomVariable> variable;
@@ -212,11 +225,11 @@ void ProgramBuilder::defineArray(const TscXMLItem &arrayElement, TscScript &scri
     QList<platform::VarArrayBound> bounds;
     for (int i = 0; i < arrayElement.Count(); ++i) {
         const TscXMLItem &dim = *arrayElement.Items(i);
-        if (!isKind(dim, "dim"))
+        if (!is(dim, Kind::Dim))
             continue;
         QList<qint64> values;
         for (int k = 0; k < dim.Count(); ++k)
-            if (isKind(*dim.Items(k), "expr"))
+            if (is(*dim.Items(k), Kind::Expr))
                 values.append(expressionOf(*dim.Items(k), script)->GetValue().toInt64());
         if (values.size() >= 2)
             bounds.append({values[0], values[1]});

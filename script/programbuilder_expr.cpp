@@ -19,8 +19,7 @@ namespace bralvo::script {
 
 namespace {
 
-using builder::isKind;
-using builder::kindOf;
+using builder::Kind;
 using builder::quoted;
 
 // The value a variable holds while building; anything else is unknown yet.
@@ -35,15 +34,16 @@ Variant buildTimeValue(TscCustomVariable *item, bool runTime)
 
 // Operators of one expression, nested parentheses included: an upper bound
 // of the depth of the tree built from it.
-int operatorCount(const TscXMLItem &element)
+int operatorCount(const TscXMLItem &element, builder::ElementKinds &kinds)
 {
     int count = 0;
     for (int i = 0; i < element.Count(); ++i) {
         const TscXMLItem &child = *element.Items(i);
-        if (isKind(child, "op"))
+        const Kind kind = kinds.of(child);
+        if (kind == Kind::Op)
             ++count;
-        else if (isKind(child, "expr"))
-            count += operatorCount(child);
+        else if (kind == Kind::Expr)
+            count += operatorCount(child, kinds);
     }
     return count;
 }
@@ -91,7 +91,7 @@ std::unique_ptr<TscExpression> ProgramBuilder::makeExpression(const TscXMLItem &
 {
     // The tree is checked, evaluated and freed recursively: a chain of
     // thousands of operators would run off the end of the stack.
-    if (operatorCount(element) > MaxExpressionOperators) {
+    if (operatorCount(element, m_kinds) > MaxExpressionOperators) {
         setErrorPos(element);
         fail(QStringLiteral("Expression too complex"));
     }
@@ -117,7 +117,8 @@ void ProgramBuilder::addExpressionChildren(const TscXMLItem &element, TscScript 
     for (int i = 0; i < element.Count(); ++i) {
         const TscXMLItem &child = *element.Items(i);
         setErrorPos(child);
-        if (isKind(child, "op")) {
+        switch (kindOf(child)) {
+        case Kind::Op: {
             const QStringView text = unescapedView(rawTextOf(child), decoded);
             if (text != u")" && i == element.Count() - 1)
                 continue;
@@ -125,18 +126,18 @@ void ProgramBuilder::addExpressionChildren(const TscXMLItem &element, TscScript 
             // nodes never report theirs.
             expr.SourcePos = m_errorPos;
             expr.AddOperator(text);
-        } else if (isKind(child, "number")) {
-            expr.AddConst(ParserStringToVariant(unescapedView(rawTextOf(child), decoded)));
-        } else if (isKind(child, "string")) {
-            expr.AddConst(ParserStringToVariant(textOf(child)));
-        } else if (isKind(child, "dsgn")) {
-            addDesignatorOperand(child, script, Mode::Normal, expr);
-        } else if (isKind(child, "set")) {
-            addSet(child, script, expr);
-        } else if (isKind(child, "new") && child.Count() > 0) {
-            addDesignatorOperand(*child.Items(0), script, Mode::Constructor, expr);
-        } else if (isKind(child, "expr")) {
-            addExpressionChildren(child, script, expr);
+            break;
+        }
+        case Kind::Number: expr.AddConst(ParserStringToVariant(unescapedView(rawTextOf(child), decoded))); break;
+        case Kind::String: expr.AddConst(ParserStringToVariant(textOf(child))); break;
+        case Kind::Dsgn: addDesignatorOperand(child, script, Mode::Normal, expr); break;
+        case Kind::Set: addSet(child, script, expr); break;
+        case Kind::New:
+            if (child.Count() > 0)
+                addDesignatorOperand(*child.Items(0), script, Mode::Constructor, expr);
+            break;
+        case Kind::Expr: addExpressionChildren(child, script, expr); break;
+        default: break;
         }
     }
 }
@@ -146,9 +147,9 @@ void ProgramBuilder::addSet(const TscXMLItem &element, TscScript &script, TscExp
     auto set = std::make_unique<TscSetExpression>();
     for (int i = 0; i < element.Count(); ++i) {
         const TscXMLItem &child = *element.Items(i);
-        if (isKind(child, "range"))
+        if (is(child, Kind::Range))
             set->AddElement(nullptr);
-        else if (isKind(child, "expr"))
+        else if (is(child, Kind::Expr))
             set->AddElement(MakeExpression(child, script));
     }
     expr.AddSet(std::move(set));
@@ -206,7 +207,7 @@ TscCustomVariable *ProgramBuilder::plainVariableOf(const TscXMLItem &element, Ts
 {
     // A with statement may claim any name: those designators take the
     // full way.
-    if (!m_withList.isEmpty() || element.Count() != 1 || !isKind(*element.Items(0), "node"))
+    if (!m_withList.isEmpty() || element.Count() != 1 || !is(*element.Items(0), Kind::Node))
         return nullptr;
     const TscXMLItem &node = *element.Items(0);
     setErrorPos(node);
@@ -224,7 +225,8 @@ bool ProgramBuilder::buildDesignator(const TscXMLItem &element, TscScript &scrip
     for (int i = 0; i < element.Count(); ++i) {
         const TscXMLItem &child = *element.Items(i);
         setErrorPos(child);
-        if (isKind(child, "node")) {
+        const Kind kind = kindOf(child);
+        if (kind == Kind::Node) {
             const QString text = nameOf(child);
             const bool first = d.ItemCount() == 0;
             const bool goOn = first ? resolveFirst(text, d, element, script) : resolveNext(text, d, element, script);
@@ -237,7 +239,7 @@ bool ProgramBuilder::buildDesignator(const TscXMLItem &element, TscScript &scrip
             }
             if (first && mode == Mode::Constructor)
                 appendLifetimeLink(d, Mode::Constructor);
-        } else if (isKind(child, "expr")) {
+        } else if (kind == Kind::Expr) {
             if (d.ItemCount() == 0)
                 continue;
             TscDesignatorItem *last = d.Item(d.ItemCount() - 1);
@@ -245,8 +247,8 @@ bool ProgramBuilder::buildDesignator(const TscXMLItem &element, TscScript &scrip
                 ole->AddParam(std::make_unique<TscParamItem>(QString(), tcVariant, QString()));
             // Only a host function that takes its arguments' texts reads them.
             last->AddArg(makeExpression(child, script, last->Target && last->Target->TakesSourceText));
-        } else if (isKind(child, "addr")) {
-            if (element.Count() != 2 || !isKind(*element.Items(i + 1), "node"))
+        } else if (kind == Kind::Addr) {
+            if (element.Count() != 2 || !is(*element.Items(i + 1), Kind::Node))
                 fail(scriptMessage(ScriptMessage::VarRequired));
             auto *address = new TscStringVariable(QString(), tcString, QString());
             address->Text = builder::textAttribute(*element.Items(++i));

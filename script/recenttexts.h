@@ -34,7 +34,13 @@ public:
     {
         return answer(key, [](const QString &made) { return made; }, [key] { return key.toString(); });
     }
-    void clear() { m_slots.fill(Slot()); }
+    void clear()
+    {
+        // Most slots of a small table asked for a few names are empty.
+        for (Slot &slot : m_slots)
+            if (!slot.key.isNull())
+                slot = Slot();
+    }
 
 private:
     template <class KeyText, class Make>

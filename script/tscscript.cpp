@@ -394,12 +394,54 @@ void TscScript::EndStopRequest()
 
 void TscScript::AddCodeLine(const QString &unitName, const QString &sourcePos)
 {
-    // Called for every statement built: the line and the entry's head are
-    // compared in place rather than cut out as new strings.
+    // Called for every statement built: the line is compared in place
+    // rather than cut out as a new string.
     qsizetype colon = 0;
     while (colon < sourcePos.size() && sourcePos[colon] != QLatin1Char(':'))
         ++colon;
     const QStringView line = QStringView(sourcePos).left(colon);
+    CodeLineIndex &index = checkedCodeLineIndexOf(unitName);
+    if (index.insert(line)) {
+        QString &entry = CodeLines[index.row];
+        entry += line;
+        entry += QLatin1Char(',');
+    }
+    index.length = CodeLines[index.row].size();
+}
+
+void TscScript::AddCodeLineNumbers(const QString &unitName, const int *lines, qsizetype count)
+{
+    if (count <= 0)
+        return;
+    CodeLineIndex &index = checkedCodeLineIndexOf(unitName);
+    // The new lines are written in place at the entry's end: ten digits
+    // and a comma at most per line.
+    QString &entry = CodeLines[index.row];
+    const qsizetype before = entry.size();
+    entry.resize(before + count * 11);
+    char16_t *const first = reinterpret_cast<char16_t *>(entry.data());
+    char16_t *out = first + before;
+    for (qsizetype i = 0; i < count; ++i) {
+        const int number = lines[i];
+        Q_ASSERT(number >= 0 && number <= 999999999);
+        if (!index.insertNumber(number))
+            continue;
+        unsigned n = unsigned(number);
+        int digits = 1;
+        for (unsigned rest = n; rest >= 10; rest /= 10)
+            ++digits;
+        out += digits;
+        for (char16_t *at = out; at != out - digits; n /= 10)
+            *--at = char16_t(u'0' + n % 10);
+        *out++ = u',';
+    }
+    entry.truncate(out - first);
+    index.length = entry.size();
+}
+
+TscScript::CodeLineIndex &TscScript::checkedCodeLineIndexOf(const QString &unitName)
+{
+    // The entry's head is compared in place rather than cut out.
     const auto hasHead = [&unitName](const QString &entry) {
         return entry.size() > unitName.size() && QStringView(entry).first(unitName.size()) == unitName
             && entry[unitName.size()] == QLatin1Char('=');
@@ -407,28 +449,23 @@ void TscScript::AddCodeLine(const QString &unitName, const QString &sourcePos)
     CodeLineIndex &index = codeLineIndexOf(unitName);
     const bool valid = index.row >= 0 && index.row < CodeLines.size() && CodeLines[index.row].size() == index.length
         && hasHead(CodeLines[index.row]);
-    if (!valid) {
-        index = CodeLineIndex();
-        for (int row = 0; row < CodeLines.size() && index.row < 0; ++row) {
-            if (!hasHead(CodeLines[row]))
-                continue;
-            index.row = row;
-            const QStringList listed =
-                CodeLines[row].mid(unitName.size() + 1).split(QLatin1Char(','), Qt::SkipEmptyParts);
-            for (const QString &listedLine : listed)
-                index.insert(listedLine);
-        }
-        if (index.row < 0) {
-            index.row = int(CodeLines.size());
-            CodeLines.append(unitName + QLatin1Char('='));
-        }
+    if (valid)
+        return index;
+    index = CodeLineIndex();
+    for (int row = 0; row < CodeLines.size() && index.row < 0; ++row) {
+        if (!hasHead(CodeLines[row]))
+            continue;
+        index.row = row;
+        const QStringList listed =
+            CodeLines[row].mid(unitName.size() + 1).split(QLatin1Char(','), Qt::SkipEmptyParts);
+        for (const QString &listedLine : listed)
+            index.insert(listedLine);
     }
-    if (index.insert(line)) {
-        QString &entry = CodeLines[index.row];
-        entry += line;
-        entry += QLatin1Char(',');
+    if (index.row < 0) {
+        index.row = int(CodeLines.size());
+        CodeLines.append(unitName + QLatin1Char('='));
     }
-    index.length = CodeLines[index.row].size();
+    return index;
 }
 
 TscScript::CodeLineIndex &TscScript::codeLineIndexOf(const QString &unitName)

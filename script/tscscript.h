@@ -78,6 +78,10 @@ public:
     void SetVariable(const QString &name, const Variant &value);
     void RunLine(const QString &unitName, const QString &sourcePos);
     void AddCodeLine(const QString &unitName, const QString &sourcePos);
+    // AddCodeLine for count positions of one unit, each given by its line
+    // alone (0 to 999999999, as "line:column" would spell it): the builder
+    // records a line per statement, and one call for all costs far less.
+    void AddCodeLineNumbers(const QString &unitName, const int *lines, qsizetype count);
     // Stops this script and its procedures at their next check.
     void Terminate();
     // Called on every loop round and every call: every kStopCheckInterval
@@ -214,6 +218,9 @@ private:
     // The unit's index, kept for the next statement: a program's lines
     // nearly all belong to one unit.
     CodeLineIndex &codeLineIndexOf(const QString &unitName);
+    // The unit's index, checked against CodeLines (rebuilt from its entry,
+    // or a new entry made, when the host changed the list).
+    CodeLineIndex &checkedCodeLineIndexOf(const QString &unitName);
     QHash<QString, CodeLineIndex> m_codeLineIndex;
     // The last unit asked for and its index (nullptr when none: a change
     // of m_codeLineIndex may move the index).

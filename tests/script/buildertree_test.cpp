@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 
 using namespace bralvo::script;
@@ -284,4 +285,58 @@ TEST(BuilderTree, OddAttributeFormsInAUnitKeepTheirPositionsAndNames)
         EXPECT_EQ(script.ErrorPosition, QString::fromUtf8(c.errorPosition));
         EXPECT_EQ(script.ErrorUnitName, QStringLiteral("lib.pas"));
     }
+}
+
+// Element kinds are remembered per name text: every answer must be what
+// comparing the name gives, however names are spelt, changed in place,
+// or freed and made again (a new name may take the old one's address).
+TEST(BuilderTree, ElementKindsFollowTheNamesAsTheyAreNow)
+{
+    using builder::Kind;
+    const struct {
+        QString name;
+        Kind kind;
+    } cases[] = {
+        {QStringLiteral("op"), Kind::Op},           {QStringLiteral("OP"), Kind::Op},
+        {QStringLiteral("Expr"), Kind::Expr},       {QStringLiteral("exprs"), Kind::Other},
+        {QStringLiteral("dsgn"), Kind::Dsgn},       {QStringLiteral("node"), Kind::Node},
+        {QStringLiteral("AssignStmt"), Kind::AssignStmt}, {QStringLiteral("varparams"), Kind::VarParams},
+        {QStringLiteral("varparam"), Kind::VarParam}, {QString(), Kind::Other},
+        {QString::fromUtf8("nod\u00e9"), Kind::Other}, {QStringLiteral("caseselector"), Kind::CaseSelector},
+    };
+    builder::ElementKinds kinds;
+    TscXMLItem renamed;
+    for (int round = 0; round < 3; ++round) {
+        for (const auto &c : cases) {
+            // A fresh element with a name of its own, copied so that its
+            // characters are new ones each time, and one renamed in place.
+            const auto fresh = elementWith(QString(c.name.constData(), c.name.size()), QString());
+            EXPECT_EQ(kinds.of(*fresh), c.kind) << c.name.toStdString();
+            renamed.SetName(QString(c.name.constData(), c.name.size()));
+            EXPECT_EQ(kinds.of(renamed), c.kind) << c.name.toStdString();
+        }
+    }
+    // A name text changed by its owner after it was asked for.
+    QString name = QStringLiteral("node");
+    name.detach();
+    renamed.SetName(name);
+    EXPECT_EQ(kinds.of(renamed), Kind::Node);
+    name[0] = u'x';
+    EXPECT_EQ(kinds.of(renamed), Kind::Node);
+    renamed.SetName(name);
+    EXPECT_EQ(kinds.of(renamed), Kind::Other);
+
+    // The parser's elements, named with the grammar's permanent names.
+    TscILParser parser{ILParserOptions()};
+    parser.LoadLanguageGrammar(QStringLiteral("PascalScript"));
+    ASSERT_TRUE(parser.BuildIntermediateProgram(QStringLiteral("begin x := (1 + y) * 2; end.")));
+    int checked = 0;
+    std::function<void(const TscXMLItem &)> visit = [&](const TscXMLItem &e) {
+        EXPECT_EQ(kinds.of(e), builder::detail::classifyName(e.Name())) << e.Name().toStdString();
+        ++checked;
+        for (int i = 0; i < e.Count(); ++i)
+            visit(*e.Items(i));
+    };
+    visit(*parser.ILScript().Root());
+    EXPECT_GT(checked, 10);
 }
