@@ -6,6 +6,7 @@
 #include "script/tscxmldocument.h"
 
 #include <algorithm>
+#include <limits>
 #include <mutex>
 
 namespace bralvo::script {
@@ -356,6 +357,8 @@ GrammarRules::GrammarRules(const TscXMLItem &language)
     }
     for (GrammarNode &rule : m_rules)
         resolve(rule);
+    for (GrammarNode &rule : m_rules)
+        findBareBody(rule);
     findFirstTokens();
     assignStartBits();
     for (GrammarNode &rule : m_rules)
@@ -455,6 +458,31 @@ void GrammarRules::resolve(GrammarNode &node) const
     }
     for (GrammarNode &child : node.children)
         resolve(child);
+}
+
+void GrammarRules::findBareBody(GrammarNode &node) const
+{
+    for (GrammarNode &child : node.children)
+        findBareBody(child);
+    if (!node.bareReference || m_rules.size() > size_t(std::numeric_limits<int16_t>::max()))
+        return;
+    // Each step is a reference and its rule, two levels. Bounded, as a
+    // cycle of such rules never ends in a body: the rest nests as before.
+    constexpr int kMostLevels = 64;
+    const GrammarNode *reference = &node;
+    int levels = 0;
+    for (;;) {
+        const GrammarNode &rule = m_rules[size_t(reference->rule)];
+        levels += 2;
+        const bool whole = rule.children.size() != 1;
+        if (whole || !rule.children.front().bareReference || levels + 2 > kMostLevels) {
+            node.bodyRule = int16_t(reference->rule);
+            node.bodyLevels = uint8_t(levels);
+            node.bodyWhole = whole;
+            return;
+        }
+        reference = &rule.children.front();
+    }
 }
 
 void GrammarRules::findFirstTokens()

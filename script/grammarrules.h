@@ -131,6 +131,14 @@ struct alignas(64) GrammarNode {
     // nesting reaches at most unstartedDepth levels (the node's own is 1).
     bool passesUnstarted = false;
     bool hasStartTest = false; // !first.anything
+    // For a bare reference: interpreting it comes down to the body of rule
+    // bodyRule, bodyLevels levels deeper (with those of the references and
+    // rules in between), as a whole (bodyWhole) or as its only child. Found
+    // by following bare references to rules of one child: what they skip
+    // would only nest, test the text ahead and return to where they began.
+    bool bodyWhole = false;
+    uint8_t bodyLevels = 0;
+    int16_t bodyRule = -1;
     int rule = -1; // for Reference: index of the rule, -1 when unknown
     // For a keyword: its text's word id (GrammarRules::wordId()), -1 when
     // the text has none.
@@ -189,6 +197,8 @@ public:
     }
     // The `program` rule; throws ScriptError (SInvalidLanguage) without one.
     const GrammarNode &programRule() const;
+    // The rule a bare reference's body lies in (GrammarNode::bodyRule).
+    const GrammarNode &bodyRule(const GrammarNode &reference) const { return m_rules[size_t(reference.bodyRule)]; }
     // True when the program ends in a loop (a run of statements) rather than
     // in a closing token, so leftover text means nothing could start there.
     bool programIsOpenEnded() const;
@@ -213,6 +223,7 @@ private:
     GrammarNode compile(const TscXMLItem &item) const;
     void resolve(GrammarNode &node) const;
     void findFirstTokens();
+    void findBareBody(GrammarNode &node) const;
 
     LexerSettings m_settings;
     QHash<QString, QString> m_errors;

@@ -368,6 +368,7 @@ private:
             && !e.startMask.intersects(aheadMask());
     }
     class Nesting;
+    class Levels;
     // Each kind of node in a frame of its own: most are tokens or choices.
     bool interpret(const GrammarNode &e)
     {
@@ -378,7 +379,7 @@ private:
         case GrammarNode::OptionalSwitch: return evalSwitch(e);
         case GrammarNode::Loop:
         case GrammarNode::OptionalLoop: return evalLoop(e);
-        case GrammarNode::Reference: return interpretReference(e);
+        case GrammarNode::Reference: return e.bodyRule >= 0 ? interpretBare(e) : interpretReference(e);
         default: return interpretStructure(e);
         }
     }
@@ -386,6 +387,7 @@ private:
     bool interpretReference(const GrammarNode &e);
     bool interpretRule(const GrammarNode &rule, int entryPos, int entryLines);
     bool interpretBareRule(const GrammarNode &rule, int entryPos);
+    bool interpretBare(const GrammarNode &e);
     bool interpretToken(const GrammarNode &e);
     bool finish(const GrammarNode &e, bool ok, int entryPos, int entryLines, QStringView token);
     bool sequence(const std::vector<GrammarNode> &children);
@@ -469,6 +471,27 @@ public:
 
 private:
     int &m_depth;
+};
+
+// Several levels at once, for levels entered one after another without
+// reading: past the limit the same error at the same position as one by one.
+class TscILParser::Impl::Levels {
+public:
+    Levels(Impl &parser, int levels) : m_depth(parser.m_depth), m_levels(levels)
+    {
+        m_depth += levels;
+        if (m_depth > parser.m_depthLimit) {
+            m_depth -= levels;
+            throw NestingTooDeep{parser.positionAt(parser.m_lexer.Position())};
+        }
+    }
+    ~Levels() { m_depth -= m_levels; }
+    Levels(const Levels &) = delete;
+    Levels &operator=(const Levels &) = delete;
+
+private:
+    int &m_depth;
+    const int m_levels;
 };
 
 // Where a token read from pos would start: past blanks and comments.
@@ -751,6 +774,25 @@ inline bool TscILParser::Impl::interpretBareRule(const GrammarNode &rule, int en
         ok = cannotStart(only) ? only.passesUnstarted : interpret(only);
     } else {
         ok = sequence(rule.children);
+    }
+    if (!ok)
+        m_lexer.ReturnTo(entryPos);
+    return ok;
+}
+
+// A bare reference as the chain of bare rules it leads through comes down
+// to (GrammarNode::bodyRule): their levels at once, their body alone.
+bool TscILParser::Impl::interpretBare(const GrammarNode &e)
+{
+    const int entryPos = m_lexer.Position();
+    const Levels levels(*this, e.bodyLevels);
+    const GrammarNode &rule = m_rules->bodyRule(e);
+    bool ok;
+    if (e.bodyWhole) {
+        ok = sequence(rule.children);
+    } else {
+        const GrammarNode &only = rule.children.front();
+        ok = cannotStart(only) ? only.passesUnstarted : interpret(only);
     }
     if (!ok)
         m_lexer.ReturnTo(entryPos);
