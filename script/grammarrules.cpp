@@ -543,6 +543,8 @@ void GrammarRules::findStartMasks(GrammarNode &node) const
     node.hasStartTest = !node.first.anything;
     if (node.hasStartTest)
         node.startMask = startMask(node.first);
+    node.startTestDepth = node.hasStartTest ? int16_t(std::min<int>(node.unstartedDepth, GrammarNode::kNeverSkipped))
+                                            : GrammarNode::kNeverSkipped;
     for (GrammarNode &child : node.children)
         findStartMasks(child);
 }

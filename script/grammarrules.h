@@ -139,6 +139,12 @@ struct alignas(64) GrammarNode {
     bool bodyWhole = false;
     uint8_t bodyLevels = 0;
     int16_t bodyRule = -1;
+    // The first-token test in one comparison: the interpreter may skip the
+    // node unstarted only when its depth plus this stays within its limit,
+    // so kNeverSkipped (beyond any limit) stands for no test, and an
+    // unstartedDepth beyond any limit is kept at that.
+    static constexpr int16_t kNeverSkipped = 30000;
+    int16_t startTestDepth = kNeverSkipped;
     int rule = -1; // for Reference: index of the rule, -1 when unknown
     // For a keyword: its text's word id (GrammarRules::wordId()), -1 when
     // the text has none.

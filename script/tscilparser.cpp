@@ -312,6 +312,9 @@ public:
     bool m_needDeclareVars = true;
     int m_baseDepth = 0; // nesting already used by the parsers of enclosing units
     int m_depthLimit = kMaxDepth; // kMaxDepth - m_baseDepth, for m_depth
+    // m_depthLimit where the first-token tests hold (the lexer skips
+    // blanks), else below any depth: set per build.
+    int m_startTestLimit = kMaxDepth;
 
     // Working state of one build.
     SharedTextChunks m_texts; // holds the written tokens' texts not in a source
@@ -364,8 +367,7 @@ private:
     // GrammarNode::first) and stay within the nesting limit on the way.
     bool cannotStart(const GrammarNode &e)
     {
-        return e.hasStartTest && m_lexer.SkipSpace && m_depth + e.unstartedDepth <= m_depthLimit
-            && !e.startMask.intersects(aheadMask());
+        return m_depth + e.startTestDepth <= m_startTestLimit && !e.startMask.intersects(aheadMask());
     }
     class Nesting;
     class Levels;
@@ -1004,6 +1006,7 @@ bool TscILParser::Impl::build(const QString &text, bool terminated, std::vector<
     const QString &quotes = m_lexer.StringQuotes;
     m_quote = quotes.isEmpty() ? u'\'' : quotes[0].unicode();
     m_tokenStarts.fill(TokenStart());
+    m_startTestLimit = m_lexer.SkipSpace ? m_depthLimit : -GrammarNode::kNeverSkipped;
     const TscXMLItem::ArenaScope written(&m_arena);
     bool ok = false;
     try {
