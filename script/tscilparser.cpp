@@ -375,7 +375,7 @@ private:
     bool interpret(const GrammarNode &e)
     {
         if (e.isToken)
-            return interpretToken(e);
+            return e.kind <= GrammarNode::Ident ? interpretTextToken(e) : interpretToken(e);
         switch (e.kind) {
         case GrammarNode::Switch:
         case GrammarNode::OptionalSwitch: return evalSwitch(e);
@@ -390,6 +390,7 @@ private:
     bool interpretRule(const GrammarNode &rule, int entryPos, int entryLines);
     bool interpretBareRule(const GrammarNode &rule, int entryPos);
     bool interpretBare(const GrammarNode &e);
+    bool interpretTextToken(const GrammarNode &e);
     bool interpretToken(const GrammarNode &e);
     bool finish(const GrammarNode &e, bool ok, int entryPos, int entryLines, QStringView token);
     bool sequence(const std::vector<GrammarNode> &children);
@@ -852,8 +853,19 @@ bool TscILParser::Impl::interpretReference(const GrammarNode &e)
     return finish(e, ok, entryPos, entryLines, QStringView());
 }
 
-// Tokens apart: only they need room for a token text of their own, and
-// most nodes are tokens.
+// Words and punctuation, most nodes: views into the text, without room
+// for a token text of their own.
+bool TscILParser::Impl::interpretTextToken(const GrammarNode &e)
+{
+    const Nesting nesting(*this);
+    const int entryPos = m_lexer.Position();
+    const int entryLines = m_out.Count();
+    QStringView token;
+    const bool ok = readTextToken(e, token);
+    return finish(e, ok, entryPos, entryLines, token);
+}
+
+// Numbers, strings and report references.
 bool TscILParser::Impl::interpretToken(const GrammarNode &e)
 {
     const Nesting nesting(*this);
@@ -861,7 +873,7 @@ bool TscILParser::Impl::interpretToken(const GrammarNode &e)
     const int entryLines = m_out.Count();
     QString storage; // for tokens that are not views into the text
     QStringView token;
-    const bool ok = e.kind <= GrammarNode::Ident ? readTextToken(e, token) : readToken(e, storage, token);
+    const bool ok = readToken(e, storage, token);
     return finish(e, ok, entryPos, entryLines, token);
 }
 
