@@ -199,10 +199,16 @@ QString asStoredText(const QString &text)
 // mend and nothing for StrToXML to escape. Every token written passes here,
 // so it is one pass over the text; the characters StrToXML escapes all lie
 // below 64 and are looked up as bits.
+constexpr char16_t kEscapedByStrToXML[] = {u'\n', u'\r', u'"', u'&', u'<', u'>'};
+
 bool storedAsIs(QStringView text)
 {
-    constexpr quint64 kEscaped = (1ull << '\n') | (1ull << '\r') | (1ull << '"') | (1ull << '&') | (1ull << '<')
-        | (1ull << '>');
+    constexpr quint64 kEscaped = [] {
+        quint64 bits = 0;
+        for (const char16_t c : kEscapedByStrToXML)
+            bits |= 1ull << c;
+        return bits;
+    }();
     for (const QChar character : text) {
         const char16_t c = character.unicode();
         if (c < 64 ? (kEscaped >> c) & 1 : QChar::isSurrogate(c))
@@ -215,9 +221,11 @@ bool storedAsIs(QStringView text)
 // nearly every token as it stands, as a view of the source (which the
 // parser keeps as long as its tree), and escaped ones without a QString of
 // their own unless they hold surrogates.
-[[gnu::always_inline]] inline QString storedTokenText(QStringView token, const QString &source, SharedTextChunks &texts)
+// asIs: the token is known to be stored unchanged.
+[[gnu::always_inline]] inline QString storedTokenText(QStringView token, const QString &source, SharedTextChunks &texts,
+                                                      bool asIs)
 {
-    if (storedAsIs(token)) {
+    if (asIs || storedAsIs(token)) {
         const char16_t *const chars = reinterpret_cast<const char16_t *>(source.constData());
         if (token.utf16() >= chars && token.utf16() + token.size() <= chars + source.size())
             return QString(QString::DataPointer(nullptr, const_cast<char16_t *>(token.utf16()), token.size()));
@@ -347,6 +355,9 @@ public:
     // What starts a number or a string besides digits and '#', set per
     // build; -1 for no hexadecimal prefix.
     int m_hexStart = -1, m_quote = '\'';
+    // No character a word may hold is one storedAsIs() rejects, so words
+    // are stored as they stand without a look at each; set per build.
+    bool m_wordsStoredAsIs = false;
     // Where tokens read from recent positions start (past blanks and
     // comments): elements ask for the start of their first token.
     struct TokenStart {
@@ -666,7 +677,10 @@ void TscILParser::Impl::writeAdd(const GrammarNode &e, QStringView token)
 {
     int line = 0, column = 0;
     m_lexer.LineColumnNumbersOf(m_lexer.Position(), line, column);
-    m_out.AddToken(*e.addName, e.hasAddText ? e.storedAddText : storedTokenText(token, m_lexer.Text(), m_texts),
+    const bool word = e.kind == GrammarNode::Keyword || e.kind == GrammarNode::Ident;
+    m_out.AddToken(*e.addName,
+                   e.hasAddText ? e.storedAddText
+                                : storedTokenText(token, m_lexer.Text(), m_texts, word && m_wordsStoredAsIs),
                    line, column);
 }
 
@@ -1018,6 +1032,10 @@ bool TscILParser::Impl::build(const QString &text, bool terminated, std::vector<
     const QString &quotes = m_lexer.StringQuotes;
     m_quote = quotes.isEmpty() ? u'\'' : quotes[0].unicode();
     m_tokenStarts.fill(TokenStart());
+    // Characters from 256 up share one answer, surrogates included.
+    m_wordsStoredAsIs = std::none_of(std::begin(kEscapedByStrToXML), std::end(kEscapedByStrToXML),
+                                     [this](char16_t c) { return m_lexer.IsIdentChar(QChar(c)); })
+        && !m_lexer.IsIdentChar(QChar(0xD800));
     m_startTestLimit = m_lexer.SkipSpace ? m_depthLimit : -GrammarNode::kNeverSkipped;
     const TscXMLItem::ArenaScope written(&m_arena);
     bool ok = false;

@@ -113,6 +113,8 @@ public:
         return readWordHere();
     }
     QStringView IdentView();
+    // Whether c may stand in a word (the words WordView reads).
+    bool IsIdentChar(QChar c) const { return isIdent(c); }
     QStringView CharView();
     QStringView NumberView(QString &storage);
     QString GetReportReference();
