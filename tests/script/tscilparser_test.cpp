@@ -1,6 +1,7 @@
 // TscILParser: the intermediate program each grammar writes, syntax errors
 // with their exact texts and positions, units, the language switch and the
 // limits that keep hostile input from crashing the parser.
+#include "script/languageregistry.h"
 #include "script/scripterror.h"
 #include "script/scriptmessages.h"
 #include "script/tscilparser.h"
@@ -431,4 +432,32 @@ TEST(NormalizeScriptText, AllLineEndsBecomeCrLf)
     EXPECT_EQ(NormalizeScriptText(QStringLiteral("a\nb\r\nc\rd")), "a\r\nb\r\nc\r\nd\r\n");
     EXPECT_EQ(NormalizeScriptText(QStringLiteral("a\r\n")), "a\r\n");
     EXPECT_EQ(NormalizeScriptText(QString()), "");
+}
+
+// The limit counts every grammar level, those of rules that only lead on
+// to another rule included: one more "(" is one step past it.
+TEST(TscILParser, NestingLimitFallsAtTheSameDepth)
+{
+    const auto nested = [](int n) {
+        return QStringLiteral("begin\n  x := ") + QString(n, QLatin1Char('(')) + QStringLiteral("1")
+            + QString(n, QLatin1Char(')')) + QStringLiteral(";\nend.\n");
+    };
+    EXPECT_TRUE(compile("PascalScript", nested(147)).ok);
+    const Result r = compile("PascalScript", nested(148));
+    EXPECT_FALSE(r.ok);
+    EXPECT_EQ(r.error, "Program nested too deeply");
+    EXPECT_EQ(r.position, "2:156");
+}
+
+// Rules that only refer to each other never read: the limit ends them
+// where they began.
+TEST(TscILParser, CycleOfBareRulesEndsAtTheLimit)
+{
+    RegisterScriptLanguage(QStringLiteral("BareCycle"),
+                           QStringLiteral("<?xml version=\"1.0\"?><language><program><a/></program>"
+                                          "<a><b/></a><b><a/></b></language>"));
+    const Result r = compile("BareCycle", QStringLiteral("x\n"));
+    EXPECT_FALSE(r.ok);
+    EXPECT_EQ(r.error, "Program nested too deeply");
+    EXPECT_EQ(r.position, "1:1");
 }
