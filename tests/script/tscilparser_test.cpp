@@ -461,3 +461,22 @@ TEST(TscILParser, CycleOfBareRulesEndsAtTheLimit)
     EXPECT_EQ(r.error, "Program nested too deeply");
     EXPECT_EQ(r.position, "1:1");
 }
+
+// A language may let words hold characters the tree escapes: such words
+// are written escaped, as any other token with them.
+TEST(TscILParser, WordsWithCharactersTheTreeEscapesAreStoredEscaped)
+{
+    RegisterScriptLanguage(
+        QStringLiteral("AmpWords"),
+        QStringLiteral("<?xml version=\"1.0\"?><language><parser><identchars text=\"abc&#38;&#60;&#34;\"/></parser>"
+                       "<program><loop><ident add=\"ident\"/></loop></program></language>"));
+    TscILParser parser;
+    parser.LoadLanguageGrammar(QStringLiteral("AmpWords"));
+    ASSERT_TRUE(parser.BuildIntermediateProgram(QStringLiteral("a&b c<\"a abc")));
+    const TscXMLItem &program = *parser.ILScript().Root();
+    ASSERT_EQ(program.Count(), 3);
+    EXPECT_EQ(program.Items(0)->Prop(QStringLiteral("text")), "a&b");
+    EXPECT_EQ(program.Items(1)->Prop(QStringLiteral("text")), "c<\"a");
+    EXPECT_EQ(program.Items(2)->Prop(QStringLiteral("text")), "abc");
+    EXPECT_TRUE(parser.ILScript().SaveToText().contains("text=\"a&#38;b\""));
+}
