@@ -105,6 +105,10 @@ private:
     // (TscExpression::Source), as arguments of host functions that take
     // their arguments' texts need.
     std::unique_ptr<TscExpression> makeExpression(const TscXMLItem &element, TscScript &script, bool keepSource);
+    // Builds element's operands and operators into expr, failing as
+    // "Expression too complex" when it has more than MaxExpressionOperators
+    // operators, whatever else building it would report.
+    void addOperands(const TscXMLItem &element, TscScript &script, TscExpression &expr);
     void addExpressionChildren(const TscXMLItem &element, TscScript &script, TscExpression &expr);
     void addSet(const TscXMLItem &element, TscScript &script, TscExpression &expr);
     // The text between the expression's pos and pos1 (from its element's
@@ -214,6 +218,8 @@ private:
     // its position.
     QStringView m_errorPosText;
     mutable builder::ElementKinds m_kinds;
+    // Operators of the expression addOperands is building, so far.
+    int m_operatorsAdded = 0;
     // Name texts made lately (nameOf).
     mutable RecentByText<QString, 64> m_recentNames;
     QList<std::pair<QString, TscWithStmt *>> m_withList;

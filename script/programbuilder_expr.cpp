@@ -15,6 +15,8 @@
 
 #include <QPoint>
 
+#include <utility>
+
 namespace bralvo::script {
 
 namespace {
@@ -47,6 +49,10 @@ int operatorCount(const TscXMLItem &element, builder::ElementKinds &kinds)
     }
     return count;
 }
+
+// Thrown by addExpressionChildren past the operators an expression may
+// have; addOperands turns it into the error.
+struct TooManyOperators {};
 
 // raw, an attribute as it stands, as Prop gives it: in place unless it
 // holds an entity; decoded is the storage for that case.
@@ -89,17 +95,11 @@ std::unique_ptr<TscExpression> ProgramBuilder::MakeExpression(const TscXMLItem &
 std::unique_ptr<TscExpression> ProgramBuilder::makeExpression(const TscXMLItem &element, TscScript &script,
                                                               bool keepSource)
 {
-    // The tree is checked, evaluated and freed recursively: a chain of
-    // thousands of operators would run off the end of the stack.
-    if (operatorCount(element, m_kinds) > MaxExpressionOperators) {
-        setErrorPos(element);
-        fail(QStringLiteral("Expression too complex"));
-    }
     // pos and pos1 read in one pass, for the source and the position.
     const builder::RawAttributes attributes = builder::rawAttributes(element);
     TscOperatorNode top = TscExpression::MakeTop();
     auto expr = std::make_unique<TscExpression>(&m_program, top);
-    addExpressionChildren(element, script, *expr);
+    addOperands(element, script, *expr);
     if (keepSource && m_unitName.isEmpty())
         recordSource(attributes, *expr);
     const TscSourcePos bad = expr->Finalize();
@@ -111,6 +111,33 @@ std::unique_ptr<TscExpression> ProgramBuilder::makeExpression(const TscXMLItem &
     return expr;
 }
 
+void ProgramBuilder::addOperands(const TscXMLItem &element, TscScript &script, TscExpression &expr)
+{
+    // The tree is checked, evaluated and freed recursively: a chain of
+    // thousands of operators would run off the end of the stack. The
+    // operators are counted as they are added, not in a walk of their own;
+    // when building stops early, for them or for any other error, the
+    // whole expression is counted, so that the error is the one a count
+    // made before building would give, at the same position.
+    const int outerAdded = std::exchange(m_operatorsAdded, 0);
+    const TscSourcePos posBefore = m_errorPos;
+    const TscXMLItem *const posOfBefore = m_errorPosOf;
+    const QStringView posTextBefore = m_errorPosText;
+    try {
+        addExpressionChildren(element, script, expr);
+    } catch (...) {
+        m_operatorsAdded = outerAdded;
+        if (operatorCount(element, m_kinds) <= MaxExpressionOperators)
+            throw;
+        m_errorPos = posBefore;
+        m_errorPosOf = posOfBefore;
+        m_errorPosText = posTextBefore;
+        setErrorPos(element);
+        fail(QStringLiteral("Expression too complex"));
+    }
+    m_operatorsAdded = outerAdded;
+}
+
 void ProgramBuilder::addExpressionChildren(const TscXMLItem &element, TscScript &script, TscExpression &expr)
 {
     QString decoded;
@@ -119,6 +146,8 @@ void ProgramBuilder::addExpressionChildren(const TscXMLItem &element, TscScript 
         setErrorPos(child);
         switch (kindOf(child)) {
         case Kind::Op: {
+            if (++m_operatorsAdded > MaxExpressionOperators)
+                throw TooManyOperators();
             const QStringView text = unescapedView(rawTextOf(child), decoded);
             if (text != u")" && i == element.Count() - 1)
                 continue;

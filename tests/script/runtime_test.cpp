@@ -717,6 +717,44 @@ TEST(BuildErrors, ExpressionTooComplexIsRefused)
     }
 }
 
+TEST(BuildErrors, ExpressionTooComplexWinsOverItsOperandsErrors)
+{
+    // An expression past the operator limit reports that, at its own
+    // position, whatever its operands would report and wherever they
+    // stand; an argument's expression is counted on its own.
+    const QString chain = QStringLiteral(" + 1").repeated(4097);
+    const QString within = QStringLiteral(" + 1").repeated(4000);
+    const struct {
+        const char *name;
+        QString expression;
+        const char *error;
+        const char *position;
+    } cases[] = {
+        {"unknown name first", QStringLiteral("Nope") + chain, "Expression too complex", "3:8"},
+        {"unknown name last", QStringLiteral("0") + chain + QStringLiteral(" + Nope"), "Expression too complex", "3:8"},
+        {"bad operand types first", QStringLiteral("'a' - 1") + chain, "Expression too complex", "3:8"},
+        {"argument too complex", QStringLiteral("1 + Abs(0") + chain + QStringLiteral(")"), "Expression too complex",
+         "3:16"},
+        {"argument too complex in a long chain", QStringLiteral("Abs(0") + chain + QStringLiteral(")") + within
+                                                      + QStringLiteral(" + 1").repeated(97),
+         "Expression too complex", "3:8"},
+        {"unknown name in an argument within the limit", QStringLiteral("Abs(Nope") + within + QStringLiteral(")"),
+         "Undeclared identifier", "3:16"},
+        {"parentheses counted with their contents",
+         QStringLiteral("(1 + ").repeated(100) + QStringLiteral("Nope") + QStringLiteral(" + 1").repeated(3800)
+             + QStringLiteral(")").repeated(100),
+         "Expression too complex", "3:8"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        Runner r;
+        EXPECT_FALSE(r.compile(QStringLiteral("var x: Integer;\nbegin\n  x := ") + c.expression
+                               + QStringLiteral(";\n  Emit(x)\nend.")));
+        EXPECT_TRUE(r.script.ErrorText.startsWith(QLatin1String(c.error))) << str(r.script.ErrorText);
+        EXPECT_EQ(str(r.script.ErrorPosition), c.position);
+    }
+}
+
 TEST(Script, RecursionThroughLongExpressionsRaisesStackOverflow)
 {
     // Each call sits at the bottom of a 4000-operator expression: the stack
