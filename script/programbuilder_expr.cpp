@@ -54,14 +54,42 @@ int operatorCount(const TscXMLItem &element, builder::ElementKinds &kinds)
 // have; addOperands turns it into the error.
 struct TooManyOperators {};
 
+// Storage for unescapedView. Short texts are decoded in place: the
+// comparison operators are written with references (&#60;), and building
+// one of them should not make a string.
+struct Decoded {
+    static constexpr qsizetype kShort = 16;
+    char16_t shortText[kShort];
+    QString text;
+};
+
 // raw, an attribute as it stands, as Prop gives it: in place unless it
 // holds an entity; decoded is the storage for that case.
-QStringView unescapedView(QStringView raw, QString &decoded)
+QStringView unescapedView(QStringView raw, Decoded &decoded)
 {
     if (!builder::hasEntity(raw))
         return raw;
-    decoded = builder::unescapedAttribute(raw);
-    return decoded;
+    if (raw.size() <= Decoded::kShort) {
+        // decodedReferences, without its string; any other form of
+        // reference is left to it.
+        char16_t *to = decoded.shortText;
+        qsizetype at = 0;
+        for (; at < raw.size(); ++at) {
+            const char16_t c = raw[at].unicode();
+            if (c != u'&') {
+                *to++ = c;
+                continue;
+            }
+            const qsizetype length = builder::detail::plainReferenceAt(raw, at, *to++);
+            if (length == 0)
+                break;
+            at += length - 1;
+        }
+        if (at == raw.size())
+            return QStringView(decoded.shortText, to - decoded.shortText);
+    }
+    decoded.text = builder::unescapedAttribute(raw);
+    return decoded.text;
 }
 
 // A "line:col" attribute as the element holds it, as a point (x the
@@ -70,7 +98,7 @@ QPoint pointOf(const builder::RawPosition &raw)
 {
     if (raw.isNumbers)
         return QPoint(raw.column, raw.line);
-    QString decoded;
+    Decoded decoded;
     return StrToXY(unescapedView(raw.text, decoded));
 }
 
@@ -140,7 +168,7 @@ void ProgramBuilder::addOperands(const TscXMLItem &element, TscScript &script, T
 
 void ProgramBuilder::addExpressionChildren(const TscXMLItem &element, TscScript &script, TscExpression &expr)
 {
-    QString decoded;
+    Decoded decoded;
     for (int i = 0; i < element.Count(); ++i) {
         const TscXMLItem &child = *element.Items(i);
         setErrorPos(child);
@@ -240,7 +268,7 @@ TscCustomVariable *ProgramBuilder::plainVariableOf(const TscXMLItem &element, Ts
         return nullptr;
     const TscXMLItem &node = *element.Items(0);
     setErrorPos(node);
-    QString decoded;
+    Decoded decoded;
     TscCustomVariable *item = FindVariable(script, unescapedView(rawTextOf(node), decoded));
     // What TscDesignator::Finish takes for the variable shape; an item
     // with parameters would get default arguments.

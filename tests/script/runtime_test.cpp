@@ -755,6 +755,45 @@ TEST(BuildErrors, ExpressionTooComplexWinsOverItsOperandsErrors)
     }
 }
 
+TEST(Script, OperatorsWrittenWithReferencesKeepTheirMeaning)
+{
+    // Comparison and logical operators reach the builder with their
+    // characters written as references; each must build the operator it
+    // spells, whatever its length.
+    const struct {
+        const char *language;
+        const char *program; // %1 the expression emitted
+    } languages[] = {
+        {"PascalScript", "begin Emit(%1) end."},
+        {"C++Script", "{ Emit(%1); }"},
+        {"JScript", "Emit(%1);"},
+        {"BasicScript", "Emit(%1)"},
+    };
+    const struct {
+        const char *language;
+        const char *expression;
+        const char *emitted;
+    } cases[] = {
+        {"PascalScript", "1 < 2", "True"},      {"PascalScript", "1 > 2", "False"},
+        {"PascalScript", "2 <= 2", "True"},     {"PascalScript", "1 >= 2", "False"},
+        {"PascalScript", "1 <> 1", "False"},    {"PascalScript", "(1 < 2) and (3 > 2)", "True"},
+        {"C++Script", "(1 < 2) && (2 > 3)", "False"}, {"C++Script", "(1 < 2) || (2 > 3)", "True"},
+        {"C++Script", "1 != 1", "False"},       {"C++Script", "3 <= 2", "False"},
+        {"C++Script", "!(1 > 2)", "True"},      {"C++Script", "(1 < 2) && !(1 >= 1)", "False"},
+        {"JScript", "(1 < 2) && (2 >= 2)", "True"}, {"JScript", "(1 > 2) || (2 <= 1)", "False"},
+        {"BasicScript", "1 <> 2", "True"},      {"BasicScript", "3 >= 4", "False"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(std::string(c.language) + ": " + c.expression);
+        QString program;
+        for (const auto &l : languages)
+            if (qstrcmp(l.language, c.language) == 0)
+                program = QString::fromLatin1(l.program).arg(QString::fromLatin1(c.expression));
+        Runner r(QString::fromLatin1(c.language));
+        EXPECT_EQ(r.run(program), QStringList{QString::fromLatin1(c.emitted)});
+    }
+}
+
 TEST(Script, RecursionThroughLongExpressionsRaisesStackOverflow)
 {
     // Each call sits at the bottom of a 4000-operator expression: the stack
