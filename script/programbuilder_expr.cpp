@@ -186,7 +186,7 @@ void ProgramBuilder::addExpressionChildren(const TscXMLItem &element, TscScript 
             break;
         }
         case Kind::Number: expr.AddConst(ParserStringToVariant(unescapedView(rawTextOf(child), decoded))); break;
-        case Kind::String: expr.AddConst(ParserStringToVariant(textOf(child))); break;
+        case Kind::String: expr.AddConst(ParserStringToVariant(unescapedView(rawTextOf(child), decoded))); break;
         case Kind::Dsgn: addDesignatorOperand(child, script, Mode::Normal, expr); break;
         case Kind::Set: addSet(child, script, expr); break;
         case Kind::New:

@@ -794,6 +794,31 @@ TEST(Script, OperatorsWrittenWithReferencesKeepTheirMeaning)
     }
 }
 
+TEST(Script, StringConstantsKeepTheirCharacters)
+{
+    // Quotes and markup characters reach the builder as references, in
+    // short and long constants alike.
+    const struct {
+        const char *literal;
+        const char *value;
+    } cases[] = {
+        {"''", ""},
+        {"'a'", "a"},
+        {"'a<b>c'", "a<b>c"},
+        {"'\"q\"'", "\"q\""},
+        {"'it''s'", "it's"},
+        {"'&amp; & <'", "&amp; & <"},
+        {"'<<<<<<<<<<<<<<<<>>>>>>>>>>>>>>>'", "<<<<<<<<<<<<<<<<>>>>>>>>>>>>>>>"},
+        {"'a much longer text with <tags> and \"quotes\" in it'", "a much longer text with <tags> and \"quotes\" in it"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.literal);
+        Runner r;
+        EXPECT_EQ(r.run(QStringLiteral("begin Emit(%1) end.").arg(QString::fromLatin1(c.literal))),
+                  QStringList{QString::fromLatin1(c.value)});
+    }
+}
+
 TEST(Script, RecursionThroughLongExpressionsRaisesStackOverflow)
 {
     // Each call sits at the bottom of a 4000-operator expression: the stack
