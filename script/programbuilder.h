@@ -220,8 +220,10 @@ private:
     mutable builder::ElementKinds m_kinds;
     // Operators of the expression addOperands is building, so far.
     int m_operatorsAdded = 0;
-    // Name texts made lately (nameOf).
-    mutable RecentByText<QString, 64> m_recentNames;
+    // Name texts made lately (nameOf). Room for a few hundred: a program
+    // names each of its procedures at least twice, its declaration and a
+    // call, and every name the table has lost is made again.
+    mutable RecentByText<QString, 512> m_recentNames;
     QList<std::pair<QString, TscWithStmt *>> m_withList;
     QSet<const TscXMLItem *> m_declared;
     // A scope's `types` child; the tree stays as it is while building.
