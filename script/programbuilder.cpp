@@ -503,7 +503,7 @@ void ProgramBuilder::doAssignment(const TscXMLItem &target, const TscXMLItem *mo
     if (assigned.ReadOnly)
         fail(scriptMessage(ScriptMessage::LeftCantAssigned));
     CheckTypes(assigned, *expr);
-    QString op = modifier ? builder::textAttribute(*modifier)
+    const QString op = modifier ? builder::textAttribute(*modifier)
                           : variable ? expr->OptimizeAssignment(*variable) : QStringLiteral(" ");
     std::unique_ptr<TscAssignmentStmt> statement;
     const bool arithmetic = op.size() == 1

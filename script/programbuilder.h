@@ -105,6 +105,10 @@ private:
     // (TscExpression::Source), as arguments of host functions that take
     // their arguments' texts need.
     std::unique_ptr<TscExpression> makeExpression(const TscXMLItem &element, TscScript &script, bool keepSource);
+    // Builds element's operands and operators into expr, failing as
+    // "Expression too complex" when it has more than MaxExpressionOperators
+    // operators, whatever else building it would report.
+    void addOperands(const TscXMLItem &element, TscScript &script, TscExpression &expr);
     void addExpressionChildren(const TscXMLItem &element, TscScript &script, TscExpression &expr);
     void addSet(const TscXMLItem &element, TscScript &script, TscExpression &expr);
     // The text between the expression's pos and pos1 (from its element's
@@ -214,8 +218,12 @@ private:
     // its position.
     QStringView m_errorPosText;
     mutable builder::ElementKinds m_kinds;
-    // Name texts made lately (nameOf).
-    mutable RecentByText<QString, 64> m_recentNames;
+    // Operators of the expression addOperands is building, so far.
+    int m_operatorsAdded = 0;
+    // Name texts made lately (nameOf). Room for a few hundred: a program
+    // names each of its procedures at least twice, its declaration and a
+    // call, and every name the table has lost is made again.
+    mutable RecentByText<QString, 512> m_recentNames;
     QList<std::pair<QString, TscWithStmt *>> m_withList;
     QSet<const TscXMLItem *> m_declared;
     // A scope's `types` child; the tree stays as it is while building.

@@ -15,6 +15,8 @@
 
 #include <QPoint>
 
+#include <utility>
+
 namespace bralvo::script {
 
 namespace {
@@ -48,14 +50,46 @@ int operatorCount(const TscXMLItem &element, builder::ElementKinds &kinds)
     return count;
 }
 
+// Thrown by addExpressionChildren past the operators an expression may
+// have; addOperands turns it into the error.
+struct TooManyOperators {};
+
+// Storage for unescapedView. Short texts are decoded in place: the
+// comparison operators are written with references (&#60;), and building
+// one of them should not make a string.
+struct Decoded {
+    static constexpr qsizetype kShort = 16;
+    char16_t shortText[kShort];
+    QString text;
+};
+
 // raw, an attribute as it stands, as Prop gives it: in place unless it
 // holds an entity; decoded is the storage for that case.
-QStringView unescapedView(QStringView raw, QString &decoded)
+QStringView unescapedView(QStringView raw, Decoded &decoded)
 {
     if (!builder::hasEntity(raw))
         return raw;
-    decoded = builder::unescapedAttribute(raw);
-    return decoded;
+    if (raw.size() <= Decoded::kShort) {
+        // decodedReferences, without its string; any other form of
+        // reference is left to it.
+        char16_t *to = decoded.shortText;
+        qsizetype at = 0;
+        for (; at < raw.size(); ++at) {
+            const char16_t c = raw[at].unicode();
+            if (c != u'&') {
+                *to++ = c;
+                continue;
+            }
+            const qsizetype length = builder::detail::plainReferenceAt(raw, at, *to++);
+            if (length == 0)
+                break;
+            at += length - 1;
+        }
+        if (at == raw.size())
+            return QStringView(decoded.shortText, to - decoded.shortText);
+    }
+    decoded.text = builder::unescapedAttribute(raw);
+    return decoded.text;
 }
 
 // A "line:col" attribute as the element holds it, as a point (x the
@@ -64,7 +98,7 @@ QPoint pointOf(const builder::RawPosition &raw)
 {
     if (raw.isNumbers)
         return QPoint(raw.column, raw.line);
-    QString decoded;
+    Decoded decoded;
     return StrToXY(unescapedView(raw.text, decoded));
 }
 
@@ -89,17 +123,11 @@ std::unique_ptr<TscExpression> ProgramBuilder::MakeExpression(const TscXMLItem &
 std::unique_ptr<TscExpression> ProgramBuilder::makeExpression(const TscXMLItem &element, TscScript &script,
                                                               bool keepSource)
 {
-    // The tree is checked, evaluated and freed recursively: a chain of
-    // thousands of operators would run off the end of the stack.
-    if (operatorCount(element, m_kinds) > MaxExpressionOperators) {
-        setErrorPos(element);
-        fail(QStringLiteral("Expression too complex"));
-    }
     // pos and pos1 read in one pass, for the source and the position.
     const builder::RawAttributes attributes = builder::rawAttributes(element);
     TscOperatorNode top = TscExpression::MakeTop();
     auto expr = std::make_unique<TscExpression>(&m_program, top);
-    addExpressionChildren(element, script, *expr);
+    addOperands(element, script, *expr);
     if (keepSource && m_unitName.isEmpty())
         recordSource(attributes, *expr);
     const TscSourcePos bad = expr->Finalize();
@@ -111,14 +139,43 @@ std::unique_ptr<TscExpression> ProgramBuilder::makeExpression(const TscXMLItem &
     return expr;
 }
 
+void ProgramBuilder::addOperands(const TscXMLItem &element, TscScript &script, TscExpression &expr)
+{
+    // The tree is checked, evaluated and freed recursively: a chain of
+    // thousands of operators would run off the end of the stack. The
+    // operators are counted as they are added, not in a walk of their own;
+    // when building stops early, for them or for any other error, the
+    // whole expression is counted, so that the error is the one a count
+    // made before building would give, at the same position.
+    const int outerAdded = std::exchange(m_operatorsAdded, 0);
+    const TscSourcePos posBefore = m_errorPos;
+    const TscXMLItem *const posOfBefore = m_errorPosOf;
+    const QStringView posTextBefore = m_errorPosText;
+    try {
+        addExpressionChildren(element, script, expr);
+    } catch (...) {
+        m_operatorsAdded = outerAdded;
+        if (operatorCount(element, m_kinds) <= MaxExpressionOperators)
+            throw;
+        m_errorPos = posBefore;
+        m_errorPosOf = posOfBefore;
+        m_errorPosText = posTextBefore;
+        setErrorPos(element);
+        fail(QStringLiteral("Expression too complex"));
+    }
+    m_operatorsAdded = outerAdded;
+}
+
 void ProgramBuilder::addExpressionChildren(const TscXMLItem &element, TscScript &script, TscExpression &expr)
 {
-    QString decoded;
+    Decoded decoded;
     for (int i = 0; i < element.Count(); ++i) {
         const TscXMLItem &child = *element.Items(i);
         setErrorPos(child);
         switch (kindOf(child)) {
         case Kind::Op: {
+            if (++m_operatorsAdded > MaxExpressionOperators)
+                throw TooManyOperators();
             const QStringView text = unescapedView(rawTextOf(child), decoded);
             if (text != u")" && i == element.Count() - 1)
                 continue;
@@ -129,7 +186,7 @@ void ProgramBuilder::addExpressionChildren(const TscXMLItem &element, TscScript 
             break;
         }
         case Kind::Number: expr.AddConst(ParserStringToVariant(unescapedView(rawTextOf(child), decoded))); break;
-        case Kind::String: expr.AddConst(ParserStringToVariant(textOf(child))); break;
+        case Kind::String: expr.AddConst(ParserStringToVariant(unescapedView(rawTextOf(child), decoded))); break;
         case Kind::Dsgn: addDesignatorOperand(child, script, Mode::Normal, expr); break;
         case Kind::Set: addSet(child, script, expr); break;
         case Kind::New:
@@ -211,7 +268,7 @@ TscCustomVariable *ProgramBuilder::plainVariableOf(const TscXMLItem &element, Ts
         return nullptr;
     const TscXMLItem &node = *element.Items(0);
     setErrorPos(node);
-    QString decoded;
+    Decoded decoded;
     TscCustomVariable *item = FindVariable(script, unescapedView(rawTextOf(node), decoded));
     // What TscDesignator::Finish takes for the variable shape; an item
     // with parameters would get default arguments.

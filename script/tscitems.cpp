@@ -196,12 +196,10 @@ TscProcVariable::TscProcVariable(const QString &name, int typeCode, const QStrin
     }
 }
 
-TscProcVariable::~TscProcVariable()
-{
-    // The local script only borrows the parameters; they die with m_params.
-    for (int i = 0; i < Count(); ++i)
-        LocalScript->Remove(GetParam(i));
-}
+// The local script only borrows the parameters, and goes first: they die
+// with m_params, a base's member, after it. Its entries for them need no
+// removal (a search of the list for each) before it goes.
+TscProcVariable::~TscProcVariable() = default;
 
 const std::vector<TscCustomVariable *> &TscProcVariable::LocalsToSave()
 {

@@ -172,8 +172,11 @@ void TscScript::Clear()
         TscCustomVariable *variable = m_entries[i].variable();
         if (variable && variable->OwnerTag == rttiTag)
             continue;
-        if (dynamic_cast<TscRTTIModule *>(m_entries[i].item))
-            continue; // module objects live until ClearRTTI
+        // Module objects live until ClearRTTI. A module is never a
+        // variable: the cast, dearer than freeing most entries, is only
+        // made for the other items.
+        if (!variable && dynamic_cast<TscRTTIModule *>(m_entries[i].item))
+            continue;
         freeEntry(i);
     }
     CodeLines.clear();

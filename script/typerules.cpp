@@ -249,7 +249,7 @@ Variant ParserStringToVariant(QStringView text)
     if (text.isEmpty())
         return Variant::null();
     if (text.startsWith(QLatin1Char('\'')))
-        return Variant(text.toString().mid(1, text.size() - 2));
+        return Variant(text.mid(1, text.size() - 2).toString()); // as QString::mid cuts it
     // Most numbers in a program are a few plain digits: nine of them
     // always fit an Integer, as toLongLong would find.
     if (text.size() <= 9) {

@@ -89,6 +89,11 @@ TEST_F(ModuleListFixture, ModulesAreMadeOncePerScriptAndLiveUntilClearRTTI)
     script.Clear();
     EXPECT_NE(script.FindClass(QStringLiteral("TThing")), nullptr);
     EXPECT_EQ(script.FindLocal(QStringLiteral("t")), nullptr);
+    // Clear frees what the program declared, never the modules.
+    int modulesKept = 0;
+    for (int i = 0; i < script.Count(); ++i)
+        modulesKept += dynamic_cast<TscRTTIModule *>(script.ItemAt(i)) != nullptr;
+    EXPECT_EQ(modulesKept, RTTIModuleList().size());
 
     script.ClearRTTI();
     EXPECT_EQ(script.Count(), 0);

@@ -717,6 +717,108 @@ TEST(BuildErrors, ExpressionTooComplexIsRefused)
     }
 }
 
+TEST(BuildErrors, ExpressionTooComplexWinsOverItsOperandsErrors)
+{
+    // An expression past the operator limit reports that, at its own
+    // position, whatever its operands would report and wherever they
+    // stand; an argument's expression is counted on its own.
+    const QString chain = QStringLiteral(" + 1").repeated(4097);
+    const QString within = QStringLiteral(" + 1").repeated(4000);
+    const struct {
+        const char *name;
+        QString expression;
+        const char *error;
+        const char *position;
+    } cases[] = {
+        {"unknown name first", QStringLiteral("Nope") + chain, "Expression too complex", "3:8"},
+        {"unknown name last", QStringLiteral("0") + chain + QStringLiteral(" + Nope"), "Expression too complex", "3:8"},
+        {"bad operand types first", QStringLiteral("'a' - 1") + chain, "Expression too complex", "3:8"},
+        {"argument too complex", QStringLiteral("1 + Abs(0") + chain + QStringLiteral(")"), "Expression too complex",
+         "3:16"},
+        {"argument too complex in a long chain", QStringLiteral("Abs(0") + chain + QStringLiteral(")") + within
+                                                      + QStringLiteral(" + 1").repeated(97),
+         "Expression too complex", "3:8"},
+        {"unknown name in an argument within the limit", QStringLiteral("Abs(Nope") + within + QStringLiteral(")"),
+         "Undeclared identifier", "3:16"},
+        {"parentheses counted with their contents",
+         QStringLiteral("(1 + ").repeated(100) + QStringLiteral("Nope") + QStringLiteral(" + 1").repeated(3800)
+             + QStringLiteral(")").repeated(100),
+         "Expression too complex", "3:8"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        Runner r;
+        EXPECT_FALSE(r.compile(QStringLiteral("var x: Integer;\nbegin\n  x := ") + c.expression
+                               + QStringLiteral(";\n  Emit(x)\nend.")));
+        EXPECT_TRUE(r.script.ErrorText.startsWith(QLatin1String(c.error))) << str(r.script.ErrorText);
+        EXPECT_EQ(str(r.script.ErrorPosition), c.position);
+    }
+}
+
+TEST(Script, OperatorsWrittenWithReferencesKeepTheirMeaning)
+{
+    // Comparison and logical operators reach the builder with their
+    // characters written as references; each must build the operator it
+    // spells, whatever its length.
+    const struct {
+        const char *language;
+        const char *program; // %1 the expression emitted
+    } languages[] = {
+        {"PascalScript", "begin Emit(%1) end."},
+        {"C++Script", "{ Emit(%1); }"},
+        {"JScript", "Emit(%1);"},
+        {"BasicScript", "Emit(%1)"},
+    };
+    const struct {
+        const char *language;
+        const char *expression;
+        const char *emitted;
+    } cases[] = {
+        {"PascalScript", "1 < 2", "True"},      {"PascalScript", "1 > 2", "False"},
+        {"PascalScript", "2 <= 2", "True"},     {"PascalScript", "1 >= 2", "False"},
+        {"PascalScript", "1 <> 1", "False"},    {"PascalScript", "(1 < 2) and (3 > 2)", "True"},
+        {"C++Script", "(1 < 2) && (2 > 3)", "False"}, {"C++Script", "(1 < 2) || (2 > 3)", "True"},
+        {"C++Script", "1 != 1", "False"},       {"C++Script", "3 <= 2", "False"},
+        {"C++Script", "!(1 > 2)", "True"},      {"C++Script", "(1 < 2) && !(1 >= 1)", "False"},
+        {"JScript", "(1 < 2) && (2 >= 2)", "True"}, {"JScript", "(1 > 2) || (2 <= 1)", "False"},
+        {"BasicScript", "1 <> 2", "True"},      {"BasicScript", "3 >= 4", "False"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(std::string(c.language) + ": " + c.expression);
+        QString program;
+        for (const auto &l : languages)
+            if (qstrcmp(l.language, c.language) == 0)
+                program = QString::fromLatin1(l.program).arg(QString::fromLatin1(c.expression));
+        Runner r(QString::fromLatin1(c.language));
+        EXPECT_EQ(r.run(program), QStringList{QString::fromLatin1(c.emitted)});
+    }
+}
+
+TEST(Script, StringConstantsKeepTheirCharacters)
+{
+    // Quotes and markup characters reach the builder as references, in
+    // short and long constants alike.
+    const struct {
+        const char *literal;
+        const char *value;
+    } cases[] = {
+        {"''", ""},
+        {"'a'", "a"},
+        {"'a<b>c'", "a<b>c"},
+        {"'\"q\"'", "\"q\""},
+        {"'it''s'", "it's"},
+        {"'&amp; & <'", "&amp; & <"},
+        {"'<<<<<<<<<<<<<<<<>>>>>>>>>>>>>>>'", "<<<<<<<<<<<<<<<<>>>>>>>>>>>>>>>"},
+        {"'a much longer text with <tags> and \"quotes\" in it'", "a much longer text with <tags> and \"quotes\" in it"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.literal);
+        Runner r;
+        EXPECT_EQ(r.run(QStringLiteral("begin Emit(%1) end.").arg(QString::fromLatin1(c.literal))),
+                  QStringList{QString::fromLatin1(c.value)});
+    }
+}
+
 TEST(Script, RecursionThroughLongExpressionsRaisesStackOverflow)
 {
     // Each call sits at the bottom of a 4000-operator expression: the stack
