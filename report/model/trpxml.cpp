@@ -1,6 +1,8 @@
 // Report XML elements, documents, reader, writer and escaping.
 #include "report/model/trpxml.h"
 
+#include <cstring>
+
 #include "platform/conversionerror.h"
 #include "platform/stream.h"
 #include "platform/textcodec.h"
@@ -9,6 +11,7 @@
 #include "report/model/trpxmlpool.h"
 
 #include <QFile>
+#include <cstring>
 
 namespace bralvo::report {
 
@@ -135,7 +138,8 @@ ReadResult readItem(TrpXMLReader &reader, TrpXMLItem *item, bool readAll, int de
     if (depth > kMaxDepth)
         throw TrpInvalidXMLException();
     const qint64 start = reader.position();
-    reader.readTag(item->Name, item->Text);
+    QString text;
+    reader.readTag(item->Name, text);
     if (item->Name.isEmpty())
         return ReadResult::ClosingAtEnd;
     if (item->Name.startsWith(u'/'))
@@ -144,10 +148,12 @@ ReadResult readItem(TrpXMLReader &reader, TrpXMLItem *item, bool readAll, int de
         item->Name.chop(1);
         return ReadResult::Element;
     }
-    if (item->Text.endsWith(u'/')) {
-        item->Text.chop(1);
+    if (text.endsWith(u'/')) {
+        text.chop(1);
+        item->Text = text;
         return ReadResult::Element;
     }
+    item->Text = text;
     for (;;) {
         auto child = std::make_unique<TrpXMLItem>();
         const ReadResult r = readItem(reader, child.get(), readAll, depth + 1, truncated);
@@ -162,7 +168,7 @@ ReadResult readItem(TrpXMLReader &reader, TrpXMLItem *item, bool readAll, int de
         break;
     }
     // The marker may be the only attribute, with no blank before it.
-    QString padded = u' ' + item->Text;
+    QString padded = u' ' + text;
     const qsizetype marker = padded.toLower().indexOf(QStringLiteral(" ld=\"0\""));
     if (marker >= 0) {
         padded.remove(marker, 7);
@@ -327,13 +333,14 @@ TrpXMLItem *TrpXMLItem::FindItem(const QString &name)
 
 QString TrpXMLItem::Prop(const QString &name) const
 {
-    const qsizetype at = findAttribute(Text, name);
+    const QString text = Text;
+    const qsizetype at = findAttribute(text, name);
     if (at < 0)
         return QString();
     // at is the blank's index in " " + Text, so the value starts here:
     const qsizetype valueStart = at + name.size() + 2;
-    const qsizetype end = Text.indexOf(u'"', valueStart);
-    return XMLToStr(end < 0 ? Text.mid(valueStart) : Text.mid(valueStart, end - valueStart));
+    const qsizetype end = text.indexOf(u'"', valueStart);
+    return XMLToStr(end < 0 ? text.mid(valueStart) : text.mid(valueStart, end - valueStart));
 }
 
 bool TrpXMLItem::PropExists(const QString &name) const
@@ -343,18 +350,97 @@ bool TrpXMLItem::PropExists(const QString &name) const
 
 void TrpXMLItem::SetProp(const QString &name, const QString &value)
 {
-    qsizetype at = findAttribute(Text, name);
+    QString text = Text;
+    qsizetype at = findAttribute(text, name);
     if (at >= 0) {
         const qsizetype valueStart = at + name.size() + 2;
-        const qsizetype end = Text.indexOf(u'"', valueStart);
-        Text.remove(at, (end < 0 ? Text.size() : end + 1) - at);
+        const qsizetype end = text.indexOf(u'"', valueStart);
+        text.remove(at, (end < 0 ? text.size() : end + 1) - at);
     } else {
-        at = Text.size();
+        at = text.size();
     }
     QString attr = name + QStringLiteral("=\"") + StrToXML(value) + u'"';
-    if (at > 0 && Text[at - 1] != u' ')
+    if (at > 0 && text[at - 1] != u' ')
         attr.prepend(u' ');
-    Text.insert(at, attr);
+    text.insert(at, attr);
+    Text = text;
+}
+
+// --- TrpXMLText
+
+TrpXMLText &TrpXMLText::operator=(const TrpXMLText &other)
+{
+    if (this != &other) {
+        if (other.m_inline) {
+            clear();
+            std::memcpy(m_bytes, other.m_bytes, other.m_size);
+            m_size = other.m_size;
+        } else {
+            *this = other.heap();
+        }
+    }
+    return *this;
+}
+
+bool TrpXMLText::fitsInline(QStringView text) const
+{
+    if (text.size() > kInlineChars)
+        return false;
+    for (const QChar c : text) {
+        if (c.unicode() > 0xff)
+            return false;
+    }
+    return true;
+}
+
+TrpXMLText &TrpXMLText::operator=(QStringView text)
+{
+    if (!fitsInline(text))
+        return *this = text.toString();
+    // Narrowed first: Text may view the characters this text holds.
+    unsigned char narrowed[kInlineChars];
+    for (qsizetype i = 0; i < text.size(); ++i)
+        narrowed[i] = static_cast<unsigned char>(text[i].unicode());
+    clear();
+    std::memcpy(m_bytes, narrowed, size_t(text.size()));
+    m_size = static_cast<unsigned char>(text.size());
+    return *this;
+}
+
+TrpXMLText &TrpXMLText::operator=(const QString &text)
+{
+    if (fitsInline(text))
+        return *this = QStringView(text);
+    if (m_inline) {
+        new (m_bytes) QString(text); // shares Text's characters
+        m_inline = false;
+    } else {
+        heap() = text;
+    }
+    return *this;
+}
+
+QString TrpXMLText::toString() const
+{
+    if (!m_inline)
+        return heap();
+    return QString::fromLatin1(reinterpret_cast<const char *>(m_bytes), m_size);
+}
+
+void TrpXMLText::clear()
+{
+    if (!m_inline) {
+        heap().~QString();
+        m_inline = true;
+    }
+    m_size = 0;
+}
+
+bool TrpXMLText::equals(QStringView other) const
+{
+    if (!m_inline)
+        return heap() == other;
+    return QLatin1StringView(reinterpret_cast<const char *>(m_bytes), m_size) == other;
 }
 
 // --- TrpXMLDocument

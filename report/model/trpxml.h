@@ -15,6 +15,7 @@
 #include <QString>
 #include <cstddef>
 #include <memory>
+#include <new>
 
 namespace bralvo::platform {
 class Stream;
@@ -29,6 +30,48 @@ public:
     TrpInvalidXMLException() : ReportError(QStringLiteral("Invalid file format")) {}
 };
 
+// An element's attribute text. Short Latin-1 texts, most of a prepared
+// page's, are kept inside the element: as millions of small heap blocks
+// beside the element pool they grew the general heap page by page, and
+// its faults made preparing slower per page the larger the report.
+// Others are an ordinary QString. Reads as a QString.
+class TrpXMLText {
+public:
+    TrpXMLText() noexcept : m_size(0), m_inline(true) {}
+    TrpXMLText(const TrpXMLText &other) : TrpXMLText() { *this = other; }
+    TrpXMLText &operator=(const TrpXMLText &other);
+    ~TrpXMLText() { clear(); }
+
+    TrpXMLText &operator=(QStringView text);
+    TrpXMLText &operator=(const QString &text);
+    TrpXMLText &operator=(const char16_t *text) { return *this = QStringView(text); }
+
+    QString toString() const;
+    operator QString() const { return toString(); }
+    bool isEmpty() const { return size() == 0; }
+    qsizetype size() const { return m_inline ? qsizetype(m_size) : heap().size(); }
+    void clear();
+
+    friend bool operator==(const TrpXMLText &a, QStringView b) { return a.equals(b); }
+    friend bool operator!=(const TrpXMLText &a, QStringView b) { return !a.equals(b); }
+    friend bool operator==(const TrpXMLText &a, const QString &b) { return a.equals(b); }
+    friend bool operator!=(const TrpXMLText &a, const QString &b) { return !a.equals(b); }
+
+private:
+    static constexpr qsizetype kInlineChars = 30;
+    static_assert(sizeof(QString) <= kInlineChars && alignof(QString) <= 8);
+
+    bool equals(QStringView other) const;
+    bool fitsInline(QStringView text) const;
+    QString &heap() { return *std::launder(reinterpret_cast<QString *>(m_bytes)); }
+    const QString &heap() const { return *std::launder(reinterpret_cast<const QString *>(m_bytes)); }
+
+    // Latin-1 characters, or the QString when not inline.
+    alignas(8) unsigned char m_bytes[kInlineChars];
+    unsigned char m_size;
+    bool m_inline;
+};
+
 class TrpXMLItem {
 public:
     TrpXMLItem() = default;
@@ -40,9 +83,8 @@ public:
     static void *operator new(std::size_t size);
     static void operator delete(void *block) noexcept;
 
-    void *Data = nullptr;  // for the owner's use; never written
     QString Name;
-    QString Text;          // attributes as they stand after the name
+    TrpXMLText Text;       // attributes as they stand after the name
     QString Value;         // content written between the tags (no children)
 
     // Destroys all children; an unloadable element becomes not loaded.

@@ -229,3 +229,57 @@ TEST(TrpXMLDocument, InvalidUtf8TagReadsAsWindows1250)
     auto doc = parse("<?xml?><r t=\"\xE8\x9A\"/>");
     EXPECT_EQ(doc->Root()->Prop(QStringLiteral("t")), QStringLiteral("čš"));
 }
+
+TEST(TrpXMLText, KeepsEveryTextWhetherHeldInsideOrOnTheHeap)
+{
+    // Each text is assigned over each other one, so every change between
+    // the short Latin-1 form and an ordinary string is passed through.
+    const QString texts[] = {
+        QString(),
+        QStringLiteral("u=\"F00\""),
+        QString(30, u'x'),                        // the longest kept inside
+        QString(31, u'x'),                        // one more
+        QStringLiteral("u=\"caf\u00e9 \u00ff\""), // Latin-1 beyond ASCII
+        QStringLiteral("u=\"\u010dist\u00fd\""),  // short, not Latin-1
+        QString(200, u'y'),
+    };
+    for (const QString &from : texts) {
+        for (const QString &to : texts) {
+            TrpXMLItem item;
+            item.Text = from;
+            const QString before = item.Text;
+            EXPECT_EQ(before, from);
+            item.Text = QStringView(to);
+            EXPECT_EQ(item.Text, to) << from.size() << " to " << to.size();
+            EXPECT_EQ(QString(item.Text), to);
+            EXPECT_EQ(item.Text.size(), to.size());
+            EXPECT_EQ(item.Text.isEmpty(), to.isEmpty());
+            EXPECT_EQ(item.Text != from, to != from);
+            TrpXMLText copy(item.Text);
+            copy = item.Text;
+            EXPECT_EQ(copy, to);
+            item.Text.clear();
+            EXPECT_TRUE(item.Text.isEmpty());
+            EXPECT_EQ(copy, to) << "a copy does not follow the original";
+        }
+    }
+}
+
+TEST(TrpXMLText, AttributesReadWriteAndSurviveAFileInBothForms)
+{
+    for (const QString &value : {QStringLiteral("1"), QString(40, u'\u00e9'), QStringLiteral("\u010d")}) {
+        TrpXMLDocument doc;
+        doc.Root()->Name = QStringLiteral("r");
+        TrpXMLItem *a = doc.Root()->Add();
+        a->Name = QStringLiteral("a");
+        a->SetProp(QStringLiteral("x"), value);
+        a->SetProp(QStringLiteral("y"), QStringLiteral("2"));
+        a->SetProp(QStringLiteral("x"), value + u'!');
+        EXPECT_EQ(a->Prop(QStringLiteral("x")), value + u'!');
+        EXPECT_EQ(a->Prop(QStringLiteral("y")), QStringLiteral("2"));
+        const auto read = parse(write(doc));
+        ASSERT_EQ(read->Root()->Count(), 1);
+        EXPECT_EQ(read->Root()->Items(0)->Text, a->Text.toString());
+        EXPECT_EQ(read->Root()->Items(0)->Prop(QStringLiteral("x")), value + u'!');
+    }
+}
