@@ -336,7 +336,7 @@ void TrpPreviewPages::addObjectTo(TrpXMLItem *parent, TrpReportComponent *obj)
     element->Reserve(int(obj->Objects().size()));
     m_unsavedBytes += element->Name.size() + element->Text.size() + kElementSize + 16;
     for (TrpComponent *child : obj->Objects()) {
-        if (auto *rc = dynamic_cast<TrpReportComponent *>(child))
+        if (TrpReportComponent *rc = child->asReportComponent())
             addObjectTo(element, rc);
     }
 }
