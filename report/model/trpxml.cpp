@@ -1,6 +1,7 @@
 // Report XML elements, documents, reader, writer and escaping.
 #include "report/model/trpxml.h"
 
+#include <cstdlib>
 #include <cstring>
 
 #include "platform/conversionerror.h"
@@ -273,17 +274,25 @@ void TrpXMLItem::operator delete(void *block) noexcept
     TrpXMLItemPool::Free(block);
 }
 
+namespace {
+
+// Children a list held in one pool block can take.
+constexpr int kPooledChildren = int(sizeof(TrpXMLItem) / sizeof(TrpXMLItem *));
+
+} // namespace
+
 TrpXMLItem::~TrpXMLItem()
 {
     Clear();
     if (m_parent)
-        m_parent->m_items.removeAll(this);
+        m_parent->removeChild(this);
+    freeChildList();
 }
 
 void TrpXMLItem::Clear()
 {
-    while (!m_items.isEmpty()) {
-        TrpXMLItem *child = m_items.takeLast();
+    while (m_count > 0) {
+        TrpXMLItem *child = m_items[--m_count];
         child->m_parent = nullptr;
         delete child;
     }
@@ -291,30 +300,79 @@ void TrpXMLItem::Clear()
         Loaded = false;
 }
 
+int TrpXMLItem::IndexOf(const TrpXMLItem *item) const
+{
+    for (int i = 0; i < m_count; ++i) {
+        if (m_items[i] == item)
+            return i;
+    }
+    return -1;
+}
+
+void TrpXMLItem::Reserve(int count)
+{
+    if (count <= m_capacity)
+        return;
+    const int capacity = count <= kPooledChildren ? kPooledChildren : count;
+    auto **items = static_cast<TrpXMLItem **>(capacity == kPooledChildren
+                                                  ? TrpXMLItemPool::Allocate(sizeof(TrpXMLItem))
+                                                  : std::malloc(sizeof(TrpXMLItem *) * size_t(capacity)));
+    if (!items)
+        throw std::bad_alloc();
+    if (m_count > 0)
+        std::memcpy(items, m_items, sizeof(TrpXMLItem *) * size_t(m_count));
+    freeChildList();
+    m_items = items;
+    m_capacity = capacity;
+}
+
+void TrpXMLItem::freeChildList() noexcept
+{
+    if (m_capacity == kPooledChildren)
+        TrpXMLItemPool::Free(m_items);
+    else
+        std::free(m_items);
+    m_items = nullptr;
+    m_capacity = 0;
+}
+
+void TrpXMLItem::removeChild(const TrpXMLItem *item)
+{
+    const int at = IndexOf(item);
+    if (at < 0)
+        return;
+    std::memmove(m_items + at, m_items + at + 1, sizeof(TrpXMLItem *) * size_t(m_count - at - 1));
+    --m_count;
+}
+
 TrpXMLItem *TrpXMLItem::Add()
 {
-    auto *item = new TrpXMLItem;
-    AddItem(item);
-    return item;
+    auto item = std::make_unique<TrpXMLItem>();
+    AddItem(item.get());
+    return item.release();
 }
 
 void TrpXMLItem::AddItem(TrpXMLItem *item)
 {
+    if (m_count == m_capacity)
+        Reserve(m_capacity < kPooledChildren ? kPooledChildren : 2 * m_capacity);
     if (item->m_parent)
-        item->m_parent->m_items.removeAll(item);
-    m_items.append(item);
+        item->m_parent->removeChild(item);
+    m_items[m_count++] = item;
     item->m_parent = this;
 }
 
 void TrpXMLItem::InsertItem(int index, TrpXMLItem *item)
 {
     AddItem(item);
-    m_items.move(m_items.size() - 1, qBound(0, index, int(m_items.size()) - 1));
+    const int to = qBound(0, index, m_count - 1);
+    std::memmove(m_items + to + 1, m_items + to, sizeof(TrpXMLItem *) * size_t(m_count - 1 - to));
+    m_items[to] = item;
 }
 
 int TrpXMLItem::Find(const QString &name) const
 {
-    for (int i = 0; i < m_items.size(); ++i) {
+    for (int i = 0; i < m_count; ++i) {
         if (m_items[i]->Name.compare(name, Qt::CaseInsensitive) == 0)
             return i;
     }

@@ -89,12 +89,16 @@ public:
 
     // Destroys all children; an unloadable element becomes not loaded.
     void Clear();
-    TrpXMLItem *Items(int index) const { return m_items.at(index); }
-    int Count() const { return int(m_items.size()); }
-    int IndexOf(const TrpXMLItem *item) const { return int(m_items.indexOf(item)); }
+    TrpXMLItem *Items(int index) const
+    {
+        Q_ASSERT(index >= 0 && index < m_count);
+        return m_items[index];
+    }
+    int Count() const { return m_count; }
+    int IndexOf(const TrpXMLItem *item) const;
     TrpXMLItem *Parent() const { return m_parent; }
     // Room for that many children without regrowing the list.
-    void Reserve(int count) { m_items.reserve(count); }
+    void Reserve(int count);
     // Appends a new empty child, owned by this element.
     TrpXMLItem *Add();
     // Takes Item (from its old parent, if any) and appends it.
@@ -117,7 +121,15 @@ public:
     qint64 StreamOffset = 0;
 
 private:
-    QList<TrpXMLItem *> m_items;
+    void removeChild(const TrpXMLItem *item);
+    void freeChildList() noexcept;
+
+    // The children. A list of a few (a band's objects) is one block of
+    // the element pool: as a small heap block living as long as its page
+    // it grew the general heap page by page. Longer lists are on the heap.
+    TrpXMLItem **m_items = nullptr;
+    int m_count = 0;
+    int m_capacity = 0;
     TrpXMLItem *m_parent = nullptr;
 };
 

@@ -7,7 +7,9 @@
 
 #include <QDir>
 #include <QTemporaryDir>
+#include <algorithm>
 #include <gtest/gtest.h>
+#include <vector>
 
 using namespace bralvo::report;
 using bralvo::platform::MemoryStream;
@@ -281,5 +283,61 @@ TEST(TrpXMLText, AttributesReadWriteAndSurviveAFileInBothForms)
         ASSERT_EQ(read->Root()->Count(), 1);
         EXPECT_EQ(read->Root()->Items(0)->Text, a->Text.toString());
         EXPECT_EQ(read->Root()->Items(0)->Prop(QStringLiteral("x")), value + u'!');
+    }
+}
+
+TEST(TrpXMLItem, ChildListsOfEveryLengthKeepOrderThroughEveryChange)
+{
+    // Each length around the change from a pooled list to a heap one and
+    // around the heap list's growth, then changes checked against a plain
+    // list of the same children.
+    for (const int length : {0, 1, 15, 16, 17, 31, 32, 33, 100}) {
+        TrpXMLItem parent;
+        TrpXMLItem other;
+        std::vector<const TrpXMLItem *> expected;
+        const auto check = [&](const char *step) {
+            ASSERT_EQ(parent.Count(), int(expected.size())) << length << ' ' << step;
+            for (int i = 0; i < parent.Count(); ++i) {
+                EXPECT_EQ(parent.Items(i), expected[size_t(i)]) << length << ' ' << step << ' ' << i;
+                EXPECT_EQ(parent.Items(i)->Parent(), &parent);
+                EXPECT_EQ(parent.IndexOf(expected[size_t(i)]), i);
+            }
+        };
+        if (length % 2)
+            parent.Reserve(length);
+        for (int i = 0; i < length; ++i)
+            expected.push_back(parent.Add());
+        check("added");
+        auto *inserted = new TrpXMLItem;
+        parent.InsertItem(0, inserted);
+        expected.insert(expected.begin(), inserted);
+        auto *middle = new TrpXMLItem;
+        const int at = parent.Count() / 2;
+        parent.InsertItem(at, middle);
+        expected.insert(expected.begin() + at, middle);
+        auto *beyond = new TrpXMLItem;
+        parent.InsertItem(1000, beyond);
+        expected.push_back(beyond);
+        check("inserted");
+        parent.AddItem(inserted); // again: it moves to the end
+        expected.erase(std::find(expected.begin(), expected.end(), inserted));
+        expected.push_back(inserted);
+        check("moved to the end");
+        other.AddItem(middle);
+        expected.erase(std::find(expected.begin(), expected.end(), middle));
+        check("moved away");
+        EXPECT_EQ(other.Count(), 1);
+        if (length > 0) {
+            delete parent.Items(length / 2);
+            expected.erase(expected.begin() + length / 2);
+            check("one deleted");
+        }
+        parent.Clear();
+        expected.clear();
+        check("cleared");
+        for (int i = 0; i < length; ++i)
+            expected.push_back(parent.Add());
+        check("added again");
+        EXPECT_EQ(parent.IndexOf(&other), -1);
     }
 }
