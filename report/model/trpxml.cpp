@@ -1,6 +1,7 @@
 // Report XML elements, documents, reader, writer and escaping.
 #include "report/model/trpxml.h"
 
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 
@@ -227,7 +228,7 @@ public:
                 writeItem(item->Items(i), level + 2);
             writeLine(indent + QStringLiteral("</") + item->Name + u'>');
         } else if (!item->Value.isEmpty()) {
-            writeLine(indent + u'<' + item->Name + attrs + u'>' + item->Value + QStringLiteral("</") + item->Name
+            writeLine(indent + u'<' + item->Name + attrs + u'>' + item->Value.toString() + QStringLiteral("</") + item->Name
                       + u'>');
         } else {
             writeLine(indent + u'<' + item->Name + attrs + QStringLiteral("/>"));
@@ -276,8 +277,12 @@ void TrpXMLItem::operator delete(void *block) noexcept
 
 namespace {
 
-// Children a list held in one pool block can take.
-constexpr int kPooledChildren = int(sizeof(TrpXMLItem) / sizeof(TrpXMLItem *));
+// Prepared pages hold millions of elements: a field more is memory the
+// kernel must hand out and clear for every page.
+static_assert(sizeof(void *) != 8 || sizeof(TrpXMLItem) == 96, "an element grew");
+
+// Children a list held in one pool block can take, beside its capacity.
+constexpr int kPooledChildren = int(sizeof(TrpXMLItem) / sizeof(TrpXMLItem *)) - 1;
 
 } // namespace
 
@@ -309,31 +314,38 @@ int TrpXMLItem::IndexOf(const TrpXMLItem *item) const
     return -1;
 }
 
+int TrpXMLItem::capacity() const
+{
+    return m_items ? int(reinterpret_cast<std::uintptr_t>(m_items[-1])) : 0;
+}
+
 void TrpXMLItem::Reserve(int count)
 {
-    if (count <= m_capacity)
+    if (count <= capacity())
         return;
-    const int capacity = count <= kPooledChildren ? kPooledChildren : count;
-    auto **items = static_cast<TrpXMLItem **>(capacity == kPooledChildren
+    const int room = count <= kPooledChildren ? kPooledChildren : count;
+    auto **block = static_cast<TrpXMLItem **>(room == kPooledChildren
                                                   ? TrpXMLItemPool::Allocate(sizeof(TrpXMLItem))
-                                                  : std::malloc(sizeof(TrpXMLItem *) * size_t(capacity)));
-    if (!items)
+                                                  : std::malloc(sizeof(TrpXMLItem *) * (size_t(room) + 1)));
+    if (!block)
         throw std::bad_alloc();
+    block[0] = reinterpret_cast<TrpXMLItem *>(std::uintptr_t(room));
     if (m_count > 0)
-        std::memcpy(items, m_items, sizeof(TrpXMLItem *) * size_t(m_count));
+        std::memcpy(block + 1, m_items, sizeof(TrpXMLItem *) * size_t(m_count));
     freeChildList();
-    m_items = items;
-    m_capacity = capacity;
+    m_items = block + 1;
 }
 
 void TrpXMLItem::freeChildList() noexcept
 {
-    if (m_capacity == kPooledChildren)
-        TrpXMLItemPool::Free(m_items);
+    if (!m_items)
+        return;
+    TrpXMLItem **block = m_items - 1;
+    if (capacity() == kPooledChildren)
+        TrpXMLItemPool::Free(block);
     else
-        std::free(m_items);
+        std::free(block);
     m_items = nullptr;
-    m_capacity = 0;
 }
 
 void TrpXMLItem::removeChild(const TrpXMLItem *item)
@@ -354,8 +366,8 @@ TrpXMLItem *TrpXMLItem::Add()
 
 void TrpXMLItem::AddItem(TrpXMLItem *item)
 {
-    if (m_count == m_capacity)
-        Reserve(m_capacity < kPooledChildren ? kPooledChildren : 2 * m_capacity);
+    if (const int room = capacity(); m_count == room)
+        Reserve(room < kPooledChildren ? kPooledChildren : 2 * room);
     if (item->m_parent)
         item->m_parent->removeChild(item);
     m_items[m_count++] = item;

@@ -72,6 +72,29 @@ private:
     bool m_inline;
 };
 
+// Content an element's writer puts between its tags. Rare, so an
+// element keeps only a pointer for it. Reads as a QString.
+class TrpXMLValue {
+public:
+    TrpXMLValue() = default;
+    TrpXMLValue &operator=(const QString &text)
+    {
+        if (text.isEmpty())
+            m_text.reset();
+        else if (m_text)
+            *m_text = text;
+        else
+            m_text = std::make_unique<QString>(text);
+        return *this;
+    }
+    QString toString() const { return m_text ? *m_text : QString(); }
+    operator QString() const { return toString(); }
+    bool isEmpty() const { return !m_text; }
+
+private:
+    std::unique_ptr<QString> m_text;  // never an empty text
+};
+
 class TrpXMLItem {
 public:
     TrpXMLItem() = default;
@@ -85,7 +108,7 @@ public:
 
     QString Name;
     TrpXMLText Text;       // attributes as they stand after the name
-    QString Value;         // content written between the tags (no children)
+    TrpXMLValue Value;     // content written between the tags (no children)
 
     // Destroys all children; an unloadable element becomes not loaded.
     void Clear();
@@ -116,20 +139,23 @@ public:
     void SetProp(const QString &name, const QString &value);
     bool PropExists(const QString &name) const;
 
+    // In this order, so that the flags share a word with the child count.
+    qint64 StreamOffset = 0;
     bool Loaded = true;
     bool Unloadable = false;
-    qint64 StreamOffset = 0;
 
 private:
     void removeChild(const TrpXMLItem *item);
     void freeChildList() noexcept;
 
+    int capacity() const;
+
     // The children. A list of a few (a band's objects) is one block of
     // the element pool: as a small heap block living as long as its page
     // it grew the general heap page by page. Longer lists are on the heap.
-    TrpXMLItem **m_items = nullptr;
+    // The slot before the first child holds the list's capacity.
     int m_count = 0;
-    int m_capacity = 0;
+    TrpXMLItem **m_items = nullptr;
     TrpXMLItem *m_parent = nullptr;
 };
 

@@ -341,3 +341,27 @@ TEST(TrpXMLItem, ChildListsOfEveryLengthKeepOrderThroughEveryChange)
         EXPECT_EQ(parent.IndexOf(&other), -1);
     }
 }
+
+TEST(TrpXMLItem, AValueSetChangedAndClearedIsWrittenAsItStands)
+{
+    TrpXMLDocument doc;
+    doc.Root()->Name = QStringLiteral("r");
+    TrpXMLItem *v = doc.Root()->Add();
+    v->Name = QStringLiteral("v");
+    const QString header = QStringLiteral("<?xml version=\"1.0\" encoding=\"utf-8\"?>");
+    const struct {
+        QString value;
+        QString written;
+    } steps[] = {
+        {QStringLiteral("one"), QStringLiteral("<r><v>one</v></r>")},
+        {QStringLiteral("two"), QStringLiteral("<r><v>two</v></r>")},
+        {QString(), QStringLiteral("<r><v/></r>")},
+        {QStringLiteral("three"), QStringLiteral("<r><v>three</v></r>")},
+    };
+    for (const auto &step : steps) {
+        v->Value = step.value;
+        EXPECT_EQ(v->Value.isEmpty(), step.value.isEmpty());
+        EXPECT_EQ(QString(v->Value), step.value);
+        EXPECT_EQ(QString::fromUtf8(write(doc)), header + step.written);
+    }
+}
