@@ -174,10 +174,10 @@ void TrpEngine::PrepareBand(TrpBand *band)
     bool stretched = false;
     bool onParent = false;
     for (TrpComponent *c : QList<TrpComponent *>(band->Objects())) {
-        auto *obj = dynamic_cast<TrpReportComponent *>(c);
+        TrpReportComponent *obj = c->asReportComponent();
         if (!obj)
             continue;
-        if (auto *sub = dynamic_cast<TrpSubreport *>(obj); sub && sub->PrintOnParent())
+        if (TrpSubreport *sub = obj->asSubreport(); sub && sub->PrintOnParent())
             onParent = true;
         if (!master) {
             report->SetCurrentObjectName(obj->name());
@@ -190,7 +190,7 @@ void TrpEngine::PrepareBand(TrpBand *band)
                 }
             }
         }
-        auto *s = dynamic_cast<TrpStretcheable *>(obj);
+        TrpStretcheable *s = obj->asStretcheable();
         if (band->Visible() && obj->Visible() && s && s->StretchMode() != smDontStretch) {
             const double h = s->CalcHeight();
             if (h <= s->Height()) {
@@ -223,7 +223,7 @@ void TrpEngine::PrepareBand(TrpBand *band)
     report->SetCurrentObjectName(band->name());
     report->RunScriptEvent(band, band->OnAfterCalcHeight());
     for (TrpComponent *c : band->Objects()) {
-        auto *s = dynamic_cast<TrpStretcheable *>(c);
+        TrpStretcheable *s = c->asStretcheable();
         if (s && s->StretchMode() == smMaxHeight)
             s->SetHeight(band->Height() - s->Top() - dmpBottomRow(s));
     }
@@ -231,16 +231,16 @@ void TrpEngine::PrepareBand(TrpBand *band)
 
 void TrpEngine::ShiftObjects(TrpComponent *parent, double delta)
 {
-    auto *rp = dynamic_cast<TrpReportComponent *>(parent);
+    TrpReportComponent *rp = parent->asReportComponent();
     if (!rp)
         return;
     const bool isBand = dynamic_cast<TrpBand *>(parent) != nullptr;
     const double parentBottom = parent->Top() + parent->Height();
     for (TrpComponent *c : rp->ShiftedObjects()) {
-        auto *child = dynamic_cast<TrpReportComponent *>(c);
+        TrpReportComponent *child = c->asReportComponent();
         if (!child)
             continue;
-        auto *view = dynamic_cast<TrpView *>(child);
+        TrpView *view = child->asView();
         const TrpShiftMode mode = view ? view->ShiftMode() : smAlways;
         double passed = delta + child->StretchDelta();
         if (mode == smAlways) {
@@ -264,14 +264,14 @@ void TrpEngine::UnprepareBand(TrpBand *band)
     const QList<TrpComponent *> objects = band->Objects();
     if (band->Visible()) {
         for (TrpComponent *c : objects) {
-            if (auto *obj = dynamic_cast<TrpReportComponent *>(c)) {
+            if (TrpReportComponent *obj = c->asReportComponent()) {
                 report->SetCurrentObjectName(obj->name());
                 report->DoAfterPrint(obj);
             }
         }
     }
     for (TrpComponent *c : objects)
-        if (auto *obj = dynamic_cast<TrpReportComponent *>(c))
+        if (TrpReportComponent *obj = c->asReportComponent())
             obj->AfterPrint();
     report->DoAfterPrint(band);
     band->AfterPrint();

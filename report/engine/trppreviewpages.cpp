@@ -330,13 +330,13 @@ void TrpPreviewPages::addObjectTo(TrpXMLItem *parent, TrpReportComponent *obj)
         element->Name = obj->className();
         diff = obj->FullDiff(nullptr);
     }
-    // Stored at its exact size: the diff grew by appending and its spare
-    // room would stay allocated as long as the page.
-    element->Text = QStringView(diff).trimmed().toString();
+    // Stored at its exact size (or inside the element): the diff grew by
+    // appending and its spare room would stay allocated as long as the page.
+    element->Text = QStringView(diff).trimmed();
     element->Reserve(int(obj->Objects().size()));
     m_unsavedBytes += element->Name.size() + element->Text.size() + kElementSize + 16;
     for (TrpComponent *child : obj->Objects()) {
-        if (auto *rc = dynamic_cast<TrpReportComponent *>(child))
+        if (TrpReportComponent *rc = child->asReportComponent())
             addObjectTo(element, rc);
     }
 }

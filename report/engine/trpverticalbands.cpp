@@ -187,7 +187,7 @@ void TrpEngine::PrintSubreports(TrpBand *band)
 {
     QList<TrpSubreport *> subs;
     for (TrpComponent *c : band->Objects())
-        if (auto *s = dynamic_cast<TrpSubreport *>(c); s && s->Visible() && !s->PrintOnParent() && s->Page())
+        if (TrpSubreport *s = c->asSubreport(); s && s->Visible() && !s->PrintOnParent() && s->Page())
             subs.append(s);
     if (subs.isEmpty())
         return;

@@ -27,6 +27,11 @@ namespace bralvo::report {
 
 class TrpReport;
 class TrpPage;
+class TrpReportComponent;
+class TrpView;
+class TrpStretcheable;
+class TrpCustomMemoView;
+class TrpSubreport;
 
 // Design-time protections (bits of Restrictions).
 enum TrpRestriction : int { rfDontModify = 1, rfDontSize = 2, rfDontMove = 4, rfDontDelete = 8, rfDontEdit = 16 };
@@ -165,6 +170,16 @@ public:
     // common Diff part.
     QString FullDiff(const TrpComponent *def) const;
 
+    // --- kinds
+    // This object as that kind, or nullptr: what a dynamic_cast gives,
+    // for the kinds page building asks about for every object, where a
+    // cast through this deep hierarchy cost more than the work it chose.
+    virtual TrpReportComponent *asReportComponent() const { return nullptr; }
+    virtual TrpView *asView() const { return nullptr; }
+    virtual TrpStretcheable *asStretcheable() const { return nullptr; }
+    virtual TrpCustomMemoView *asMemoView() const { return nullptr; }
+    virtual TrpSubreport *asSubreport() const { return nullptr; }
+
 protected:
     // The font's change handler: the object stops following its parent
     // and passes the font on to children that follow it.
@@ -217,6 +232,7 @@ class TrpReportComponent : public TrpComponent {
     BRALVO_CLASS(TrpReportComponent)
 public:
     explicit TrpReportComponent(platform::Component *owner) : TrpComponent(owner) {}
+    TrpReportComponent *asReportComponent() const override { return const_cast<TrpReportComponent *>(this); }
 
     QString OnAfterData() const { return m_onAfterData; }
     void SetOnAfterData(const QString &v) { m_onAfterData = v; }

@@ -59,6 +59,7 @@ class TrpCustomMemoView : public TrpStretcheable {
 public:
     explicit TrpCustomMemoView(platform::Component *owner);
     ~TrpCustomMemoView() override;
+    TrpCustomMemoView *asMemoView() const override { return const_cast<TrpCustomMemoView *>(this); }
 
     TWideStrings *Memo() const { return m_memo.get(); }
     void SetMemo(const TWideStrings *v);

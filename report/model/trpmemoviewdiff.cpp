@@ -22,7 +22,7 @@ QString flag(bool v)
 QString TrpCustomMemoView::Diff(const TrpComponent &def) const
 {
     QString t = TrpView::Diff(def);
-    const auto *d = dynamic_cast<const TrpCustomMemoView *>(&def);
+    const TrpCustomMemoView *d = def.asMemoView();
     if (d) {
         if (m_autoWidth != d->m_autoWidth)
             t += item(QStringLiteral("AutoWidth"), flag(m_autoWidth));

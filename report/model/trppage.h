@@ -217,6 +217,7 @@ public:
     // Not kept in prepared pages; framed on all sides, "Tahoma" 8, silver.
     explicit TrpSubreport(platform::Component *owner);
     ~TrpSubreport() override;
+    TrpSubreport *asSubreport() const override { return const_cast<TrpSubreport *>(this); }
 
     TrpReportPage *Page() const { return m_page; }
     // Links both ways; a page linked before is released.

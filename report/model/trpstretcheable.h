@@ -15,6 +15,7 @@ class TrpStretcheable : public TrpView {
     BRALVO_CLASS(TrpStretcheable)
 public:
     explicit TrpStretcheable(platform::Component *owner) : TrpView(owner) {}
+    TrpStretcheable *asStretcheable() const override { return const_cast<TrpStretcheable *>(this); }
 
     TrpStretchMode StretchMode() const { return m_stretchMode; }
     void SetStretchMode(TrpStretchMode v) { m_stretchMode = v; }

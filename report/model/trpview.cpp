@@ -171,7 +171,7 @@ QString TrpView::ExpandExpressions(const QString &text) const
 QString TrpView::Diff(const TrpComponent &def) const
 {
     QString t = TrpReportComponent::Diff(def);
-    const auto *d = dynamic_cast<const TrpView *>(&def);
+    const TrpView *d = def.asView();
     if (!d)
         return t;
     if (m_brushStyle != d->m_brushStyle)

@@ -51,6 +51,7 @@ class TrpView : public TrpReportComponent {
 public:
     explicit TrpView(platform::Component *owner);
     ~TrpView() override;
+    TrpView *asView() const override { return const_cast<TrpView *>(this); }
 
     // --- persistent properties (published by the subclasses that use them)
     TrpAlign Align() const { return m_align; }

@@ -1,6 +1,10 @@
 // Report XML elements, documents, reader, writer and escaping.
 #include "report/model/trpxml.h"
 
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+
 #include "platform/conversionerror.h"
 #include "platform/stream.h"
 #include "platform/textcodec.h"
@@ -9,6 +13,7 @@
 #include "report/model/trpxmlpool.h"
 
 #include <QFile>
+#include <cstring>
 
 namespace bralvo::report {
 
@@ -135,7 +140,8 @@ ReadResult readItem(TrpXMLReader &reader, TrpXMLItem *item, bool readAll, int de
     if (depth > kMaxDepth)
         throw TrpInvalidXMLException();
     const qint64 start = reader.position();
-    reader.readTag(item->Name, item->Text);
+    QString text;
+    reader.readTag(item->Name, text);
     if (item->Name.isEmpty())
         return ReadResult::ClosingAtEnd;
     if (item->Name.startsWith(u'/'))
@@ -144,10 +150,12 @@ ReadResult readItem(TrpXMLReader &reader, TrpXMLItem *item, bool readAll, int de
         item->Name.chop(1);
         return ReadResult::Element;
     }
-    if (item->Text.endsWith(u'/')) {
-        item->Text.chop(1);
+    if (text.endsWith(u'/')) {
+        text.chop(1);
+        item->Text = text;
         return ReadResult::Element;
     }
+    item->Text = text;
     for (;;) {
         auto child = std::make_unique<TrpXMLItem>();
         const ReadResult r = readItem(reader, child.get(), readAll, depth + 1, truncated);
@@ -162,7 +170,7 @@ ReadResult readItem(TrpXMLReader &reader, TrpXMLItem *item, bool readAll, int de
         break;
     }
     // The marker may be the only attribute, with no blank before it.
-    QString padded = u' ' + item->Text;
+    QString padded = u' ' + text;
     const qsizetype marker = padded.toLower().indexOf(QStringLiteral(" ld=\"0\""));
     if (marker >= 0) {
         padded.remove(marker, 7);
@@ -220,7 +228,7 @@ public:
                 writeItem(item->Items(i), level + 2);
             writeLine(indent + QStringLiteral("</") + item->Name + u'>');
         } else if (!item->Value.isEmpty()) {
-            writeLine(indent + u'<' + item->Name + attrs + u'>' + item->Value + QStringLiteral("</") + item->Name
+            writeLine(indent + u'<' + item->Name + attrs + u'>' + item->Value.toString() + QStringLiteral("</") + item->Name
                       + u'>');
         } else {
             writeLine(indent + u'<' + item->Name + attrs + QStringLiteral("/>"));
@@ -267,17 +275,29 @@ void TrpXMLItem::operator delete(void *block) noexcept
     TrpXMLItemPool::Free(block);
 }
 
+namespace {
+
+// Prepared pages hold millions of elements: a field more is memory the
+// kernel must hand out and clear for every page.
+static_assert(sizeof(void *) != 8 || sizeof(TrpXMLItem) == 96, "an element grew");
+
+// Children a list held in one pool block can take, beside its capacity.
+constexpr int kPooledChildren = int(sizeof(TrpXMLItem) / sizeof(TrpXMLItem *)) - 1;
+
+} // namespace
+
 TrpXMLItem::~TrpXMLItem()
 {
     Clear();
     if (m_parent)
-        m_parent->m_items.removeAll(this);
+        m_parent->removeChild(this);
+    freeChildList();
 }
 
 void TrpXMLItem::Clear()
 {
-    while (!m_items.isEmpty()) {
-        TrpXMLItem *child = m_items.takeLast();
+    while (m_count > 0) {
+        TrpXMLItem *child = m_items[--m_count];
         child->m_parent = nullptr;
         delete child;
     }
@@ -285,30 +305,86 @@ void TrpXMLItem::Clear()
         Loaded = false;
 }
 
+int TrpXMLItem::IndexOf(const TrpXMLItem *item) const
+{
+    for (int i = 0; i < m_count; ++i) {
+        if (m_items[i] == item)
+            return i;
+    }
+    return -1;
+}
+
+int TrpXMLItem::capacity() const
+{
+    return m_items ? int(reinterpret_cast<std::uintptr_t>(m_items[-1])) : 0;
+}
+
+void TrpXMLItem::Reserve(int count)
+{
+    if (count <= capacity())
+        return;
+    const int room = count <= kPooledChildren ? kPooledChildren : count;
+    auto **block = static_cast<TrpXMLItem **>(room == kPooledChildren
+                                                  ? TrpXMLItemPool::Allocate(sizeof(TrpXMLItem))
+                                                  : std::malloc(sizeof(TrpXMLItem *) * (size_t(room) + 1)));
+    if (!block)
+        throw std::bad_alloc();
+    block[0] = reinterpret_cast<TrpXMLItem *>(std::uintptr_t(room));
+    if (m_count > 0)
+        std::memcpy(block + 1, m_items, sizeof(TrpXMLItem *) * size_t(m_count));
+    freeChildList();
+    m_items = block + 1;
+}
+
+void TrpXMLItem::freeChildList() noexcept
+{
+    if (!m_items)
+        return;
+    TrpXMLItem **block = m_items - 1;
+    if (capacity() == kPooledChildren)
+        TrpXMLItemPool::Free(block);
+    else
+        std::free(block);
+    m_items = nullptr;
+}
+
+void TrpXMLItem::removeChild(const TrpXMLItem *item)
+{
+    const int at = IndexOf(item);
+    if (at < 0)
+        return;
+    std::memmove(m_items + at, m_items + at + 1, sizeof(TrpXMLItem *) * size_t(m_count - at - 1));
+    --m_count;
+}
+
 TrpXMLItem *TrpXMLItem::Add()
 {
-    auto *item = new TrpXMLItem;
-    AddItem(item);
-    return item;
+    auto item = std::make_unique<TrpXMLItem>();
+    AddItem(item.get());
+    return item.release();
 }
 
 void TrpXMLItem::AddItem(TrpXMLItem *item)
 {
+    if (const int room = capacity(); m_count == room)
+        Reserve(room < kPooledChildren ? kPooledChildren : 2 * room);
     if (item->m_parent)
-        item->m_parent->m_items.removeAll(item);
-    m_items.append(item);
+        item->m_parent->removeChild(item);
+    m_items[m_count++] = item;
     item->m_parent = this;
 }
 
 void TrpXMLItem::InsertItem(int index, TrpXMLItem *item)
 {
     AddItem(item);
-    m_items.move(m_items.size() - 1, qBound(0, index, int(m_items.size()) - 1));
+    const int to = qBound(0, index, m_count - 1);
+    std::memmove(m_items + to + 1, m_items + to, sizeof(TrpXMLItem *) * size_t(m_count - 1 - to));
+    m_items[to] = item;
 }
 
 int TrpXMLItem::Find(const QString &name) const
 {
-    for (int i = 0; i < m_items.size(); ++i) {
+    for (int i = 0; i < m_count; ++i) {
         if (m_items[i]->Name.compare(name, Qt::CaseInsensitive) == 0)
             return i;
     }
@@ -327,13 +403,14 @@ TrpXMLItem *TrpXMLItem::FindItem(const QString &name)
 
 QString TrpXMLItem::Prop(const QString &name) const
 {
-    const qsizetype at = findAttribute(Text, name);
+    const QString text = Text;
+    const qsizetype at = findAttribute(text, name);
     if (at < 0)
         return QString();
     // at is the blank's index in " " + Text, so the value starts here:
     const qsizetype valueStart = at + name.size() + 2;
-    const qsizetype end = Text.indexOf(u'"', valueStart);
-    return XMLToStr(end < 0 ? Text.mid(valueStart) : Text.mid(valueStart, end - valueStart));
+    const qsizetype end = text.indexOf(u'"', valueStart);
+    return XMLToStr(end < 0 ? text.mid(valueStart) : text.mid(valueStart, end - valueStart));
 }
 
 bool TrpXMLItem::PropExists(const QString &name) const
@@ -343,18 +420,97 @@ bool TrpXMLItem::PropExists(const QString &name) const
 
 void TrpXMLItem::SetProp(const QString &name, const QString &value)
 {
-    qsizetype at = findAttribute(Text, name);
+    QString text = Text;
+    qsizetype at = findAttribute(text, name);
     if (at >= 0) {
         const qsizetype valueStart = at + name.size() + 2;
-        const qsizetype end = Text.indexOf(u'"', valueStart);
-        Text.remove(at, (end < 0 ? Text.size() : end + 1) - at);
+        const qsizetype end = text.indexOf(u'"', valueStart);
+        text.remove(at, (end < 0 ? text.size() : end + 1) - at);
     } else {
-        at = Text.size();
+        at = text.size();
     }
     QString attr = name + QStringLiteral("=\"") + StrToXML(value) + u'"';
-    if (at > 0 && Text[at - 1] != u' ')
+    if (at > 0 && text[at - 1] != u' ')
         attr.prepend(u' ');
-    Text.insert(at, attr);
+    text.insert(at, attr);
+    Text = text;
+}
+
+// --- TrpXMLText
+
+TrpXMLText &TrpXMLText::operator=(const TrpXMLText &other)
+{
+    if (this != &other) {
+        if (other.m_inline) {
+            clear();
+            std::memcpy(m_bytes, other.m_bytes, other.m_size);
+            m_size = other.m_size;
+        } else {
+            *this = other.heap();
+        }
+    }
+    return *this;
+}
+
+bool TrpXMLText::fitsInline(QStringView text) const
+{
+    if (text.size() > kInlineChars)
+        return false;
+    for (const QChar c : text) {
+        if (c.unicode() > 0xff)
+            return false;
+    }
+    return true;
+}
+
+TrpXMLText &TrpXMLText::operator=(QStringView text)
+{
+    if (!fitsInline(text))
+        return *this = text.toString();
+    // Narrowed first: Text may view the characters this text holds.
+    unsigned char narrowed[kInlineChars];
+    for (qsizetype i = 0; i < text.size(); ++i)
+        narrowed[i] = static_cast<unsigned char>(text[i].unicode());
+    clear();
+    std::memcpy(m_bytes, narrowed, size_t(text.size()));
+    m_size = static_cast<unsigned char>(text.size());
+    return *this;
+}
+
+TrpXMLText &TrpXMLText::operator=(const QString &text)
+{
+    if (fitsInline(text))
+        return *this = QStringView(text);
+    if (m_inline) {
+        new (m_bytes) QString(text); // shares Text's characters
+        m_inline = false;
+    } else {
+        heap() = text;
+    }
+    return *this;
+}
+
+QString TrpXMLText::toString() const
+{
+    if (!m_inline)
+        return heap();
+    return QString::fromLatin1(reinterpret_cast<const char *>(m_bytes), m_size);
+}
+
+void TrpXMLText::clear()
+{
+    if (!m_inline) {
+        heap().~QString();
+        m_inline = true;
+    }
+    m_size = 0;
+}
+
+bool TrpXMLText::equals(QStringView other) const
+{
+    if (!m_inline)
+        return heap() == other;
+    return QLatin1StringView(reinterpret_cast<const char *>(m_bytes), m_size) == other;
 }
 
 // --- TrpXMLDocument

@@ -15,6 +15,7 @@
 #include <QString>
 #include <cstddef>
 #include <memory>
+#include <new>
 
 namespace bralvo::platform {
 class Stream;
@@ -29,6 +30,71 @@ public:
     TrpInvalidXMLException() : ReportError(QStringLiteral("Invalid file format")) {}
 };
 
+// An element's attribute text. Short Latin-1 texts, most of a prepared
+// page's, are kept inside the element: as millions of small heap blocks
+// beside the element pool they grew the general heap page by page, and
+// its faults made preparing slower per page the larger the report.
+// Others are an ordinary QString. Reads as a QString.
+class TrpXMLText {
+public:
+    TrpXMLText() noexcept : m_size(0), m_inline(true) {}
+    TrpXMLText(const TrpXMLText &other) : TrpXMLText() { *this = other; }
+    TrpXMLText &operator=(const TrpXMLText &other);
+    ~TrpXMLText() { clear(); }
+
+    TrpXMLText &operator=(QStringView text);
+    TrpXMLText &operator=(const QString &text);
+    TrpXMLText &operator=(const char16_t *text) { return *this = QStringView(text); }
+
+    QString toString() const;
+    operator QString() const { return toString(); }
+    bool isEmpty() const { return size() == 0; }
+    qsizetype size() const { return m_inline ? qsizetype(m_size) : heap().size(); }
+    void clear();
+
+    friend bool operator==(const TrpXMLText &a, QStringView b) { return a.equals(b); }
+    friend bool operator!=(const TrpXMLText &a, QStringView b) { return !a.equals(b); }
+    friend bool operator==(const TrpXMLText &a, const QString &b) { return a.equals(b); }
+    friend bool operator!=(const TrpXMLText &a, const QString &b) { return !a.equals(b); }
+
+private:
+    static constexpr qsizetype kInlineChars = 30;
+    static_assert(sizeof(QString) <= kInlineChars && alignof(QString) <= 8);
+
+    bool equals(QStringView other) const;
+    bool fitsInline(QStringView text) const;
+    QString &heap() { return *std::launder(reinterpret_cast<QString *>(m_bytes)); }
+    const QString &heap() const { return *std::launder(reinterpret_cast<const QString *>(m_bytes)); }
+
+    // Latin-1 characters, or the QString when not inline.
+    alignas(8) unsigned char m_bytes[kInlineChars];
+    unsigned char m_size;
+    bool m_inline;
+};
+
+// Content an element's writer puts between its tags. Rare, so an
+// element keeps only a pointer for it. Reads as a QString.
+class TrpXMLValue {
+public:
+    TrpXMLValue() = default;
+    TrpXMLValue &operator=(const QString &text)
+    {
+        if (text.isEmpty())
+            m_text.reset();
+        else if (m_text)
+            *m_text = text;
+        else
+            m_text = std::make_unique<QString>(text);
+        return *this;
+    }
+    QString toString() const { return m_text ? *m_text : QString(); }
+    operator QString() const { return toString(); }
+    bool isEmpty() const { return !m_text; }
+
+private:
+    std::unique_ptr<QString> m_text;  // never an empty text
+};
+
 class TrpXMLItem {
 public:
     TrpXMLItem() = default;
@@ -40,19 +106,22 @@ public:
     static void *operator new(std::size_t size);
     static void operator delete(void *block) noexcept;
 
-    void *Data = nullptr;  // for the owner's use; never written
     QString Name;
-    QString Text;          // attributes as they stand after the name
-    QString Value;         // content written between the tags (no children)
+    TrpXMLText Text;       // attributes as they stand after the name
+    TrpXMLValue Value;     // content written between the tags (no children)
 
     // Destroys all children; an unloadable element becomes not loaded.
     void Clear();
-    TrpXMLItem *Items(int index) const { return m_items.at(index); }
-    int Count() const { return int(m_items.size()); }
-    int IndexOf(const TrpXMLItem *item) const { return int(m_items.indexOf(item)); }
+    TrpXMLItem *Items(int index) const
+    {
+        Q_ASSERT(index >= 0 && index < m_count);
+        return m_items[index];
+    }
+    int Count() const { return m_count; }
+    int IndexOf(const TrpXMLItem *item) const;
     TrpXMLItem *Parent() const { return m_parent; }
     // Room for that many children without regrowing the list.
-    void Reserve(int count) { m_items.reserve(count); }
+    void Reserve(int count);
     // Appends a new empty child, owned by this element.
     TrpXMLItem *Add();
     // Takes Item (from its old parent, if any) and appends it.
@@ -70,12 +139,23 @@ public:
     void SetProp(const QString &name, const QString &value);
     bool PropExists(const QString &name) const;
 
+    // In this order, so that the flags share a word with the child count.
+    qint64 StreamOffset = 0;
     bool Loaded = true;
     bool Unloadable = false;
-    qint64 StreamOffset = 0;
 
 private:
-    QList<TrpXMLItem *> m_items;
+    void removeChild(const TrpXMLItem *item);
+    void freeChildList() noexcept;
+
+    int capacity() const;
+
+    // The children. A list of a few (a band's objects) is one block of
+    // the element pool: as a small heap block living as long as its page
+    // it grew the general heap page by page. Longer lists are on the heap.
+    // The slot before the first child holds the list's capacity.
+    int m_count = 0;
+    TrpXMLItem **m_items = nullptr;
     TrpXMLItem *m_parent = nullptr;
 };
 

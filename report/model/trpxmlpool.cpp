@@ -1,10 +1,13 @@
 // Slabs carved in order, a free list of given-back blocks, one lock.
 #include "report/model/trpxmlpool.h"
 
+#include <cstdint>
 #include <cstdlib>
 #include <mutex>
 #include <new>
 #include <vector>
+
+#include <sys/mman.h>
 
 namespace bralvo::report {
 
@@ -13,15 +16,53 @@ namespace {
 // Enough blocks a slab to make the slab's own allocation negligible,
 // few enough that small reports do not pay for a large one.
 constexpr std::size_t kBlocksPerSlab = 480;
+// Small slabs a pool takes from the heap before it turns to huge ones.
+constexpr std::size_t kSmallSlabs = 8;
+// A large report's slabs are regions of one huge page each, aligned to
+// it: faulting in its elements page by page of 4 KiB cost more than
+// building them, and the faults grow with the report.
+constexpr std::size_t kHugeSlabBytes = 2 * 1024 * 1024;
+
+// A huge slab, or nullptr when the kernel gives none. Mapped twice the
+// size so that an aligned region lies inside; the rest goes back.
+char *mapHugeSlab()
+{
+    void *mapped = mmap(nullptr, 2 * kHugeSlabBytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (mapped == MAP_FAILED)
+        return nullptr;
+    const auto start = reinterpret_cast<std::uintptr_t>(mapped);
+    const std::uintptr_t aligned = (start + kHugeSlabBytes - 1) & ~std::uintptr_t(kHugeSlabBytes - 1);
+    if (aligned > start)
+        munmap(mapped, aligned - start);
+    if (const std::uintptr_t tail = start + 2 * kHugeSlabBytes - (aligned + kHugeSlabBytes))
+        munmap(reinterpret_cast<void *>(aligned + kHugeSlabBytes), tail);
+    auto *slab = reinterpret_cast<char *>(aligned);
+    madvise(slab, kHugeSlabBytes, MADV_HUGEPAGE); // a hint: without it, small pages
+    return slab;
+}
 
 struct FreeBlock {
     FreeBlock *next;
 };
 
+struct Slab {
+    char *start;
+    std::size_t blocks;
+    bool mapped;  // a huge slab, unmapped rather than freed
+
+    void release() const
+    {
+        if (mapped)
+            munmap(start, kHugeSlabBytes);
+        else
+            std::free(start);
+    }
+};
+
 struct Pool {
     std::mutex lock;
-    std::vector<char *> slabs;  // the last one is being carved
-    std::size_t carved = kBlocksPerSlab;  // blocks taken from the last slab
+    std::vector<Slab> slabs;  // the last one is being carved
+    std::size_t carved = 0;  // blocks taken from the last slab
     FreeBlock *free = nullptr;  // blocks given back
     std::size_t blockSize = 0;
     std::size_t live = 0;
@@ -35,14 +76,25 @@ struct Pool {
             free = block->next;
             return block;
         }
-        if (carved == kBlocksPerSlab) {
-            auto *slab = static_cast<char *>(std::malloc(blockSize * kBlocksPerSlab));
-            if (!slab)
-                throw std::bad_alloc();
-            slabs.push_back(slab);
+        if (slabs.empty() || carved == slabs.back().blocks) {
+            if (slabs.size() == slabs.capacity())
+                slabs.reserve(2 * slabs.size() + kSmallSlabs); // push_back cannot throw then
+            slabs.push_back(newSlab());
             carved = 0;
         }
-        return slabs.back() + blockSize * carved++;
+        return slabs.back().start + blockSize * carved++;
+    }
+
+    Slab newSlab() const
+    {
+        if (slabs.size() >= kSmallSlabs) {
+            if (char *huge = mapHugeSlab())
+                return Slab{huge, kHugeSlabBytes / blockSize, true};
+        }
+        auto *small = static_cast<char *>(std::malloc(blockSize * kBlocksPerSlab));
+        if (!small)
+            throw std::bad_alloc();
+        return Slab{small, kBlocksPerSlab, false};
     }
 
     // All blocks are back: the first slab stays for the next elements.
@@ -51,7 +103,7 @@ struct Pool {
         if (slabs.empty())
             return;
         for (std::size_t i = 1; i < slabs.size(); ++i)
-            std::free(slabs[i]);
+            slabs[i].release();
         slabs.resize(1);
         carved = 0;
         free = nullptr;

@@ -3,8 +3,9 @@
 // big slabs instead of the general heap packs them densely and keeps
 // them apart from the many short-lived allocations made while pages are
 // built, so the heap those use stays small and warm however large the
-// report grows. Thread-safe. Slabs are kept for reuse and returned to
-// the system (all but one) when no block is in use.
+// report grows. Past a few small slabs, slabs are huge pages where the
+// system gives them. Thread-safe. Slabs are kept for reuse and returned
+// to the system (all but one) when no block is in use.
 #pragma once
 
 #include <cstddef>

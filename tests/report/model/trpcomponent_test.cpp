@@ -2,6 +2,7 @@
 // alignment, difference coding and copying.
 #include "testreport.h"
 
+#include "platform/classregistry.h"
 #include "report/model/reporterror.h"
 #include "report/model/trpview.h"
 
@@ -313,4 +314,29 @@ TEST(TrpComponentDescription, LibraryTexts)
     // The fixture's band is a master data band, described as a data band.
     EXPECT_EQ(f.band->GetDescription(), QStringLiteral("Data band"));
     EXPECT_EQ(f.memo(QStringLiteral("M"), 0, 0, 1, 1)->BaseName(), QStringLiteral("Memo"));
+}
+
+TEST(TrpComponentKinds, EveryRegisteredClassAnswersAsADynamicCastWould)
+{
+    registerReportClasses();
+    const auto report = quietReport();
+    QStringList checked;
+    for (const bralvo::platform::ClassInfo *info : bralvo::platform::registeredClasses()) {
+        if (!info->create)
+            continue;
+        std::unique_ptr<bralvo::platform::Persistent> made(info->create(report.get()));
+        auto *c = dynamic_cast<TrpComponent *>(made.get());
+        if (!c)
+            continue;
+        const TrpComponent &constant = *c;
+        EXPECT_EQ(constant.asReportComponent(), dynamic_cast<TrpReportComponent *>(c)) << info->name.toStdString();
+        EXPECT_EQ(constant.asView(), dynamic_cast<TrpView *>(c)) << info->name.toStdString();
+        EXPECT_EQ(constant.asStretcheable(), dynamic_cast<TrpStretcheable *>(c)) << info->name.toStdString();
+        EXPECT_EQ(constant.asMemoView(), dynamic_cast<TrpCustomMemoView *>(c)) << info->name.toStdString();
+        EXPECT_EQ(constant.asSubreport(), dynamic_cast<TrpSubreport *>(c)) << info->name.toStdString();
+        checked << info->name;
+    }
+    // Each kind and its absence among the classes checked.
+    for (const char *name : {"TrpMemoView", "TrpLineView", "TrpSubreport", "TrpMasterData", "TrpReportPage", "TrpShapeView"})
+        EXPECT_TRUE(checked.contains(QLatin1String(name), Qt::CaseInsensitive)) << name;
 }

@@ -7,7 +7,9 @@
 
 #include <QDir>
 #include <QTemporaryDir>
+#include <algorithm>
 #include <gtest/gtest.h>
+#include <vector>
 
 using namespace bralvo::report;
 using bralvo::platform::MemoryStream;
@@ -228,4 +230,138 @@ TEST(TrpXMLDocument, InvalidUtf8TagReadsAsWindows1250)
 {
     auto doc = parse("<?xml?><r t=\"\xE8\x9A\"/>");
     EXPECT_EQ(doc->Root()->Prop(QStringLiteral("t")), QStringLiteral("čš"));
+}
+
+TEST(TrpXMLText, KeepsEveryTextWhetherHeldInsideOrOnTheHeap)
+{
+    // Each text is assigned over each other one, so every change between
+    // the short Latin-1 form and an ordinary string is passed through.
+    const QString texts[] = {
+        QString(),
+        QStringLiteral("u=\"F00\""),
+        QString(30, u'x'),                        // the longest kept inside
+        QString(31, u'x'),                        // one more
+        QStringLiteral("u=\"caf\u00e9 \u00ff\""), // Latin-1 beyond ASCII
+        QStringLiteral("u=\"\u010dist\u00fd\""),  // short, not Latin-1
+        QString(200, u'y'),
+    };
+    for (const QString &from : texts) {
+        for (const QString &to : texts) {
+            TrpXMLItem item;
+            item.Text = from;
+            const QString before = item.Text;
+            EXPECT_EQ(before, from);
+            item.Text = QStringView(to);
+            EXPECT_EQ(item.Text, to) << from.size() << " to " << to.size();
+            EXPECT_EQ(QString(item.Text), to);
+            EXPECT_EQ(item.Text.size(), to.size());
+            EXPECT_EQ(item.Text.isEmpty(), to.isEmpty());
+            EXPECT_EQ(item.Text != from, to != from);
+            TrpXMLText copy(item.Text);
+            copy = item.Text;
+            EXPECT_EQ(copy, to);
+            item.Text.clear();
+            EXPECT_TRUE(item.Text.isEmpty());
+            EXPECT_EQ(copy, to) << "a copy does not follow the original";
+        }
+    }
+}
+
+TEST(TrpXMLText, AttributesReadWriteAndSurviveAFileInBothForms)
+{
+    for (const QString &value : {QStringLiteral("1"), QString(40, u'\u00e9'), QStringLiteral("\u010d")}) {
+        TrpXMLDocument doc;
+        doc.Root()->Name = QStringLiteral("r");
+        TrpXMLItem *a = doc.Root()->Add();
+        a->Name = QStringLiteral("a");
+        a->SetProp(QStringLiteral("x"), value);
+        a->SetProp(QStringLiteral("y"), QStringLiteral("2"));
+        a->SetProp(QStringLiteral("x"), value + u'!');
+        EXPECT_EQ(a->Prop(QStringLiteral("x")), value + u'!');
+        EXPECT_EQ(a->Prop(QStringLiteral("y")), QStringLiteral("2"));
+        const auto read = parse(write(doc));
+        ASSERT_EQ(read->Root()->Count(), 1);
+        EXPECT_EQ(read->Root()->Items(0)->Text, a->Text.toString());
+        EXPECT_EQ(read->Root()->Items(0)->Prop(QStringLiteral("x")), value + u'!');
+    }
+}
+
+TEST(TrpXMLItem, ChildListsOfEveryLengthKeepOrderThroughEveryChange)
+{
+    // Each length around the change from a pooled list to a heap one and
+    // around the heap list's growth, then changes checked against a plain
+    // list of the same children.
+    for (const int length : {0, 1, 15, 16, 17, 31, 32, 33, 100}) {
+        TrpXMLItem parent;
+        TrpXMLItem other;
+        std::vector<const TrpXMLItem *> expected;
+        const auto check = [&](const char *step) {
+            ASSERT_EQ(parent.Count(), int(expected.size())) << length << ' ' << step;
+            for (int i = 0; i < parent.Count(); ++i) {
+                EXPECT_EQ(parent.Items(i), expected[size_t(i)]) << length << ' ' << step << ' ' << i;
+                EXPECT_EQ(parent.Items(i)->Parent(), &parent);
+                EXPECT_EQ(parent.IndexOf(expected[size_t(i)]), i);
+            }
+        };
+        if (length % 2)
+            parent.Reserve(length);
+        for (int i = 0; i < length; ++i)
+            expected.push_back(parent.Add());
+        check("added");
+        auto *inserted = new TrpXMLItem;
+        parent.InsertItem(0, inserted);
+        expected.insert(expected.begin(), inserted);
+        auto *middle = new TrpXMLItem;
+        const int at = parent.Count() / 2;
+        parent.InsertItem(at, middle);
+        expected.insert(expected.begin() + at, middle);
+        auto *beyond = new TrpXMLItem;
+        parent.InsertItem(1000, beyond);
+        expected.push_back(beyond);
+        check("inserted");
+        parent.AddItem(inserted); // again: it moves to the end
+        expected.erase(std::find(expected.begin(), expected.end(), inserted));
+        expected.push_back(inserted);
+        check("moved to the end");
+        other.AddItem(middle);
+        expected.erase(std::find(expected.begin(), expected.end(), middle));
+        check("moved away");
+        EXPECT_EQ(other.Count(), 1);
+        if (length > 0) {
+            delete parent.Items(length / 2);
+            expected.erase(expected.begin() + length / 2);
+            check("one deleted");
+        }
+        parent.Clear();
+        expected.clear();
+        check("cleared");
+        for (int i = 0; i < length; ++i)
+            expected.push_back(parent.Add());
+        check("added again");
+        EXPECT_EQ(parent.IndexOf(&other), -1);
+    }
+}
+
+TEST(TrpXMLItem, AValueSetChangedAndClearedIsWrittenAsItStands)
+{
+    TrpXMLDocument doc;
+    doc.Root()->Name = QStringLiteral("r");
+    TrpXMLItem *v = doc.Root()->Add();
+    v->Name = QStringLiteral("v");
+    const QString header = QStringLiteral("<?xml version=\"1.0\" encoding=\"utf-8\"?>");
+    const struct {
+        QString value;
+        QString written;
+    } steps[] = {
+        {QStringLiteral("one"), QStringLiteral("<r><v>one</v></r>")},
+        {QStringLiteral("two"), QStringLiteral("<r><v>two</v></r>")},
+        {QString(), QStringLiteral("<r><v/></r>")},
+        {QStringLiteral("three"), QStringLiteral("<r><v>three</v></r>")},
+    };
+    for (const auto &step : steps) {
+        v->Value = step.value;
+        EXPECT_EQ(v->Value.isEmpty(), step.value.isEmpty());
+        EXPECT_EQ(QString(v->Value), step.value);
+        EXPECT_EQ(QString::fromUtf8(write(doc)), header + step.written);
+    }
 }

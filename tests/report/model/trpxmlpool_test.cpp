@@ -84,6 +84,31 @@ TEST(TrpXMLItemPool, FreedBlocksAreReusedAndDistinctWhileLive)
     EXPECT_EQ(root.Items(9)->Items(49)->Text, QStringLiteral("l=\"49\""));
 }
 
+TEST(TrpXMLItemPool, ALargeDocumentKeepsItsElementsApartAcrossBigSlabs)
+{
+    // Far more elements than the small slabs hold, twice over: the slabs
+    // after them are given back when the document goes and taken anew.
+    const std::size_t before = TrpXMLItemPool::LiveBlocks();
+    for (int round = 0; round < 2; ++round) {
+        auto doc = std::make_unique<TrpXMLDocument>();
+        fill(*doc->Root(), 100, 400);
+        QSet<const void *> blocks;
+        for (int p = 0; p < doc->Root()->Count(); ++p) {
+            const TrpXMLItem *page = doc->Root()->Items(p);
+            blocks.insert(page);
+            for (int o = 0; o < page->Count(); ++o) {
+                blocks.insert(page->Items(o));
+                // A neighbour's writes would show in the texts.
+                ASSERT_EQ(page->Items(o)->Text, QStringLiteral("l=\"%1\"").arg(o)) << round << ' ' << p;
+            }
+        }
+        EXPECT_EQ(blocks.size(), 100 * 401) << round;
+        EXPECT_EQ(TrpXMLItemPool::LiveBlocks(), before + 1 + 100 * 401) << round;
+        doc.reset();
+        EXPECT_EQ(TrpXMLItemPool::LiveBlocks(), before) << round;
+    }
+}
+
 TEST(TrpXMLItemPool, ThreadsBuildAndFreeDocumentsTogether)
 {
     const std::size_t before = TrpXMLItemPool::LiveBlocks();
