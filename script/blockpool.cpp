@@ -3,6 +3,8 @@
 // to. The common cases are inline in blockpool.h.
 #include "script/blockpool.h"
 
+#include "platform/hugepageregion.h"
+
 #include <algorithm>
 #include <array>
 #include <atomic>
@@ -11,7 +13,6 @@
 #include <new>
 #include <vector>
 
-#include <sys/mman.h>
 
 namespace bralvo::script::blockpool {
 
@@ -56,25 +57,8 @@ struct SharedBlocks {
 
 constexpr size_t kSlabBytes = 64 * 1024;
 // Slabs are cut from regions of one huge page, aligned to it.
-constexpr size_t kRegionBytes = 2 * 1024 * 1024;
+constexpr size_t kRegionBytes = platform::kHugePageRegionBytes;
 
-// A new region, or nullptr when the kernel gives none. Mapped twice the
-// size so that an aligned region lies inside; the rest goes back.
-char *mapRegion()
-{
-    void *mapped = mmap(nullptr, 2 * kRegionBytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-    if (mapped == MAP_FAILED)
-        return nullptr;
-    const auto start = reinterpret_cast<std::uintptr_t>(mapped);
-    const std::uintptr_t aligned = (start + kRegionBytes - 1) & ~std::uintptr_t(kRegionBytes - 1);
-    if (aligned > start)
-        munmap(mapped, aligned - start);
-    if (const std::uintptr_t tail = start + 2 * kRegionBytes - (aligned + kRegionBytes))
-        munmap(reinterpret_cast<void *>(aligned + kRegionBytes), tail);
-    auto *region = reinterpret_cast<char *>(aligned);
-    madvise(region, kRegionBytes, MADV_HUGEPAGE); // a hint: without it, small pages
-    return region;
-}
 
 // A new slab, never returned: the regions are kept for the process's life.
 char *newSlab()
@@ -87,7 +71,7 @@ char *newSlab()
     static auto *regions = new Regions; // outlives every block
     const std::lock_guard guard(regions->lock);
     if (regions->next == regions->end) {
-        char *region = mapRegion();
+        char *region = platform::mapHugePageRegion();
         if (!region)
             return static_cast<char *>(::operator new(kSlabBytes));
         regions->next = region;
@@ -250,7 +234,7 @@ char *takeRegion()
     for (std::atomic<char *> &spare : g_spareRegions)
         if (char *region = spare.exchange(nullptr, std::memory_order_acquire))
             return region;
-    return mapRegion();
+    return platform::mapHugePageRegion();
 }
 
 void dropRegion(char *region)
@@ -260,7 +244,7 @@ void dropRegion(char *region)
         if (spare.compare_exchange_strong(none, region, std::memory_order_release))
             return;
     }
-    munmap(region, kRegionBytes);
+    platform::unmapHugePageRegion(region);
 }
 
 // The first chunk is a small heap block (a compile of one expression needs

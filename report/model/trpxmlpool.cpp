@@ -1,13 +1,14 @@
 // Slabs carved in order, a free list of given-back blocks, one lock.
 #include "report/model/trpxmlpool.h"
 
+#include "platform/hugepageregion.h"
+
 #include <cstdint>
 #include <cstdlib>
 #include <mutex>
 #include <new>
 #include <vector>
 
-#include <sys/mman.h>
 
 namespace bralvo::report {
 
@@ -21,25 +22,7 @@ constexpr std::size_t kSmallSlabs = 8;
 // A large report's slabs are regions of one huge page each, aligned to
 // it: faulting in its elements page by page of 4 KiB cost more than
 // building them, and the faults grow with the report.
-constexpr std::size_t kHugeSlabBytes = 2 * 1024 * 1024;
-
-// A huge slab, or nullptr when the kernel gives none. Mapped twice the
-// size so that an aligned region lies inside; the rest goes back.
-char *mapHugeSlab()
-{
-    void *mapped = mmap(nullptr, 2 * kHugeSlabBytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-    if (mapped == MAP_FAILED)
-        return nullptr;
-    const auto start = reinterpret_cast<std::uintptr_t>(mapped);
-    const std::uintptr_t aligned = (start + kHugeSlabBytes - 1) & ~std::uintptr_t(kHugeSlabBytes - 1);
-    if (aligned > start)
-        munmap(mapped, aligned - start);
-    if (const std::uintptr_t tail = start + 2 * kHugeSlabBytes - (aligned + kHugeSlabBytes))
-        munmap(reinterpret_cast<void *>(aligned + kHugeSlabBytes), tail);
-    auto *slab = reinterpret_cast<char *>(aligned);
-    madvise(slab, kHugeSlabBytes, MADV_HUGEPAGE); // a hint: without it, small pages
-    return slab;
-}
+constexpr std::size_t kHugeSlabBytes = platform::kHugePageRegionBytes;
 
 struct FreeBlock {
     FreeBlock *next;
@@ -53,7 +36,7 @@ struct Slab {
     void release() const
     {
         if (mapped)
-            munmap(start, kHugeSlabBytes);
+            platform::unmapHugePageRegion(start);
         else
             std::free(start);
     }
@@ -88,7 +71,7 @@ struct Pool {
     Slab newSlab() const
     {
         if (slabs.size() >= kSmallSlabs) {
-            if (char *huge = mapHugeSlab())
+            if (char *huge = platform::mapHugePageRegion())
                 return Slab{huge, kHugeSlabBytes / blockSize, true};
         }
         auto *small = static_cast<char *>(std::malloc(blockSize * kBlocksPerSlab));

@@ -6,6 +6,7 @@
 #include <QByteArray>
 
 #include <chrono>
+#include <netinet/in.h>
 #include <mutex>
 #include <thread>
 #include <vector>
@@ -39,6 +40,9 @@ private:
     QByteArray m_received;
     bool m_finished = false;
 };
+
+// 127.0.0.1:port as the socket calls take it.
+sockaddr_in loopbackAddress(int port);
 
 // A port on 127.0.0.1 nothing listens on at the moment.
 int freeLoopbackPort();
