@@ -359,6 +359,8 @@ GrammarRules::GrammarRules(const TscXMLItem &language)
         resolve(rule);
     for (GrammarNode &rule : m_rules)
         findBareBody(rule);
+    for (GrammarNode &rule : m_rules)
+        findStep(rule);
     findFirstTokens();
     assignStartBits();
     for (GrammarNode &rule : m_rules)
@@ -445,7 +447,6 @@ GrammarNode GrammarRules::compile(const TscXMLItem &item) const
     for (int i = 0; i < item.Count(); ++i)
         n.children.push_back(compile(*item.Items(i)));
     n.hasTail = !n.node.isEmpty() || !n.add.isEmpty() || !n.children.empty();
-    n.isToken = n.kind >= GrammarNode::Char && n.kind <= GrammarNode::FrString;
     return n;
 }
 
@@ -482,6 +483,30 @@ void GrammarRules::findBareBody(GrammarNode &node) const
             return;
         }
         reference = &rule.children.front();
+    }
+}
+
+void GrammarRules::findStep(GrammarNode &node)
+{
+    for (GrammarNode &child : node.children)
+        findStep(child);
+    switch (node.kind) {
+    case GrammarNode::Char:
+    case GrammarNode::Keyword:
+    case GrammarNode::Ident:
+        node.step = node.hasTail ? GrammarNode::TextToken : GrammarNode::TextTokenAlone;
+        break;
+    case GrammarNode::Number:
+    case GrammarNode::String:
+    case GrammarNode::FrString: node.step = GrammarNode::OtherToken; break;
+    case GrammarNode::Switch:
+    case GrammarNode::OptionalSwitch: node.step = GrammarNode::SwitchStep; break;
+    case GrammarNode::Loop:
+    case GrammarNode::OptionalLoop: node.step = GrammarNode::LoopStep; break;
+    case GrammarNode::Reference:
+        node.step = node.bodyRule >= 0 ? GrammarNode::BareStep : GrammarNode::ReferenceStep;
+        break;
+    default: node.step = GrammarNode::StructureStep; break;
     }
 }
 

@@ -121,7 +121,11 @@ struct alignas(64) GrammarNode {
     bool nodeIsExpr = false;
     // Something to do once the node's own part passed: node, add or children.
     bool hasTail = false;
-    bool isToken = false; // Char to FrString
+    // How the interpreter takes the node, decided once instead of per
+    // visit by several tests: set when the grammar is compiled.
+    enum Step : uint8_t { TextTokenAlone, TextToken, OtherToken, SwitchStep, LoopStep, BareStep,
+                          ReferenceStep, StructureStep };
+    Step step = StructureStep;
     // node and add not empty.
     bool hasNode = false;
     bool hasAdd = false;
@@ -230,6 +234,7 @@ private:
     void resolve(GrammarNode &node) const;
     void findFirstTokens();
     void findBareBody(GrammarNode &node) const;
+    static void findStep(GrammarNode &node);
 
     LexerSettings m_settings;
     QHash<QString, QString> m_errors;

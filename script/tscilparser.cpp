@@ -385,14 +385,14 @@ private:
     // Each kind of node in a frame of its own: most are tokens or choices.
     bool interpret(const GrammarNode &e)
     {
-        if (e.isToken)
-            return e.kind <= GrammarNode::Ident ? interpretTextToken(e) : interpretToken(e);
-        switch (e.kind) {
-        case GrammarNode::Switch:
-        case GrammarNode::OptionalSwitch: return evalSwitch(e);
-        case GrammarNode::Loop:
-        case GrammarNode::OptionalLoop: return evalLoop(e);
-        case GrammarNode::Reference: return e.bodyRule >= 0 ? interpretBare(e) : interpretReference(e);
+        if (e.step <= GrammarNode::TextToken)
+            return e.step == GrammarNode::TextTokenAlone ? interpretTextTokenAlone(e) : interpretTextToken(e);
+        switch (e.step) {
+        case GrammarNode::OtherToken: return interpretToken(e);
+        case GrammarNode::SwitchStep: return evalSwitch(e);
+        case GrammarNode::LoopStep: return evalLoop(e);
+        case GrammarNode::BareStep: return interpretBare(e);
+        case GrammarNode::ReferenceStep: return interpretReference(e);
         default: return interpretStructure(e);
         }
     }
@@ -402,6 +402,7 @@ private:
     bool interpretBareRule(const GrammarNode &rule, int entryPos);
     bool interpretBare(const GrammarNode &e);
     bool interpretTextToken(const GrammarNode &e);
+    bool interpretTextTokenAlone(const GrammarNode &e);
     bool interpretToken(const GrammarNode &e);
     bool finish(const GrammarNode &e, bool ok, int entryPos, int entryLines, QStringView token);
     bool sequence(const std::vector<GrammarNode> &children);
@@ -877,6 +878,20 @@ bool TscILParser::Impl::interpretTextToken(const GrammarNode &e)
     QStringView token;
     const bool ok = readTextToken(e, token);
     return finish(e, ok, entryPos, entryLines, token);
+}
+
+// interpretTextToken for a node with nothing after its token (no tail):
+// finish without the element count it would not use.
+bool TscILParser::Impl::interpretTextTokenAlone(const GrammarNode &e)
+{
+    const Nesting nesting(*this);
+    const int entryPos = m_lexer.Position();
+    QStringView token;
+    if (readTextToken(e, token))
+        return true;
+    recordError(e.err, e.term, entryPos);
+    m_lexer.ReturnTo(entryPos);
+    return false;
 }
 
 // Numbers, strings and report references.
