@@ -332,6 +332,9 @@ public:
     QList<QString> m_treeSources, m_buildSources;
     TscXMLItem m_out;         // the elements written so far, not yet in m_il
     QString m_errorText, m_errorPos, m_errorUnit;
+    // Where a recorded grammar error lies, made m_errorPos only when the
+    // build fails: most such errors are dropped later. -1 for none.
+    int m_errorPosAt = -1;
     bool m_terminal = false;
     int m_depth = 0;
     // The word last read and where it starts: backtracking reads the same
@@ -533,7 +536,8 @@ void TscILParser::Impl::recordError(const QString &err, bool terminal, int entry
     if (err.isEmpty() || !m_errorText.isEmpty())
         return;
     m_errorText = m_rules->errorText(err);
-    m_errorPos = m_errorText.isEmpty() ? QString() : positionAt(entryPos);
+    m_errorPos.clear();
+    m_errorPosAt = m_errorText.isEmpty() ? -1 : entryPos;
     m_terminal = terminal;
 }
 
@@ -759,6 +763,7 @@ bool TscILParser::Impl::evalLoop(const GrammarNode &e)
         if (e.dropsErrors || m_terminal) {
             m_errorText.clear();
             m_errorPos.clear();
+            m_errorPosAt = -1;
             m_terminal = false;
         }
         m_lexer.ReturnTo(lastEnd);
@@ -973,6 +978,7 @@ void TscILParser::Impl::includeUnit(const QString &name, TscXMLItem &uses)
     }
     m_errorText = unit.ErrorText();
     m_errorPos = unit.ErrorPosition();
+    m_errorPosAt = -1;
     m_terminal = false;
     m_errorUnit = unit.ErrorUnitName().isEmpty() ? name : unit.ErrorUnitName();
 }
@@ -992,6 +998,7 @@ bool TscILParser::Impl::checkRestOfText()
         return true;
     m_errorText = m_rules->errorText(QStringLiteral("err3"));
     m_errorPos = m_lexer.GetLineColumn();
+    m_errorPosAt = -1;
     return false;
 }
 
@@ -1019,6 +1026,7 @@ bool TscILParser::Impl::build(const QString &text, bool terminated, std::vector<
     m_out.Clear();
     m_errorText.clear();
     m_errorPos.clear();
+    m_errorPosAt = -1;
     m_errorUnit.clear();
     m_terminal = false;
     m_depth = 0;
@@ -1062,12 +1070,16 @@ bool TscILParser::Impl::build(const QString &text, bool terminated, std::vector<
         ok = false;
         m_errorText = scriptMessage(ScriptMessage::NestingTooDeep);
         m_errorPos = deep.position;
+        m_errorPosAt = -1;
         m_errorUnit.clear();
     }
     ok = ok && m_errorText.isEmpty();
     if (!ok) {
         if (m_errorText.isEmpty())
             m_errorPos.clear();
+        else if (m_errorPosAt >= 0)
+            m_errorPos = positionAt(m_errorPosAt);
+        m_errorPosAt = -1;
         return false;
     }
     TscXMLItem &root = *m_il.Root();
