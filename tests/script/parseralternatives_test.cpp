@@ -72,6 +72,22 @@ TEST(ParserAlternatives, ErrorsAreThoseOfAFullInterpretation)
             << c.language << ": " << c.source;
 }
 
+// The position of an error the grammar records is reported only when the
+// build fails: it must still be the start of the token past the blanks and
+// comments at the place recorded, after many tokens were read since.
+TEST(ParserAlternatives, RecordedErrorPositionSkipsBlanksAndComments)
+{
+    EXPECT_EQ(outcome("PascalScript", QStringLiteral("var x: Integer; begin x := (1 + 2 { a }\n\n   (* b *) ; end.")),
+              "3:12 ')' expected");
+    QString many = QStringLiteral("begin\n");
+    for (int i = 0; i < 40; ++i)
+        many += QStringLiteral("  y := %1 + f(%1, %1);\n").arg(i);
+    many += QStringLiteral("  x := (1 + 2 { c }\n  { d } ;\nend.");
+    EXPECT_EQ(outcome("PascalScript", many), "43:9 ')' expected");
+    // Recorded, then dropped by the statement loop that goes on: no error.
+    EXPECT_EQ(outcome("PascalScript", QStringLiteral("begin case x of 1: y := 2; else z := 3 end end.")), "ok");
+}
+
 TEST(ParserAlternatives, NestingLimitStaysAtItsBoundary)
 {
     // prefix, opening * depth, middle, closing * depth, suffix; the deepest
