@@ -10,6 +10,7 @@
 #include "script/tscscript.h"
 #include "script/typerules.h"
 
+#include <iterator>
 #include <type_traits>
 
 namespace bralvo::script {
@@ -424,8 +425,28 @@ quint64 packedLowerText(QStringView text)
     return value;
 }
 
+// For each ASCII character, the index in opTable of the one-character
+// operator it is, or -1: most operators are one character, and a table
+// look-up spares the walk through the list.
+struct SingleCharOps {
+    signed char index[128];
+    constexpr SingleCharOps() : index{}
+    {
+        for (signed char &slot : index)
+            slot = -1;
+        for (int i = 0; i < int(std::size(opTable)); ++i)
+            if (opTable[i].text.size() == 1)
+                index[quint8(opTable[i].text.data()[0])] = static_cast<signed char>(i);
+    }
+};
+constexpr SingleCharOps singleCharOps;
+
 const OpInfo *findOperator(QStringView text)
 {
+    if (text.size() == 1 && text[0].unicode() < 0x80) {
+        const int index = singleCharOps.index[text[0].unicode()];
+        return index < 0 ? nullptr : &opTable[index];
+    }
     if (const quint64 packed = packedLowerText(text)) {
         for (const OpInfo &info : opTable)
             if (info.packed == packed)

@@ -63,12 +63,10 @@ struct Decoded {
     QString text;
 };
 
-// raw, an attribute as it stands, as Prop gives it: in place unless it
-// holds an entity; decoded is the storage for that case.
-QStringView unescapedView(QStringView raw, Decoded &decoded)
+// unescapedView for raw holding an entity: kept apart, so that the
+// common case below needs no frame of its own.
+Q_NEVER_INLINE QStringView decodedView(QStringView raw, Decoded &decoded)
 {
-    if (!builder::hasEntity(raw))
-        return raw;
     if (raw.size() <= Decoded::kShort) {
         // decodedReferences, without its string; any other form of
         // reference is left to it.
@@ -90,6 +88,13 @@ QStringView unescapedView(QStringView raw, Decoded &decoded)
     }
     decoded.text = builder::unescapedAttribute(raw);
     return decoded.text;
+}
+
+// raw, an attribute as it stands, as Prop gives it: in place unless it
+// holds an entity; decoded is the storage for that case.
+inline QStringView unescapedView(QStringView raw, Decoded &decoded)
+{
+    return builder::hasEntity(raw) ? decodedView(raw, decoded) : raw;
 }
 
 // A "line:col" attribute as the element holds it, as a point (x the

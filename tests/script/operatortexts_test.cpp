@@ -52,3 +52,14 @@ TEST(OperatorTexts, KnownTextsInAnyCaseAndNothingElse)
     for (const auto &c : cases)
         EXPECT_EQ(knowsOperator(c.text), c.known) << c.text.toStdString();
 }
+
+// One-character texts are looked up in a table of their own: each must be
+// known exactly when it is one of the operators.
+TEST(OperatorTexts, OneCharacterTexts)
+{
+    const QString operators = QStringLiteral("<>=+-*/()");
+    for (char16_t c = 1; c < 0x80; ++c)
+        EXPECT_EQ(knowsOperator(QString(QChar(c))), operators.contains(QChar(c))) << int(c);
+    EXPECT_FALSE(knowsOperator(QString(QChar(0x00D7))));
+    EXPECT_FALSE(knowsOperator(QString(QChar(0xFF0B))));
+}
