@@ -42,7 +42,7 @@ enum class Kind : quint8 {
     Other, AssignStmt, CallStmt, IfStmt, CompoundStmt, Var, ForStmt, Procedure, Function, WhileStmt, RepeatStmt,
     CaseStmt, TryStmt, Exit, Break, Continue, Return, With, Const, Uses, Delete, VbForStmt, CppForStmt,
     Op, Number, String, Dsgn, Set, New, Expr, Node, Addr, Range, Ident, Array, Init, VarParams, VarParam,
-    Modificator, CaseSelector, Downto, Inverse, Dim,
+    Modificator, CaseSelector, Downto, Inverse, Dim, ExceptStmt, FinallyStmt,
 };
 
 namespace detail {
@@ -68,7 +68,7 @@ inline Kind classifyName(const QString &name)
         {"array"_L1, Kind::Array},           {"init"_L1, Kind::Init},             {"varparams"_L1, Kind::VarParams},
         {"varparam"_L1, Kind::VarParam},     {"modificator"_L1, Kind::Modificator},
         {"caseselector"_L1, Kind::CaseSelector}, {"downto"_L1, Kind::Downto},     {"inverse"_L1, Kind::Inverse},
-        {"dim"_L1, Kind::Dim},
+        {"dim"_L1, Kind::Dim},               {"exceptstmt"_L1, Kind::ExceptStmt}, {"finallystmt"_L1, Kind::FinallyStmt},
     };
     for (const auto &entry : kinds)
         if (lowersTo(name, entry.name))

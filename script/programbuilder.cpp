@@ -670,11 +670,11 @@ void ProgramBuilder::doTry(const TscXMLItem &element, TscScript &script, TscStat
     auto statement = std::make_unique<TscTryStmt>(&script, positionOf(element), m_unit);
     for (int i = 0; i < element.Count(); ++i) {
         const TscXMLItem &child = *element.Items(i);
-        const QString kind = builder::kindOf(child);
-        if (kind == QLatin1String("exceptstmt")) {
+        const Kind kind = kindOf(child);
+        if (kind == Kind::ExceptStmt) {
             statement->CatchMode = true;
             DoCompound(child, script, statement->HandlerBlock);
-        } else if (kind == QLatin1String("finallystmt")) {
+        } else if (kind == Kind::FinallyStmt) {
             DoCompound(child, script, statement->HandlerBlock);
         } else {
             DoStmt(child, script, *statement);
@@ -705,7 +705,7 @@ void ProgramBuilder::doWith(const TscXMLItem &element, TscScript &script, TscSta
 {
     const int pushed = m_withList.size();
     // An empty body writes nothing: then every child is a designator.
-    const bool hasBody = element.Count() > 0 && builder::kindOf(*element.Items(element.Count() - 1)) != QLatin1String("dsgn");
+    const bool hasBody = element.Count() > 0 && !is(*element.Items(element.Count() - 1), Kind::Dsgn);
     const int designators = hasBody ? element.Count() - 1 : element.Count();
     for (int i = 0; i < designators; ++i) {
         setErrorPos(*element.Items(i));

@@ -190,7 +190,7 @@ void ProgramBuilder::addExpressionChildren(const TscXMLItem &element, TscScript 
             expr.AddOperator(text);
             break;
         }
-        case Kind::Number: expr.AddConst(ParserStringToVariant(unescapedView(rawTextOf(child), decoded))); break;
+        case Kind::Number:
         case Kind::String: expr.AddConst(ParserStringToVariant(unescapedView(rawTextOf(child), decoded))); break;
         case Kind::Dsgn: addDesignatorOperand(child, script, Mode::Normal, expr); break;
         case Kind::Set: addSet(child, script, expr); break;

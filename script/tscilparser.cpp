@@ -384,7 +384,6 @@ private:
         return m_depth + e.startTestDepth <= m_startTestLimit && !e.startMask.intersects(aheadMask());
     }
     class Nesting;
-    class Levels;
     // Each kind of node in a frame of its own: most are tokens or choices.
     bool interpret(const GrammarNode &e)
     {
@@ -472,30 +471,13 @@ void TscILParser::Impl::loadLanguage(const QString &name)
 
 // ---- the interpreter
 
-// One more level of nesting while it lives; past the limit a syntax error
+// Levels of nesting (one by default) while it lives; past the limit a syntax error
 // at the current position.
 class TscILParser::Impl::Nesting {
 public:
-    explicit Nesting(Impl &parser) : m_depth(parser.m_depth)
-    {
-        if (++m_depth > parser.m_depthLimit) {
-            --m_depth;
-            throw NestingTooDeep{parser.positionAt(parser.m_lexer.Position())};
-        }
-    }
-    ~Nesting() { --m_depth; }
-    Nesting(const Nesting &) = delete;
-    Nesting &operator=(const Nesting &) = delete;
-
-private:
-    int &m_depth;
-};
-
-// Several levels at once, for levels entered one after another without
-// reading: past the limit the same error at the same position as one by one.
-class TscILParser::Impl::Levels {
-public:
-    Levels(Impl &parser, int levels) : m_depth(parser.m_depth), m_levels(levels)
+    // levels > 1: levels entered one after another without reading, at
+    // once; past the limit the same error at the same position as one by one.
+    explicit Nesting(Impl &parser, int levels = 1) : m_depth(parser.m_depth), m_levels(levels)
     {
         m_depth += levels;
         if (m_depth > parser.m_depthLimit) {
@@ -503,9 +485,9 @@ public:
             throw NestingTooDeep{parser.positionAt(parser.m_lexer.Position())};
         }
     }
-    ~Levels() { m_depth -= m_levels; }
-    Levels(const Levels &) = delete;
-    Levels &operator=(const Levels &) = delete;
+    ~Nesting() { m_depth -= m_levels; }
+    Nesting(const Nesting &) = delete;
+    Nesting &operator=(const Nesting &) = delete;
 
 private:
     int &m_depth;
@@ -808,7 +790,7 @@ inline bool TscILParser::Impl::interpretBareRule(const GrammarNode &rule, int en
 bool TscILParser::Impl::interpretBare(const GrammarNode &e)
 {
     const int entryPos = m_lexer.Position();
-    const Levels levels(*this, e.bodyLevels);
+    const Nesting levels(*this, e.bodyLevels);
     const GrammarNode &rule = m_rules->bodyRule(e);
     bool ok;
     if (e.bodyWhole) {

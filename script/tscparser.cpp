@@ -176,13 +176,6 @@ void TscParser::findLineStarts()
     // std::count is a plain vector loop.
     m_lineStarts.reserve(size_t(std::count(m_chars, m_chars + Size(), u'\n')) + 1);
     m_lineStarts.push_back(0);
-    forEachLineEnd([this](int at) { m_lineStarts.push_back(at + 1); });
-}
-
-template <typename Visit>
-void TscParser::forEachLineEnd(Visit visit) const
-{
-    const char16_t *chars = m_chars;
     const int size = Size();
     // Four characters at a time are tested for an LF among them (a lane
     // that XORs to zero); line ends lie dozens of characters apart.
@@ -191,17 +184,17 @@ void TscParser::forEachLineEnd(Visit visit) const
     int i = 0;
     for (; size - i >= 4; i += 4) {
         quint64 four;
-        std::memcpy(&four, chars + i, sizeof four);
+        std::memcpy(&four, m_chars + i, sizeof four);
         const quint64 x = four ^ (kLanes * u'\n');
         if (((x - kLanes) & ~x & kLaneTops) == 0)
             continue;
         for (int k = i; k < i + 4; ++k)
-            if (chars[k] == u'\n')
-                visit(k);
+            if (m_chars[k] == u'\n')
+                m_lineStarts.push_back(k + 1);
     }
     for (; i < size; ++i)
-        if (chars[i] == u'\n')
-            visit(i);
+        if (m_chars[i] == u'\n')
+            m_lineStarts.push_back(i + 1);
 }
 
 void TscParser::skipComment(const Block &block)

@@ -170,9 +170,6 @@ private:
     QStringView readWordHere(); // past a first character that starts a word
     void lineColumnNumbersSearched(int position, int &line, int &column) const;
     void findLineStarts();
-    // Calls visit(index) for each LF of the text, in order.
-    template <typename Visit>
-    void forEachLineEnd(Visit visit) const;
     bool isDigit(QChar c) const { return c >= QLatin1Char('0') && c <= QLatin1Char('9'); }
     bool readQuotedPart(QString &value);
     bool readCharCode(QString &value);

@@ -5,6 +5,7 @@
 #include "platform/component.h"
 #include "platform/handleregistry.h"
 #include "platform/persistent.h"
+#include "script/buildertree.h"
 #include "script/programbuilder.h"
 #include "script/runtimeerror.h"
 #include "script/scriptmessages.h"
@@ -429,13 +430,11 @@ void TscScript::AddCodeLineNumbers(const QString &unitName, const int *lines, qs
         Q_ASSERT(number >= 0 && number <= 999999999);
         if (!index.insertNumber(number))
             continue;
-        unsigned n = unsigned(number);
         int digits = 1;
-        for (unsigned rest = n; rest >= 10; rest /= 10)
+        for (int rest = number; rest >= 10; rest /= 10)
             ++digits;
         out += digits;
-        for (char16_t *at = out; at != out - digits; n /= 10)
-            *--at = char16_t(u'0' + n % 10);
+        builder::writeDigitsBackwards(out, unsigned(number));
         *out++ = u',';
     }
     entry.truncate(out - first);

@@ -13,7 +13,6 @@
 #include "report/model/trpxmlpool.h"
 
 #include <QFile>
-#include <cstring>
 
 namespace bralvo::report {
 
@@ -150,12 +149,12 @@ ReadResult readItem(TrpXMLReader &reader, TrpXMLItem *item, bool readAll, int de
         item->Name.chop(1);
         return ReadResult::Element;
     }
-    if (text.endsWith(u'/')) {
+    const bool empty = text.endsWith(u'/');
+    if (empty)
         text.chop(1);
-        item->Text = text;
-        return ReadResult::Element;
-    }
     item->Text = text;
+    if (empty)
+        return ReadResult::Element;
     for (;;) {
         auto child = std::make_unique<TrpXMLItem>();
         const ReadResult r = readItem(reader, child.get(), readAll, depth + 1, truncated);
@@ -228,8 +227,8 @@ public:
                 writeItem(item->Items(i), level + 2);
             writeLine(indent + QStringLiteral("</") + item->Name + u'>');
         } else if (!item->Value.isEmpty()) {
-            writeLine(indent + u'<' + item->Name + attrs + u'>' + item->Value.toString() + QStringLiteral("</") + item->Name
-                      + u'>');
+            writeLine(indent + u'<' + item->Name + attrs + u'>' + item->Value.toString() + QStringLiteral("</")
+                      + item->Name + u'>');
         } else {
             writeLine(indent + u'<' + item->Name + attrs + QStringLiteral("/>"));
         }

@@ -9,7 +9,6 @@
 #include <new>
 #include <vector>
 
-
 namespace bralvo::report {
 
 namespace {
