@@ -13,7 +13,6 @@
 #include <new>
 #include <vector>
 
-
 namespace bralvo::script::blockpool {
 
 namespace detail {
@@ -58,7 +57,6 @@ struct SharedBlocks {
 constexpr size_t kSlabBytes = 64 * 1024;
 // Slabs are cut from regions of one huge page, aligned to it.
 constexpr size_t kRegionBytes = platform::kHugePageRegionBytes;
-
 
 // A new slab, never returned: the regions are kept for the process's life.
 char *newSlab()
