@@ -186,28 +186,39 @@ CupsTestServer::CupsTestServer()
     m_oldServer = qgetenv("CUPS_SERVER");
     m_hadHome = qEnvironmentVariableIsSet("HOME");
     m_oldHome = qgetenv("HOME");
-    m_port = freePort();
-    if (!m_dir.isValid() || m_port == 0 || !writeConfig()) {
-        m_error = QStringLiteral("cannot prepare the cupsd configuration");
-        return;
-    }
     qputenv("HOME", (root() + "home").toUtf8());
-    m_cupsd.setProcessChannelMode(QProcess::MergedChannels);
-    m_cupsd.start(QStringLiteral("/usr/sbin/cupsd"),
-                  {QStringLiteral("-f"), QStringLiteral("-c"), root() + "etc/cupsd.conf",
-                   QStringLiteral("-s"), root() + "etc/cups-files.conf"});
-    if (!m_cupsd.waitForStarted(5000) || !waitForPort(15000)) {
-        QFile log(root() + "log/error_log");
-        log.open(QIODevice::ReadOnly);
-        m_error = QStringLiteral("cupsd did not start: %1 %2 %3")
-                      .arg(m_cupsd.errorString(), QString::fromUtf8(m_cupsd.readAll()),
-                           QString::fromUtf8(log.readAll().right(2000)));
-        return;
+    // The port is free when picked but may be taken before cupsd binds it
+    // (by a parallel test's server or a connection's source port); cupsd
+    // then runs on without listening, so another try takes a new port.
+    for (int attempt = 0; attempt < 5; ++attempt) {
+        m_port = freePort();
+        if (!m_dir.isValid() || m_port == 0 || !writeConfig()) {
+            m_error = QStringLiteral("cannot prepare the cupsd configuration");
+            return;
+        }
+        QFile::remove(root() + "log/error_log"); // the last try's
+        m_cupsd.setProcessChannelMode(QProcess::MergedChannels);
+        m_cupsd.start(QStringLiteral("/usr/sbin/cupsd"),
+                      {QStringLiteral("-f"), QStringLiteral("-c"), root() + "etc/cupsd.conf",
+                       QStringLiteral("-s"), root() + "etc/cups-files.conf"});
+        const Listening state =
+            m_cupsd.waitForStarted(5000) ? waitForListening(15000) : Listening::Failed;
+        if (state == Listening::Yes) {
+            useCupsServer("127.0.0.1:" + QByteArray::number(m_port));
+            return;
+        }
+        if (state == Listening::Failed)
+            break;
+        stop();
     }
-    useCupsServer("127.0.0.1:" + QByteArray::number(m_port));
+    QFile log(root() + "log/error_log");
+    log.open(QIODevice::ReadOnly);
+    m_error = QStringLiteral("cupsd did not start: %1 %2 %3")
+                  .arg(m_cupsd.errorString(), QString::fromUtf8(m_cupsd.readAll()),
+                       QString::fromUtf8(log.readAll().right(2000)));
 }
 
-CupsTestServer::~CupsTestServer()
+void CupsTestServer::stop()
 {
     if (m_cupsd.state() != QProcess::NotRunning) {
         m_cupsd.terminate();
@@ -216,6 +227,11 @@ CupsTestServer::~CupsTestServer()
             m_cupsd.waitForFinished(5000);
         }
     }
+}
+
+CupsTestServer::~CupsTestServer()
+{
+    stop();
     if (m_hadHome)
         qputenv("HOME", m_oldHome);
     else
@@ -274,16 +290,23 @@ bool CupsTestServer::writeConfig()
            && writeFile(r + "etc/ppd/Capture.ppd", capturePpd(filter));
 }
 
-bool CupsTestServer::waitForPort(int timeoutMs)
+// Only cupsd's own log tells whether it is this server that took the
+// port: a connection is accepted by whoever listens there.
+CupsTestServer::Listening CupsTestServer::waitForListening(int timeoutMs)
 {
+    const QByteArray address = "127.0.0.1:" + QByteArray::number(m_port);
     QElapsedTimer clock;
     clock.start();
     while (clock.elapsed() < timeoutMs && m_cupsd.state() == QProcess::Running) {
-        if (accepts(m_port))
-            return true;
-        QThread::msleep(100);
+        QFile log(root() + "log/error_log");
+        const QByteArray text = log.open(QIODevice::ReadOnly) ? log.readAll() : QByteArray();
+        if (text.contains("Unable to open listen socket for address " + address))
+            return Listening::PortTaken;
+        if (text.contains("Listening to " + address + " on fd") && accepts(m_port))
+            return Listening::Yes;
+        QThread::msleep(50);
     }
-    return false;
+    return Listening::Failed;
 }
 
 QByteArray CupsTestServer::waitForOutput(const QString &queue, int timeoutMs) const

@@ -51,8 +51,10 @@ public:
     void clearCaptured() const;  // forgets every captured job
 
 private:
+    enum class Listening { Yes, PortTaken, Failed };
     bool writeConfig();
-    bool waitForPort(int timeoutMs);
+    Listening waitForListening(int timeoutMs);
+    void stop();
 
     QTemporaryDir m_dir;
     QProcess m_cupsd;
