@@ -37,11 +37,23 @@ protected:
         list.bitPridatFakturuClick();
         EXPECT_TRUE(ran);
     }
+    // The window drops its first list from a timer once it shows; waiting
+    // for that (rather than a fixed time) keeps a loaded machine from
+    // dropping it after the test has closed the lists.
+    static bool waitForDroppedList(app::TfVyber &pick)
+    {
+        return QTest::qWaitFor([&] {
+            return pick.cbKategoria->view()->isVisible() || pick.cbPolozka->view()->isVisible();
+        }, 5000);
+    }
     static void closePopups(app::TfVyber &pick)
     {
+        waitForDroppedList(pick);
+        QTest::qWait(20); // the shown list takes its first events
         pick.cbKategoria->hidePopup();
         pick.cbPolozka->hidePopup();
         QApplication::setActiveWindow(&pick);
+        QTest::qWaitFor([&] { return !QApplication::activePopupWidget() && pick.isActiveWindow(); }, 5000);
         QTest::qWait(5);
     }
 };
@@ -88,7 +100,7 @@ TEST_F(BillPicker, ListToChooseFromDropsDownOnceTheWindowShows)
             sql("INSERT INTO kategorie_poloziek (nazov) VALUES ('Nábytok')");
         withLineWindow(true, [&](app::TfFaktura &, QDialog &window) {
             auto &pick = static_cast<app::TfVyber &>(window);
-            QTest::qWait(150);
+            ASSERT_TRUE(waitForDroppedList(pick)) << withCategory;
             QComboBox *dropped = withCategory ? pick.cbKategoria : pick.cbPolozka;
             EXPECT_TRUE(dropped->view()->isVisible()) << withCategory;
             closePopups(pick);
@@ -103,12 +115,10 @@ TEST_F(BillPicker, AllCategoriesFillTheItemsOnTheFirstClickAndEnterWalksOn)
         "VALUES ('L1', 'Lampa', NULL, 'ks', 19, 30, 1, '', 1)");
     withLineWindow(true, [&](app::TfFaktura &, QDialog &window) {
         auto &pick = static_cast<app::TfVyber &>(window);
-        QTest::qWait(100);
         closePopups(pick);
         ASSERT_EQ(pick.cbKategoria->currentIndex(), 0);
         QTest::mouseClick(pick.cbPolozka, Qt::LeftButton);
-        QTest::qWait(20);
-        EXPECT_TRUE(pick.cbPolozka->view()->isVisible());
+        EXPECT_TRUE(QTest::qWaitFor([&] { return pick.cbPolozka->view()->isVisible(); }, 5000));
         EXPECT_GE(pick.cbPolozka->findText(QString::fromUtf8("Stôl")), 0);
         closePopups(pick);
 
