@@ -403,6 +403,49 @@ inline QString unescapedAttribute(QStringView raw)
     return hasEntity(raw) ? decodedReferences(raw) : raw.toString();
 }
 
+// Storage for unescapedView. Short texts are decoded in place: the
+// comparison operators are written with references (&#60;), and building
+// one of them should not make a string.
+struct Decoded {
+    static constexpr qsizetype kShort = 16;
+    char16_t shortText[kShort];
+    QString text;
+};
+
+// unescapedView for raw holding an entity: kept apart, so that the
+// common case below needs no frame of its own.
+Q_NEVER_INLINE inline QStringView decodedView(QStringView raw, Decoded &decoded)
+{
+    if (raw.size() <= Decoded::kShort) {
+        // decodedReferences, without its string; any other form of
+        // reference is left to it.
+        char16_t *to = decoded.shortText;
+        qsizetype at = 0;
+        for (; at < raw.size(); ++at) {
+            const char16_t c = raw[at].unicode();
+            if (c != u'&') {
+                *to++ = c;
+                continue;
+            }
+            const qsizetype length = detail::plainReferenceAt(raw, at, *to++);
+            if (length == 0)
+                break;
+            at += length - 1;
+        }
+        if (at == raw.size())
+            return QStringView(decoded.shortText, to - decoded.shortText);
+    }
+    decoded.text = unescapedAttribute(raw);
+    return decoded.text;
+}
+
+// raw, an attribute as it stands, as Prop gives it: in place unless it
+// holds an entity; decoded is the storage for that case.
+inline QStringView unescapedView(QStringView raw, Decoded &decoded)
+{
+    return builder::hasEntity(raw) ? decodedView(raw, decoded) : raw;
+}
+
 // The text attribute as TscXMLItem::Prop gives it, found by rawAttributes.
 inline QString textAttribute(const TscXMLItem &e)
 {
