@@ -93,10 +93,11 @@ public:
     {
         const QString &name = e.Name();
         const QChar *data = name.constData();
-        Slot &slot = m_slots[(quintptr(data) * 0x9E3779B97F4A7C15ull) >> (64 - kSlotBits)];
+        const size_t home = (quintptr(data) * 0x9E3779B97F4A7C15ull) >> (64 - kSlotBits);
+        Slot &slot = m_slots[home];
         if (slot.data == data && slot.size == name.size())
             return slot.kind;
-        return fill(slot, name);
+        return probe(home, name);
     }
 
 private:
@@ -106,7 +107,23 @@ private:
         Kind kind = Kind::Other;
         QString held; // the name, so that counted characters stay as they are
     };
-    static constexpr int kSlotBits = 6;
+    static constexpr int kSlotBits = 7;
+    // Names whose home slots meet take the next free ones: a slot taken
+    // in turn by two names would classify them over and over.
+    static constexpr int kProbes = 4;
+
+    Kind probe(size_t home, const QString &name)
+    {
+        const QChar *data = name.constData();
+        for (size_t step = 0; step < kProbes; ++step) {
+            Slot &slot = m_slots[(home + step) % (1 << kSlotBits)];
+            if (slot.data == data && slot.size == name.size())
+                return slot.kind;
+            if (!slot.data)
+                return fill(slot, name);
+        }
+        return fill(m_slots[home], name); // all taken: the home slot changes hands
+    }
 
     Kind fill(Slot &slot, const QString &name)
     {
