@@ -93,10 +93,11 @@ public:
     {
         const QString &name = e.Name();
         const QChar *data = name.constData();
-        Slot &slot = m_slots[(quintptr(data) * 0x9E3779B97F4A7C15ull) >> (64 - kSlotBits)];
+        const size_t home = (quintptr(data) * 0x9E3779B97F4A7C15ull) >> (64 - kSlotBits);
+        Slot &slot = m_slots[home];
         if (slot.data == data && slot.size == name.size())
             return slot.kind;
-        return fill(slot, name);
+        return probe(home, name);
     }
 
 private:
@@ -106,7 +107,23 @@ private:
         Kind kind = Kind::Other;
         QString held; // the name, so that counted characters stay as they are
     };
-    static constexpr int kSlotBits = 6;
+    static constexpr int kSlotBits = 7;
+    // Names whose home slots meet take the next free ones: a slot taken
+    // in turn by two names would classify them over and over.
+    static constexpr int kProbes = 4;
+
+    Kind probe(size_t home, const QString &name)
+    {
+        const QChar *data = name.constData();
+        for (size_t step = 0; step < kProbes; ++step) {
+            Slot &slot = m_slots[(home + step) % (1 << kSlotBits)];
+            if (slot.data == data && slot.size == name.size())
+                return slot.kind;
+            if (!slot.data)
+                return fill(slot, name);
+        }
+        return fill(m_slots[home], name); // all taken: the home slot changes hands
+    }
 
     Kind fill(Slot &slot, const QString &name)
     {
@@ -401,6 +418,49 @@ inline QString unescapedAttribute(QStringView raw)
         return QString();
     // Nothing changes without an '&'.
     return hasEntity(raw) ? decodedReferences(raw) : raw.toString();
+}
+
+// Storage for unescapedView. Short texts are decoded in place: the
+// comparison operators are written with references (&#60;), and building
+// one of them should not make a string.
+struct Decoded {
+    static constexpr qsizetype kShort = 16;
+    char16_t shortText[kShort];
+    QString text;
+};
+
+// unescapedView for raw holding an entity: kept apart, so that the
+// common case below needs no frame of its own.
+Q_NEVER_INLINE inline QStringView decodedView(QStringView raw, Decoded &decoded)
+{
+    if (raw.size() <= Decoded::kShort) {
+        // decodedReferences, without its string; any other form of
+        // reference is left to it.
+        char16_t *to = decoded.shortText;
+        qsizetype at = 0;
+        for (; at < raw.size(); ++at) {
+            const char16_t c = raw[at].unicode();
+            if (c != u'&') {
+                *to++ = c;
+                continue;
+            }
+            const qsizetype length = detail::plainReferenceAt(raw, at, *to++);
+            if (length == 0)
+                break;
+            at += length - 1;
+        }
+        if (at == raw.size())
+            return QStringView(decoded.shortText, to - decoded.shortText);
+    }
+    decoded.text = unescapedAttribute(raw);
+    return decoded.text;
+}
+
+// raw, an attribute as it stands, as Prop gives it: in place unless it
+// holds an entity; decoded is the storage for that case.
+inline QStringView unescapedView(QStringView raw, Decoded &decoded)
+{
+    return builder::hasEntity(raw) ? decodedView(raw, decoded) : raw;
 }
 
 // The text attribute as TscXMLItem::Prop gives it, found by rawAttributes.

@@ -14,6 +14,8 @@
 #include "script/tscxmldocument.h"
 #include "script/typerules.h"
 
+#include <optional>
+
 namespace bralvo::script {
 
 namespace {
@@ -341,12 +343,52 @@ void ProgramBuilder::settleTypeAnswers()
         return;
     m_recentTypeItems.clear();
     m_commonTypeCodes.fill(KeptTypeCode());
+    m_soughtTypeNames.clear();
 }
 
 const TscCustomVariable *ProgramBuilder::findTypeItem(const QString &name)
 {
     settleTypeAnswers();
-    return m_recentTypeItems.answer(name, [this, &name] { return m_program.Find(name); });
+    return m_recentTypeItems.answer(name, [this, &name] {
+        m_soughtTypeNames.note(name);
+        return m_program.Find(name);
+    });
+}
+
+void ProgramBuilder::SoughtNames::note(const QString &name)
+{
+    if (count < kKept)
+        names[size_t(count)] = name;
+    if (count <= kKept)
+        ++count;
+}
+
+bool ProgramBuilder::SoughtNames::mayFind(QStringView name) const
+{
+    if (count > kKept || !isAsciiText(name))
+        return true;
+    for (int i = 0; i < count; ++i) {
+        const QString &sought = names[size_t(i)];
+        if (!isAsciiText(sought) || SameNameIgnoringCase(sought, name))
+            return true;
+    }
+    return false;
+}
+
+void ProgramBuilder::addItem(TscScript &script, const QString &name, TscObject *item)
+{
+    const quint64 before = script.Generation();
+    script.Add(name, item);
+    // The type answers stand when no name they were sought by finds the
+    // new item: declaring each procedure of a program would else forget
+    // them every time.
+    if (m_soughtTypeNames.mayFind(name))
+        return;
+    for (int depth = 0; depth < m_stampedDepth; ++depth) {
+        ScriptStamp &stamp = m_searchedScripts[size_t(depth)];
+        if (stamp.script == &script && stamp.generation == before)
+            stamp.generation = script.Generation();
+    }
 }
 
 int ProgramBuilder::TypeCodeOf(const QString &typeName, int commonIndex)
@@ -487,19 +529,20 @@ void ProgramBuilder::DoStmt(const TscXMLItem &element, TscScript &script, TscSta
 void ProgramBuilder::doAssignment(const TscXMLItem &target, const TscXMLItem *modifier, const TscXMLItem &value,
                                   TscSourcePos pos, TscScript &script, TscStatement &list)
 {
-    // A plain variable needs no designator at all; anything else is built
-    // on the stack first.
-    TscDesignator subject(&script);
+    // A plain variable needs no designator at all, not even an empty one;
+    // anything else is built on the stack first.
+    std::optional<TscDesignator> subject;
     TscCustomVariable *variable = plainVariableOf(target, script);
     bool finished = true;
     if (!variable) {
-        finished = buildDesignator(target, script, Mode::Normal, subject);
-        if (finished && subject.Shape == TscDesignatorShape::Variable && !subject.LateSource)
-            variable = subject.LinkedItem;
+        subject.emplace(&script);
+        finished = buildDesignator(target, script, Mode::Normal, *subject);
+        if (finished && subject->Shape == TscDesignatorShape::Variable && !subject->LateSource)
+            variable = subject->LinkedItem;
     }
     std::unique_ptr<TscExpression> expr = expressionOf(value, script);
     // A variable designator is typed as its variable.
-    const TscCustomVariable &assigned = variable ? *variable : subject;
+    const TscCustomVariable &assigned = variable ? *variable : *subject;
     if (assigned.ReadOnly)
         fail(scriptMessage(ScriptMessage::LeftCantAssigned));
     CheckTypes(assigned, *expr);
@@ -515,7 +558,7 @@ void ProgramBuilder::doAssignment(const TscXMLItem &target, const TscXMLItem *mo
     if (variable)
         statement->TargetVar = variable;
     else
-        statement->Subject = keepDesignator(target, subject, finished);
+        statement->Subject = keepDesignator(target, *subject, finished);
     statement->ValueExpr = std::move(expr);
     statement->Optimize();
     record(list, std::move(statement));
@@ -770,7 +813,7 @@ void ProgramBuilder::doVar(const TscXMLItem &element, TscScript &script, TscStat
         const QString name = nameOf(child);
         CheckIdent(script, name);
         TscCustomVariable *variable = createVariable(element, name, script, &list, false);
-        script.Add(name, variable);
+        addItem(script, name, variable);
     }
 }
 

@@ -127,7 +127,7 @@ private:
     std::unique_ptr<TscDesignator> keepDesignator(const TscXMLItem &element, TscDesignator &d, bool finished);
 
     // Designator steps.
-    bool resolveFirst(const QString &name, TscDesignator &d, const TscXMLItem &element, TscScript &script);
+    bool resolveFirst(QStringView name, TscDesignator &d, const TscXMLItem &element, TscScript &script);
     bool resolveNext(const QString &name, TscDesignator &d, const TscXMLItem &element, TscScript &script);
     bool variantStep(TscCustomVariable *p, bool isIndex, TscDesignator &d, const TscXMLItem &element, int &code,
                      QString &className);
@@ -161,7 +161,13 @@ private:
     // Whether m_program and its parents are the scripts, of the
     // generations, they were at the last call.
     bool searchedScriptsUnchanged();
+    // script.Add(name, item), keeping the type answers when name cannot
+    // change them.
+    void addItem(TscScript &script, const QString &name, TscObject *item);
     const TscXMLItem *typesOf(const TscXMLItem *scope);
+    // The type name typeItem spells, as its literal when it is one of the
+    // common names; commonIndex is that name's index, or -1.
+    QString writtenTypeName(const TscXMLItem &typeItem, int &commonIndex) const;
     [[noreturn]] void fail(const QString &message) const;
     void setErrorPos(const TscXMLItem &element);
     // setErrorPos for an element that holds its attributes as text.
@@ -245,6 +251,20 @@ private:
         int code = kUnknownCode;
     };
     std::array<KeptTypeCode, kCommonTypeNames> m_commonTypeCodes{};
+    // The names findTypeItem has looked up since the type answers were
+    // last forgotten: an item entered under another name changes none of
+    // them.
+    struct SoughtNames {
+        static constexpr int kKept = 8;
+        std::array<QString, kKept> names;
+        int count = 0; // past kKept when some were not kept
+        void note(const QString &name);
+        // Whether a look-up of one of the names could find an item
+        // entered under name (true when in doubt).
+        bool mayFind(QStringView name) const;
+        void clear() { count = 0; }
+    };
+    SoughtNames m_soughtTypeNames;
     struct ScriptStamp {
         const TscScript *script = nullptr;
         quint64 generation = 0;

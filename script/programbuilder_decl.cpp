@@ -53,9 +53,12 @@ const QString commonTypeNames[ProgramBuilder::kCommonTypeNames] = {
     QStringLiteral("Single"),   QStringLiteral("Currency"), QStringLiteral("TDateTime"),
 };
 
+// Among them, the type of a declaration that names none.
+constexpr int kVariantIndex = 5;
+
 // The index of typeName among the common names (compared exactly, in
 // place), or -1.
-int commonTypeIndexOf(const QString &typeName)
+int commonTypeIndexOf(QStringView typeName)
 {
     for (int i = 0; i < ProgramBuilder::kCommonTypeNames; ++i)
         if (sameText(commonTypeNames[i], typeName))
@@ -63,13 +66,16 @@ int commonTypeIndexOf(const QString &typeName)
     return -1;
 }
 
-// typeName, as its literal when it is a common one.
-QString literalTypeName(const QString &typeName, int commonIndex)
-{
-    return commonIndex >= 0 ? commonTypeNames[commonIndex] : typeName;
-}
-
 } // namespace
+
+// The type name the element spells, as its literal when it is a common
+// one: most declarations name one of those, and need no text of their own.
+QString ProgramBuilder::writtenTypeName(const TscXMLItem &typeItem, int &commonIndex) const
+{
+    builder::Decoded decoded;
+    commonIndex = commonTypeIndexOf(builder::unescapedView(rawTextOf(typeItem), decoded));
+    return commonIndex >= 0 ? commonTypeNames[commonIndex] : nameOf(typeItem);
+}
 
 // The array and init parts that belong to a declared name: those after it,
 // up to the next name when the type stood first (C++Script).
@@ -111,9 +117,8 @@ void ProgramBuilder::declareProcedure(const TscXMLItem &element, TscScript &scri
         const TscXMLItem *typeItem = childNamed(element, u"type");
         if (typeItem) {
             setErrorPos(*typeItem);
-            const QString written = nameOf(*typeItem);
-            const int common = commonTypeIndexOf(written);
-            typeName = literalTypeName(written, common);
+            int common = -1;
+            typeName = writtenTypeName(*typeItem, common);
             typeCode = TypeCodeOf(typeName, common);
         }
         hasResult = typeName.compare(QLatin1String("void"), Qt::CaseInsensitive) != 0;
@@ -123,7 +128,7 @@ void ProgramBuilder::declareProcedure(const TscXMLItem &element, TscScript &scri
     proc->DeclUnit = m_unit;
     if (const TscXMLItem *params = childNamed(element, u"parameters"))
         readParameters(*params, *proc);
-    script.Add(name, proc.release());
+    addItem(script, name, proc.release());
     m_declared.insert(&element);
 }
 
@@ -171,9 +176,8 @@ TscCustomVariable *ProgramBuilder::createVariable(const TscXMLItem &element, con
     const auto [arrayItem, initItem] = partsOf(element, name, typeFirst);
     if (typeItem)
         setErrorPos(*typeItem);
-    const QString written = typeItem ? nameOf(*typeItem) : QStringLiteral("Variant");
-    const int common = commonTypeIndexOf(written);
-    const QString typeName = literalTypeName(written, common);
+    int common = kVariantIndex;
+    const QString typeName = typeItem ? writtenTypeName(*typeItem, common) : commonTypeNames[kVariantIndex];
     const TscSourcePos sourcePos = m_errorPos;
     int typeCode = TypeCodeOf(typeName, common);
     Variant value = initialValue(typeCode);

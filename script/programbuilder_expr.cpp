@@ -23,6 +23,8 @@ namespace {
 
 using builder::Kind;
 using builder::quoted;
+using builder::Decoded;
+using builder::unescapedView;
 
 // The value a variable holds while building; anything else is unknown yet.
 // A parameter holds its argument only while its procedure runs, so its
@@ -53,49 +55,6 @@ int operatorCount(const TscXMLItem &element, builder::ElementKinds &kinds)
 // Thrown by addExpressionChildren past the operators an expression may
 // have; addOperands turns it into the error.
 struct TooManyOperators {};
-
-// Storage for unescapedView. Short texts are decoded in place: the
-// comparison operators are written with references (&#60;), and building
-// one of them should not make a string.
-struct Decoded {
-    static constexpr qsizetype kShort = 16;
-    char16_t shortText[kShort];
-    QString text;
-};
-
-// unescapedView for raw holding an entity: kept apart, so that the
-// common case below needs no frame of its own.
-Q_NEVER_INLINE QStringView decodedView(QStringView raw, Decoded &decoded)
-{
-    if (raw.size() <= Decoded::kShort) {
-        // decodedReferences, without its string; any other form of
-        // reference is left to it.
-        char16_t *to = decoded.shortText;
-        qsizetype at = 0;
-        for (; at < raw.size(); ++at) {
-            const char16_t c = raw[at].unicode();
-            if (c != u'&') {
-                *to++ = c;
-                continue;
-            }
-            const qsizetype length = builder::detail::plainReferenceAt(raw, at, *to++);
-            if (length == 0)
-                break;
-            at += length - 1;
-        }
-        if (at == raw.size())
-            return QStringView(decoded.shortText, to - decoded.shortText);
-    }
-    decoded.text = builder::unescapedAttribute(raw);
-    return decoded.text;
-}
-
-// raw, an attribute as it stands, as Prop gives it: in place unless it
-// holds an entity; decoded is the storage for that case.
-inline QStringView unescapedView(QStringView raw, Decoded &decoded)
-{
-    return builder::hasEntity(raw) ? decodedView(raw, decoded) : raw;
-}
 
 // A "line:col" attribute as the element holds it, as a point (x the
 // column).
@@ -289,9 +248,11 @@ bool ProgramBuilder::buildDesignator(const TscXMLItem &element, TscScript &scrip
         setErrorPos(child);
         const Kind kind = kindOf(child);
         if (kind == Kind::Node) {
-            const QString text = nameOf(child);
             const bool first = d.ItemCount() == 0;
-            const bool goOn = first ? resolveFirst(text, d, element, script) : resolveNext(text, d, element, script);
+            // The first name is only looked up: read in place.
+            Decoded decoded;
+            const bool goOn = first ? resolveFirst(unescapedView(rawTextOf(child), decoded), d, element, script)
+                                    : resolveNext(nameOf(child), d, element, script);
             if (!goOn) {
                 d.Finish();
                 d.TypeCode = tcVariant;
@@ -352,7 +313,7 @@ void ProgramBuilder::appendLifetimeLink(TscDesignator &d, Mode mode)
     item->SourcePos = m_errorPos;
 }
 
-bool ProgramBuilder::resolveFirst(const QString &name, TscDesignator &d, const TscXMLItem &element,
+bool ProgramBuilder::resolveFirst(QStringView name, TscDesignator &d, const TscXMLItem &element,
                                   TscScript &script)
 {
     TscDesignatorItem *item = d.AddItem();
@@ -371,7 +332,7 @@ bool ProgramBuilder::resolveFirst(const QString &name, TscDesignator &d, const T
         }
         if (withVar->TypeCode != tcClass)
             continue;
-        TscCustomVariable *member = FindClassOrError(withVar->TypeName)->Find(name);
+        TscCustomVariable *member = FindClassOrError(withVar->TypeName)->Find(name.toString());
         if (!member)
             continue;
         auto withItem = std::make_unique<TscDesignatorItem>();

@@ -96,55 +96,164 @@ void TscScript::Add(const QString &name, TscObject *item, bool owned)
         m_entries.reserve(4); // a procedure's locals: fewer steps of growing
     m_entries.push_back({name, key, item, owned, variable != nullptr});
     if (m_entries.size() == kLinearLookupLimit + 1) {
-        for (const Entry &entry : m_entries)
-            enterKey(entry);
+        for (size_t i = 0; i < m_entries.size(); ++i)
+            enterKey(i);
     } else if (hashed()) {
-        enterKey(m_entries.back());
+        enterKey(m_entries.size() - 1);
     }
     ++m_generation;
 }
 
-void TscScript::enterKey(const Entry &entry)
+namespace {
+
+// The hash of a key's characters; keyHashOfAsciiName gives the same for
+// an ASCII name and its key (the name in upper case).
+constexpr quint32 kHashStart = 2166136261u;
+constexpr quint32 kHashFactor = 16777619u;
+
+quint32 keyHash(QStringView key)
 {
-    if (entry.key.isEmpty())
+    quint32 hash = kHashStart;
+    for (const QChar c : key)
+        hash = (hash ^ c.unicode()) * kHashFactor;
+    return hash;
+}
+
+quint32 keyHashOfAsciiName(QStringView name)
+{
+    quint32 hash = kHashStart;
+    for (const QChar c : name) {
+        const char16_t u = c.unicode();
+        hash = (hash ^ (u >= 'a' && u <= 'z' ? char16_t(u - 'a' + 'A') : u)) * kHashFactor;
+    }
+    return hash;
+}
+
+} // namespace
+
+template <class Same>
+qsizetype TscScript::probeSlots(quint32 hash, Same same) const
+{
+    if (m_keySlots.empty())
+        return -1;
+    const size_t mask = m_keySlots.size() - 1;
+    for (size_t at = hash & mask;; at = (at + 1) & mask) {
+        const KeySlot &slot = m_keySlots[at];
+        if (slot.count == 0)
+            return -1;
+        if (slot.hash == hash && same(m_entries[slot.index].key))
+            return qsizetype(at);
+    }
+}
+
+TscCustomVariable *TscScript::findInSlots(const QString &key) const
+{
+    const qsizetype at = probeSlots(keyHash(key), [&key](const QString &k) { return sameText(k, key); });
+    return at < 0 ? nullptr : m_entries[m_keySlots[size_t(at)].index].variable();
+}
+
+TscCustomVariable *TscScript::findAsciiInSlots(QStringView name) const
+{
+    const qsizetype at =
+        probeSlots(keyHashOfAsciiName(name), [name](const QString &k) { return isAsciiKeyOf(k, name); });
+    return at < 0 ? nullptr : m_entries[m_keySlots[size_t(at)].index].variable();
+}
+
+void TscScript::growSlots()
+{
+    std::vector<KeySlot> old(std::max<size_t>(64, 2 * m_keySlots.size()));
+    old.swap(m_keySlots);
+    const size_t mask = m_keySlots.size() - 1;
+    for (const KeySlot &slot : old) {
+        if (slot.count == 0)
+            continue;
+        size_t at = slot.hash & mask;
+        while (m_keySlots[at].count != 0)
+            at = (at + 1) & mask;
+        m_keySlots[at] = slot;
+    }
+}
+
+void TscScript::enterKey(size_t index)
+{
+    const QString &key = m_entries[index].key;
+    if (key.isEmpty())
         return;
-    LookupSlot &slot = m_lookup[entry.key];
-    slot.item = entry.item;
-    slot.variable = entry.variable();
+    const quint32 hash = keyHash(key);
+    qsizetype at = probeSlots(hash, [&key](const QString &k) { return sameText(k, key); });
+    if (at < 0) {
+        // At most half full, so that a miss ends soon.
+        if (2 * (m_keySlotsUsed + 1) > m_keySlots.size())
+            growSlots();
+        const size_t mask = m_keySlots.size() - 1;
+        size_t free = hash & mask;
+        while (m_keySlots[free].count != 0)
+            free = (free + 1) & mask;
+        m_keySlots[free].hash = hash;
+        ++m_keySlotsUsed;
+        at = qsizetype(free);
+    }
+    KeySlot &slot = m_keySlots[size_t(at)];
+    slot.index = quint32(index); // the newest entry of the key
     ++slot.count;
 }
 
-void TscScript::leaveKey(const Entry &entry)
+void TscScript::leaveKey(size_t index)
 {
-    if (entry.key.isEmpty())
+    const QString &key = m_entries[index].key;
+    if (key.isEmpty())
         return;
-    const auto it = m_lookup.find(entry.key);
-    if (it == m_lookup.end())
+    const qsizetype at = probeSlots(keyHash(key), [&key](const QString &k) { return sameText(k, key); });
+    if (at < 0)
         return;
-    if (--it->count == 0) {
-        m_lookup.erase(it);
+    KeySlot &slot = m_keySlots[size_t(at)];
+    if (--slot.count == 0)
+        return removeSlot(size_t(at));
+    if (slot.index != index)
         return;
-    }
-    if (it->item != entry.item)
-        return;
-    // The newest of a shadowing pair left: the one it shadowed is found again.
+    // The newest of a shadowing pair leaves: the one it shadowed is found again.
     for (size_t i = m_entries.size(); i-- > 0;) {
-        if (m_entries[i].key == entry.key) {
-            it->item = m_entries[i].item;
-            it->variable = m_entries[i].variable();
+        if (i != index && m_entries[i].key == key) {
+            slot.index = quint32(i);
             return;
         }
     }
 }
 
+void TscScript::removeSlot(size_t slot)
+{
+    // Linear probing: a later slot of the run moves into the hole unless
+    // its own start lies between the hole and it.
+    const size_t mask = m_keySlots.size() - 1;
+    m_keySlots[slot] = KeySlot();
+    --m_keySlotsUsed;
+    for (size_t at = (slot + 1) & mask; m_keySlots[at].count != 0; at = (at + 1) & mask) {
+        const size_t home = m_keySlots[at].hash & mask;
+        const bool stays = slot <= at ? (slot < home && home <= at) : (slot < home || home <= at);
+        if (stays)
+            continue;
+        m_keySlots[slot] = m_keySlots[at];
+        m_keySlots[at] = KeySlot();
+        slot = at;
+    }
+}
+
 TscScript::Entry TscScript::takeEntry(size_t index)
 {
+    // Left while the table can still read the entry's key.
+    const bool staysHashed = m_entries.size() - 1 > kLinearLookupLimit;
+    if (staysHashed)
+        leaveKey(index);
     Entry entry = std::move(m_entries[index]);
     m_entries.erase(m_entries.begin() + qsizetype(index));
-    if (m_entries.size() == kLinearLookupLimit)
-        m_lookup.clear();
-    else if (hashed())
-        leaveKey(entry);
+    if (m_entries.size() == kLinearLookupLimit) {
+        std::vector<KeySlot>().swap(m_keySlots);
+        m_keySlotsUsed = 0;
+    } else if (staysHashed && index < m_entries.size()) {
+        for (KeySlot &slot : m_keySlots)
+            if (slot.count != 0 && slot.index > index)
+                --slot.index;
+    }
     ++m_generation;
     return entry;
 }
@@ -213,8 +322,8 @@ TscCustomVariable *TscScript::FindLocal(const QString &name) const
 
 TscCustomVariable *TscScript::FindLocal(QStringView name) const
 {
-    if (!hashed() && isAsciiText(name))
-        return scanByAsciiName(name);
+    if (!name.isEmpty() && isAsciiText(name))
+        return hashed() ? findAsciiInSlots(name) : scanByAsciiName(name);
     return findByKey(lookupKeyOf(name));
 }
 
@@ -222,8 +331,7 @@ TscCustomVariable *TscScript::findByKey(const QString &key) const
 {
     if (key.isEmpty() || !hashed())
         return scanByKey(key);
-    const auto it = m_lookup.constFind(key);
-    return it == m_lookup.cend() ? nullptr : it->variable;
+    return findInSlots(key);
 }
 
 TscCustomVariable *TscScript::scanByKey(const QString &key) const
@@ -242,13 +350,14 @@ TscCustomVariable *TscScript::Find(const QString &name) const
 TscCustomVariable *TscScript::Find(QStringView name) const
 {
     // Most names are found among a procedure's few locals, compared in
-    // place: the key is made only for the first script that hashes.
-    const bool ascii = isAsciiText(name);
+    // place; an ASCII name is never made into its key, a hashing script
+    // finds it as written.
+    const bool ascii = !name.isEmpty() && isAsciiText(name);
     const QString *key = nullptr;
     for (const TscScript *script = this; script; script = script->ParentScript) {
         TscCustomVariable *item = nullptr;
-        if (ascii && !script->hashed()) {
-            item = script->scanByAsciiName(name);
+        if (ascii) {
+            item = script->hashed() ? script->findAsciiInSlots(name) : script->scanByAsciiName(name);
         } else {
             if (!key)
                 key = &lookupKeyOf(name);

@@ -165,23 +165,35 @@ private:
         TscCustomVariable *variable() const { return isVariable ? static_cast<TscCustomVariable *>(item) : nullptr; }
     };
     static_assert(sizeof(Entry) <= 64);
-    // What a key finds: the newest of its entries, with the item as a
-    // variable (the builder looks names up by the ten thousand and a cast
-    // per look-up costs more than the hash), and how many entries share it.
-    struct LookupSlot {
-        TscObject *item = nullptr;
-        TscCustomVariable *variable = nullptr;
-        int count = 0;
-    };
     // Up to this many entries (a procedure's locals, nearly always) a
     // script is searched entry by entry, newest first: filling and freeing
-    // a hash would cost more than its look-ups save. Above it m_lookup
+    // a table would cost more than its look-ups save. Above it m_keySlots
     // holds every named entry; nameless ones are always searched.
     static constexpr size_t kLinearLookupLimit = 16;
     bool hashed() const { return m_entries.size() > kLinearLookupLimit; }
-    void enterKey(const Entry &entry);
-    // For an entry that has just left the list.
-    void leaveKey(const Entry &entry);
+    // A key's slot: its newest entry by index and how many entries share
+    // it; empty when count is 0. The table is open addressing over a hash
+    // of the key's characters (keyHash), so that an ASCII name is found as
+    // written, without its key made first; the keys are read through the
+    // entries, and a slot takes twelve bytes.
+    struct KeySlot {
+        quint32 hash = 0;
+        quint32 index = 0;
+        quint32 count = 0;
+    };
+    // The slot of the entry at index, counted (or made).
+    void enterKey(size_t index);
+    // For the entry at index, about to leave the list.
+    void leaveKey(size_t index);
+    // The index of the slot whose key same accepts, or -1.
+    template <class Same>
+    qsizetype probeSlots(quint32 hash, Same same) const;
+    // The variable of key's newest entry (key not empty), or nullptr.
+    TscCustomVariable *findInSlots(const QString &key) const;
+    TscCustomVariable *findAsciiInSlots(QStringView name) const;
+    // Empties the slot, moving later slots of its run back.
+    void removeSlot(size_t slot);
+    void growSlots();
     // Takes the entry out of the list and the lookup, without freeing it.
     Entry takeEntry(size_t index);
     void freeEntry(size_t index);
@@ -226,7 +238,8 @@ private:
     // of m_codeLineIndex may move the index).
     QString m_lastCodeUnit;
     CodeLineIndex *m_lastCodeLineIndex = nullptr;
-    QHash<QString, LookupSlot> m_lookup;
+    std::vector<KeySlot> m_keySlots; // a power of two in size, or empty
+    size_t m_keySlotsUsed = 0;
 };
 
 // Clears the control flags of a script on construction and destruction:

@@ -211,3 +211,48 @@ TEST(ScriptLookup, UpperCaseNamesAreRightWhateverNamesCameBefore)
     const TscVariable nameless(QString(), tcInteger, QString());
     EXPECT_TRUE(nameless.UpperName.isNull());
 }
+
+// Items entering and leaving anywhere in a large script, names repeated in
+// several cases and spellings beyond ASCII: every name finds what a search
+// of the list, newest first, finds.
+TEST(ScriptLookup, LargeScriptsAnswerAsASearchOfTheirListWould)
+{
+    const QStringList names = {QStringLiteral("Alpha"), QStringLiteral("ALPHA"), QStringLiteral("beta"),
+                               QStringLiteral("Gamma"), QStringLiteral("Čas"),   QStringLiteral("ČAS"),
+                               QStringLiteral("x"),     QStringLiteral("X1"),    QStringLiteral("Delta")};
+    TscScript script;
+    QList<TscVariable *> items; // in list order, as the script holds them
+    const auto expected = [&items](const QString &name) -> TscVariable * {
+        for (qsizetype i = items.size(); i-- > 0;)
+            if (items[i]->Name.toUpper() == name.toUpper())
+                return items[i];
+        return nullptr;
+    };
+    quint32 seed = 12345;
+    const auto next = [&seed](quint32 bound) {
+        seed = seed * 1103515245u + 12345u;
+        return (seed >> 8) % bound;
+    };
+    for (int step = 0; step < 3000; ++step) {
+        // Grow to about a hundred items, then shrink below the hashing
+        // limit now and then.
+        const bool add = items.size() < 8 || (step / 500 % 2 == 0 ? next(4) != 0 : next(4) == 0);
+        if (add) {
+            const QString name = next(3) == 0 ? names[next(quint32(names.size()))]
+                                              : QStringLiteral("N%1").arg(next(200));
+            items.append(addVariable(script, name));
+        } else {
+            const auto at = qsizetype(next(quint32(items.size())));
+            script.Remove(items[at]);
+            delete items.takeAt(at);
+        }
+        for (const QString &name : names)
+            ASSERT_EQ(script.Find(name), expected(name)) << step << ' ' << name.toStdString();
+        const QString numbered = QStringLiteral("n%1").arg(next(200));
+        ASSERT_EQ(script.Find(numbered), expected(numbered)) << step << ' ' << numbered.toStdString();
+    }
+    for (TscVariable *item : items) {
+        script.Remove(item);
+        delete item;
+    }
+}

@@ -30,3 +30,38 @@ TEST(TypeLookups, AGlobalDeclaredLaterShadowsTheParentsTypeFromThenOn)
     // finds the parent's type.
     EXPECT_EQ(declaredIn(program, "G")->GetParam(0)->TypeCode, tcInteger);
 }
+
+// A procedure declared under a type's name (in any case) shadows the type
+// for every declaration after it, even when the declarations before asked
+// for that type; one under another name changes nothing.
+TEST(TypeLookups, AProcedureNamedAsATypeShadowsItForTheDeclarationsAfterIt)
+{
+    struct Case {
+        const char *procedureName;
+        int laterParameterType;
+    };
+    const Case cases[] = {
+        {"Integer", tcString},
+        {"INTEGER", tcString},
+        {"integer", tcString},
+        {"Integers", tcInteger},
+        {"Intege", tcInteger},
+    };
+    for (const Case &c : cases) {
+        const QString name = QString::fromLatin1(c.procedureName);
+        HostedProgram hosted(QStringLiteral("function F(p: Integer): Integer; begin Result := p end;\n"
+                                            "function %1: String; begin Result := '' end;\n"
+                                            "procedure G(q: Integer); begin end;\n"
+                                            "begin end.")
+                                 .arg(name));
+        TscScript &program = hosted.program;
+        ASSERT_TRUE(program.Compile()) << c.procedureName << ": " << program.ErrorText.toStdString();
+        EXPECT_EQ(declaredIn(program, "F")->TypeCode, tcInteger) << c.procedureName;
+        EXPECT_EQ(declaredIn(program, "F")->GetParam(0)->TypeCode, tcInteger) << c.procedureName;
+        EXPECT_EQ(declaredIn(program, "G")->GetParam(0)->TypeCode, c.laterParameterType) << c.procedureName;
+        // The same again after a Clear: nothing of the first build is kept.
+        program.Clear();
+        ASSERT_TRUE(program.Compile()) << c.procedureName;
+        EXPECT_EQ(declaredIn(program, "G")->GetParam(0)->TypeCode, c.laterParameterType) << c.procedureName;
+    }
+}
