@@ -358,6 +358,20 @@ public:
     // What starts a number or a string besides digits and '#', set per
     // build; -1 for no hexadecimal prefix.
     int m_hexStart = -1, m_quote = '\'';
+    // aheadMask() in parts, looked up instead of worked out per position:
+    // that of a character below 128 at the position itself (raw) and after
+    // blanks (next, with the kinds of token it starts), and that of a word
+    // by its id (kUnknownWord first). The mask is a union of these parts.
+    // Made again only for another grammar or another number or string start.
+    struct AheadTables {
+        const GrammarRules *rules = nullptr;
+        int hexStart = -1, quote = 0;
+        std::array<StartMask, 128> raw, next;
+        std::array<StartMask, FirstTokens::kMaxWords + 2> words;
+    };
+    std::unique_ptr<AheadTables> m_aheadTables;
+    void prepareAheadTables();
+    unsigned kindsStartedBy(char16_t next) const;
     // No character a word may hold is one storedAsIs() rejects, so words
     // are stored as they stand without a look at each; set per build.
     bool m_wordsStoredAsIs = false;
@@ -523,6 +537,51 @@ void TscILParser::Impl::recordError(const QString &err, bool terminal, int entry
     m_terminal = terminal;
 }
 
+// The kinds of token whose first character (after blanks) is next.
+unsigned TscILParser::Impl::kindsStartedBy(char16_t next) const
+{
+    unsigned kinds = 0;
+    if ((next >= '0' && next <= '9') || next == m_hexStart)
+        kinds |= kNumberToken;
+    if (next == '#' || next == m_quote)
+        kinds |= kStringToken;
+    if (next == '\r' || next == '\n')
+        kinds |= kEolToken;
+    return kinds;
+}
+
+void TscILParser::Impl::prepareAheadTables()
+{
+    if (!m_aheadTables)
+        m_aheadTables = std::make_unique<AheadTables>();
+    AheadTables &tables = *m_aheadTables;
+    if (tables.rules == m_rules && tables.hexStart == m_hexStart && tables.quote == m_quote)
+        return;
+    tables.rules = m_rules;
+    tables.hexStart = m_hexStart;
+    tables.quote = m_quote;
+    // A character from 128 up adds nothing where it stands in TokenAhead.
+    constexpr char16_t kNone = 0xFFFF;
+    for (char16_t c = 0; c < 128; ++c) {
+        TokenAhead raw;
+        raw.raw = c;
+        raw.next = kNone;
+        tables.raw[c] = m_rules->aheadMask(raw);
+        TokenAhead next;
+        next.raw = kNone;
+        next.next = c;
+        next.kinds = kindsStartedBy(c);
+        tables.next[c] = m_rules->aheadMask(next);
+    }
+    for (size_t i = 0; i < tables.words.size(); ++i) {
+        TokenAhead word;
+        word.raw = word.next = kNone;
+        word.word = true;
+        word.wordId = int(i) + TokenAhead::kUnknownWord;
+        tables.words[i] = m_rules->aheadMask(word);
+    }
+}
+
 const StartMask &TscILParser::Impl::readAhead()
 {
     const int from = m_lexer.Position();
@@ -530,22 +589,22 @@ const StartMask &TscILParser::Impl::readAhead()
     const QStringView word = readWord(false); // reads blanks and comments first, as every token does
     const char16_t next = m_lexer.CharAt(m_lexer.TokenStart());
     m_lexer.ReturnTo(from);
-    TokenAhead t;
-    t.raw = raw;
-    t.next = next;
+    const AheadTables &tables = *m_aheadTables;
+    StartMask mask;
+    if (raw < 128)
+        mask = tables.raw[raw];
+    if (next < 128)
+        mask.add(tables.next[next]);
+    else
+        mask.bits[0] |= kindsStartedBy(next);
     if (!word.isEmpty()) {
-        t.word = true;
-        t.wordId = m_word.id;
-        t.kinds |= m_word.keyword ? kAnyWord : kAnyWord | kIdentWord;
+        mask.bits[0] |= m_word.keyword ? kAnyWord : kAnyWord | kIdentWord;
+        const size_t index = size_t(m_word.id - TokenAhead::kUnknownWord);
+        if (index < tables.words.size())
+            mask.add(tables.words[index]);
     }
-    if ((next >= '0' && next <= '9') || next == m_hexStart)
-        t.kinds |= kNumberToken;
-    if (next == '#' || next == m_quote)
-        t.kinds |= kStringToken;
-    if (next == '\r' || next == '\n')
-        t.kinds |= kEolToken;
     Ahead &known = m_ahead[size_t(from) % m_ahead.size()];
-    known = {from, m_rules->aheadMask(t)};
+    known = {from, mask};
     return known.mask;
 }
 
@@ -1037,6 +1096,7 @@ bool TscILParser::Impl::build(const QString &text, bool terminated, std::vector<
     const QString &quotes = m_lexer.StringQuotes;
     m_quote = quotes.isEmpty() ? u'\'' : quotes[0].unicode();
     m_tokenStarts.fill(TokenStart());
+    prepareAheadTables();
     // Characters from 256 up share one answer, surrogates included.
     m_wordsStoredAsIs = std::none_of(std::begin(kEscapedByStrToXML), std::end(kEscapedByStrToXML),
                                      [this](char16_t c) { return m_lexer.IsIdentChar(QChar(c)); })
