@@ -381,6 +381,7 @@ public:
         int from = -1, start = 0;
     };
     std::array<TokenStart, 64> m_tokenStarts;
+    TscParser::BlankStarts m_blankStarts; // of the lexer's settings, set per build
 
 private:
     // Asked before most nodes, mostly where the text ahead is known already.
@@ -445,7 +446,7 @@ private:
             m_lexer.ReturnTo(known.start); // as SkipSpaces leaves it
             return;
         }
-        m_lexer.SkipSpaces();
+        m_lexer.SkipSpaces(m_blankStarts);
         known = {pos, m_lexer.Position()};
     }
     TscXMLItem *write(const QString &name, QString text);
@@ -1096,6 +1097,7 @@ bool TscILParser::Impl::build(const QString &text, bool terminated, std::vector<
     const QString &quotes = m_lexer.StringQuotes;
     m_quote = quotes.isEmpty() ? u'\'' : quotes[0].unicode();
     m_tokenStarts.fill(TokenStart());
+    m_blankStarts = m_lexer.BlankStartsNow();
     prepareAheadTables();
     // Characters from 256 up share one answer, surrogates included.
     m_wordsStoredAsIs = std::none_of(std::begin(kEscapedByStrToXML), std::end(kEscapedByStrToXML),

@@ -244,6 +244,18 @@ void TscParser::skipBlanks()
     m_tokenStart = m_position;
 }
 
+TscParser::BlankStarts TscParser::BlankStartsNow() const
+{
+    // As mayStartBlank decides, from the markers rather than per character.
+    BlankStarts starts;
+    for (char16_t c = 0; c <= 32; ++c)
+        starts.set(c);
+    for (const QString *marker : {&SkipChar, &CommentLine1, &CommentLine2, &m_block[0].open, &m_block[1].open})
+        if (!marker->isEmpty() && marker->at(0).unicode() < starts.size())
+            starts.set(marker->at(0).unicode());
+    return starts;
+}
+
 bool TscParser::GetEOL()
 {
     SkipSpaces();

@@ -94,6 +94,26 @@ public:
         else
             m_tokenStart = m_position;
     }
+    // The characters below 128 that may start a blank (white space, the
+    // skip character, a comment) under the settings as they stand now.
+    using BlankStarts = std::bitset<128>;
+    BlankStarts BlankStartsNow() const;
+    // SkipSpaces for a reader that keeps the settings since it asked for
+    // starts: white space is passed inline, and only where a character of
+    // starts follows it are comments looked for.
+    void SkipSpaces(const BlankStarts &starts)
+    {
+        const int size = Size();
+        int position = m_position;
+        while (position <= size && isSpace(at(position)))
+            ++position;
+        m_position = position;
+        const char16_t c = m_chars[position - 1];
+        if (c < 128 && !starts.test(c))
+            m_tokenStart = position;
+        else
+            skipBlanks();
+    }
     bool GetEOL();
     QString GetWord();
     QString GetIdent();
