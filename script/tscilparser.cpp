@@ -355,6 +355,7 @@ public:
         StartMask mask;
     };
     std::array<Ahead, 32> m_ahead;
+    Ahead m_aheadHere; // the entry asked for last
     // What starts a number or a string besides digits and '#', set per
     // build; -1 for no hexadecimal prefix.
     int m_hexStart = -1, m_quote = '\'';
@@ -385,11 +386,15 @@ public:
 
 private:
     // Asked before most nodes, mostly where the text ahead is known already.
+    // Most tests in a row are asked at one position: that one is kept apart.
     const StartMask &aheadMask()
     {
         const int pos = m_lexer.Position();
+        if (m_aheadHere.from == pos)
+            return m_aheadHere.mask;
         const Ahead &known = m_ahead[size_t(pos) % m_ahead.size()];
-        return known.from == pos ? known.mask : readAhead();
+        m_aheadHere = known.from == pos ? known : Ahead{pos, readAhead()};
+        return m_aheadHere.mask;
     }
     const StartMask &readAhead();
     // True when e would end at once without any effect (see
@@ -1092,6 +1097,7 @@ bool TscILParser::Impl::build(const QString &text, bool terminated, std::vector<
     m_word = Word();
     m_grammarKnowsKeywords = m_lexer.Keywords() == m_compiled->keywords.Keywords();
     m_ahead.fill(Ahead());
+    m_aheadHere = Ahead();
     const QString &hex = m_lexer.HexSequence;
     m_hexStart = hex.isEmpty() ? -1 : hex[0].unicode();
     const QString &quotes = m_lexer.StringQuotes;
