@@ -15,18 +15,36 @@
 #include <QMutex>
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cstring>
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
 
 namespace bralvo::script {
 
 namespace {
 
 // The first CR or LF in [p, end), or end. Runs over every source compiled,
-// where line ends lie dozens of characters apart: four characters are
-// tested at once for one below 14 (CR is 13, LF 10), and only such a group
-// is looked at closer.
+// where line ends lie dozens of characters apart: several characters are
+// tested at once, eight with SSE2, else four for one below 14 (CR is 13,
+// LF 10), and only such a group is looked at closer.
 const char16_t *findLineEnd(const char16_t *p, const char16_t *const end)
 {
+#ifdef __SSE2__
+    const __m128i cr = _mm_set1_epi16(u'\r');
+    const __m128i lf = _mm_set1_epi16(u'\n');
+    for (; end - p >= 8; p += 8) {
+        const __m128i eight = _mm_loadu_si128(reinterpret_cast<const __m128i *>(p));
+        const int found = _mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi16(eight, cr), _mm_cmpeq_epi16(eight, lf)));
+        if (found != 0)
+            return p + std::countr_zero(unsigned(found)) / 2;
+    }
+    for (; p < end; ++p)
+        if (*p == u'\r' || *p == u'\n')
+            return p;
+    return end;
+#else
     constexpr quint64 kLanes = 0x0001000100010001ull;
     constexpr quint64 kLaneTops = 0x8000800080008000ull;
     for (;;) {
@@ -42,6 +60,7 @@ const char16_t *findLineEnd(const char16_t *p, const char16_t *const end)
         if (p == end)
             return end;
     }
+#endif
 }
 
 // Where a text first needs its line ends mended, and the mending itself,
