@@ -249,10 +249,10 @@ TscParser::BlankStarts TscParser::BlankStartsNow() const
     // As mayStartBlank decides, from the markers rather than per character.
     BlankStarts starts;
     for (char16_t c = 0; c <= 32; ++c)
-        starts.set(c);
+        starts.add(c);
     for (const QString *marker : {&SkipChar, &CommentLine1, &CommentLine2, &m_block[0].open, &m_block[1].open})
-        if (!marker->isEmpty() && marker->at(0).unicode() < starts.size())
-            starts.set(marker->at(0).unicode());
+        if (!marker->isEmpty() && marker->at(0).unicode() < 128)
+            starts.add(marker->at(0).unicode());
     return starts;
 }
 

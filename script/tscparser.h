@@ -96,7 +96,11 @@ public:
     }
     // The characters below 128 that may start a blank (white space, the
     // skip character, a comment) under the settings as they stand now.
-    using BlankStarts = std::bitset<128>;
+    struct BlankStarts {
+        quint64 bits[2] = {0, 0};
+        bool contains(char16_t c) const { return (bits[c >> 6 & 1] >> (c & 63)) & 1; } // c below 128
+        void add(char16_t c) { bits[c >> 6 & 1] |= quint64(1) << (c & 63); }
+    };
     BlankStarts BlankStartsNow() const;
     // SkipSpaces for a reader that keeps the settings since it asked for
     // starts: white space is passed inline, and only where a character of
@@ -109,7 +113,7 @@ public:
             ++position;
         m_position = position;
         const char16_t c = m_chars[position - 1];
-        if (c < 128 && !starts.test(c))
+        if (c < 128 && !starts.contains(c))
             m_tokenStart = position;
         else
             skipBlanks();
