@@ -663,21 +663,21 @@ inline QStringView TscILParser::Impl::readWord(bool identOnly)
     return QStringView(m_lexer.Text().constData() + start - 1, m_word.end - start);
 }
 
-void TscILParser::Impl::readNewWord(int start)
-{
-    const QStringView word = m_lexer.WordViewHere();
-    m_word = {start, m_lexer.Position()};
-    if (!word.isEmpty())
-        classifyWord(word);
-}
-
-void TscILParser::Impl::classifyWord(QStringView word)
+inline void TscILParser::Impl::classifyWord(QStringView word)
 {
     const bool caseSensitive = m_lexer.CaseSensitive;
     if (m_grammarKnowsKeywords && m_rules->classifyWord(word, caseSensitive, m_word.id, m_word.keyword))
         return;
     m_word.keyword = m_lexer.IsKeyword(word);
     m_word.id = m_rules->wordId(word, caseSensitive);
+}
+
+void TscILParser::Impl::readNewWord(int start)
+{
+    const QStringView word = m_lexer.WordViewHere();
+    m_word = {start, m_lexer.Position()};
+    if (!word.isEmpty())
+        classifyWord(word);
 }
 
 // Tokens are views into the text where they can be: backtracking reads the

@@ -149,13 +149,21 @@ public:
     // The same as numbers.
     void LineColumnNumbersOf(int position, int &line, int &column) const
     {
-        // Asked for every element written, mostly on the line asked for last.
+        // Asked for every element written, mostly on the line asked for last
+        // and otherwise mostly on the next one.
         const size_t last = m_lastLine;
-        if (last >= 1 && last < m_lineStarts.size() && m_lineStarts[last - 1] < position
-            && m_lineStarts[last] >= position) {
-            line = int(last);
-            column = position - m_lineStarts[last - 1];
-            return;
+        if (last >= 1 && last < m_lineStarts.size() && m_lineStarts[last - 1] < position) {
+            if (m_lineStarts[last] >= position) {
+                line = int(last);
+                column = position - m_lineStarts[last - 1];
+                return;
+            }
+            if (last + 1 < m_lineStarts.size() && m_lineStarts[last + 1] >= position) {
+                m_lastLine = last + 1;
+                line = int(last + 1);
+                column = position - m_lineStarts[last];
+                return;
+            }
         }
         lineColumnNumbersSearched(position, line, column);
     }
