@@ -248,8 +248,11 @@ TscParser::BlankStarts TscParser::BlankStartsNow() const
 {
     // As mayStartBlank decides, from the markers rather than per character.
     BlankStarts starts;
-    for (char16_t c = 0; c <= 32; ++c)
+    for (char16_t c = 0; c <= 32; ++c) {
         starts.add(c);
+        if (c != 0 && isSpace(QChar(c)))
+            starts.spaces |= quint64(1) << c;
+    }
     for (const QString *marker : {&SkipChar, &CommentLine1, &CommentLine2, &m_block[0].open, &m_block[1].open})
         if (!marker->isEmpty() && marker->at(0).unicode() < 128)
             starts.add(marker->at(0).unicode());

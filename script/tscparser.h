@@ -96,10 +96,15 @@ public:
     }
     // The characters below 128 that may start a blank (white space, the
     // skip character, a comment) under the settings as they stand now.
+    // With them, the white space itself: the characters from 1 to 32 that
+    // are skipped (all but CR where line ends count); NUL is skipped within
+    // the text and ends it.
     struct BlankStarts {
         quint64 bits[2] = {0, 0};
+        quint64 spaces = 0;
         bool contains(char16_t c) const { return (bits[c >> 6 & 1] >> (c & 63)) & 1; } // c below 128
         void add(char16_t c) { bits[c >> 6 & 1] |= quint64(1) << (c & 63); }
+        bool isSpace(char16_t c) const { return c <= 32 && ((spaces >> c) & 1); }
     };
     BlankStarts BlankStartsNow() const;
     // SkipSpaces for a reader that keeps the settings since it asked for
@@ -109,10 +114,10 @@ public:
     {
         const int size = Size();
         int position = m_position;
-        while (position <= size && isSpace(at(position)))
-            ++position;
+        char16_t c = m_chars[position - 1];
+        while (starts.isSpace(c) || (c == 0 && position <= size))
+            c = m_chars[position++];
         m_position = position;
-        const char16_t c = m_chars[position - 1];
         if (c < 128 && !starts.contains(c))
             m_tokenStart = position;
         else
