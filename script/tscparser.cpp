@@ -12,13 +12,6 @@ namespace {
 
 constexpr char32_t kMaxCode = 0x10FFFF;
 
-bool isPunctuation(QChar c)
-{
-    const char16_t u = c.unicode();
-    return (u >= '!' && u <= '/') || (u >= ':' && u <= '@') || (u >= '[' && u <= '`')
-        || (u >= '{' && u <= '~');
-}
-
 int hexValue(QChar c)
 {
     const char16_t u = c.unicode();
@@ -293,13 +286,6 @@ QStringView TscParser::IdentView()
 {
     const QStringView word = WordView();
     return IsKeyword(word) ? QStringView() : word;
-}
-
-QStringView TscParser::CharView()
-{
-    if (m_position <= Size() && isPunctuation(at(m_position)))
-        return QStringView(m_chars + m_position++ - 1, 1);
-    return QStringView();
 }
 
 QString TscParser::GetWord() { return WordView().toString(); }

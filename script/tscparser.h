@@ -144,7 +144,13 @@ public:
     QStringView IdentView();
     // Whether c may stand in a word (the words WordView reads).
     bool IsIdentChar(QChar c) const { return isIdent(c); }
-    QStringView CharView();
+    // Inline: the parser asks for punctuation at nearly every other token.
+    QStringView CharView()
+    {
+        if (m_position <= Size() && isPunctuation(m_chars[m_position - 1]))
+            return QStringView(m_chars + m_position++ - 1, 1);
+        return QStringView();
+    }
     QStringView NumberView(QString &storage);
     QString GetReportReference();
     QString GetLineColumn() const;          // of Position
@@ -207,6 +213,10 @@ private:
     QStringView readWordHere(); // past a first character that starts a word
     void lineColumnNumbersSearched(int position, int &line, int &column) const;
     void findLineStarts();
+    static bool isPunctuation(char16_t u)
+    {
+        return (u >= '!' && u <= '/') || (u >= ':' && u <= '@') || (u >= '[' && u <= '`') || (u >= '{' && u <= '~');
+    }
     bool isDigit(QChar c) const { return c >= QLatin1Char('0') && c <= QLatin1Char('9'); }
     bool readQuotedPart(QString &value);
     bool readCharCode(QString &value);
