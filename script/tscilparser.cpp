@@ -459,7 +459,13 @@ private:
     void writeAdd(const GrammarNode &e, QStringView token);
     void recordError(const QString &err, bool terminal, int entryPos);
     QString positionAt(int pos);
-    int tokenStartAt(int pos);
+    // Mostly known: asked for at the start of an element just read.
+    int tokenStartAt(int pos)
+    {
+        const TokenStart &known = m_tokenStarts[size_t(pos) % m_tokenStarts.size()];
+        return known.from == pos ? known.start : tokenStartSkipping(pos);
+    }
+    int tokenStartSkipping(int pos);
     // The lexer's SkipSpaces, remembered per position: tokens of several
     // kinds are tried at the same place.
     void skipBlanks()
@@ -534,11 +540,8 @@ private:
 };
 
 // Where a token read from pos would start: past blanks and comments.
-int TscILParser::Impl::tokenStartAt(int pos)
+int TscILParser::Impl::tokenStartSkipping(int pos)
 {
-    const TokenStart &known = m_tokenStarts[size_t(pos) % m_tokenStarts.size()];
-    if (known.from == pos)
-        return known.start;
     const int saved = m_lexer.Position();
     m_lexer.ReturnTo(pos);
     skipBlanks();
