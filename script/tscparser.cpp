@@ -272,16 +272,6 @@ QStringView TscParser::WordView()
     return WordViewHere();
 }
 
-QStringView TscParser::readWordHere()
-{
-    const int size = Size();
-    int end = m_position + 1;
-    while (end <= size && isIdent(at(end)))
-        ++end;
-    m_position = end;
-    return QStringView(m_chars + m_tokenStart - 1, m_position - m_tokenStart);
-}
-
 QStringView TscParser::IdentView()
 {
     const QStringView word = WordView();

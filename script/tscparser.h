@@ -210,7 +210,16 @@ private:
             || starts(m_block[0].open) || starts(m_block[1].open);
     }
     void skipBlanks();
-    QStringView readWordHere(); // past a first character that starts a word
+    // Past a first character that starts a word.
+    QStringView readWordHere()
+    {
+        const int size = Size();
+        int end = m_position + 1;
+        while (end <= size && isIdent(at(end)))
+            ++end;
+        m_position = end;
+        return QStringView(m_chars + m_tokenStart - 1, m_position - m_tokenStart);
+    }
     void lineColumnNumbersSearched(int position, int &line, int &column) const;
     void findLineStarts();
     static bool isPunctuation(char16_t u)
