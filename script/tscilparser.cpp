@@ -650,6 +650,25 @@ bool TscILParser::Impl::sequence(const std::vector<GrammarNode> &children)
     return true;
 }
 
+// Out of line: only words come here, and looking them up takes registers
+// the other positions would save and restore for nothing.
+void TscILParser::Impl::classifyWord(QStringView word)
+{
+    const bool caseSensitive = m_lexer.CaseSensitive;
+    if (m_grammarKnowsKeywords && m_rules->classifyWord(word, caseSensitive, m_word.id, m_word.keyword))
+        return;
+    m_word.keyword = m_lexer.IsKeyword(word);
+    m_word.id = m_rules->wordId(word, caseSensitive);
+}
+
+inline void TscILParser::Impl::readNewWord(int start)
+{
+    const QStringView word = m_lexer.WordViewHere();
+    m_word = {start, m_lexer.Position()};
+    if (!word.isEmpty())
+        classifyWord(word);
+}
+
 // The word last read is asked for again at once, by the token after the
 // first-token test: that is answered inline.
 inline QStringView TscILParser::Impl::readWord(bool identOnly)
@@ -664,23 +683,6 @@ inline QStringView TscILParser::Impl::readWord(bool identOnly)
     if (identOnly && m_word.keyword)
         return QStringView();
     return QStringView(m_lexer.Text().constData() + start - 1, m_word.end - start);
-}
-
-inline void TscILParser::Impl::classifyWord(QStringView word)
-{
-    const bool caseSensitive = m_lexer.CaseSensitive;
-    if (m_grammarKnowsKeywords && m_rules->classifyWord(word, caseSensitive, m_word.id, m_word.keyword))
-        return;
-    m_word.keyword = m_lexer.IsKeyword(word);
-    m_word.id = m_rules->wordId(word, caseSensitive);
-}
-
-void TscILParser::Impl::readNewWord(int start)
-{
-    const QStringView word = m_lexer.WordViewHere();
-    m_word = {start, m_lexer.Position()};
-    if (!word.isEmpty())
-        classifyWord(word);
 }
 
 // Tokens are views into the text where they can be: backtracking reads the
