@@ -236,6 +236,17 @@ bool storedAsIs(QStringView text)
     return true;
 }
 
+// storedTokenText for a token that needs escaping or mending. Out of line:
+// its buffer and calls would cost every token written registers to save.
+[[gnu::noinline]] QString escapedTokenText(QStringView token, SharedTextChunks &texts)
+{
+    if (std::any_of(token.cbegin(), token.cend(), [](QChar c) { return c.isSurrogate(); }))
+        return StrToXML(asStoredText(token.toString()));
+    XMLEscapeBuffer escaped;
+    AppendStrToXML(token, escaped);
+    return texts.copy(QStringView(escaped.constData(), escaped.size()));
+}
+
 // A token's text as an element stores it (see asStoredText and StrToXML):
 // nearly every token as it stands, as a view of the source (which the
 // parser keeps as long as its tree), and escaped ones without a QString of
@@ -244,17 +255,12 @@ bool storedAsIs(QStringView text)
 [[gnu::always_inline]] inline QString storedTokenText(QStringView token, const QString &source, SharedTextChunks &texts,
                                                       bool asIs)
 {
-    if (asIs || storedAsIs(token)) {
-        const char16_t *const chars = reinterpret_cast<const char16_t *>(source.constData());
-        if (token.utf16() >= chars && token.utf16() + token.size() <= chars + source.size())
-            return QString(QString::DataPointer(nullptr, const_cast<char16_t *>(token.utf16()), token.size()));
-        return texts.copy(token);
-    }
-    if (std::any_of(token.cbegin(), token.cend(), [](QChar c) { return c.isSurrogate(); }))
-        return StrToXML(asStoredText(token.toString()));
-    XMLEscapeBuffer escaped;
-    AppendStrToXML(token, escaped);
-    return texts.copy(QStringView(escaped.constData(), escaped.size()));
+    if (!asIs && !storedAsIs(token))
+        return escapedTokenText(token, texts);
+    const char16_t *const chars = reinterpret_cast<const char16_t *>(source.constData());
+    if (token.utf16() >= chars && token.utf16() + token.size() <= chars + source.size())
+        return QString(QString::DataPointer(nullptr, const_cast<char16_t *>(token.utf16()), token.size()));
+    return texts.copy(token);
 }
 
 // A new last child of parent.
