@@ -154,6 +154,7 @@ void TscParser::SetTerminatedText(const QString &source, std::vector<int> lineSt
     m_chars = reinterpret_cast<const char16_t *>(m_source.constData());
     m_position = m_tokenStart = 1;
     m_lineStarts.clear();
+    m_lastLine = 0;
     if (TrackLines)
         m_lineStarts = std::move(lineStarts);
 }
@@ -162,6 +163,7 @@ void TscParser::findLineStarts()
 {
     m_position = m_tokenStart = 1;
     m_lineStarts.clear();
+    m_lastLine = 0;
     if (!TrackLines)
         return;
     // Counted first, so that the list is made once at its size: growing it
@@ -497,9 +499,13 @@ void TscParser::lineColumnNumbersSearched(int position, int &line, int &column) 
             m_lastLine = ++found;
         else if (onLine(found - 1))
             --found;
-        else
-            m_lastLine = found = size_t(std::lower_bound(m_lineStarts.begin(), m_lineStarts.end(), position)
-                                        - m_lineStarts.begin());
+        else {
+            found = size_t(std::lower_bound(m_lineStarts.begin(), m_lineStarts.end(), position) - m_lineStarts.begin());
+            // A look far back (the start of an element some lines up)
+            // leaves the line that reading goes on from.
+            if (found > m_lastLine)
+                m_lastLine = found;
+        }
     }
     line = int(found);
     column = position - m_lineStarts[size_t(line - 1)];

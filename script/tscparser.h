@@ -247,7 +247,9 @@ private:
     int m_position = 1;
     int m_tokenStart = 1;
     std::vector<int> m_lineStarts;
-    mutable size_t m_lastLine = 0; // where AppendLineColumnOf found the last position
+    // The line reading has reached, as positions were asked for (0 for none
+    // yet): most are asked for on it or the next one.
+    mutable size_t m_lastLine = 0;
 };
 
 } // namespace bralvo::script
