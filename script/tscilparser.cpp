@@ -308,6 +308,16 @@ bool sameToken(QStringView token, const QString &text, bool caseSensitive)
     return token.compare(text, Qt::CaseInsensitive) == 0;
 }
 
+// sameToken(token, separator, false) for punctuation read as a loop's
+// separator: a single ASCII character is compared as it stands, as
+// punctuation has no case.
+bool isSeparator(QStringView punctuation, const QString &separator)
+{
+    if (separator.size() == 1 && separator[0].unicode() < 128)
+        return punctuation.size() == 1 && punctuation[0] == separator[0];
+    return sameToken(punctuation, separator, false);
+}
+
 const TscXMLDocument &emptyDocument()
 {
     static const TscXMLDocument empty;
@@ -828,7 +838,7 @@ bool TscILParser::Impl::evalLoop(const GrammarNode &e)
         lastEnd = m_lexer.Position();
         if (!e.text.isEmpty()) {
             skipBlanks();
-            if (!sameToken(m_lexer.CharView(), e.text, false)) {
+            if (!isSeparator(m_lexer.CharView(), e.text)) {
                 m_lexer.ReturnTo(lastEnd);
                 break;
             }
