@@ -291,4 +291,16 @@ inline StartMask GrammarRules::aheadMask(const TokenAhead &ahead) const
     return mask;
 }
 
+// Asked for nearly every word read: inline.
+inline bool GrammarRules::classifyWord(QStringView word, bool caseSensitive, int &id, bool &reserved) const
+{
+    const WordTable &table = caseSensitive ? m_exactWords : m_loweredWords;
+    const int found = caseSensitive ? table.words.find(word, false) : table.words.findAsciiLowered(word);
+    if (found == WordSet::kNotAscii)
+        return false;
+    id = found < m_words.size() ? found : -1;
+    reserved = found >= 0 && table.reserved[size_t(found)];
+    return true;
+}
+
 } // namespace bralvo::script

@@ -15,18 +15,36 @@
 #include <QMutex>
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cstring>
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
 
 namespace bralvo::script {
 
 namespace {
 
 // The first CR or LF in [p, end), or end. Runs over every source compiled,
-// where line ends lie dozens of characters apart: four characters are
-// tested at once for one below 14 (CR is 13, LF 10), and only such a group
-// is looked at closer.
+// where line ends lie dozens of characters apart: several characters are
+// tested at once, eight with SSE2, else four for one below 14 (CR is 13,
+// LF 10), and only such a group is looked at closer.
 const char16_t *findLineEnd(const char16_t *p, const char16_t *const end)
 {
+#ifdef __SSE2__
+    const __m128i cr = _mm_set1_epi16(u'\r');
+    const __m128i lf = _mm_set1_epi16(u'\n');
+    for (; end - p >= 8; p += 8) {
+        const __m128i eight = _mm_loadu_si128(reinterpret_cast<const __m128i *>(p));
+        const int found = _mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi16(eight, cr), _mm_cmpeq_epi16(eight, lf)));
+        if (found != 0)
+            return p + std::countr_zero(unsigned(found)) / 2;
+    }
+    for (; p < end; ++p)
+        if (*p == u'\r' || *p == u'\n')
+            return p;
+    return end;
+#else
     constexpr quint64 kLanes = 0x0001000100010001ull;
     constexpr quint64 kLaneTops = 0x8000800080008000ull;
     for (;;) {
@@ -42,6 +60,7 @@ const char16_t *findLineEnd(const char16_t *p, const char16_t *const end)
         if (p == end)
             return end;
     }
+#endif
 }
 
 // Where a text first needs its line ends mended, and the mending itself,
@@ -217,6 +236,17 @@ bool storedAsIs(QStringView text)
     return true;
 }
 
+// storedTokenText for a token that needs escaping or mending. Out of line:
+// its buffer and calls would cost every token written registers to save.
+[[gnu::noinline]] QString escapedTokenText(QStringView token, SharedTextChunks &texts)
+{
+    if (std::any_of(token.cbegin(), token.cend(), [](QChar c) { return c.isSurrogate(); }))
+        return StrToXML(asStoredText(token.toString()));
+    XMLEscapeBuffer escaped;
+    AppendStrToXML(token, escaped);
+    return texts.copy(QStringView(escaped.constData(), escaped.size()));
+}
+
 // A token's text as an element stores it (see asStoredText and StrToXML):
 // nearly every token as it stands, as a view of the source (which the
 // parser keeps as long as its tree), and escaped ones without a QString of
@@ -225,17 +255,12 @@ bool storedAsIs(QStringView text)
 [[gnu::always_inline]] inline QString storedTokenText(QStringView token, const QString &source, SharedTextChunks &texts,
                                                       bool asIs)
 {
-    if (asIs || storedAsIs(token)) {
-        const char16_t *const chars = reinterpret_cast<const char16_t *>(source.constData());
-        if (token.utf16() >= chars && token.utf16() + token.size() <= chars + source.size())
-            return QString(QString::DataPointer(nullptr, const_cast<char16_t *>(token.utf16()), token.size()));
-        return texts.copy(token);
-    }
-    if (std::any_of(token.cbegin(), token.cend(), [](QChar c) { return c.isSurrogate(); }))
-        return StrToXML(asStoredText(token.toString()));
-    XMLEscapeBuffer escaped;
-    AppendStrToXML(token, escaped);
-    return texts.copy(QStringView(escaped.constData(), escaped.size()));
+    if (!asIs && !storedAsIs(token))
+        return escapedTokenText(token, texts);
+    const char16_t *const chars = reinterpret_cast<const char16_t *>(source.constData());
+    if (token.utf16() >= chars && token.utf16() + token.size() <= chars + source.size())
+        return QString(QString::DataPointer(nullptr, const_cast<char16_t *>(token.utf16()), token.size()));
+    return texts.copy(token);
 }
 
 // A new last child of parent.
@@ -281,6 +306,16 @@ bool sameToken(QStringView token, const QString &text, bool caseSensitive)
         return false;
     }
     return token.compare(text, Qt::CaseInsensitive) == 0;
+}
+
+// sameToken(token, separator, false) for punctuation read as a loop's
+// separator: a single ASCII character is compared as it stands, as
+// punctuation has no case.
+bool isSeparator(QStringView punctuation, const QString &separator)
+{
+    if (separator.size() == 1 && separator[0].unicode() < 128)
+        return punctuation.size() == 1 && punctuation[0] == separator[0];
+    return sameToken(punctuation, separator, false);
 }
 
 const TscXMLDocument &emptyDocument()
@@ -355,9 +390,24 @@ public:
         StartMask mask;
     };
     std::array<Ahead, 32> m_ahead;
+    Ahead m_aheadHere; // the entry asked for last
     // What starts a number or a string besides digits and '#', set per
     // build; -1 for no hexadecimal prefix.
     int m_hexStart = -1, m_quote = '\'';
+    // aheadMask() in parts, looked up instead of worked out per position:
+    // that of a character below 128 at the position itself (raw) and after
+    // blanks (next, with the kinds of token it starts), and that of a word
+    // by its id (kUnknownWord first). The mask is a union of these parts.
+    // Made again only for another grammar or another number or string start.
+    struct AheadTables {
+        const GrammarRules *rules = nullptr;
+        int hexStart = -1, quote = 0;
+        std::array<StartMask, 128> raw, next;
+        std::array<StartMask, FirstTokens::kMaxWords + 2> words;
+    };
+    std::unique_ptr<AheadTables> m_aheadTables;
+    void prepareAheadTables();
+    unsigned kindsStartedBy(char16_t next) const;
     // No character a word may hold is one storedAsIs() rejects, so words
     // are stored as they stand without a look at each; set per build.
     bool m_wordsStoredAsIs = false;
@@ -367,14 +417,19 @@ public:
         int from = -1, start = 0;
     };
     std::array<TokenStart, 64> m_tokenStarts;
+    TscParser::BlankStarts m_blankStarts; // of the lexer's settings, set per build
 
 private:
     // Asked before most nodes, mostly where the text ahead is known already.
+    // Most tests in a row are asked at one position: that one is kept apart.
     const StartMask &aheadMask()
     {
         const int pos = m_lexer.Position();
+        if (m_aheadHere.from == pos)
+            return m_aheadHere.mask;
         const Ahead &known = m_ahead[size_t(pos) % m_ahead.size()];
-        return known.from == pos ? known.mask : readAhead();
+        m_aheadHere = known.from == pos ? known : Ahead{pos, readAhead()};
+        return m_aheadHere.mask;
     }
     const StartMask &readAhead();
     // True when e would end at once without any effect (see
@@ -420,7 +475,13 @@ private:
     void writeAdd(const GrammarNode &e, QStringView token);
     void recordError(const QString &err, bool terminal, int entryPos);
     QString positionAt(int pos);
-    int tokenStartAt(int pos);
+    // Mostly known: asked for at the start of an element just read.
+    int tokenStartAt(int pos)
+    {
+        const TokenStart &known = m_tokenStarts[size_t(pos) % m_tokenStarts.size()];
+        return known.from == pos ? known.start : tokenStartSkipping(pos);
+    }
+    int tokenStartSkipping(int pos);
     // The lexer's SkipSpaces, remembered per position: tokens of several
     // kinds are tried at the same place.
     void skipBlanks()
@@ -431,7 +492,7 @@ private:
             m_lexer.ReturnTo(known.start); // as SkipSpaces leaves it
             return;
         }
-        m_lexer.SkipSpaces();
+        m_lexer.SkipSpaces(m_blankStarts);
         known = {pos, m_lexer.Position()};
     }
     TscXMLItem *write(const QString &name, QString text);
@@ -495,11 +556,8 @@ private:
 };
 
 // Where a token read from pos would start: past blanks and comments.
-int TscILParser::Impl::tokenStartAt(int pos)
+int TscILParser::Impl::tokenStartSkipping(int pos)
 {
-    const TokenStart &known = m_tokenStarts[size_t(pos) % m_tokenStarts.size()];
-    if (known.from == pos)
-        return known.start;
     const int saved = m_lexer.Position();
     m_lexer.ReturnTo(pos);
     skipBlanks();
@@ -523,6 +581,51 @@ void TscILParser::Impl::recordError(const QString &err, bool terminal, int entry
     m_terminal = terminal;
 }
 
+// The kinds of token whose first character (after blanks) is next.
+unsigned TscILParser::Impl::kindsStartedBy(char16_t next) const
+{
+    unsigned kinds = 0;
+    if ((next >= '0' && next <= '9') || next == m_hexStart)
+        kinds |= kNumberToken;
+    if (next == '#' || next == m_quote)
+        kinds |= kStringToken;
+    if (next == '\r' || next == '\n')
+        kinds |= kEolToken;
+    return kinds;
+}
+
+void TscILParser::Impl::prepareAheadTables()
+{
+    if (!m_aheadTables)
+        m_aheadTables = std::make_unique<AheadTables>();
+    AheadTables &tables = *m_aheadTables;
+    if (tables.rules == m_rules && tables.hexStart == m_hexStart && tables.quote == m_quote)
+        return;
+    tables.rules = m_rules;
+    tables.hexStart = m_hexStart;
+    tables.quote = m_quote;
+    // A character from 128 up adds nothing where it stands in TokenAhead.
+    constexpr char16_t kNone = 0xFFFF;
+    for (char16_t c = 0; c < 128; ++c) {
+        TokenAhead raw;
+        raw.raw = c;
+        raw.next = kNone;
+        tables.raw[c] = m_rules->aheadMask(raw);
+        TokenAhead next;
+        next.raw = kNone;
+        next.next = c;
+        next.kinds = kindsStartedBy(c);
+        tables.next[c] = m_rules->aheadMask(next);
+    }
+    for (size_t i = 0; i < tables.words.size(); ++i) {
+        TokenAhead word;
+        word.raw = word.next = kNone;
+        word.word = true;
+        word.wordId = int(i) + TokenAhead::kUnknownWord;
+        tables.words[i] = m_rules->aheadMask(word);
+    }
+}
+
 const StartMask &TscILParser::Impl::readAhead()
 {
     const int from = m_lexer.Position();
@@ -530,22 +633,22 @@ const StartMask &TscILParser::Impl::readAhead()
     const QStringView word = readWord(false); // reads blanks and comments first, as every token does
     const char16_t next = m_lexer.CharAt(m_lexer.TokenStart());
     m_lexer.ReturnTo(from);
-    TokenAhead t;
-    t.raw = raw;
-    t.next = next;
+    const AheadTables &tables = *m_aheadTables;
+    StartMask mask;
+    if (raw < 128)
+        mask = tables.raw[raw];
+    if (next < 128)
+        mask.add(tables.next[next]);
+    else
+        mask.bits[0] |= kindsStartedBy(next);
     if (!word.isEmpty()) {
-        t.word = true;
-        t.wordId = m_word.id;
-        t.kinds |= m_word.keyword ? kAnyWord : kAnyWord | kIdentWord;
+        mask.bits[0] |= m_word.keyword ? kAnyWord : kAnyWord | kIdentWord;
+        const size_t index = size_t(m_word.id - TokenAhead::kUnknownWord);
+        if (index < tables.words.size())
+            mask.add(tables.words[index]);
     }
-    if ((next >= '0' && next <= '9') || next == m_hexStart)
-        t.kinds |= kNumberToken;
-    if (next == '#' || next == m_quote)
-        t.kinds |= kStringToken;
-    if (next == '\r' || next == '\n')
-        t.kinds |= kEolToken;
     Ahead &known = m_ahead[size_t(from) % m_ahead.size()];
-    known = {from, m_rules->aheadMask(t)};
+    known = {from, mask};
     return known.mask;
 }
 
@@ -563,6 +666,25 @@ bool TscILParser::Impl::sequence(const std::vector<GrammarNode> &children)
     return true;
 }
 
+// Out of line: only words come here, and looking them up takes registers
+// the other positions would save and restore for nothing.
+void TscILParser::Impl::classifyWord(QStringView word)
+{
+    const bool caseSensitive = m_lexer.CaseSensitive;
+    if (m_grammarKnowsKeywords && m_rules->classifyWord(word, caseSensitive, m_word.id, m_word.keyword))
+        return;
+    m_word.keyword = m_lexer.IsKeyword(word);
+    m_word.id = m_rules->wordId(word, caseSensitive);
+}
+
+inline void TscILParser::Impl::readNewWord(int start)
+{
+    const QStringView word = m_lexer.WordViewHere();
+    m_word = {start, m_lexer.Position()};
+    if (!word.isEmpty())
+        classifyWord(word);
+}
+
 // The word last read is asked for again at once, by the token after the
 // first-token test: that is answered inline.
 inline QStringView TscILParser::Impl::readWord(bool identOnly)
@@ -577,23 +699,6 @@ inline QStringView TscILParser::Impl::readWord(bool identOnly)
     if (identOnly && m_word.keyword)
         return QStringView();
     return QStringView(m_lexer.Text().constData() + start - 1, m_word.end - start);
-}
-
-void TscILParser::Impl::readNewWord(int start)
-{
-    const QStringView word = m_lexer.WordViewHere();
-    m_word = {start, m_lexer.Position()};
-    if (!word.isEmpty())
-        classifyWord(word);
-}
-
-void TscILParser::Impl::classifyWord(QStringView word)
-{
-    const bool caseSensitive = m_lexer.CaseSensitive;
-    if (m_grammarKnowsKeywords && m_rules->classifyWord(word, caseSensitive, m_word.id, m_word.keyword))
-        return;
-    m_word.keyword = m_lexer.IsKeyword(word);
-    m_word.id = m_rules->wordId(word, caseSensitive);
 }
 
 // Tokens are views into the text where they can be: backtracking reads the
@@ -733,7 +838,7 @@ bool TscILParser::Impl::evalLoop(const GrammarNode &e)
         lastEnd = m_lexer.Position();
         if (!e.text.isEmpty()) {
             skipBlanks();
-            if (!sameToken(m_lexer.CharView(), e.text, false)) {
+            if (!isSeparator(m_lexer.CharView(), e.text)) {
                 m_lexer.ReturnTo(lastEnd);
                 break;
             }
@@ -1032,11 +1137,14 @@ bool TscILParser::Impl::build(const QString &text, bool terminated, std::vector<
     m_word = Word();
     m_grammarKnowsKeywords = m_lexer.Keywords() == m_compiled->keywords.Keywords();
     m_ahead.fill(Ahead());
+    m_aheadHere = Ahead();
     const QString &hex = m_lexer.HexSequence;
     m_hexStart = hex.isEmpty() ? -1 : hex[0].unicode();
     const QString &quotes = m_lexer.StringQuotes;
     m_quote = quotes.isEmpty() ? u'\'' : quotes[0].unicode();
     m_tokenStarts.fill(TokenStart());
+    m_blankStarts = m_lexer.BlankStartsNow();
+    prepareAheadTables();
     // Characters from 256 up share one answer, surrogates included.
     m_wordsStoredAsIs = std::none_of(std::begin(kEscapedByStrToXML), std::end(kEscapedByStrToXML),
                                      [this](char16_t c) { return m_lexer.IsIdentChar(QChar(c)); })

@@ -12,13 +12,6 @@ namespace {
 
 constexpr char32_t kMaxCode = 0x10FFFF;
 
-bool isPunctuation(QChar c)
-{
-    const char16_t u = c.unicode();
-    return (u >= '!' && u <= '/') || (u >= ':' && u <= '@') || (u >= '[' && u <= '`')
-        || (u >= '{' && u <= '~');
-}
-
 int hexValue(QChar c)
 {
     const char16_t u = c.unicode();
@@ -161,6 +154,7 @@ void TscParser::SetTerminatedText(const QString &source, std::vector<int> lineSt
     m_chars = reinterpret_cast<const char16_t *>(m_source.constData());
     m_position = m_tokenStart = 1;
     m_lineStarts.clear();
+    m_lastLine = 0;
     if (TrackLines)
         m_lineStarts = std::move(lineStarts);
 }
@@ -169,6 +163,7 @@ void TscParser::findLineStarts()
 {
     m_position = m_tokenStart = 1;
     m_lineStarts.clear();
+    m_lastLine = 0;
     if (!TrackLines)
         return;
     // Counted first, so that the list is made once at its size: growing it
@@ -244,6 +239,21 @@ void TscParser::skipBlanks()
     m_tokenStart = m_position;
 }
 
+TscParser::BlankStarts TscParser::BlankStartsNow() const
+{
+    // As mayStartBlank decides, from the markers rather than per character.
+    BlankStarts starts;
+    for (char16_t c = 0; c <= 32; ++c) {
+        starts.add(c);
+        if (c != 0 && isSpace(QChar(c)))
+            starts.spaces |= quint64(1) << c;
+    }
+    for (const QString *marker : {&SkipChar, &CommentLine1, &CommentLine2, &m_block[0].open, &m_block[1].open})
+        if (!marker->isEmpty() && marker->at(0).unicode() < 128)
+            starts.add(marker->at(0).unicode());
+    return starts;
+}
+
 bool TscParser::GetEOL()
 {
     SkipSpaces();
@@ -264,27 +274,10 @@ QStringView TscParser::WordView()
     return WordViewHere();
 }
 
-QStringView TscParser::readWordHere()
-{
-    const int size = Size();
-    int end = m_position + 1;
-    while (end <= size && isIdent(at(end)))
-        ++end;
-    m_position = end;
-    return QStringView(m_chars + m_tokenStart - 1, m_position - m_tokenStart);
-}
-
 QStringView TscParser::IdentView()
 {
     const QStringView word = WordView();
     return IsKeyword(word) ? QStringView() : word;
-}
-
-QStringView TscParser::CharView()
-{
-    if (m_position <= Size() && isPunctuation(at(m_position)))
-        return QStringView(m_chars + m_position++ - 1, 1);
-    return QStringView();
 }
 
 QString TscParser::GetWord() { return WordView().toString(); }
@@ -506,9 +499,13 @@ void TscParser::lineColumnNumbersSearched(int position, int &line, int &column) 
             m_lastLine = ++found;
         else if (onLine(found - 1))
             --found;
-        else
-            m_lastLine = found = size_t(std::lower_bound(m_lineStarts.begin(), m_lineStarts.end(), position)
-                                        - m_lineStarts.begin());
+        else {
+            found = size_t(std::lower_bound(m_lineStarts.begin(), m_lineStarts.end(), position) - m_lineStarts.begin());
+            // A look far back (the start of an element some lines up)
+            // leaves the line that reading goes on from.
+            if (found > m_lastLine)
+                m_lastLine = found;
+        }
     }
     line = int(found);
     column = position - m_lineStarts[size_t(line - 1)];

@@ -94,6 +94,35 @@ public:
         else
             m_tokenStart = m_position;
     }
+    // The characters below 128 that may start a blank (white space, the
+    // skip character, a comment) under the settings as they stand now.
+    // With them, the white space itself: the characters from 1 to 32 that
+    // are skipped (all but CR where line ends count); NUL is skipped within
+    // the text and ends it.
+    struct BlankStarts {
+        quint64 bits[2] = {0, 0};
+        quint64 spaces = 0;
+        bool contains(char16_t c) const { return (bits[c >> 6 & 1] >> (c & 63)) & 1; } // c below 128
+        void add(char16_t c) { bits[c >> 6 & 1] |= quint64(1) << (c & 63); }
+        bool isSpace(char16_t c) const { return c <= 32 && ((spaces >> c) & 1); }
+    };
+    BlankStarts BlankStartsNow() const;
+    // SkipSpaces for a reader that keeps the settings since it asked for
+    // starts: white space is passed inline, and only where a character of
+    // starts follows it are comments looked for.
+    void SkipSpaces(const BlankStarts &starts)
+    {
+        const int size = Size();
+        int position = m_position;
+        char16_t c = m_chars[position - 1];
+        while (starts.isSpace(c) || (c == 0 && position <= size))
+            c = m_chars[position++];
+        m_position = position;
+        if (c < 128 && !starts.contains(c))
+            m_tokenStart = position;
+        else
+            skipBlanks();
+    }
     bool GetEOL();
     QString GetWord();
     QString GetIdent();
@@ -115,7 +144,13 @@ public:
     QStringView IdentView();
     // Whether c may stand in a word (the words WordView reads).
     bool IsIdentChar(QChar c) const { return isIdent(c); }
-    QStringView CharView();
+    // Inline: the parser asks for punctuation at nearly every other token.
+    QStringView CharView()
+    {
+        if (m_position <= Size() && isPunctuation(m_chars[m_position - 1]))
+            return QStringView(m_chars + m_position++ - 1, 1);
+        return QStringView();
+    }
     QStringView NumberView(QString &storage);
     QString GetReportReference();
     QString GetLineColumn() const;          // of Position
@@ -125,13 +160,21 @@ public:
     // The same as numbers.
     void LineColumnNumbersOf(int position, int &line, int &column) const
     {
-        // Asked for every element written, mostly on the line asked for last.
+        // Asked for every element written, mostly on the line asked for last
+        // and otherwise mostly on the next one.
         const size_t last = m_lastLine;
-        if (last >= 1 && last < m_lineStarts.size() && m_lineStarts[last - 1] < position
-            && m_lineStarts[last] >= position) {
-            line = int(last);
-            column = position - m_lineStarts[last - 1];
-            return;
+        if (last >= 1 && last < m_lineStarts.size() && m_lineStarts[last - 1] < position) {
+            if (m_lineStarts[last] >= position) {
+                line = int(last);
+                column = position - m_lineStarts[last - 1];
+                return;
+            }
+            if (last + 1 < m_lineStarts.size() && m_lineStarts[last + 1] >= position) {
+                m_lastLine = last + 1;
+                line = int(last + 1);
+                column = position - m_lineStarts[last];
+                return;
+            }
         }
         lineColumnNumbersSearched(position, line, column);
     }
@@ -167,9 +210,22 @@ private:
             || starts(m_block[0].open) || starts(m_block[1].open);
     }
     void skipBlanks();
-    QStringView readWordHere(); // past a first character that starts a word
+    // Past a first character that starts a word.
+    QStringView readWordHere()
+    {
+        const int size = Size();
+        int end = m_position + 1;
+        while (end <= size && isIdent(at(end)))
+            ++end;
+        m_position = end;
+        return QStringView(m_chars + m_tokenStart - 1, m_position - m_tokenStart);
+    }
     void lineColumnNumbersSearched(int position, int &line, int &column) const;
     void findLineStarts();
+    static bool isPunctuation(char16_t u)
+    {
+        return (u >= '!' && u <= '/') || (u >= ':' && u <= '@') || (u >= '[' && u <= '`') || (u >= '{' && u <= '~');
+    }
     bool isDigit(QChar c) const { return c >= QLatin1Char('0') && c <= QLatin1Char('9'); }
     bool readQuotedPart(QString &value);
     bool readCharCode(QString &value);
@@ -191,7 +247,9 @@ private:
     int m_position = 1;
     int m_tokenStart = 1;
     std::vector<int> m_lineStarts;
-    mutable size_t m_lastLine = 0; // where AppendLineColumnOf found the last position
+    // The line reading has reached, as positions were asked for (0 for none
+    // yet): most are asked for on it or the next one.
+    mutable size_t m_lastLine = 0;
 };
 
 } // namespace bralvo::script

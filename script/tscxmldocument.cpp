@@ -445,33 +445,6 @@ TscXMLItem *TscXMLItem::WrapChildrenFrom(int index, const QString &name, int lin
     return wrapInto(new TscXMLItem(name, Shape::Range, line, column, endLine, endColumn), index);
 }
 
-TscXMLItem *TscXMLItem::AddToken(const QString &name, QString value, int line, int column)
-{
-    static_assert(packsAsBits(), "packedWord() matches the bit-fields");
-    if (!fitsValues(line, column) || !valueReadsPlainly(value) || value.size() >= kLongestTokenValue) {
-        TscXMLItem *const item = Add();
-        item->SetPermanentName(name);
-        item->setTokenText(value, line, column);
-        return item;
-    }
-    const qsizetype length = value.size();
-    const bool ownedText = value.data_ptr().d_ptr() != nullptr; // else raw data the element only views
-    // The token's length in the end fields, as setTokenLength puts it; the
-    // flag of an own text once the element holds it.
-    std::unique_ptr<TscXMLItem> owned(new TscXMLItem(name, Shape::Token, line, column, int(quint64(length) >> 12),
-                                                     int((quint64(length) & 0xfff) << 1)));
-    TscXMLItem *const item = owned.get();
-    if (ownedText) {
-        item->m_textData = makeText(std::move(value));
-        item->m_bits.endColumn |= 1;
-    } else {
-        item->m_textData = value.data_ptr().data();
-    }
-    item->m_parent = this;
-    m_children.push_back(item, listArena());
-    return owned.release();
-}
-
 void TscXMLItem::DeleteChildrenFrom(int index)
 {
     if (index < 0 || index >= Count())

@@ -6,6 +6,7 @@
 
 #include <QString>
 #include <QStringView>
+#include <array>
 #include <vector>
 
 namespace bralvo::script {
@@ -19,6 +20,7 @@ public:
         if (found >= 0)
             return found;
         m_words.push_back(word);
+        noteShape(word);
         const int index = int(m_words.size()) - 1;
         if (m_words.size() * 2 > m_slots.size())
             rehash();
@@ -30,6 +32,8 @@ public:
     // The index of word, or -1. lowerAscii lowers A-Z in word first.
     int find(QStringView word, bool lowerAscii) const
     {
+        if (!mayHold(word, lowerAscii))
+            return -1;
         return probe(word, hashOf(word, lowerAscii), lowerAscii);
     }
 
@@ -38,6 +42,12 @@ public:
     // pass over the word for both.
     int findAsciiLowered(QStringView word) const
     {
+        if (!mayHold(word, true)) {
+            char16_t all = 0;
+            for (const QChar c : word)
+                all |= c.unicode();
+            return all >= 128 ? kNotAscii : -1;
+        }
         size_t h = kHashStart;
         char16_t all = 0;
         for (const QChar c : word) {
@@ -54,9 +64,29 @@ public:
     {
         m_words.clear();
         m_slots.clear();
+        m_shapes.fill(0);
     }
 
 private:
+    // Which lengths and first characters the words have, as bits (lengths
+    // and characters that share bits only make the test weaker): most words
+    // looked up are names the set does not hold, and most of those are told
+    // by this alone, before any hashing.
+    std::array<quint32, 32> m_shapes{};
+    static size_t shapeRow(QStringView word) { return size_t(word.size()) % 32; }
+    static quint32 shapeBit(char16_t first) { return quint32(1) << (first % 32); }
+    void noteShape(const QString &word)
+    {
+        if (!word.isEmpty())
+            m_shapes[shapeRow(word)] |= shapeBit(word[0].unicode());
+    }
+    // False when no word of the set can equal word, as equal() compares
+    // (an empty word is looked up as ever).
+    bool mayHold(QStringView word, bool lowerAscii) const
+    {
+        return word.isEmpty() || (m_shapes[shapeRow(word)] & shapeBit(lowered(word[0].unicode(), lowerAscii))) != 0;
+    }
+
     static char16_t lowered(char16_t u, bool lowerAscii)
     {
         return lowerAscii && u >= 'A' && u <= 'Z' ? char16_t(u + 32) : u;

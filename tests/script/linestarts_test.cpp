@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <QStringList>
+#include <algorithm>
 #include <vector>
 
 using namespace bralvo::script;
@@ -133,4 +134,37 @@ TEST(LineStarts, MacroArgumentSourcesOutliveTheParser)
     ASSERT_TRUE(script.Compile()) << script.ErrorText.toStdString();
     script.Execute();
     EXPECT_EQ(sources.join(QLatin1Char('|')), QStringLiteral("i +\r\n 1|'a' + 'b'"));
+}
+
+// Line and column of a position, asked in the orders a parser asks them
+// (forward a line at a time, far back to an element's start and forward
+// again, backwards) and on a new text after a longer one, against the line
+// starts counted afresh each time: the line the lexer remembers between
+// questions must never show in an answer.
+TEST(LineStarts, LineAndColumnInAnyOrderAndAcrossTexts)
+{
+    QString longText;
+    for (int line = 1; line <= 40; ++line)
+        longText += QString(line % 7, QLatin1Char(' ')) + QStringLiteral("x := %1;\r\n").arg(line);
+    const QString texts[] = {longText, QStringLiteral("a\r\nbb\r\n\r\nccc"), longText.left(95), QStringLiteral("z")};
+    TscParser lexer;
+    for (const QString &text : texts) {
+        lexer.SetText(text);
+        const std::vector<int> starts = scannedLineStarts(text);
+        const int last = int(text.size()) + 1;
+        std::vector<int> asked;
+        for (int p = 1; p <= last; p += 3)
+            asked.push_back(p); // forward
+        for (int p = last; p >= 1; p -= 11)
+            asked.insert(asked.end(), {p, 1, last, p}); // far back and forward again
+        for (int p = last; p >= 1; --p)
+            asked.push_back(p); // backwards
+        for (const int p : asked) {
+            const int line = int(std::lower_bound(starts.begin(), starts.end(), p) - starts.begin());
+            int gotLine = 0, gotColumn = 0;
+            lexer.LineColumnNumbersOf(p, gotLine, gotColumn);
+            ASSERT_EQ(gotLine, line) << "position " << p << " of a text of " << text.size();
+            ASSERT_EQ(gotColumn, p - starts[size_t(line - 1)]) << "position " << p;
+        }
+    }
 }

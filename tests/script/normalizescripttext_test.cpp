@@ -73,7 +73,7 @@ TEST(NormalizeScriptText, LongLinesWithControlCharacters)
 {
     const QString line = QStringLiteral("begin\tx := 1;\x01\x0B\x0C y\u00E9\U0001F600");
     const QString ends[] = {QStringLiteral("\r\n"), QStringLiteral("\n"), QStringLiteral("\r"), QString()};
-    for (int lead = 0; lead < 9; ++lead) {
+    for (int lead = 0; lead < 17; ++lead) {
         for (const QString &end : ends) {
             const QString text = QString(lead, QLatin1Char('a')) + line + end + line + QStringLiteral("\r\n") + line;
             ASSERT_EQ(NormalizeScriptText(text), referenceNormalized(text)) << lead;

@@ -339,6 +339,40 @@ TEST(TscILParser, LanguageSwitchResetsEverySetting)
     }
 }
 
+// What a parser works out per grammar and per build (the first-token masks
+// of the text ahead, the characters that start a blank) must follow each
+// build's language: one parser building the languages in turn, with their
+// own quotes, hexadecimal prefixes and comments, and with syntax errors,
+// writes and reports what a fresh parser does.
+TEST(TscILParser, OneParserBuildsEachLanguageAsAFreshOneDoes)
+{
+    const QString texts[] = {
+        QStringLiteral("begin x := $1F + #65'a'{c}; s := \"q\" end.\r\n"),
+        QStringLiteral("#language C++Script\r\n{ x = 0x1F + \"a\"; /* c */ y = 'b'; }\r\n"),
+        QStringLiteral("#language JScript\r\nx = 0x1F + \"a\"; // c\r\n{ y = $1F; }\r\n"),
+        QStringLiteral("#language BasicScript\r\nx = &H1F + \"a\" ' c\r\ny = {1}\r\n"),
+        QStringLiteral("#language PascalScript\r\nbegin x := 'a' + (* c *) $2; y := \"b\" end.\r\n"),
+        QStringLiteral("#language JScript\r\nx = 'a' + ;\r\n"),
+        QStringLiteral("#language BasicScript\r\nx = (1 +\r\n"),
+        QStringLiteral("#language PascalScript\r\nbegin {x} x := ; end.\r\n"),
+    };
+    const auto outcome = [](TscILParser &parser, const QString &text) {
+        if (!parser.BuildIntermediateProgram(text))
+            return QStringLiteral("error ") + parser.ErrorPosition() + QLatin1Char(' ') + parser.ErrorText();
+        return parser.ILScript().SaveToText();
+    };
+    TscILParser reused;
+    reused.LoadLanguageGrammar(QStringLiteral("PascalScript"));
+    for (int round = 0; round < 2; ++round) {
+        for (const QString &text : texts) {
+            SCOPED_TRACE(text.toStdString());
+            TscILParser fresh;
+            fresh.LoadLanguageGrammar(QStringLiteral("PascalScript"));
+            EXPECT_EQ(outcome(reused, text), outcome(fresh, text));
+        }
+    }
+}
+
 TEST(TscILParser, UnknownLanguageRaises)
 {
     TscILParser parser;

@@ -268,3 +268,41 @@ TEST(TscParser, TextEndsWhereItsSourceEndsEvenWithoutItsOwnTerminator)
         EXPECT_EQ(l->Text(), raw);
     }
 }
+
+// SkipSpaces with the table of blank starts taken from the settings ends
+// where SkipSpaces itself does, for every language's settings and for
+// markers changed since: white space, both comment kinds, the skip
+// character, significant line ends, characters from 128 up and the end.
+TEST(TscParser, BlankStartsTableSkipsAsTheSettingsDo)
+{
+    const QString texts[] = {
+        QStringLiteral("  x"), QStringLiteral("\t\r\n x"), QStringLiteral("{c} (*d*) //e\r\nx"),
+        QStringLiteral("/*c*/ y"), QStringLiteral("' rem\r\nz"), QStringLiteral("_\r\n q"), QStringLiteral("\r\n"),
+        QStringLiteral("   "), QStringLiteral("\u00E9 x"), QStringLiteral(" \u00E9"), QStringLiteral("# x"),
+        QStringLiteral("(x"), QStringLiteral("/ x"), QStringLiteral("{ never closed"), QString(),
+    };
+    for (const char *language : {"PascalScript", "C++Script", "JScript", "BasicScript"}) {
+        for (const bool changed : {false, true}) {
+            Lexer l(language, QString());
+            if (changed) { // markers set after the language, as an editor's colouring does
+                l->CommentLine1 = QStringLiteral("#");
+                l->SkipChar = QStringLiteral("\u00E9");
+            }
+            const TscParser::BlankStarts starts = l->BlankStartsNow();
+            for (const QString &text : texts) {
+                for (int from = 1; from <= text.size() + 1; ++from) {
+                    SCOPED_TRACE(std::string(language) + (changed ? " changed " : " ") + text.toStdString() + " from "
+                                 + std::to_string(from));
+                    l->SetText(text);
+                    l->SetPosition(from);
+                    l->SkipSpaces();
+                    const int position = l->Position(), tokenStart = l->TokenStart();
+                    l->SetPosition(from);
+                    l->SkipSpaces(starts);
+                    EXPECT_EQ(l->Position(), position);
+                    EXPECT_EQ(l->TokenStart(), tokenStart);
+                }
+            }
+        }
+    }
+}

@@ -5,8 +5,11 @@
 #include "script/languageregistry.h"
 #include "script/tscilparser.h"
 #include "script/tscxmldocument.h"
+#include "script/wordset.h"
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 using namespace bralvo::script;
 
@@ -97,3 +100,40 @@ TEST(WordClasses, CaseSensitiveLanguagesKeepTheirKeywordsLowerCase)
 }
 
 } // namespace
+
+// A word set answers as a search through its words would: the test of
+// lengths and first letters before the hash must not turn any word away
+// that is there, whatever case it is asked in, and must still tell words
+// with other than ASCII characters apart.
+TEST(WordClasses, WordSetFindsWhatALinearSearchFinds)
+{
+    const QStringList stored = {
+        QStringLiteral("begin"), QStringLiteral("a"), QStringLiteral("Upper"), QStringLiteral("!"),
+        QStringLiteral("_x"), QStringLiteral("abcdefghijklmnopqrstuvwxyzabcdef"), // 32 characters: shares a row
+        QStringLiteral("b\u00E9gin"), QStringLiteral("\u010Daj"), QStringLiteral("A"),
+    };
+    WordSet set;
+    for (const QString &word : stored)
+        set.add(word);
+    const auto lowered = [](QStringView word) {
+        QString out = word.toString();
+        for (QChar &c : out)
+            if (c >= QLatin1Char('A') && c <= QLatin1Char('Z'))
+                c = QChar(c.unicode() + 32);
+        return out;
+    };
+    QStringList asked = stored;
+    for (const QString &word : stored)
+        asked << word.toUpper() << word.toLower() << word + QLatin1Char('s') << word.mid(1) << QLatin1Char('!') + word.mid(1);
+    asked << QString() << QStringLiteral("B") << QStringLiteral("BEGIN") << QStringLiteral("upper") << QStringLiteral("!")
+          << QStringLiteral("a") << QStringLiteral("AbCdEfGhIjKlMnOpQrStUvWxYzAbCdEf") << QStringLiteral("\u00E9");
+    for (const QString &word : std::as_const(asked)) {
+        SCOPED_TRACE(word.toStdString());
+        const bool ascii = std::all_of(word.cbegin(), word.cend(), [](QChar c) { return c.unicode() < 128; });
+        const int exact = int(stored.indexOf(word));
+        const int blind = int(stored.indexOf(lowered(word)));
+        EXPECT_EQ(set.find(word, false), exact);
+        EXPECT_EQ(set.find(word, true), blind);
+        EXPECT_EQ(set.findAsciiLowered(word), ascii ? blind : WordSet::kNotAscii);
+    }
+}
