@@ -2,6 +2,9 @@
 // nested operands give their values, type names reach the operators that
 // check them, a run-time error deep in an expression stops at its
 // statement, and a program compiled and run again gives the same results.
+// Expressions that a statement, bound, initializer or constant keeps as a
+// bare tree type and report as those kept as items (arguments, case
+// labels) do.
 #include "script/runtimeerror.h"
 #include "script/tscscript.h"
 #include "tests/script/emitcollector.h"
@@ -116,6 +119,46 @@ TEST(CompiledProgram, TypeNamesReachEveryOperatorOfANestedExpression)
     }
 }
 
+// Every place an expression is built: the type it reports, the names in
+// the message and the position, and the values it gives when it builds.
+TEST(CompiledProgram, ExpressionsOfEveryPlaceTypeReportAndRunAlike)
+{
+    struct Case {
+        const char *source;
+        const char *message; // nullptr: the program builds and emits expected
+        const char *position;
+        QStringList expected;
+    };
+    const Case cases[] = {
+        {"var k: TAb;\nbegin k := e end.", "Incompatible types: 'TAb', 'TDe'", "2:13", {}},
+        {"const x = e;\nvar k: TAb;\nbegin k := x end.", "Incompatible types: 'TAb', 'TDe'", "3:13", {}},
+        {"const x = b;\nvar k: TAb;\nbegin k := x; Emit(k); Emit(x = b) end.", nullptr, nullptr, texts({"1", "True"})},
+        {"var i: Integer = 'a';\nbegin end.", "Incompatible types: 'Integer', 'String'", "1:21", {}},
+        {"var k: TAb = c;\nbegin Emit(k) end.", nullptr, nullptr, texts({"2"})},
+        {"var i: Integer;\nbegin for i := 1 to 'a' do end.", "Incompatible types: 'Integer', 'String'", "2:24", {}},
+        {"var i: Integer;\nbegin for i := e to 2 do end.", nullptr, nullptr, {}},
+        {"begin Emit(IntToStr('a')) end.", "Incompatible types: 'Integer', 'String'", "1:21", {}},
+        {"function F(n: Integer = 2): Integer; begin Result := n * 10 end;\nbegin Emit(F); Emit(F(3)) end.",
+         nullptr, nullptr, texts({"20", "30"})},
+        {"var k: TAb;\nbegin k := c; case k of a, b: Emit('ab'); c: Emit('c') end; if k = d then Emit('d') end.",
+         "Incompatible types", "2:67", {}},
+        {"var k: TAb; i: Integer;\nbegin k := c; i := 2; i := i * 3 + 1; case k of a, b: Emit('ab'); c: Emit(i) end end.",
+         nullptr, nullptr, texts({"7"})},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.source);
+        Runner r;
+        const bool built = r.compile(c.source);
+        ASSERT_EQ(built, c.message == nullptr) << str(r.script.ErrorPosition) << ' ' << str(r.script.ErrorText);
+        if (c.message) {
+            EXPECT_EQ(str(r.script.ErrorText), c.message);
+            EXPECT_EQ(str(r.script.ErrorPosition), c.position);
+        } else {
+            EXPECT_EQ(r.run(), c.expected);
+        }
+    }
+}
+
 TEST(CompiledProgram, RuntimeErrorDeepInAnExpressionStopsAtItsStatement)
 {
     Runner r;
@@ -156,5 +199,35 @@ TEST(CompiledProgram, RecompiledAndRerunGivesTheSameResults)
             program.Execute();
             EXPECT_EQ(host.emitted, expected);
         }
+    }
+}
+
+// A compile that stops half-way leaves what it built so far; Clear frees
+// it, and the next compile of the same script builds and runs as if the
+// failed one had never been.
+TEST(CompiledProgram, CompileFailingHalfWayThenRecompiledAfterClear)
+{
+    const char *good = "var t: Integer; s: String;\n"
+                       "function F(n: Integer): Integer; begin Result := n * 2 + 1 end;\n"
+                       "begin t := F(F(2)); s := 'v' + IntToStr(t); Emit(s) end.";
+    const char *bad = "var t: Integer; s: String;\n"
+                      "function F(n: Integer): Integer; begin Result := n * 2 + 1 end;\n"
+                      "begin t := F(F(2)); s := 'v' + IntToStr(t); t := s end.";
+    Runner host;
+    TscScript program;
+    program.ParentScript = &host.script;
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round);
+        program.Clear();
+        program.SetLines({QString::fromUtf8(bad)});
+        EXPECT_FALSE(program.Compile());
+        EXPECT_EQ(str(program.ErrorText), "Incompatible types: 'Integer', 'String'");
+        EXPECT_EQ(str(program.ErrorPosition), "3:51");
+        program.Clear();
+        program.SetLines({QString::fromUtf8(good)});
+        ASSERT_TRUE(program.Compile()) << str(program.ErrorText);
+        host.emitted.clear();
+        program.Execute();
+        EXPECT_EQ(host.emitted, texts({"v11"}));
     }
 }
