@@ -5,7 +5,8 @@
 // simple ones: host properties served by a class-library property table,
 // the report's expression cache (a thousand short texts compiled once and
 // evaluated with changing values) and compiling a 5,000-line program.
-// That compile is also measured as the first one in a fresh process
+// That compile is also timed with the two sides taking turns, and measured
+// as the first one in a fresh process
 // (grammar loading and one-off tables included), in child processes of
 // this program, with the memory the compile takes per source line.
 #include "platform/handleregistry.h"
@@ -396,48 +397,121 @@ double expectedProgramResult(int functions)
     return 3 + 6.0 * (functions - 1);
 }
 
+// The engine side of the compile: the program set up once, compiled on
+// each call. SetResult lives in a parent script, so that Clear leaves it
+// alone.
+class EngineCompiler {
+public:
+    EngineCompiler() : m_source(pascalProgram())
+    {
+        m_host.AddRTTI();
+        m_program.AddRTTI();
+        m_program.ParentScript = &m_host;
+        m_host.AddMethod(QStringLiteral("procedure SetResult(V: Variant)"),
+                         [this](platform::HandleTarget *, const QString &, const QString &,
+                                script::TscMethodHelper &h) {
+                             m_result = h.GetParamValue(0);
+                             return Variant::null();
+                         });
+        m_program.SetLines({m_source.text});
+    }
+    bool compile()
+    {
+        m_program.Clear();
+        return m_program.Compile();
+    }
+    QString error() const { return m_program.ErrorPosition + QLatin1Char(' ') + m_program.ErrorText; }
+    bool resultRight()
+    {
+        m_program.Execute();
+        return m_result.toDouble() == expectedProgramResult(m_source.functions);
+    }
+
+private:
+    Program m_source;
+    script::TscScript m_host, m_program;
+    Variant m_result;
+};
+
+// The Lua side: the same functions loaded into one state on each call.
+class LuaCompiler {
+public:
+    LuaCompiler() : m_functions(pascalProgram().functions), m_text(luaProgram(m_functions))
+    {
+        luaL_openlibs(m_lua);
+    }
+    ~LuaCompiler() { lua_close(m_lua); }
+    bool compile()
+    {
+        lua_settop(m_lua, 0);
+        return luaL_loadbuffer(m_lua, m_text.constData(), size_t(m_text.size()), "program") == LUA_OK;
+    }
+    bool resultRight()
+    {
+        lua_call(m_lua, 0, 1);
+        return lua_tonumber(m_lua, -1) == expectedProgramResult(m_functions);
+    }
+
+private:
+    int m_functions;
+    QByteArray m_text;
+    lua_State *m_lua = luaL_newstate();
+};
+
 void engineCompile(benchmark::State &state)
 {
-    const Program p = pascalProgram();
-    // SetResult lives in a parent script, so that Clear leaves it alone.
-    script::TscScript host;
-    host.AddRTTI();
-    script::TscScript program;
-    program.AddRTTI();
-    program.ParentScript = &host;
-    Variant result;
-    host.AddMethod(QStringLiteral("procedure SetResult(V: Variant)"),
-                      [&result](platform::HandleTarget *, const QString &, const QString &,
-                                script::TscMethodHelper &h) {
-                          result = h.GetParamValue(0);
-                          return Variant::null();
-                      });
-    program.SetLines({p.text});
+    EngineCompiler engine;
     for (auto _ : state) {
-        program.Clear();
-        if (!program.Compile())
-            return state.SkipWithError((program.ErrorPosition + QLatin1Char(' ') + program.ErrorText).toUtf8().constData());
+        if (!engine.compile())
+            return state.SkipWithError(engine.error().toUtf8().constData());
     }
-    program.Execute();
-    if (result.toDouble() != expectedProgramResult(p.functions))
+    if (!engine.resultRight())
         state.SkipWithError("wrong engine result");
 }
 
 void luaCompile(benchmark::State &state)
 {
-    const QByteArray text = luaProgram(pascalProgram().functions);
-    lua_State *lua = luaL_newstate();
-    luaL_openlibs(lua);
+    LuaCompiler lua;
     for (auto _ : state) {
-        lua_settop(lua, 0);
-        if (luaL_loadbuffer(lua, text.constData(), size_t(text.size()), "program") != LUA_OK)
-            break;
+        if (!lua.compile())
+            return state.SkipWithError("Lua load failed");
     }
-    lua_call(lua, 0, 1);
-    const double result = lua_tonumber(lua, -1);
-    lua_close(lua);
-    if (result != expectedProgramResult(pascalProgram().functions))
+    if (!lua.resultRight())
         state.SkipWithError("wrong Lua result");
+}
+
+// The repeated compile again, the two sides taking turns one compile at a
+// time: on a shared machine a slow spell then reaches both alike, where
+// the runs above time each side in a window of its own. Medians of the
+// per-compile times.
+void printAlternatingCompile()
+{
+    constexpr int rounds = 101;
+    EngineCompiler engine;
+    LuaCompiler lua;
+    std::vector<double> engineTimes, luaTimes;
+    const auto timed = [](auto &side, std::vector<double> &times) {
+        const auto start = std::chrono::steady_clock::now();
+        const bool ok = side.compile();
+        times.push_back(std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start).count());
+        return ok;
+    };
+    for (int r = 0; r < rounds; ++r) {
+        if (!timed(engine, engineTimes) || !timed(lua, luaTimes)) {
+            std::printf("\nalternating compile: a compile failed\n");
+            return;
+        }
+    }
+    if (!engine.resultRight() || !lua.resultRight()) {
+        std::printf("\nalternating compile: a wrong result\n");
+        return;
+    }
+    const auto median = [](std::vector<double> &v) {
+        std::nth_element(v.begin(), v.begin() + v.size() / 2, v.end());
+        return v[v.size() / 2];
+    };
+    const double em = median(engineTimes), lm = median(luaTimes);
+    std::printf("%-20s %14.1f %14.1f %8.1f\n", "compile_5000_turns", em, lm, em / lm);
 }
 
 // --- the first compile in a process: a child process of this program
@@ -537,7 +611,7 @@ constexpr int memoryProgramLines = 10 * programLines;
 // median times and their ratio, then the memory per source line.
 void printFirstCompile(const char *self)
 {
-    constexpr int rounds = 7;
+    constexpr int rounds = 15;
     std::vector<double> engine(rounds), lua(rounds);
     CompileFigures e, l;
     for (int r = 0; r < rounds; ++r) {
@@ -610,6 +684,7 @@ int main(int argc, char **argv)
     RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     reporter.printRatios();
+    printAlternatingCompile();
     printFirstCompile(argv[0]);
     benchmark::Shutdown();
     return 0;
