@@ -2,6 +2,7 @@
 #include "platform/fonts/fontresolver.h"
 
 #include "platform/font.h"
+#include "platform/vectorstate.h"
 
 #include <QFileInfo>
 #include <QHash>
@@ -104,6 +105,7 @@ ResolvedFont resolveFont(const QString &family, int style) {
     const QString cacheKey = family.trimmed().toLower() + QLatin1Char('\n') + QString::number(key);
     QMutexLocker lock(&mutex);
     const auto it = cache.constFind(cacheKey);
+    clearUpperVectorState(); // the look-up's hashing; text is measured next
     if (it != cache.constEnd())
         return *it;
     const QString target = substituteFamily(family);
@@ -113,6 +115,7 @@ ResolvedFont resolveFont(const QString &family, int style) {
     if (font.family.isEmpty() || font.fileName.isEmpty())
         throw FontError(QStringLiteral("No font file found for \"%1\"").arg(family));
     cache.insert(cacheKey, font);
+    clearUpperVectorState();
     return font;
 }
 
