@@ -3,6 +3,7 @@
 // splitting over pages, and placement.
 #include "report/engine/trpengine.h"
 
+#include "platform/vectorstate.h"
 #include "report/model/trpband.h"
 #include "report/model/trpdmpmemoview.h"
 #include "report/model/trpdotmatrix.h"
@@ -64,6 +65,9 @@ void TrpEngine::ShowBand(TrpBand *band)
 
 void TrpEngine::PrintBand(TrpBand *band)
 {
+    // A string look-up between bands (Qt's hashing) can leave the vector
+    // state dirty, and building a band then runs far slower.
+    platform::clearUpperVectorState();
     TrpReport *report = Report();
     QList<int> savedBreaks;
     TrpBand *savedMaster = nullptr;

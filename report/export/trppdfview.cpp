@@ -5,6 +5,7 @@
 #include "report/export/trppdfbytes.h"
 #include "platform/stream.h"
 #include "platform/textcodec.h"
+#include "platform/vectorstate.h"
 #include "report/export/trppdffont.h"
 #include "report/export/trppdftext.h"
 #include "report/model/trplineview.h"
@@ -144,6 +145,10 @@ void TrpPDFFile::textState(TrpPDFPage &page, int fontIndex, const platform::Font
 
 void TrpPDFFile::ExportViewToPdf(TrpPDFPage &page, TrpView &view)
 {
+    // The object was just rebuilt from its stored page, with string
+    // look-ups whose hashing (Qt's) can leave the vector state dirty;
+    // writing it would then run far slower.
+    platform::clearUpperVectorState();
     const ViewBox box(page, view.AbsLeft(), view.AbsTop(), view.Width(), view.Height());
     auto *memo = dynamic_cast<TrpCustomMemoView *>(&view);
     if (memo && memo->Rotation() == 0 && (view.BrushStyle() == bsSolid || view.BrushStyle() == bsClear) &&
