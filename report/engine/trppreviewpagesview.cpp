@@ -2,6 +2,7 @@
 // preview (empty, deleted, modified and appended pages).
 #include "report/engine/trppreviewpages.h"
 
+#include "platform/vectorstate.h"
 #include "report/model/trpband.h"
 #include "report/model/trpmemoview.h"
 #include "report/model/trpnumberbounds.h"
@@ -154,6 +155,9 @@ void TrpPreviewPages::DrawPage(int index, QPainter &canvas, double scaleX, doubl
             memo->SetPrintScale(printer ? m_printScale : 1.0);
         }
         view->SetPrinting(printer);
+        // Drawing the last view looked fonts and glyphs up through Qt's
+        // string hashing, which can leave the vector state dirty.
+        platform::clearUpperVectorState();
         view->Draw(canvas, scaleX, scaleY, offsetX, offsetY);
         view->SetPrinting(false);
     }
