@@ -5,6 +5,7 @@
 // document must outlive the GrammarRules (types() points into it).
 #pragma once
 
+#include "platform/vectorstate.h"
 #include "script/wordset.h"
 
 #include <QHash>
@@ -195,7 +196,14 @@ public:
 
     const LexerSettings &settings() const { return m_settings; }
     // Text of errN; empty when the grammar has none of that name.
-    QString errorText(const QString &err) const { return m_errors.value(err.toLower()); }
+    // Asked for each error the parser records, most of them dropped later;
+    // the look-up's hashing can leave the vector state dirty mid-parse.
+    QString errorText(const QString &err) const
+    {
+        QString text = m_errors.value(err.toLower());
+        platform::clearUpperVectorState();
+        return text;
+    }
     const TscXMLItem *types() const { return m_types; }
     // The rule a reference names. Throws ScriptError (SInvalidLanguage) when
     // the grammar has no such rule.

@@ -3,6 +3,8 @@
 // programbuilder_expr.cpp.
 #include "script/programbuilder.h"
 
+#include "platform/vectorstate.h"
+
 #include "script/buildertree.h"
 #include "script/designators.h"
 #include "script/expressions.h"
@@ -53,6 +55,10 @@ void compileScript(TscScript &script)
     }
     TscILParser parser(options);
     parser.LoadLanguageGrammar(script.SyntaxType);
+    // Finding the grammar, as a host's look-ups before, hashed strings the
+    // way that can leave the vector state dirty; parsing and building
+    // would pay for it throughout.
+    platform::clearUpperVectorState();
     // A program given as one text (the usual case) is not copied to join it.
     const QStringList &lines = script.Lines;
     if (!parser.BuildFromScriptText(lines.size() == 1 ? lines.first() : lines.join(QLatin1Char('\n')))) {
@@ -70,6 +76,7 @@ void compileScript(TscScript &script)
     const TscParser &lexer = parser.Lexer();
     ProgramBuilder builder(script, parser.Grammar().Root(), parser.NeedDeclareVars(), lexer.Text(),
                            lexer.LineStarts());
+    platform::clearUpperVectorState(); // after the parser's error-text look-ups
     builder.BuildProgramItems(parser.ILScript().Root());
 }
 
