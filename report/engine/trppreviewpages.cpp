@@ -439,26 +439,36 @@ TrpReportPage *TrpPreviewPages::GetPage(int index)
 void TrpPreviewPages::trimPageCache()
 {
     const int limit = Report() ? Report()->PreviewOptions()->PagesInCache() : 50;
+    while (m_pageCache.size() > 1 && int(m_pageCache.size()) > limit)
+        dropLastCachedPage();
+}
+
+void TrpPreviewPages::dropLastCachedPage()
+{
+    const int index = m_pageCache.back().index;
+    m_pageCache.pop_back();
     const bool fileCache = Report() && Report()->EngineOptions()->UseFileCache();
-    while (m_pageCache.size() > 1 && int(m_pageCache.size()) > limit) {
-        const int index = m_pageCache.back().index;
-        m_pageCache.pop_back();
-        if (!fileCache || index >= GetCount())
-            continue;
-        TrpXMLItem *element = PagesElement()->Items(index);
-        if (!element->Unloadable || !element->Loaded)
-            continue;
-        // A partially loaded store reads the page again from its stream.
-        if (m_partiallyLoaded)
-            element->Clear();
-        else
-            m_document->UnloadItem(element);
-    }
+    if (!fileCache || index >= GetCount())
+        return;
+    TrpXMLItem *element = PagesElement()->Items(index);
+    if (!element->Unloadable || !element->Loaded)
+        return;
+    // A partially loaded store reads the page again from its stream.
+    if (m_partiallyLoaded)
+        element->Clear();
+    else
+        m_document->UnloadItem(element);
 }
 
 void TrpPreviewPages::ClearPageCache()
 {
     m_pageCache.clear();
+}
+
+void TrpPreviewPages::ReleasePageCache()
+{
+    while (!m_pageCache.empty())
+        dropLastCachedPage();
 }
 
 QPoint TrpPreviewPages::GetPageSize(int index)
@@ -481,7 +491,7 @@ bool TrpPreviewPages::Print()
     TrpPrintHooks hooks;
     hooks.setCopyNo = [this](int copyNo) { m_copyNo = copyNo; };
     hooks.setPrintScale = [this](double scale) { m_printScale = scale; };
-    hooks.clearPageCache = [this] { ClearPageCache(); };
+    hooks.clearPageCache = [this] { ReleasePageCache(); };
     return TrpPagesPrinter(*this, std::move(hooks)).Print();
 }
 

@@ -114,6 +114,7 @@ public:
     // prepared page of that report page.
     void SetSourcePageSize(TrpReportPage *page, double height, double width);
     void ClearPageCache();
+    void ReleasePageCache() override;
 
     // Where a click asks the preview to go: set by ObjectOver for "@N"
     // and "#anchor" links (page 1-based, top in pixels).
@@ -143,6 +144,9 @@ private:
     std::unique_ptr<TrpReportPage> buildPage(TrpXMLItem *element);
     void readObjects(TrpXMLItem *element, TrpComponent *parent);
     void trimPageCache();
+    // Drops the least recently used page; with the file cache its
+    // elements go back to the temporary file.
+    void dropLastCachedPage();
     TrpXMLItem *logicalElement(int pageIndex);
     void writePageWhole(TrpXMLItem *element, TrpReportPage *page);
     bool finalPassOfDoublePass() const;

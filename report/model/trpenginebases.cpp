@@ -180,8 +180,9 @@ bool TrpCustomPreviewPages::exportPage(TrpCustomExportFilter &filter, int index)
     filter.StartPage(page, index);
     const std::unique_ptr<TrpPictureView> background = makePageBackground(*page);
     filter.ExportObject(background.get());
+    const int pageCount = GetCount();
     const bool first = index == 0;
-    const bool last = index == GetCount() - 1;
+    const bool last = index == pageCount - 1;
     for (TrpComponent *c : page->Objects()) {
         auto *band = dynamic_cast<TrpReportComponent *>(c);
         if (!band)
@@ -195,11 +196,12 @@ bool TrpCustomPreviewPages::exportPage(TrpCustomExportFilter &filter, int index)
             if (!obj)
                 continue;
             if (auto *memo = dynamic_cast<TrpCustomMemoView *>(obj))
-                prepareMemoForExport(*memo, GetCount());
+                prepareMemoForExport(*memo, pageCount);
             filter.ExportObject(obj);
         }
     }
     filter.FinishPage(page, index);
+    ReleasePageCache();
     return true;
 }
 

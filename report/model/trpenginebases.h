@@ -231,6 +231,11 @@ public:
         Q_UNUSED(page); Q_UNUSED(height); Q_UNUSED(width);
     }
     virtual void AddAnchor(const QString &text) { Q_UNUSED(text); }
+    // Frees the pages built to be shown. Export and printing call it after
+    // each page: walking every page through the cache kept dozens of built
+    // pages alive, and their churn scattered the heap so that each further
+    // page cost more than the one before.
+    virtual void ReleasePageCache() {}
     // 1 for an unknown anchor.
     virtual int GetAnchorPage(const QString &text) { Q_UNUSED(text); return 1; }
     // Drives Filter over the pages by the export protocol (see the .cpp):

@@ -219,6 +219,55 @@ TEST_F(PreparedPages, FileCacheMovesOldPagesOutAndBringsThemBack)
     EXPECT_TRUE(QDir(temp.path()).entryList(QDir::Files).isEmpty());
 }
 
+// Collects the first memo's text of every exported page and how many
+// built pages the store holds while each page is finished.
+class MemoTextFilter : public TrpCustomExportFilter {
+public:
+    explicit MemoTextFilter(TrpPreviewPages &pages) : m_pages(pages) { SetShowDialog(false); }
+    QStringList texts;
+    int mostCached = 0;
+
+    void ExportObject(TrpReportComponent *obj) override
+    {
+        if (auto *memo = dynamic_cast<TrpCustomMemoView *>(obj); memo && memo->name() == u"Memo1")
+            texts.append(memo->Text());
+    }
+    void FinishPage(TrpReportPage *, int) override
+    {
+        mostCached = std::max(mostCached, m_pages.CachedPageCount());
+    }
+
+private:
+    TrpPreviewPages &m_pages;
+};
+
+TEST_F(PreparedPages, ExportKeepsNoBuiltPagesBehind)
+{
+    QTemporaryDir temp;
+    report->EngineOptions()->SetUseFileCache(true);
+    report->EngineOptions()->SetMaxMemSize(0);
+    report->EngineOptions()->SetTempDir(temp.path());
+    report->SetShowProgress(false);
+    pages->Initialize();
+    QStringList texts;
+    for (int i = 0; i < 6; ++i)
+        texts.append(QStringLiteral("page %1").arg(i));
+    preparePages(texts);
+    const TrpXMLItem *el = pages->PagesElement();
+    ASSERT_NE(rebuiltMemo(4, QStringLiteral("Memo1")), nullptr); // shown in the preview
+    ASSERT_TRUE(el->Items(4)->Loaded);
+
+    MemoTextFilter filter(*pages);
+    ASSERT_TRUE(pages->Export(&filter));
+    EXPECT_EQ(filter.texts, texts);
+    EXPECT_LE(filter.mostCached, 2); // the page shown before and the one being exported
+    EXPECT_EQ(pages->CachedPageCount(), 0);
+    for (int i = 2; i < 6; ++i)
+        EXPECT_FALSE(el->Items(i)->Loaded) << i; // back in the temporary file
+    // The preview builds its page again.
+    EXPECT_EQ(rebuiltMemo(4, QStringLiteral("Memo1"))->Text(), texts[4]);
+}
+
 TEST_F(PreparedPages, LogicalPageNumbersPerGroup)
 {
     pages->AddSourceObjects(page);
