@@ -4,7 +4,7 @@
 // peak must stay within the bound printed with it; and the end-to-end
 // time of preparing 1,000 and 10,000 pages and exporting them to PDF,
 // with the cost per page of each step and how much longer the ten times
-// larger report takes (10x is linear).
+// larger report takes (10x is linear), each size in fresh processes.
 #include "report/engine/trpengine.h"
 #include "report/engine/trppreviewpages.h"
 #include "report/export/trppdfexport.h"
@@ -21,7 +21,12 @@
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QTemporaryDir>
+#include <algorithm>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
 #include <map>
 #include <memory>
 #include <sys/resource.h>
@@ -105,55 +110,92 @@ void prepare(benchmark::State &state, int pages, bool fileCache)
 struct EndToEnd {
     double prepareSeconds = 0;
     double exportSeconds = 0;
+    long long bytes = 0;
+    double total() const { return prepareSeconds + exportSeconds; }
 };
-std::map<int, EndToEnd> g_endToEnd; // by page count
-
-// Per page, and the growth from 1,000 to 10,000 pages.
-void printEndToEnd()
-{
-    if (g_endToEnd.empty())
-        return;
-    std::printf("\n%8s %10s %10s %14s %14s\n", "pages", "prepare s", "export s", "prepare ms/pg", "export ms/pg");
-    for (const auto &[pages, t] : g_endToEnd)
-        std::printf("%8d %10.2f %10.2f %14.3f %14.3f\n", pages, t.prepareSeconds, t.exportSeconds,
-                    1000 * t.prepareSeconds / pages, 1000 * t.exportSeconds / pages);
-    const auto small = g_endToEnd.find(1000), large = g_endToEnd.find(10000);
-    if (small != g_endToEnd.end() && large != g_endToEnd.end()) {
-        const EndToEnd &a = small->second, &b = large->second;
-        std::printf("10,000 / 1,000 pages: prepare %.2fx, export %.2fx, prepare + PDF %.2fx (10x is linear)\n",
-                    b.prepareSeconds / a.prepareSeconds, b.exportSeconds / a.exportSeconds,
-                    (b.prepareSeconds + b.exportSeconds) / (a.prepareSeconds + a.exportSeconds));
-    }
-}
 
 // Prepares the list report and exports it to a PDF file, as a user's
-// "prepare, then save as PDF" does.
-void prepareAndExportPdf(benchmark::State &state, int pages)
+// "prepare, then save as PDF" does; false when either step failed.
+bool prepareAndExportPdf(int pages, EndToEnd &figures)
 {
     QTemporaryDir dir;
-    for (auto _ : state) {
-        ListReport list(pages, false);
-        TrpPDFExport filter;
-        filter.SetShowDialog(false);
-        filter.SetShowProgress(false);
-        filter.SetFileName(dir.filePath(QStringLiteral("list.pdf")));
-        QElapsedTimer timer;
-        timer.start();
-        const bool prepared = list.report->PrepareReport();
-        const double prepareSeconds = timer.nsecsElapsed() / 1e9;
-        const bool exported = prepared && list.report->PreparedPages()->Export(&filter);
-        const double seconds = timer.nsecsElapsed() / 1e9;
-        if (!exported) {
-            std::printf("%d pages: %s\n", pages, qPrintable(list.report->ErrorList().text()));
-            state.SkipWithError("the report did not prepare or export");
-            return;
-        }
-        state.counters["seconds"] = seconds;
-        g_endToEnd[pages] = {prepareSeconds, seconds - prepareSeconds};
-        std::printf("%d pages prepared and exported to PDF: %.2f s (prepare %.2f s, export %.2f s), %lld bytes\n",
-                    pages, seconds, prepareSeconds, seconds - prepareSeconds,
-                    static_cast<long long>(QFileInfo(filter.FileName()).size()));
+    ListReport list(pages, false);
+    TrpPDFExport filter;
+    filter.SetShowDialog(false);
+    filter.SetShowProgress(false);
+    filter.SetFileName(dir.filePath(QStringLiteral("list.pdf")));
+    QElapsedTimer timer;
+    timer.start();
+    const bool prepared = list.report->PrepareReport();
+    figures.prepareSeconds = timer.nsecsElapsed() / 1e9;
+    const bool exported = prepared && list.report->PreparedPages()->Export(&filter);
+    figures.exportSeconds = timer.nsecsElapsed() / 1e9 - figures.prepareSeconds;
+    if (!exported) {
+        std::fprintf(stderr, "%d pages: %s\n", pages, qPrintable(list.report->ErrorList().text()));
+        return false;
     }
+    figures.bytes = QFileInfo(filter.FileName()).size();
+    return true;
+}
+
+// The child's side of a fresh-process run: one line of figures.
+int endToEndChild(int pages)
+{
+    EndToEnd figures;
+    if (!prepareAndExportPdf(pages, figures))
+        return 1;
+    std::printf("%.6f %.6f %lld\n", figures.prepareSeconds, figures.exportSeconds, figures.bytes);
+    return 0;
+}
+
+bool runEndToEndChild(const char *self, int pages, EndToEnd &figures)
+{
+    const std::string command = std::string("'") + self + "' --end-to-end " + std::to_string(pages);
+    FILE *child = popen(command.c_str(), "r");
+    if (!child)
+        return false;
+    const int read = std::fscanf(child, "%lf %lf %lld", &figures.prepareSeconds, &figures.exportSeconds, &figures.bytes);
+    return pclose(child) == 0 && read == 3;
+}
+
+EndToEnd median(std::vector<EndToEnd> runs)
+{
+    std::sort(runs.begin(), runs.end(), [](const EndToEnd &a, const EndToEnd &b) { return a.total() < b.total(); });
+    return runs[runs.size() / 2];
+}
+
+// Prepare + PDF of 1,000 and 10,000 pages, each run in a fresh process:
+// in this one the smaller report would reuse the heap the runs before it
+// left behind while the larger one faults in new memory, which blurs the
+// growth. The sizes take turns, so a slow spell of a shared machine
+// reaches both; each size's figure is the median of its runs.
+void printEndToEnd(const char *self)
+{
+    constexpr int kRounds = 3;
+    constexpr int kSizes[] = {1000, 10000};
+    std::map<int, std::vector<EndToEnd>> runs;
+    for (int r = 0; r < kRounds; ++r) {
+        for (int pages : kSizes) {
+            EndToEnd figures;
+            if (!runEndToEndChild(self, pages, figures)) {
+                std::printf("\n%d pages: the child process failed\n", pages);
+                return;
+            }
+            std::printf("%d pages prepared and exported to PDF: %.2f s (prepare %.2f s, export %.2f s), %lld bytes\n",
+                        pages, figures.total(), figures.prepareSeconds, figures.exportSeconds, figures.bytes);
+            runs[pages].push_back(figures);
+        }
+    }
+    std::printf("\nmedian of %d fresh processes a size\n%8s %10s %10s %14s %14s\n", kRounds, "pages", "prepare s",
+                "export s", "prepare ms/pg", "export ms/pg");
+    for (int pages : kSizes) {
+        const EndToEnd t = median(runs[pages]);
+        std::printf("%8d %10.2f %10.2f %14.3f %14.3f\n", pages, t.prepareSeconds, t.exportSeconds,
+                    1000 * t.prepareSeconds / pages, 1000 * t.exportSeconds / pages);
+    }
+    const EndToEnd a = median(runs[1000]), b = median(runs[10000]);
+    std::printf("10,000 / 1,000 pages: prepare %.2fx, export %.2fx, prepare + PDF %.2fx (10x is linear)\n",
+                b.prepareSeconds / a.prepareSeconds, b.exportSeconds / a.exportSeconds, b.total() / a.total());
 }
 
 } // namespace
@@ -161,8 +203,6 @@ void prepareAndExportPdf(benchmark::State &state, int pages)
 // The file-cache run goes first, so the process's peak is its own.
 BENCHMARK_CAPTURE(prepare, pages10000_filecache, 10000, true)->Iterations(1)->Unit(benchmark::kSecond);
 BENCHMARK_CAPTURE(prepare, pages1000, 1000, false)->Iterations(1)->Unit(benchmark::kSecond);
-BENCHMARK_CAPTURE(prepareAndExportPdf, pages1000, 1000)->Iterations(1)->Unit(benchmark::kSecond);
-BENCHMARK_CAPTURE(prepareAndExportPdf, pages10000, 10000)->Iterations(1)->Unit(benchmark::kSecond);
 
 int main(int argc, char **argv)
 {
@@ -171,9 +211,11 @@ int main(int argc, char **argv)
     QGuiApplication app(argc, argv);
     installReportEngine();
     installPreviewPages();
+    if (argc == 3 && std::strcmp(argv[1], "--end-to-end") == 0)
+        return endToEndChild(std::atoi(argv[2]));
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
-    printEndToEnd();
+    printEndToEnd(argv[0]);
     benchmark::Shutdown();
     return 0;
 }
