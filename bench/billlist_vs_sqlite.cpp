@@ -3,9 +3,10 @@
 // before) filled into the bill list grid (query, grid, amount columns)
 // next to the same SQL stepped through sqlite3 with every column read as
 // text; and the recomputation of a bill of 1,000 lines (totals and the
-// money cells of its grid). After the runs a line gives the time ratio
-// and the ratio of the peak memory each side adds, measured once per side
-// in a child process forked from the same state.
+// money cells of its grid). The two sides of the list take turns, and a
+// line gives the ratio of their median times and the ratio of the peak
+// memory each side adds, measured once per side in a child process forked
+// from the same state.
 #include "app/billlinecells.h"
 #include "app/billlines.h"
 #include "app/billtotals.h"
@@ -24,8 +25,10 @@
 #include <sqlite3.h>
 
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QMap>
 #include <QTemporaryDir>
+#include <algorithm>
 #include <cstdio>
 #include <fstream>
 #include <functional>
@@ -33,6 +36,7 @@
 #include <string>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <vector>
 
 using namespace bralvo;
 
@@ -119,23 +123,45 @@ int rawWalk(int year = kListYear)
     return rows;
 }
 
-void programList(benchmark::State &state)
+double millisecondsOf(const std::function<int()> &work, int expectedRows)
 {
-    platform::StringGrid grid;
-    int rows = 0;
-    for (auto _ : state)
-        rows = programOpen(grid);
-    if (rows != kListBills + 2)
-        state.SkipWithError("wrong row count");
+    QElapsedTimer timer;
+    timer.start();
+    const int rows = work();
+    const double ms = timer.nsecsElapsed() / 1e6;
+    return rows == expectedRows ? ms : -1;
 }
 
-void rawList(benchmark::State &state)
+struct ListTimes {
+    double program = -1;
+    double raw = -1;
+};
+
+// The two sides take turns, each opening the year once a round, and each
+// side's time is the median of its rounds: a slow spell of a shared
+// machine reaches both sides alike instead of one side's only run.
+ListTimes timeListsInTurns()
 {
-    int rows = 0;
-    for (auto _ : state)
-        rows = rawWalk();
-    if (rows != kListBills)
-        state.SkipWithError("wrong row count");
+    constexpr int kRounds = 7;
+    std::vector<double> program, raw;
+    platform::StringGrid grid;
+    for (int r = 0; r < kRounds; ++r) {
+        const auto runProgram = [&] { program.push_back(millisecondsOf([&] { return programOpen(grid); }, kListBills + 2)); };
+        const auto runRaw = [&] { raw.push_back(millisecondsOf([] { return rawWalk(); }, kListBills)); };
+        if (r % 2 == 0) {
+            runProgram();
+            runRaw();
+        } else {
+            runRaw();
+            runProgram();
+        }
+    }
+    for (const std::vector<double> *times : {&program, &raw})
+        if (std::find(times->begin(), times->end(), -1.0) != times->end())
+            return {};
+    std::sort(program.begin(), program.end());
+    std::sort(raw.begin(), raw.end());
+    return {program[kRounds / 2], raw[kRounds / 2]};
 }
 
 void recomputeThousandLines(benchmark::State &state)
@@ -215,13 +241,13 @@ double peakGrowthMiB(const std::function<void()> &warmUp, const std::function<vo
 
 class RatioReporter : public TimesReporter {
 public:
-    void printRatio(double programMiB, double rawMiB) const
+    void printRatio(const ListTimes &list, double programMiB, double rawMiB) const
     {
-        const double program = m_times.value(QStringLiteral("billlist/program"), -1);
-        const double raw = m_times.value(QStringLiteral("billlist/sqlite3"), -1);
-        if (program > 0 && raw > 0)
-            std::printf("\nbill list of %d (%d bills): program %.1f ms, sqlite3 %.1f ms, ratio %.2f\n", kListYear,
-                        kListBills, program, raw, program / raw);
+        if (list.program > 0 && list.raw > 0)
+            std::printf("\nbill list of %d (%d bills), median of turns: program %.1f ms, sqlite3 %.1f ms, ratio %.2f\n",
+                        kListYear, kListBills, list.program, list.raw, list.program / list.raw);
+        else
+            std::printf("\nbill list: a side listed the wrong number of rows\n");
         if (programMiB > 0 && rawMiB > 0)
             std::printf("peak memory added: program %.1f MiB, sqlite3 %.1f MiB, ratio %.2f\n", programMiB, rawMiB,
                         programMiB / rawMiB);
@@ -261,13 +287,11 @@ int main(int argc, char **argv)
             programOpen(grid);
         });
     const double rawMiB = peakGrowthMiB([] { rawWalk(kEmptyYear); }, [] { rawWalk(); });
-    benchmark::RegisterBenchmark("billlist/program", programList)->Unit(benchmark::kMillisecond);
-    benchmark::RegisterBenchmark("billlist/sqlite3", rawList)->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark("bill/recompute_1000_lines", recomputeThousandLines)->Unit(benchmark::kMillisecond);
     benchmark::Initialize(&argc, argv);
     RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
-    reporter.printRatio(programMiB, rawMiB);
+    reporter.printRatio(timeListsInTurns(), programMiB, rawMiB);
     benchmark::Shutdown();
     db::CloseDatabase();
     return 0;

@@ -11,6 +11,25 @@
 
 namespace bralvo::db {
 
+size_t qHash(const TextKey &key, size_t seed) noexcept
+{
+    constexpr quint64 kMultiplier = 0x9E3779B97F4A7C15ull;
+    const char *data = key.bytes.constData();
+    qsizetype left = key.bytes.size();
+    quint64 hash = (quint64(seed) ^ quint64(left)) * kMultiplier;
+    for (; left >= 8; left -= 8, data += 8) {
+        quint64 chunk;
+        std::memcpy(&chunk, data, 8);
+        hash = (hash ^ chunk) * kMultiplier;
+        hash ^= hash >> 29;
+    }
+    quint64 tail = 0;
+    std::memcpy(&tail, data, size_t(left));
+    hash = (hash ^ tail) * kMultiplier;
+    hash ^= hash >> 32;
+    return size_t(hash);
+}
+
 namespace {
 
 // Beyond this many distinct values sharing saves little, and the look-up
@@ -119,7 +138,7 @@ void CompactColumn::appendBytes(const char *data, int size, bool null)
         m_codes.push_back(0);
         return;
     }
-    const QByteArray key = QByteArray::fromRawData(data, size);
+    const TextKey key{QByteArray::fromRawData(data, size)};
     auto found = m_textIndex.constFind(key);
     if (found == m_textIndex.cend()) {
         if (m_starts.size() - 1 > kMostShared) {
@@ -130,7 +149,7 @@ void CompactColumn::appendBytes(const char *data, int size, bool null)
         const quint32 entry = quint32(m_starts.size() - 1);
         m_bytes.append(kept(data, size));
         m_starts.push_back(quint32(m_bytes.size()));
-        found = m_textIndex.insert(QByteArray(data, size), entry);
+        found = m_textIndex.insert(TextKey{QByteArray(data, size)}, entry);
     }
     m_codes.push_back(*found);
 }

@@ -19,6 +19,15 @@
 
 namespace bralvo::db {
 
+// A distinct text of a column, hashed by qHash below rather than by Qt's
+// own byte hashing: that one took a quarter of the time of filling the
+// bill list, a cell at a time, where this takes a few multiplications.
+struct TextKey {
+    QByteArray bytes;
+    friend bool operator==(const TextKey &a, const TextKey &b) { return a.bytes == b.bytes; }
+};
+size_t qHash(const TextKey &key, size_t seed = 0) noexcept;
+
 class CompactColumn {
 public:
     // Turns a stored text into the text kept (a date column's format).
@@ -57,7 +66,7 @@ private:
     std::vector<quint32> m_starts;
     PackedValues m_codes;
     QHash<quint64, quint32> m_numberIndex;
-    QHash<QByteArray, quint32> m_textIndex;
+    QHash<TextKey, quint32> m_textIndex;
     // Direct: every row's value.
     PackedValues m_values;          // integers, or floats as bits
     std::vector<int> m_nullRows;    // NULL number cells, ascending
