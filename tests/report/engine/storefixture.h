@@ -11,6 +11,7 @@
 #include "report/model/trpreport.h"
 #include "tests/report/model/stubengine.h"
 
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
 #include <memory>
 
@@ -66,6 +67,22 @@ protected:
         }
         memos[0]->SetText(QStringLiteral("text 1"));
         band->SetTop(20);
+    }
+
+    // Six pages ("page 0" to "page 5") prepared with the file cache in
+    // Temp and no memory for pages: all but the first two go to the file.
+    QStringList prepareFileCachedPages(const QTemporaryDir &temp)
+    {
+        report->EngineOptions()->SetUseFileCache(true);
+        report->EngineOptions()->SetMaxMemSize(0);
+        report->EngineOptions()->SetTempDir(temp.path());
+        report->SetShowProgress(false);
+        pages->Initialize();
+        QStringList texts;
+        for (int i = 0; i < 6; ++i)
+            texts.append(QStringLiteral("page %1").arg(i));
+        preparePages(texts);
+        return texts;
     }
 
     TrpCustomMemoView *rebuiltMemo(int pageIndex, const QString &name)

@@ -196,16 +196,8 @@ TEST_F(PreparedPages, PageCacheKeepsAtMostPagesInCache)
 TEST_F(PreparedPages, FileCacheMovesOldPagesOutAndBringsThemBack)
 {
     QTemporaryDir temp;
-    report->EngineOptions()->SetUseFileCache(true);
-    report->EngineOptions()->SetMaxMemSize(0);
-    report->EngineOptions()->SetTempDir(temp.path());
     report->PreviewOptions()->SetPagesInCache(1);
-    report->SetShowProgress(false);
-    pages->Initialize();
-    QStringList texts;
-    for (int i = 0; i < 6; ++i)
-        texts.append(QStringLiteral("page %1").arg(i));
-    preparePages(texts);
+    const QStringList texts = prepareFileCachedPages(temp);
     const TrpXMLItem *el = pages->PagesElement();
     EXPECT_TRUE(el->Items(0)->Loaded); // the first two never leave memory
     EXPECT_TRUE(el->Items(1)->Loaded);
@@ -244,15 +236,7 @@ private:
 TEST_F(PreparedPages, ExportKeepsNoBuiltPagesBehind)
 {
     QTemporaryDir temp;
-    report->EngineOptions()->SetUseFileCache(true);
-    report->EngineOptions()->SetMaxMemSize(0);
-    report->EngineOptions()->SetTempDir(temp.path());
-    report->SetShowProgress(false);
-    pages->Initialize();
-    QStringList texts;
-    for (int i = 0; i < 6; ++i)
-        texts.append(QStringLiteral("page %1").arg(i));
-    preparePages(texts);
+    const QStringList texts = prepareFileCachedPages(temp);
     const TrpXMLItem *el = pages->PagesElement();
     ASSERT_NE(rebuiltMemo(4, QStringLiteral("Memo1")), nullptr); // shown in the preview
     ASSERT_TRUE(el->Items(4)->Loaded);
