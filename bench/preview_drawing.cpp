@@ -6,8 +6,8 @@
 // image). The scroll runs twice: over a test store that lays its text out
 // directly, and over the real prepared pages, whose memos are rebuilt
 // from the stored report for every page as the preview pays for them.
-// After the runs a table gives the time ratio (preview / bare QPainter)
-// per workload.
+// The two sides of a scroll take turns, a few passes each. After the runs a
+// table gives the time ratio (preview / bare QPainter) per workload.
 #include "report/preview/trppreview.h"
 #include "tests/report/preview/realstorereport.h"
 #include "tests/report/preview/textpagestore.h"
@@ -17,12 +17,16 @@
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QFont>
 #include <QFontMetrics>
 #include <QImage>
 #include <QMap>
 #include <QPainter>
+#include <algorithm>
 #include <cstdio>
+#include <functional>
+#include <vector>
 
 using namespace bralvo::report;
 using bralvo::report::testing::invoiceLines;
@@ -87,73 +91,134 @@ void bareDrawPage(benchmark::State &state)
     }
 }
 
-void previewScroll(benchmark::State &state)
+// One pass of the bare loop over the pages' text into a view-sized image.
+void bareScrollPass(const std::vector<QStringList> &pages, QImage &view)
 {
-    PreviewSetup s(kPages);
-    TrpPreviewWorkspace &area = *s.preview.Workspace();
-    for (auto _ : state) {
-        area.SetPreparedPages(s.r.store);
-        for (int page = 1; page <= kPages; ++page) {
-            s.preview.GoToPage(page);
-            area.viewport()->repaint();
-        }
+    for (const QStringList &lines : pages) {
+        view.fill(Qt::gray);
+        QPainter p(&view);
+        bareDraw(p, lines);
     }
-    if (s.r.store->drawCalls < kPages)
-        state.SkipWithError("the preview drew fewer pages than it showed");
 }
 
-// The real store keeps a few pages built; clearing that cache with the
-// drawings makes every iteration rebuild each page from the document.
-void previewScrollRealPages(benchmark::State &state)
+// Shows every page of the preview once, from page 1.
+void scrollThrough(TrpPreview &preview)
+{
+    for (int page = 1; page <= kPages; ++page) {
+        preview.GoToPage(page);
+        preview.Workspace()->viewport()->repaint();
+    }
+}
+
+double millisecondsOf(const std::function<void()> &pass)
+{
+    QElapsedTimer timer;
+    timer.start();
+    pass();
+    return timer.nsecsElapsed() / 1e6;
+}
+
+struct ScrollTimes {
+    double preview = -1;
+    double bare = -1;
+};
+
+// The two sides take turns, a few passes each a round, and each side's
+// time is the median of its rounds' time per pass: a slow spell of a
+// shared machine reaches both sides alike instead of one side's window,
+// while a side's passes within a round still run on its own warm caches.
+ScrollTimes scrollInTurns(const std::function<void()> &previewPass, const std::function<void()> &barePass)
+{
+    constexpr int kRounds = 7;
+    constexpr int kPassesPerTurn = 3;
+    const auto turn = [](const std::function<void()> &pass) {
+        return millisecondsOf([&] {
+                   for (int i = 0; i < kPassesPerTurn; ++i)
+                       pass();
+               }) /
+               kPassesPerTurn;
+    };
+    std::vector<double> preview, bare;
+    previewPass(); // warms fonts and caches on both sides
+    barePass();
+    for (int r = 0; r < kRounds; ++r) {
+        preview.push_back(turn(previewPass));
+        bare.push_back(turn(barePass));
+    }
+    std::sort(preview.begin(), preview.end());
+    std::sort(bare.begin(), bare.end());
+    return {preview[kRounds / 2], bare[kRounds / 2]};
+}
+
+std::vector<QStringList> scrollPages()
+{
+    std::vector<QStringList> pages;
+    for (int i = 1; i <= kPages; ++i)
+        pages.push_back(invoiceLines(i, kLines));
+    return pages;
+}
+
+// Over the test store, which lays its text out directly.
+ScrollTimes scroll100()
+{
+    PreviewSetup s(kPages);
+    const std::vector<QStringList> pages = scrollPages();
+    QImage view(886, 686, QImage::Format_ARGB32_Premultiplied);
+    const ScrollTimes times = scrollInTurns(
+        [&] {
+            s.preview.Workspace()->SetPreparedPages(s.r.store); // forgets the drawn pages
+            scrollThrough(s.preview);
+        },
+        [&] { bareScrollPass(pages, view); });
+    if (s.r.store->drawCalls < kPages)
+        return {};
+    return times;
+}
+
+// Over the real prepared pages. The real store keeps a few pages built;
+// clearing that cache with the drawings makes every pass rebuild each
+// page from the document.
+ScrollTimes scrollReal()
 {
     RealStoreReport r;
-    std::vector<QStringList> lines;
-    for (int i = 1; i <= kPages; ++i)
-        lines.push_back(invoiceLines(i, kLines));
-    r.preparePages(lines);
+    const std::vector<QStringList> pages = scrollPages();
+    r.preparePages(pages);
     TrpPreview preview;
     preview.resize(900, 700);
     preview.show();
     QCoreApplication::processEvents();
     preview.SetReport(r.report.get(), r.pages);
     preview.Init();
-    TrpPreviewWorkspace &area = *preview.Workspace();
-    for (auto _ : state) {
-        r.pages->ClearPageCache();
-        area.SetPreparedPages(r.pages);
-        for (int page = 1; page <= kPages; ++page) {
-            preview.GoToPage(page);
-            area.viewport()->repaint();
-        }
-    }
-}
-
-void bareScroll(benchmark::State &state)
-{
-    std::vector<QStringList> pages;
-    for (int i = 1; i <= kPages; ++i)
-        pages.push_back(invoiceLines(i, kLines));
     QImage view(886, 686, QImage::Format_ARGB32_Premultiplied);
-    for (auto _ : state) {
-        for (const QStringList &lines : pages) {
-            view.fill(Qt::gray);
-            QPainter p(&view);
-            bareDraw(p, lines);
-        }
-    }
+    return scrollInTurns(
+        [&] {
+            r.pages->ClearPageCache();
+            preview.Workspace()->SetPreparedPages(r.pages);
+            scrollThrough(preview);
+        },
+        [&] { bareScrollPass(pages, view); });
 }
 
 class RatioReporter : public TimesReporter {
 public:
-    void printRatios() const
+    void printRatios(const ScrollTimes &scroll100, const ScrollTimes &scrollReal) const
     {
         std::printf("\n%-14s %14s %14s %8s\n", "workload", "preview (us)", "QPainter (us)", "ratio");
-        for (const char *w : {"draw_page", "scroll_100", "scroll_real"}) {
-            const double preview = m_times.value(QStringLiteral("preview/") + QLatin1String(w), -1);
-            const double bare = m_times.value(QStringLiteral("qpainter/") + QLatin1String(w), -1);
-            if (preview > 0 && bare > 0)
-                std::printf("%-14s %14.1f %14.1f %8.2f\n", w, preview, bare, preview / bare);
-        }
+        const double preview = m_times.value(QStringLiteral("preview/draw_page"), -1);
+        const double bare = m_times.value(QStringLiteral("qpainter/draw_page"), -1);
+        printRow("draw_page", preview, bare);
+        printRow("scroll_100", 1000 * scroll100.preview, 1000 * scroll100.bare);
+        printRow("scroll_real", 1000 * scrollReal.preview, 1000 * scrollReal.bare);
+        std::printf("(scrolling: median of passes taken in turns)\n");
+    }
+
+private:
+    static void printRow(const char *name, double preview, double bare)
+    {
+        if (preview > 0 && bare > 0)
+            std::printf("%-14s %14.1f %14.1f %8.2f\n", name, preview, bare, preview / bare);
+        else
+            std::printf("%-14s failed\n", name);
     }
 };
 
@@ -166,14 +231,12 @@ int main(int argc, char **argv)
     QApplication app(argc, argv);
     benchmark::RegisterBenchmark("preview/draw_page", previewDrawPage)->Unit(benchmark::kMicrosecond);
     benchmark::RegisterBenchmark("qpainter/draw_page", bareDrawPage)->Unit(benchmark::kMicrosecond);
-    benchmark::RegisterBenchmark("preview/scroll_100", previewScroll)->Unit(benchmark::kMicrosecond);
-    benchmark::RegisterBenchmark("qpainter/scroll_100", bareScroll)->Unit(benchmark::kMicrosecond);
-    benchmark::RegisterBenchmark("preview/scroll_real", previewScrollRealPages)->Unit(benchmark::kMicrosecond);
-    benchmark::RegisterBenchmark("qpainter/scroll_real", bareScroll)->Unit(benchmark::kMicrosecond);
     benchmark::Initialize(&argc, argv);
     RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
-    reporter.printRatios();
+    const ScrollTimes hundred = scroll100();
+    const ScrollTimes real = scrollReal();
+    reporter.printRatios(hundred, real);
     benchmark::Shutdown();
     return 0;
 }

@@ -107,6 +107,24 @@ TEST_F(StorePrinting, PrintsTheChosenPagesAndResetsItsCopyNumber)
     EXPECT_EQ(report->PrintOptions()->PageNumbers(), "2,4-5");
 }
 
+TEST_F(StorePrinting, PrintingAFileCachedReportSendsItsPagesBackToTheFile)
+{
+    pages->Clear();
+    QTemporaryDir temp;
+    const QStringList texts = prepareFileCachedPages(temp);
+    QStringList printed;
+    report->OnPrintPage = [&](TrpReportPage *page, int) {
+        auto *memo = dynamic_cast<TrpCustomMemoView *>(page->FindObject(QStringLiteral("Memo1")));
+        printed.append(memo ? memo->Memo()->Text().trimmed() : QString());
+    };
+    ASSERT_TRUE(pages->Print());
+    ASSERT_EQ(s_server->capturedJobs(1).size(), 1);
+    EXPECT_EQ(printed, texts);
+    EXPECT_EQ(pages->CachedPageCount(), 0);
+    for (int i = 2; i < texts.size(); ++i)
+        EXPECT_FALSE(pages->PagesElement()->Items(i)->Loaded) << i;
+}
+
 TEST_F(StorePrinting, ThePreviewIsLockedWhilePrinting)
 {
     TrpPreview preview;
