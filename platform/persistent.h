@@ -9,6 +9,7 @@
 
 #include <QString>
 #include <functional>
+#include <type_traits>
 #include <vector>
 
 namespace bralvo::platform {
@@ -126,12 +127,31 @@ ClassInfo makeClassInfo(const QString &name, const ClassInfo *parent,
     return info;
 }
 
+// Obj as a T when its class is T's or inherits it, else nullptr: what a
+// dynamic_cast gives, by a walk up the class chain. A failing
+// dynamic_cast compares type names at every base of a deep hierarchy,
+// which cost rebuilding a prepared page more than reading its objects.
+// T must declare its own class identity (BRALVO_CLASS).
+template <class T, class From>
+T *classCast(From *obj)
+{
+    static_assert(std::is_same_v<typename T::ClassSelf, T>, "T declares no class identity of its own");
+    return obj && obj->classInfo().inheritsFrom(T::staticClass()) ? static_cast<T *>(obj) : nullptr;
+}
+
+template <class T, class From>
+const T *classCast(const From *obj)
+{
+    return classCast<T>(const_cast<From *>(obj));
+}
+
 } // namespace bralvo::platform
 
 // Declares class identity inside a class body; the .cpp defines
 // staticClass() (usually with makeClassInfo).
 #define BRALVO_CLASS(Cls)                                                                         \
 public:                                                                                           \
+    using ClassSelf = Cls;                                                                        \
     static const ::bralvo::platform::ClassInfo &staticClass();                                    \
     const ::bralvo::platform::ClassInfo &classInfo() const override { return Cls::staticClass(); } \
                                                                                                   \

@@ -385,7 +385,7 @@ void TrpPreviewPages::readObjects(TrpXMLItem *element, TrpComponent *parent)
             continue;
         if (source) {
             setNameQuietly(*obj, source->name());
-            auto *picture = dynamic_cast<TrpPictureView *>(obj);
+            auto *picture = platform::classCast<TrpPictureView>(obj);
             if (picture && picture->Picture()->IsEmpty())
                 m_pictureCache.RestoreGraphic(*picture);
         }

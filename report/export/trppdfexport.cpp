@@ -260,7 +260,7 @@ void TrpPDFExport::StartPage(TrpReportPage *page, int index)
 
 void TrpPDFExport::ExportObject(TrpReportComponent *obj)
 {
-    auto *view = dynamic_cast<TrpView *>(obj);
+    TrpView *view = obj ? obj->asView() : nullptr;
     if (!view || !m_pdfFile || !m_currentPage)
         return;
     if (ExportNotPrintable() || view->Printable())

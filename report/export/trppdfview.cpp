@@ -150,13 +150,13 @@ void TrpPDFFile::ExportViewToPdf(TrpPDFPage &page, TrpView &view)
     // writing it would then run far slower.
     platform::clearUpperVectorState();
     const ViewBox box(page, view.AbsLeft(), view.AbsTop(), view.Width(), view.Height());
-    auto *memo = dynamic_cast<TrpCustomMemoView *>(&view);
+    TrpCustomMemoView *memo = view.asMemoView();
     if (memo && memo->Rotation() == 0 && (view.BrushStyle() == bsSolid || view.BrushStyle() == bsClear) &&
         !isHtmlTagged(*memo, m_htmlTags)) {
         exportMemo(page, *memo, box);
-    } else if (dynamic_cast<TrpCustomLineView *>(&view)) {
+    } else if (platform::classCast<TrpCustomLineView>(&view)) {
         exportShapeOrLine(page, view, box);
-    } else if (auto *shape = dynamic_cast<TrpShapeView *>(&view);
+    } else if (auto *shape = platform::classCast<TrpShapeView>(&view);
                shape && (shape->Shape() == skRectangle || shape->Shape() == skDiagonal1 ||
                          shape->Shape() == skDiagonal2)) {
         exportShapeOrLine(page, view, box);

@@ -27,7 +27,7 @@ thread_local int t_designingFlags = 0;
 
 platform::Component *platformOwner(platform::Component *owner)
 {
-    if (auto *rc = dynamic_cast<TrpComponent *>(owner))
+    if (auto *rc = platform::classCast<TrpComponent>(owner))
         return static_cast<platform::Component *>(rc->Report());
     return owner;
 }
@@ -86,7 +86,7 @@ TrpComponent::TrpComponent(platform::Component *owner)
     m_font->setPixelsPerInch(96);
     m_font->setOnChange([this] { FontChanged(); });
     SetParentFont(true);
-    if (auto *parent = dynamic_cast<TrpComponent *>(owner))
+    if (auto *parent = platform::classCast<TrpComponent>(owner))
         SetParent(parent);
 }
 
@@ -441,14 +441,14 @@ void TrpComponent::AlignChildren()
 {
     // Most bands hold no aligned object: nothing to sort or move.
     const bool anyAligned = std::any_of(m_objects.cbegin(), m_objects.cend(), [](const TrpComponent *c) {
-        const auto *v = dynamic_cast<const TrpView *>(c);
+        const TrpView *v = c->asView();
         return v && v->Align() != baNone;
     });
     if (!anyAligned)
         return;
     QList<TrpView *> views;
     for (TrpComponent *c : m_objects) {
-        if (auto *v = dynamic_cast<TrpView *>(c))
+        if (TrpView *v = c->asView())
             views.append(v);
     }
     // Later in Objects sorts first among equal keys.
@@ -484,7 +484,7 @@ void TrpComponent::AlignChildren()
             v->SetWidth(limit - v->Left());
     }
     for (TrpComponent *c : m_objects) {
-        auto *v = dynamic_cast<TrpView *>(c);
+        TrpView *v = c->asView();
         if (!v)
             continue;
         if (v->Align() == baCenter) {

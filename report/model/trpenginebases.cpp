@@ -184,7 +184,7 @@ bool TrpCustomPreviewPages::exportPage(TrpCustomExportFilter &filter, int index)
     const bool first = index == 0;
     const bool last = index == pageCount - 1;
     for (TrpComponent *c : page->Objects()) {
-        auto *band = dynamic_cast<TrpReportComponent *>(c);
+        TrpReportComponent *band = c->asReportComponent();
         if (!band)
             continue;
         if (filter.OnePageHeaderFooter() && ((!first && isKindOf(*band, "TrpPageHeader")) ||
@@ -192,10 +192,10 @@ bool TrpCustomPreviewPages::exportPage(TrpCustomExportFilter &filter, int index)
             continue;
         filter.ExportObject(band);
         for (TrpComponent *o : band->Objects()) {
-            auto *obj = dynamic_cast<TrpReportComponent *>(o);
+            TrpReportComponent *obj = o->asReportComponent();
             if (!obj)
                 continue;
-            if (auto *memo = dynamic_cast<TrpCustomMemoView *>(obj))
+            if (TrpCustomMemoView *memo = obj->asMemoView())
                 prepareMemoForExport(*memo, pageCount);
             filter.ExportObject(obj);
         }

@@ -369,7 +369,7 @@ namespace {
 // The one-letter names of prepared pages: l, t, w, h, u, x.
 bool applyShortName(QChar c, const QString &value, platform::Persistent *target)
 {
-    auto *component = dynamic_cast<TrpComponent *>(target);
+    auto *component = platform::classCast<TrpComponent>(target);
     if (!component)
         return false;
     if (c == u'l' || c == u't' || c == u'w' || c == u'h') {
@@ -384,7 +384,7 @@ bool applyShortName(QChar c, const QString &value, platform::Persistent *target)
             component->SetHeight(v);
         return true;
     }
-    auto *memo = dynamic_cast<TrpCustomMemoView *>(component);
+    TrpCustomMemoView *memo = component->asMemoView();
     if (memo && (c == u'u' || c == u'x')) {
         memo->SetText(XMLToStr(value));
         return true;
@@ -395,11 +395,11 @@ bool applyShortName(QChar c, const QString &value, platform::Persistent *target)
 // "Text" of a string list, a wide string list or a memo.
 bool applyText(const QString &value, platform::Persistent *target)
 {
-    if (auto *list = dynamic_cast<platform::StringList *>(target))
+    if (auto *list = platform::classCast<platform::StringList>(target))
         list->setText(XMLToStr(value));
-    else if (auto *wide = dynamic_cast<TWideStrings *>(target))
+    else if (auto *wide = platform::classCast<TWideStrings>(target))
         wide->SetText(XMLToStr(value));
-    else if (auto *memo = dynamic_cast<TrpCustomMemoView *>(target))
+    else if (auto *memo = platform::classCast<TrpCustomMemoView>(target))
         memo->SetText(XMLToStr(value));
     else
         return false;
@@ -426,7 +426,7 @@ void TrpXMLSerializer::applyPair(const QString &name, const QString &value, plat
         readPropData(target, value);
         return;
     }
-    if (last.compare(QStringLiteral("Name"), Qt::CaseInsensitive) == 0 && dynamic_cast<TrpReport *>(target))
+    if (last.compare(QStringLiteral("Name"), Qt::CaseInsensitive) == 0 && platform::classCast<TrpReport>(target))
         return;
     applyProperty(target, last, value);
 }
@@ -610,7 +610,7 @@ TrpComponent *TrpXMLSerializer::readNewComponent(const platform::ClassInfo &cls,
             } catch (...) {
             }
             obj->SetLoadingFlag(false);
-            if (!dynamic_cast<TrpReport *>(obj))
+            if (!platform::classCast<TrpReport>(obj))
                 obj->loaded();
         }
     } finish{this, obj, skipFixups};

@@ -4,7 +4,11 @@
 
 #include "platform/classregistry.h"
 #include "report/model/reporterror.h"
+#include "report/model/trplineview.h"
+#include "report/model/trppictureview.h"
+#include "report/model/trpshapeview.h"
 #include "report/model/trpview.h"
+#include "report/model/twidestrings.h"
 
 #include <gtest/gtest.h>
 
@@ -339,4 +343,43 @@ TEST(TrpComponentKinds, EveryRegisteredClassAnswersAsADynamicCastWould)
     // Each kind and its absence among the classes checked.
     for (const char *name : {"TrpMemoView", "TrpLineView", "TrpSubreport", "TrpMasterData", "TrpReportPage", "TrpShapeView"})
         EXPECT_TRUE(checked.contains(QLatin1String(name), Qt::CaseInsensitive)) << name;
+}
+
+namespace {
+
+// classCast answers as dynamic_cast does for every registered class of
+// objects, whatever it is asked about: a class whose identity names
+// another parent than its C++ base would turn a cast into a wrong one.
+template <class T>
+void expectCastsAgree(bralvo::platform::Persistent *obj, const QString &className)
+{
+    EXPECT_EQ(bralvo::platform::classCast<T>(obj), dynamic_cast<T *>(obj))
+        << className.toStdString() << " as " << T::staticClass().name.toStdString();
+}
+
+} // namespace
+
+TEST(ClassCast, AgreesWithDynamicCastForEveryRegisteredClass)
+{
+    registerReportClasses();
+    int made = 0;
+    for (const bralvo::platform::ClassInfo *cls : bralvo::platform::registeredClasses()) {
+        if (!cls->create)
+            continue;
+        std::unique_ptr<bralvo::platform::Persistent> obj(cls->create(nullptr));
+        ASSERT_NE(obj, nullptr) << cls->name.toStdString();
+        ++made;
+        expectCastsAgree<Component>(obj.get(), cls->name);
+        expectCastsAgree<TrpComponent>(obj.get(), cls->name);
+        expectCastsAgree<TrpView>(obj.get(), cls->name);
+        expectCastsAgree<TrpCustomMemoView>(obj.get(), cls->name);
+        expectCastsAgree<TrpPictureView>(obj.get(), cls->name);
+        expectCastsAgree<TrpShapeView>(obj.get(), cls->name);
+        expectCastsAgree<TrpCustomLineView>(obj.get(), cls->name);
+        expectCastsAgree<TrpReport>(obj.get(), cls->name);
+        expectCastsAgree<TWideStrings>(obj.get(), cls->name);
+        expectCastsAgree<bralvo::platform::StringList>(obj.get(), cls->name);
+    }
+    EXPECT_GT(made, 20);
+    EXPECT_EQ(bralvo::platform::classCast<TrpComponent>(static_cast<Component *>(nullptr)), nullptr);
 }
