@@ -171,7 +171,7 @@ EndToEnd median(std::vector<EndToEnd> runs)
 // reaches both; each size's figure is the median of its runs.
 void printEndToEnd(const char *self)
 {
-    constexpr int kRounds = 3;
+    constexpr int kRounds = 5;
     constexpr int kSizes[] = {1000, 10000};
     std::map<int, std::vector<EndToEnd>> runs;
     for (int r = 0; r < kRounds; ++r) {
