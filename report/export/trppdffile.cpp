@@ -187,6 +187,9 @@ void TrpPDFFile::FinishPage(TrpPDFPage &page)
 {
     if (page.Finished())
         return;
+    // The graphics state serves only while the page is built; kept, its
+    // saved states would stay on the heap for the whole export.
+    page.State() = TrpPDFStateStack();
     // Taken, not copied: a held plain page keeps the buffer it was built in.
     QByteArray content = std::move(page.Out());
     const qint64 rawLength = content.size();
