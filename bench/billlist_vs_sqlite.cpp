@@ -20,12 +20,12 @@
 #include "services/settings.h"
 
 #include "timesreporter.h"
+#include "turns.h"
 
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 
 #include <QApplication>
-#include <QElapsedTimer>
 #include <QMap>
 #include <QTemporaryDir>
 #include <algorithm>
@@ -123,12 +123,11 @@ int rawWalk(int year = kListYear)
     return rows;
 }
 
-double millisecondsOf(const std::function<int()> &work, int expectedRows)
+// Milliseconds one listing takes; -1 when it gave another row count.
+double listingMilliseconds(const std::function<int()> &list, int expectedRows)
 {
-    QElapsedTimer timer;
-    timer.start();
-    const int rows = work();
-    const double ms = timer.nsecsElapsed() / 1e6;
+    int rows = 0;
+    const double ms = millisecondsOf([&] { rows = list(); });
     return rows == expectedRows ? ms : -1;
 }
 
@@ -137,17 +136,15 @@ struct ListTimes {
     double raw = -1;
 };
 
-// The two sides take turns, each opening the year once a round, and each
-// side's time is the median of its rounds: a slow spell of a shared
-// machine reaches both sides alike instead of one side's only run.
+// The two sides take turns, each opening the year once a round.
 ListTimes timeListsInTurns()
 {
     constexpr int kRounds = 7;
     std::vector<double> program, raw;
     platform::StringGrid grid;
     for (int r = 0; r < kRounds; ++r) {
-        const auto runProgram = [&] { program.push_back(millisecondsOf([&] { return programOpen(grid); }, kListBills + 2)); };
-        const auto runRaw = [&] { raw.push_back(millisecondsOf([] { return rawWalk(); }, kListBills)); };
+        const auto runProgram = [&] { program.push_back(listingMilliseconds([&] { return programOpen(grid); }, kListBills + 2)); };
+        const auto runRaw = [&] { raw.push_back(listingMilliseconds([] { return rawWalk(); }, kListBills)); };
         if (r % 2 == 0) {
             runProgram();
             runRaw();
@@ -159,9 +156,7 @@ ListTimes timeListsInTurns()
     for (const std::vector<double> *times : {&program, &raw})
         if (std::find(times->begin(), times->end(), -1.0) != times->end())
             return {};
-    std::sort(program.begin(), program.end());
-    std::sort(raw.begin(), raw.end());
-    return {program[kRounds / 2], raw[kRounds / 2]};
+    return {median(program), median(raw)};
 }
 
 void recomputeThousandLines(benchmark::State &state)

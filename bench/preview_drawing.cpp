@@ -13,17 +13,16 @@
 #include "tests/report/preview/textpagestore.h"
 
 #include "timesreporter.h"
+#include "turns.h"
 
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
-#include <QElapsedTimer>
 #include <QFont>
 #include <QFontMetrics>
 #include <QImage>
 #include <QMap>
 #include <QPainter>
-#include <algorithm>
 #include <cstdio>
 #include <functional>
 #include <vector>
@@ -110,14 +109,6 @@ void scrollThrough(TrpPreview &preview)
     }
 }
 
-double millisecondsOf(const std::function<void()> &pass)
-{
-    QElapsedTimer timer;
-    timer.start();
-    pass();
-    return timer.nsecsElapsed() / 1e6;
-}
-
 struct ScrollTimes {
     double preview = -1;
     double bare = -1;
@@ -145,9 +136,7 @@ ScrollTimes scrollInTurns(const std::function<void()> &previewPass, const std::f
         preview.push_back(turn(previewPass));
         bare.push_back(turn(barePass));
     }
-    std::sort(preview.begin(), preview.end());
-    std::sort(bare.begin(), bare.end());
-    return {preview[kRounds / 2], bare[kRounds / 2]};
+    return {median(preview), median(bare)};
 }
 
 std::vector<QStringList> scrollPages()

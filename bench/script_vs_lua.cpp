@@ -17,6 +17,7 @@
 #include "script/tscscript.h"
 
 #include "timesreporter.h"
+#include "turns.h"
 
 #include <benchmark/benchmark.h>
 #include <lua.hpp>
@@ -506,10 +507,6 @@ void printAlternatingCompile()
         std::printf("\nalternating compile: a wrong result\n");
         return;
     }
-    const auto median = [](std::vector<double> &v) {
-        std::nth_element(v.begin(), v.begin() + v.size() / 2, v.end());
-        return v[v.size() / 2];
-    };
     const double em = median(engineTimes), lm = median(luaTimes);
     std::printf("%-20s %14.1f %14.1f %8.1f\n", "compile_5000_turns", em, lm, em / lm);
 }
@@ -622,9 +619,7 @@ void printFirstCompile(const char *self)
         engine[r] = e.micros;
         lua[r] = l.micros;
     }
-    std::sort(engine.begin(), engine.end());
-    std::sort(lua.begin(), lua.end());
-    const double em = engine[rounds / 2], lm = lua[rounds / 2];
+    const double em = median(engine), lm = median(lua);
     std::printf("%-20s %14.1f %14.1f %8.1f\n", "compile_5000_first", em, lm, em / lm);
     if (!runFirstCompile(self, "engine", memoryProgramLines, e) || !runFirstCompile(self, "lua", memoryProgramLines, l)) {
         std::printf("\nfirst compile: a child process failed\n");

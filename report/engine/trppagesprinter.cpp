@@ -81,12 +81,6 @@ void TrpPagesPrinter::setCopyNo(int v)
         m_hooks.setCopyNo(v);
 }
 
-void TrpPagesPrinter::clearCache()
-{
-    if (m_hooks.clearPageCache)
-        m_hooks.clearPageCache();
-}
-
 bool TrpPagesPrinter::Print()
 {
     if (!rpPrinters().HasPhysicalPrinters()) {
@@ -133,7 +127,7 @@ bool TrpPagesPrinter::Print()
         ParsePageNumbers(options.PageNumbers(), numbers, m_pages.GetCount());
         for (int i = 0; i < numbers.count(); ++i)
             m_pageList.insert(numbers.at(i).toInt());
-        clearCache();
+        m_pages.ReleasePageCache();
         printJob();
     } catch (const bralvo::Error &e) {
         error = e.userText();
@@ -293,7 +287,7 @@ bool TrpPagesPrinter::defaultStep(int index)
     m_lastBin = bin;
     m_lastLandscape = landscape;
     m_lastDuplex = duplex;
-    clearCache();
+    m_pages.ReleasePageCache();
     return true;
 }
 
@@ -345,7 +339,7 @@ bool TrpPagesPrinter::splitStep(int index)
     m_docStarted = true;
     ++m_sheetsPrinted;
     m_lastLandscape = rotated;
-    clearCache();
+    m_pages.ReleasePageCache();
     return true;
 }
 
@@ -409,7 +403,7 @@ void TrpPagesPrinter::joinLoop()
             return;
         }
         ++m_sheetsPrinted;
-        clearCache();
+        m_pages.ReleasePageCache();
     }
 }
 

@@ -32,7 +32,6 @@ class TrpReportPage;
 struct TrpPrintHooks {
     std::function<void(int copyNo)> setCopyNo;       // memos read it; 0 after
     std::function<void(double scale)> setPrintScale;  // 1.0 unless scaling
-    std::function<void()> clearPageCache;
 };
 
 // The print dialog lives in the window layer: it edits the report's
@@ -79,7 +78,6 @@ private:
     int nextJoinPage(int after) const;
     void finishSheet(int progress);
     void setCopyNo(int v);
-    void clearCache();
 
     TrpCustomPreviewPages &m_pages;
     TrpReport &m_report;

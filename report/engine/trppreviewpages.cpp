@@ -491,7 +491,6 @@ bool TrpPreviewPages::Print()
     TrpPrintHooks hooks;
     hooks.setCopyNo = [this](int copyNo) { m_copyNo = copyNo; };
     hooks.setPrintScale = [this](double scale) { m_printScale = scale; };
-    hooks.clearPageCache = [this] { ReleasePageCache(); };
     return TrpPagesPrinter(*this, std::move(hooks)).Print();
 }
 

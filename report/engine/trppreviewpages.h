@@ -113,7 +113,9 @@ public:
     // Pages of endless height or width: the size in pixels of every
     // prepared page of that report page.
     void SetSourcePageSize(TrpReportPage *page, double height, double width);
+    // Forgets the built pages (the document is about to change).
     void ClearPageCache();
+    // Forgets them too, sending file-cached pages back to the file.
     void ReleasePageCache() override;
 
     // Where a click asks the preview to go: set by ObjectOver for "@N"

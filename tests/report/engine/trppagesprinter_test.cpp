@@ -73,13 +73,11 @@ private:
 struct PrintRecord {
     QList<int> copyNos;
     QList<double> scales;
-    int clears = 0;
 };
 
 TrpPrintHooks recordingHooks(PrintRecord &r)
 {
-    return {[&r](int c) { r.copyNos.append(c); }, [&r](double s) { r.scales.append(s); },
-            [&r] { ++r.clears; }};
+    return {[&r](int c) { r.copyNos.append(c); }, [&r](double s) { r.scales.append(s); }};
 }
 
 QString runTool(const QString &tool, const QStringList &args, const QByteArray &input = {})
