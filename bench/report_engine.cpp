@@ -4,7 +4,8 @@
 // peak must stay within the bound printed with it; and the end-to-end
 // time of preparing 1,000 and 10,000 pages and exporting them to PDF,
 // with the cost per page of each step and how much longer the ten times
-// larger report takes (10x is linear), each size in fresh processes.
+// larger report takes (10x is linear), each size in fresh processes
+// started alike.
 #include "report/engine/trpengine.h"
 #include "report/engine/trppreviewpages.h"
 #include "report/export/trppdfexport.h"
@@ -22,10 +23,12 @@
 #include <QGuiApplication>
 #include <QTemporaryDir>
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <thread>
 #include <vector>
 #include <map>
 #include <memory>
@@ -164,6 +167,17 @@ EndToEnd median(std::vector<EndToEnd> runs)
     return runs[runs.size() / 2];
 }
 
+// A virtual machine's host may take back memory a process freed, some
+// seconds later; touching it again then costs a fault in the host too,
+// many times a plain one. A child started at once would find the previous
+// child's memory still backed: the 1,000-page run, which follows the
+// 10,000-page one, would pay for its memory a fraction of what the
+// larger run pays for its own. Each child waits this long first, so
+// both start alike. (Measured on such a host: a 1,000-page run right
+// after a 10,000-page one spent 0.05-0.16 s in the kernel, 0.37-0.58 s
+// after a pause.)
+constexpr auto kMemorySettles = std::chrono::seconds(10);
+
 // Prepare + PDF of 1,000 and 10,000 pages, each run in a fresh process:
 // in this one the smaller report would reuse the heap the runs before it
 // left behind while the larger one faults in new memory, which blurs the
@@ -177,6 +191,7 @@ void printEndToEnd(const char *self)
     for (int r = 0; r < kRounds; ++r) {
         for (int pages : kSizes) {
             EndToEnd figures;
+            std::this_thread::sleep_for(kMemorySettles);
             if (!runEndToEndChild(self, pages, figures)) {
                 std::printf("\n%d pages: the child process failed\n", pages);
                 return;
