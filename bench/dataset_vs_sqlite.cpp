@@ -2,10 +2,11 @@
 // through the SQLite provider and walked field by field (every value read
 // as the report reads it), next to the same walk over sqlite3_step and
 // sqlite3_column_* that converts to the same value types (texts to UTF-16,
-// ISO dates to day counts). After the runs a line gives the ratio and the
-// peak memory (maximum resident set) after each walk.
+// ISO dates to day counts). After the runs a line gives the peak memory
+// (maximum resident set) after each side's walks, then the two sides walk
+// in turns and a line gives the ratio of their median times.
 #include "report/data/tadodataset.h"
-#include "timesreporter.h"
+#include "turns.h"
 
 #include <QCoreApplication>
 #include <QDate>
@@ -68,26 +69,52 @@ double dayCount(const unsigned char *text, int length)
     return double(QDate(digits(0, 4), digits(5, 2), digits(8, 2)).toJulianDay() - dayZero);
 }
 
+// One walk over sqlite3_step and sqlite3_column_*; the rows it saw.
+qint64 rawWalkOnce()
+{
+    sqlite3 *db = nullptr;
+    sqlite3_open_v2(g_path.toUtf8().constData(), &db, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX, nullptr);
+    sqlite3_stmt *stmt = nullptr;
+    sqlite3_prepare_v2(db, "SELECT * FROM Items", -1, &stmt, nullptr);
+    qint64 rows = 0;
+    while (sqlite3_step(stmt) == SQLITE_ROW) {
+        benchmark::DoNotOptimize(sqlite3_column_int64(stmt, 0));
+        const auto *name = reinterpret_cast<const char *>(sqlite3_column_text(stmt, 1));
+        benchmark::DoNotOptimize(QString::fromUtf8(name, sqlite3_column_bytes(stmt, 1)));
+        benchmark::DoNotOptimize(sqlite3_column_double(stmt, 2));
+        const unsigned char *day = sqlite3_column_text(stmt, 3);
+        benchmark::DoNotOptimize(dayCount(day, sqlite3_column_bytes(stmt, 3)));
+        ++rows;
+    }
+    sqlite3_finalize(stmt);
+    sqlite3_close(db);
+    return rows;
+}
+
+// One walk through the provider, every field's value read; the rows.
+qint64 layerWalkOnce()
+{
+    using namespace bralvo::data;
+    TADOConnection connection;
+    connection.SetConnectionString(QStringLiteral("Provider=SQLite;Mode=Read;Data Source=") + g_path);
+    TADOTable table;
+    table.SetConnection(&connection);
+    table.SetTableName(QStringLiteral("Items"));
+    table.Open();
+    qint64 rows = 0;
+    const int fields = table.FieldCount();
+    for (table.First(); !table.Eof(); table.Next()) {
+        for (int i = 0; i < fields; ++i)
+            benchmark::DoNotOptimize(table.Fields()->Fields(i)->Value());
+        ++rows;
+    }
+    return rows;
+}
+
 void rawWalk(benchmark::State &state)
 {
     for (auto _ : state) {
-        sqlite3 *db = nullptr;
-        sqlite3_open_v2(g_path.toUtf8().constData(), &db, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX, nullptr);
-        sqlite3_stmt *stmt = nullptr;
-        sqlite3_prepare_v2(db, "SELECT * FROM Items", -1, &stmt, nullptr);
-        qint64 rows = 0;
-        while (sqlite3_step(stmt) == SQLITE_ROW) {
-            benchmark::DoNotOptimize(sqlite3_column_int64(stmt, 0));
-            const auto *name = reinterpret_cast<const char *>(sqlite3_column_text(stmt, 1));
-            benchmark::DoNotOptimize(QString::fromUtf8(name, sqlite3_column_bytes(stmt, 1)));
-            benchmark::DoNotOptimize(sqlite3_column_double(stmt, 2));
-            const unsigned char *day = sqlite3_column_text(stmt, 3);
-            benchmark::DoNotOptimize(dayCount(day, sqlite3_column_bytes(stmt, 3)));
-            ++rows;
-        }
-        sqlite3_finalize(stmt);
-        sqlite3_close(db);
-        if (rows != kRows)
+        if (rawWalkOnce() != kRows)
             state.SkipWithError("wrong row count");
     }
     g_peakRawMiB = peakMiB();
@@ -95,49 +122,32 @@ void rawWalk(benchmark::State &state)
 
 void layerWalk(benchmark::State &state)
 {
-    using namespace bralvo::data;
     for (auto _ : state) {
-        TADOConnection connection;
-        connection.SetConnectionString(QStringLiteral("Provider=SQLite;Mode=Read;Data Source=") + g_path);
-        TADOTable table;
-        table.SetConnection(&connection);
-        table.SetTableName(QStringLiteral("Items"));
-        table.Open();
-        qint64 rows = 0;
-        const int fields = table.FieldCount();
-        for (table.First(); !table.Eof(); table.Next()) {
-            for (int i = 0; i < fields; ++i)
-                benchmark::DoNotOptimize(table.Fields()->Fields(i)->Value());
-            ++rows;
-        }
-        if (rows != kRows)
+        if (layerWalkOnce() != kRows)
             state.SkipWithError("wrong row count");
         g_peakLayerMiB = std::max(g_peakLayerMiB, peakMiB());
     }
 }
 
-class RatioReporter : public TimesReporter {
-    // Names carry the iteration count ("dataset/sqlite3/iterations:3").
-    double timeOf(const QString &prefix) const
-    {
-        for (auto it = m_times.cbegin(); it != m_times.cend(); ++it)
-            if (it.key().startsWith(prefix))
-                return it.value();
-        return -1;
+// The ratio from walks taken in turns, one of each side a round: the runs
+// above time each side in a window of its own, which a slow spell of a
+// shared machine can reach alone. False when a walk went wrong.
+bool printRatioOfTurns()
+{
+    constexpr int kRounds = 7;
+    std::vector<double> layer, raw;
+    for (int r = 0; r < kRounds; ++r) {
+        qint64 layerRows = 0, rawRows = 0;
+        layer.push_back(millisecondsOf([&] { layerRows = layerWalkOnce(); }));
+        raw.push_back(millisecondsOf([&] { rawRows = rawWalkOnce(); }));
+        if (layerRows != kRows || rawRows != kRows)
+            return false;
     }
-
-public:
-    void printRatio() const
-    {
-        const double layer = timeOf(QStringLiteral("dataset/provider"));
-        const double raw = timeOf(QStringLiteral("dataset/sqlite3"));
-        if (layer > 0 && raw > 0)
-            std::printf("\nwalk of %d rows x 4 fields: provider %.0f ms, sqlite3 %.0f ms, ratio %.2f\n", kRows, layer,
-                        raw, layer / raw);
-        std::printf("peak memory: %.0f MiB after the sqlite3 walk, %.0f MiB after the provider walk\n",
-                    g_peakRawMiB, g_peakLayerMiB);
-    }
-};
+    const double layerMs = median(layer), rawMs = median(raw);
+    std::printf("\nwalk of %d rows x 4 fields, median of %d turns: provider %.0f ms, sqlite3 %.0f ms, ratio %.2f\n",
+                kRows, kRounds, layerMs, rawMs, layerMs / rawMs);
+    return true;
+}
 
 } // namespace
 
@@ -151,9 +161,12 @@ int main(int argc, char **argv)
     benchmark::RegisterBenchmark("dataset/sqlite3", rawWalk)->Unit(benchmark::kMillisecond)->Iterations(3);
     benchmark::RegisterBenchmark("dataset/provider", layerWalk)->Unit(benchmark::kMillisecond)->Iterations(3);
     benchmark::Initialize(&argc, argv);
-    RatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    reporter.printRatio();
+    benchmark::RunSpecifiedBenchmarks();
+    std::printf("\npeak memory: %.0f MiB after the sqlite3 walk, %.0f MiB after the provider walk\n", g_peakRawMiB,
+                g_peakLayerMiB);
+    const bool walked = printRatioOfTurns();
     benchmark::Shutdown();
-    return 0;
+    if (!walked)
+        std::printf("a walk in turns went wrong\n");
+    return walked ? 0 : 1;
 }
