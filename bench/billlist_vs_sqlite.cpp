@@ -28,7 +28,6 @@
 #include <QApplication>
 #include <QMap>
 #include <QTemporaryDir>
-#include <algorithm>
 #include <cstdio>
 #include <fstream>
 #include <functional>
@@ -36,7 +35,6 @@
 #include <string>
 #include <sys/wait.h>
 #include <unistd.h>
-#include <vector>
 
 using namespace bralvo;
 
@@ -123,40 +121,23 @@ int rawWalk(int year = kListYear)
     return rows;
 }
 
-// Milliseconds one listing takes; -1 when it gave another row count.
-double listingMilliseconds(const std::function<int()> &list, int expectedRows)
-{
-    int rows = 0;
-    const double ms = millisecondsOf([&] { rows = list(); });
-    return rows == expectedRows ? ms : -1;
-}
-
 struct ListTimes {
     double program = -1;
     double raw = -1;
 };
 
-// The two sides take turns, each opening the year once a round.
+// The two sides take turns, each opening the year once a round; no
+// times when a side listed another number of rows.
 ListTimes timeListsInTurns()
 {
-    constexpr int kRounds = 7;
-    std::vector<double> program, raw;
     platform::StringGrid grid;
-    for (int r = 0; r < kRounds; ++r) {
-        const auto runProgram = [&] { program.push_back(listingMilliseconds([&] { return programOpen(grid); }, kListBills + 2)); };
-        const auto runRaw = [&] { raw.push_back(listingMilliseconds([] { return rawWalk(); }, kListBills)); };
-        if (r % 2 == 0) {
-            runProgram();
-            runRaw();
-        } else {
-            runRaw();
-            runProgram();
-        }
-    }
-    for (const std::vector<double> *times : {&program, &raw})
-        if (std::find(times->begin(), times->end(), -1.0) != times->end())
-            return {};
-    return {median(program), median(raw)};
+    bool rowsRight = true;
+    const TurnMedians t = medianMillisecondsInTurns(
+        7, [&] { rowsRight = programOpen(grid) == kListBills + 2 && rowsRight; },
+        [&] { rowsRight = rawWalk() == kListBills && rowsRight; });
+    if (!rowsRight)
+        return {};
+    return {t.first, t.second};
 }
 
 void recomputeThousandLines(benchmark::State &state)

@@ -135,17 +135,14 @@ void layerWalk(benchmark::State &state)
 bool printRatioOfTurns()
 {
     constexpr int kRounds = 7;
-    std::vector<double> layer, raw;
-    for (int r = 0; r < kRounds; ++r) {
-        qint64 layerRows = 0, rawRows = 0;
-        layer.push_back(millisecondsOf([&] { layerRows = layerWalkOnce(); }));
-        raw.push_back(millisecondsOf([&] { rawRows = rawWalkOnce(); }));
-        if (layerRows != kRows || rawRows != kRows)
-            return false;
-    }
-    const double layerMs = median(layer), rawMs = median(raw);
+    bool rowsRight = true;
+    const TurnMedians t = medianMillisecondsInTurns(
+        kRounds, [&] { rowsRight = layerWalkOnce() == kRows && rowsRight; },
+        [&] { rowsRight = rawWalkOnce() == kRows && rowsRight; });
+    if (!rowsRight)
+        return false;
     std::printf("\nwalk of %d rows x 4 fields, median of %d turns: provider %.0f ms, sqlite3 %.0f ms, ratio %.2f\n",
-                kRows, kRounds, layerMs, rawMs, layerMs / rawMs);
+                kRows, kRounds, t.first, t.second, t.first / t.second);
     return true;
 }
 

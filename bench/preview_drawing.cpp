@@ -120,23 +120,17 @@ struct ScrollTimes {
 // while a side's passes within a round still run on its own warm caches.
 ScrollTimes scrollInTurns(const std::function<void()> &previewPass, const std::function<void()> &barePass)
 {
-    constexpr int kRounds = 7;
     constexpr int kPassesPerTurn = 3;
-    const auto turn = [](const std::function<void()> &pass) {
-        return millisecondsOf([&] {
-                   for (int i = 0; i < kPassesPerTurn; ++i)
-                       pass();
-               }) /
-               kPassesPerTurn;
+    const auto turnOf = [](const std::function<void()> &pass) {
+        return [&pass] {
+            for (int i = 0; i < kPassesPerTurn; ++i)
+                pass();
+        };
     };
-    std::vector<double> preview, bare;
     previewPass(); // warms fonts and caches on both sides
     barePass();
-    for (int r = 0; r < kRounds; ++r) {
-        preview.push_back(turn(previewPass));
-        bare.push_back(turn(barePass));
-    }
-    return {median(preview), median(bare)};
+    const TurnMedians t = medianMillisecondsInTurns(7, turnOf(previewPass), turnOf(barePass));
+    return {t.first / kPassesPerTurn, t.second / kPassesPerTurn};
 }
 
 std::vector<QStringList> scrollPages()

@@ -487,28 +487,17 @@ void luaCompile(benchmark::State &state)
 // per-compile times.
 void printAlternatingCompile()
 {
-    constexpr int rounds = 101;
     EngineCompiler engine;
     LuaCompiler lua;
-    std::vector<double> engineTimes, luaTimes;
-    const auto timed = [](auto &side, std::vector<double> &times) {
-        const auto start = std::chrono::steady_clock::now();
-        const bool ok = side.compile();
-        times.push_back(std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start).count());
-        return ok;
-    };
-    for (int r = 0; r < rounds; ++r) {
-        if (!timed(engine, engineTimes) || !timed(lua, luaTimes)) {
-            std::printf("\nalternating compile: a compile failed\n");
-            return;
-        }
-    }
-    if (!engine.resultRight() || !lua.resultRight()) {
-        std::printf("\nalternating compile: a wrong result\n");
+    bool compiled = true;
+    const TurnMedians t = medianMillisecondsInTurns(
+        101, [&] { compiled = engine.compile() && compiled; }, [&] { compiled = lua.compile() && compiled; });
+    if (!compiled || !engine.resultRight() || !lua.resultRight()) {
+        std::printf("\nalternating compile: a compile failed or gave a wrong result\n");
         return;
     }
-    const double em = median(engineTimes), lm = median(luaTimes);
-    std::printf("%-20s %14.1f %14.1f %8.1f\n", "compile_5000_turns", em, lm, em / lm);
+    std::printf("%-20s %14.1f %14.1f %8.1f\n", "compile_5000_turns", 1000 * t.first, 1000 * t.second,
+                t.first / t.second);
 }
 
 // --- the first compile in a process: a child process of this program

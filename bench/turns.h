@@ -23,3 +23,25 @@ inline double median(std::vector<double> &values)
     std::nth_element(values.begin(), values.begin() + values.size() / 2, values.end());
     return values[values.size() / 2];
 }
+
+struct TurnMedians {
+    double first = 0;  // milliseconds
+    double second = 0;
+};
+
+// Runs First and Second once a round for Rounds rounds, which of the two
+// goes first swapped every round, so that neither always runs on what the
+// other left in the caches; the median time of each.
+inline TurnMedians medianMillisecondsInTurns(int rounds, const std::function<void()> &first,
+                                             const std::function<void()> &second)
+{
+    std::vector<double> firstTimes, secondTimes;
+    for (int r = 0; r < rounds; ++r) {
+        if (r % 2 == 0)
+            firstTimes.push_back(millisecondsOf(first));
+        secondTimes.push_back(millisecondsOf(second));
+        if (r % 2 == 1)
+            firstTimes.push_back(millisecondsOf(first));
+    }
+    return {median(firstTimes), median(secondTimes)};
+}
