@@ -76,7 +76,6 @@ void compileScript(TscScript &script)
     const TscParser &lexer = parser.Lexer();
     ProgramBuilder builder(script, parser.Grammar().Root(), parser.NeedDeclareVars(), lexer.Text(),
                            lexer.LineStarts());
-    platform::clearUpperVectorState(); // after the parser's error-text look-ups
     builder.BuildProgramItems(parser.ILScript().Root());
 }
 
