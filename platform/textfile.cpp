@@ -1,11 +1,11 @@
-// Whole-file text reading (UTF-8 or Windows-1250) and atomic writing.
+// Whole-file text reading (UTF-8 or Windows-1250) and durable atomic writing.
 #include "platform/textfile.h"
 
+#include "platform/durablefile.h"
 #include "platform/textcodec.h"
 
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 
 namespace bralvo::platform {
 
@@ -47,15 +47,8 @@ bool writeFileAtomic(const QString &path, const QByteArray &bytes)
         info.exists() && (!info.isWritable() || !(info.permissions() & QFileDevice::WriteOwner));
     if (path.isEmpty() || info.isDir() || readOnly)
         return false;
-    // QSaveFile: a crash or a full disk must never leave half a file.
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        return false;
-    if (file.write(bytes) != bytes.size()) {
-        file.cancelWriting();
-        return false;
-    }
-    return file.commit();
+    // A crash, a power cut or a full disk must never leave half a file.
+    return replaceFileDurably(path, bytes);
 }
 
 } // namespace bralvo::platform
