@@ -2,6 +2,7 @@
 #include "app/databasemenu.h"
 
 #include "db/database.h"
+#include "platform/durablefile.h"
 #include "platform/inifile.h"
 #include "services/backup.h"
 #include "services/databaselist.h"
@@ -23,14 +24,14 @@ bool RegisterCurrentDatabase()
 
     const QString name = QStringLiteral("Database 01");
     const QString home = services::HomeFolder(name);
-    QDir().mkpath(home);
+    platform::makeFoldersDurably(home);
     const QString folder = db::DbFilePath.isEmpty()
                                ? services::LiveDatabaseFolder()
                                : services::EnsureFolderSlash(QFileInfo(db::DbFilePath).absolutePath());
     list.writeString(section, name, folder);
     const QString copy = home + QStringLiteral("settings.txs");
-    QFile::remove(copy);
-    QFile::copy(services::SettingsFilePath(), copy);
+    // One rename replaces the copy: it is never missing, not even for a moment.
+    platform::copyFileDurably(services::SettingsFilePath(), copy);
     return list.save();
 }
 

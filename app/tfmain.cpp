@@ -22,6 +22,7 @@
 #include "db/schema.h"
 #include "platform/formatstring.h"
 #include "platform/regionalsettings.h"
+#include "services/leftovers.h"
 #include "services/updatecheck.h"
 #include "services/backup.h"
 #include "services/builtintexts.h"
@@ -106,6 +107,7 @@ void TfMain::FormCreate()
     setUpdatesEnabled(false);
     services::InitializeProgramGlobals();
     PrepareDataRoot(services::DataRoot);
+    services::RemoveSavingLeftovers();
     setWindowTitle(MainCaptionWithoutUser());
     services::LoadDefaultTexts();
     ResetAppState();

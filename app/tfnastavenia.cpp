@@ -8,6 +8,7 @@
 #include "app/languagepage.h"
 #include "app/ratefield.h"
 #include "db/schema.h"
+#include "platform/durablefile.h"
 #include "platform/error.h"
 #include "platform/formatstring.h"
 #include "platform/inifile.h"
@@ -714,7 +715,7 @@ void TfNastavenia::offerDatabaseCopy(const QString &from, const QString &to)
         return;
     // A copy that did not happen must not count as done: the database would
     // then open empty in the new folder.
-    if (!QDir().mkpath(to) || !QFile::copy(source, target)) {
+    if (!platform::makeFoldersDurably(to) || !platform::copyFileDurably(source, target)) {
         services::ShowErrorBox(services::MessageText(300));
         return;
     }
@@ -822,9 +823,9 @@ void TfNastavenia::repointDatabaseList(const QString &oldFolder)
         if (!services::SameFolder(list.readString(section, name, QString()), oldFolder))
             continue;
         const QString home = services::HomeFolder(name);
-        QDir().mkpath(home);
-        QFile::remove(home + QStringLiteral("settings.txs"));
-        QFile::copy(services::SettingsFilePath(), home + QStringLiteral("settings.txs"));
+        platform::makeFoldersDurably(home);
+        // One rename replaces the copy: it is never missing, not even for a moment.
+        platform::copyFileDurably(services::SettingsFilePath(), home + QStringLiteral("settings.txs"));
         list.writeString(section, name, eDatabase->text());
     }
     list.save();

@@ -9,6 +9,7 @@
 #include "db/transaction.h"
 #include "db/tsqlitedatabase.h"
 #include "db/tsqlitetable.h"
+#include "platform/durablefile.h"
 #include "platform/folders.h"
 #include "services/databasejournal.h"
 #include "services/globals.h"
@@ -95,7 +96,7 @@ QString DatabaseFolder()
 bool OpenDatabase()
 {
     const QString folder = DatabaseFolder();
-    QDir().mkpath(folder);
+    platform::makeFoldersDurably(folder);
     DbFilePath = folder + QLatin1String(DbFileName);
     DbOpen = false;
     DbConnection.reset();
@@ -107,7 +108,7 @@ bool OpenDatabase()
     connection->SetBusyTimeout(7000);
     const bool safeMode = services::ReadSettingBool(QStringLiteral("General"), QStringLiteral("SafeMode"), true);
     try {
-        connection->ExecSql(safeMode ? QStringLiteral("PRAGMA synchronous = FULL;")
+        connection->ExecSql(safeMode ? QStringLiteral("PRAGMA synchronous = EXTRA;")
                                      : QStringLiteral("PRAGMA synchronous = OFF;"));
     } catch (const ESQLiteException &) {
         databaseUi().showDatabaseError();

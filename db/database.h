@@ -31,7 +31,8 @@ QString DatabaseFolder();
 // file) after removing what a crash left beside it (a cold journal, the
 // temporary files of a restore; services/databasejournal.h, restore.h),
 // waits up to 7000 ms for other processes' locks, sets synchronous
-// FULL ([General] SafeMode, default true) or OFF, and creates every
+// EXTRA ([General] SafeMode, default true: a commit and the removal of its
+// journal are on the disk when it returns) or OFF, and creates every
 // missing table. Returns false when that first statement fails: the
 // interface then shows "DB error" (DatabaseUi) and nothing is left open.
 // Throws ESQLiteException when the file cannot be opened or a table

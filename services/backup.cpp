@@ -1,6 +1,7 @@
 // Making backups and the interval timer.
 #include "services/backup.h"
 
+#include "platform/durablefile.h"
 #include "platform/folders.h"
 #include "platform/inifile.h"
 #include "services/globals.h"
@@ -122,7 +123,7 @@ void BackupDatabase(const QString &target, bool interactive)
         const QString file = target.isEmpty() ? folder + name : target;
         try {
             if (target.isEmpty())
-                QDir().mkpath(folder);  // a failure shows as a failed dump
+                platform::makeFoldersDurably(folder);  // a failure shows as a failed dump
             WriteBackup(database, file);
             if (target.isEmpty())
                 PruneBackups(folder, keep, file);

@@ -2,6 +2,7 @@
 #include "services/databaseactions.h"
 #include "platform/collation.h"
 
+#include "platform/durablefile.h"
 #include "platform/folders.h"
 #include "platform/inifile.h"
 #include "platform/process.h"
@@ -45,7 +46,7 @@ bool isUsableFolder(const QString &text)
 void moveHomeFolder(const QString &oldHome, const QString &newHome)
 {
     if (!QFileInfo::exists(newHome)
-        && QDir().rename(platform::withoutTrailingSlash(oldHome), platform::withoutTrailingSlash(newHome)))
+        && platform::renameDurably(platform::withoutTrailingSlash(oldHome), platform::withoutTrailingSlash(newHome)))
         return;
     if (CopyDirectoryTree(oldHome, newHome))
         DeleteDirectoryTree(oldHome, true);
@@ -84,7 +85,7 @@ void writeMovedFolder(const QString &oldName, const QString &newName, const QStr
     platform::IniFile list = OpenDatabaseList();
     list.writeString(kSection, newName, newFolder);
     list.save();
-    QDir().mkpath(HomeFolder(newName));
+    platform::makeFoldersDurably(HomeFolder(newName));
     platform::IniFile copy(HomeFolder(newName) + kSettingsCopy);
     copy.writeString(QStringLiteral("General"), QStringLiteral("Directory"), newFolder);
     moveBackupFolders(copy, oldName, oldFolder, newFolder);
@@ -159,7 +160,7 @@ bool AddDatabase(const QString &name, const QString &folder)
     if (name.isEmpty() || MaintainDatabaseList(name, folder))
         return false;
     const QString home = HomeFolder(name);
-    QDir().mkpath(home);
+    platform::makeFoldersDurably(home);
     const QString location = isUsableFolder(folder) ? folder : platform::withoutTrailingSlash(home);
     platform::IniFile list = OpenDatabaseList();
     list.writeString(kSection, name, EnsureFolderSlash(location));
@@ -224,7 +225,7 @@ bool SaveDatabaseChanges(const ListedDatabase &old, const QString &newName, cons
                              newFolderText != old.folder ? newFolderText : QString()))
         return false;
     if (newFolderText.startsWith(QLatin1Char('/')) && newFolderText != old.folder)
-        QDir().mkpath(newFolderText);
+        platform::makeFoldersDurably(newFolderText);
     const PlannedChange plan = planChange(old, newName, newFolderText);
     if (!mayProceed(plan, newName))
         return false;

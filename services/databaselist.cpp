@@ -1,6 +1,7 @@
 // The database list, the settings copies and the tidy-up of the list.
 #include "services/databaselist.h"
 
+#include "platform/durablefile.h"
 #include "platform/folders.h"
 #include "platform/inifile.h"
 #include "services/backup.h"
@@ -103,7 +104,7 @@ void adoptStray(platform::IniFile &list, const QString &stray, int &counter)
 {
     const QString name = nextFreeName(list, counter);
     const QString home = HomeFolder(name);
-    if (!QDir().rename(DatabasesFolder() + stray, platform::withoutTrailingSlash(home)))
+    if (!platform::renameDurably(DatabasesFolder() + stray, platform::withoutTrailingSlash(home)))
         return;  // stays a stray; offered again next time
     list.writeString(kSection, name, home);
     list.save();
@@ -199,7 +200,7 @@ void SaveSettingsToDatabaseFolder()
     for (const QString &name : list.keys(kSection)) {
         if (!SameFolder(list.readString(kSection, name, QString()), current))
             continue;
-        QDir().mkpath(HomeFolder(name));
+        platform::makeFoldersDurably(HomeFolder(name));
         ReplaceFile(SettingsFilePath(), HomeFolder(name) + kSettingsCopy);
     }
 }

@@ -2,6 +2,8 @@
 // file replacement.
 #include "services/directorytree.h"
 
+#include "platform/durablefile.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -34,14 +36,15 @@ bool copyFile(const QString &file, const QString &target)
     const QString canonical = QFileInfo(target).canonicalFilePath();
     if (!canonical.isEmpty() && canonical == QFileInfo(file).canonicalFilePath())
         return false;
-    if (QFileInfo(target).isFile() || QFileInfo(target).isSymLink())
+    // A link in the target's place goes; a file is replaced in one rename.
+    if (QFileInfo(target).isSymLink())
         QFile::remove(target);
-    return QFile::copy(file, target);
+    return platform::copyFileDurably(file, target);
 }
 
 bool copyTree(const QString &source, const QString &target, const QString &skipPath)
 {
-    if (!QDir().mkpath(target))
+    if (!platform::makeFoldersDurably(target))
         return false;
     bool complete = true;
     const QFileInfoList entries = QDir(source).entryInfoList(kEveryEntry);
@@ -115,13 +118,7 @@ bool ReplaceFile(const QString &source, const QString &target)
 {
     if (!QFileInfo(source).isFile())
         return true;
-    const QString temporary = target + QStringLiteral(".copying");
-    QFile::remove(temporary);
-    if (QFile::copy(source, temporary)
-        && std::rename(QFile::encodeName(temporary).constData(), QFile::encodeName(target).constData()) == 0)
-        return true;
-    QFile::remove(temporary);
-    return false;
+    return platform::copyFileDurably(source, target);
 }
 
 } // namespace bralvo::services

@@ -1,7 +1,7 @@
-// URL downloads through libcurl's easy interface, written through QSaveFile.
+// URL downloads through libcurl's easy interface, written through a durable temporary.
 #include "services/download.h"
 
-#include <QSaveFile>
+#include "platform/durablefile.h"
 #include <curl/curl.h>
 
 #include <memory>
@@ -20,7 +20,7 @@ void initializeCurlOnce()
 // What the callbacks share with the transfer. Nothing may throw across
 // libcurl, so a failure is noted here and the transfer aborted.
 struct Transfer {
-    QSaveFile *file = nullptr;
+    platform::DurableFileWriter *file = nullptr;
     const TransferProgress *progress = nullptr;
     QString status;
     qint64 written = 0;
@@ -37,7 +37,7 @@ size_t writeBody(char *data, size_t size, size_t count, void *user)
         transfer->tooLarge = true;
         return 0;  // anything but `bytes` aborts the transfer
     }
-    if (transfer->file->write(data, bytes) != bytes) {
+    if (!transfer->file->write(data, bytes)) {
         transfer->writeFailed = true;
         return 0;
     }
@@ -117,8 +117,8 @@ void FetchUrlToFile(const QString &url, const QString &target, const TransferPro
                     const DownloadLimits &limits)
 {
     initializeCurlOnce();
-    QSaveFile file(target);
-    if (!file.open(QIODevice::WriteOnly))
+    platform::DurableFileWriter file(target);
+    if (!file.open())
         throw downloadError(url);
     std::unique_ptr<CURL, CurlDeleter> curl(curl_easy_init());
     if (!curl)
@@ -133,7 +133,7 @@ void FetchUrlToFile(const QString &url, const QString &target, const TransferPro
     // A body shorter than its Content-Length ends with CURLE_PARTIAL_FILE.
     const CURLcode result = curl_easy_perform(curl.get());
     if (result != CURLE_OK || transfer.tooLarge || transfer.writeFailed || !file.commit()) {
-        file.cancelWriting();
+        file.cancel();
         throw downloadError(url);
     }
 }

@@ -4,7 +4,7 @@
 #include "services/sqldump.h"
 
 #include <QFile>
-#include <QSaveFile>
+#include "platform/durablefile.h"
 #include <zlib.h>
 
 namespace bralvo::services {
@@ -27,10 +27,10 @@ struct GzipFileWriter::Stream {
 };
 
 GzipFileWriter::GzipFileWriter(const QString &path)
-    : m_file(std::make_unique<QSaveFile>(path)), m_stream(std::make_unique<Stream>())
+    : m_file(std::make_unique<platform::DurableFileWriter>(path)), m_stream(std::make_unique<Stream>())
 {
-    if (!m_file->open(QIODevice::WriteOnly))
-        throw BackupError(QStringLiteral("Cannot write %1: %2").arg(path, m_file->errorString()));
+    if (!m_file->open())
+        throw BackupError(QStringLiteral("Cannot write %1").arg(path));
     if (deflateInit2(&m_stream->z, Z_DEFAULT_COMPRESSION, Z_DEFLATED, kGzipWindowBits, 8,
                      Z_DEFAULT_STRATEGY) != Z_OK)
         throw BackupError(QStringLiteral("Cannot start compression"));
@@ -40,7 +40,7 @@ GzipFileWriter::GzipFileWriter(const QString &path)
 GzipFileWriter::~GzipFileWriter()
 {
     if (!m_committed)
-        m_file->cancelWriting();
+        m_file->cancel();
 }
 
 void GzipFileWriter::deflateChunk(const QByteArray &bytes, int flush)
@@ -57,8 +57,8 @@ void GzipFileWriter::deflateChunk(const QByteArray &bytes, int flush)
         if (rc == Z_STREAM_ERROR)
             throw BackupError(QStringLiteral("Compression failed"));
         const qint64 produced = kChunk - z.avail_out;
-        if (m_file->write(out, produced) != produced)
-            throw BackupError(QStringLiteral("Cannot write %1: %2").arg(m_file->fileName(), m_file->errorString()));
+        if (!m_file->write(out, produced))
+            throw BackupError(QStringLiteral("Cannot write %1").arg(m_file->fileName()));
     } while (z.avail_out == 0 || (flush == Z_FINISH && rc != Z_STREAM_END));
 }
 
@@ -72,7 +72,7 @@ void GzipFileWriter::commit()
 {
     deflateChunk(QByteArray(), Z_FINISH);
     if (!m_file->commit())
-        throw BackupError(QStringLiteral("Cannot write %1: %2").arg(m_file->fileName(), m_file->errorString()));
+        throw BackupError(QStringLiteral("Cannot write %1").arg(m_file->fileName()));
     m_committed = true;
 }
 

@@ -7,12 +7,14 @@
 #include <functional>
 #include <memory>
 
-class QSaveFile;
+namespace bralvo::platform {
+class DurableFileWriter;
+}
 
 namespace bralvo::services {
 
 // Writes a gzip file under a temporary name in the target's folder; only
-// commit() puts it in place (an atomic rename), so the target never holds
+// commit() puts it in place (an atomic rename, synced to the disk), so the target never holds
 // half a file. Destroying the writer before commit() leaves no file and
 // an existing target unchanged. Every call throws BackupError (sqldump.h)
 // on a failure: folder missing or not writable, disk full.
@@ -29,7 +31,7 @@ public:
 private:
     void deflateChunk(const QByteArray &bytes, int flush);
 
-    std::unique_ptr<QSaveFile> m_file;
+    std::unique_ptr<platform::DurableFileWriter> m_file;
     struct Stream;
     std::unique_ptr<Stream> m_stream;
     bool m_committed = false;

@@ -206,7 +206,8 @@ TEST_F(DatabaseTest, SafeModeChoosesTheSynchronousMode)
         const char *setting;  // nullptr: key missing
         const char *synchronous;
     };
-    for (const Case c : {Case{nullptr, "2"}, Case{"1", "2"}, Case{"0", "0"}, Case{"true", "2"}}) {
+    // 3 is EXTRA: FULL plus the folder sync once the journal is gone.
+    for (const Case c : {Case{nullptr, "3"}, Case{"1", "3"}, Case{"0", "0"}, Case{"true", "3"}}) {
         SCOPED_TRACE(c.setting ? c.setting : "missing");
         if (c.setting)
             bralvo::services::WriteSetting("General", "SafeMode", c.setting);

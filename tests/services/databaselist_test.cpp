@@ -1,6 +1,8 @@
 // The database list: home folders, the tidy-up of duplicates, settings
 // copies and stray folders, and the settings copy refresh.
 #include "services/databaselist.h"
+#include "services/backup.h"
+#include "services/leftovers.h"
 #include "platform/folders.h"
 #include "platform/inifile.h"
 #include "services/globals.h"
@@ -190,4 +192,27 @@ TEST_F(DatabaseListTest, ManagerAtStartOnlyWithSeveralDatabases)
     list({{"two", "/b/"}});
     SelectDatabaseAtStart();
     EXPECT_EQ(host.calls, QStringList{"manager"});
+}
+
+// What an interrupted replacement left goes at the next start, in every
+// folder of the program; files of other names stay.
+TEST_F(DatabaseListTest, TheNextStartRemovesOnlyTheProgramsOwnTemporaries)
+{
+    const QString home = HomeFolder("Firma");
+    const QString backups = DataRoot + "Backups/";
+    const QStringList leftovers{SettingsFilePath() + ".saving-Ab12Cd", SettingsFilePath() + ".Xy34Zw",
+                                DatabaseListFile() + ".saving-000000", home + "settings.txs.copying",
+                                home + "settings.txs.saving-qwerty", backups + "backup.gz.saving-a1b2c3",
+                                LiveDatabaseFolder() + "bralvo_data.txs.copying"};
+    const QStringList kept{SettingsFilePath(), DataRoot + "Data/notes.txt.Ab12Cd", home + "settings.txs",
+                           backups + "backup.gz", backups + "backup.gz.saving-"};
+    QDir().mkpath(home);
+    QDir().mkpath(backups);
+    for (const QString &file : leftovers + kept)
+        writeFileContent(file, "x");
+    RemoveSavingLeftovers();
+    for (const QString &file : leftovers)
+        EXPECT_FALSE(QFile::exists(file)) << file.toStdString();
+    for (const QString &file : kept)
+        EXPECT_TRUE(QFile::exists(file)) << file.toStdString();
 }
