@@ -28,10 +28,11 @@ bool CopyDirectoryTree(const QString &source, const QString &target);
 bool DeleteDirectoryTree(const QString &folder, bool removeRoot);
 
 // Replaces target with a copy of source in one step: source is copied to
-// target + ".copying", which is then renamed over target, so target is
-// never half written. True when done, and when source is no file (there
-// is nothing to copy); false when copying or renaming failed, with target
-// left as it was and the temporary copy removed.
+// a synced temporary beside target, which is then renamed over target and
+// the folder synced (platform/durablefile.h), so target is never half
+// written, not even after a power cut. True when done, and when source is
+// no file (there is nothing to copy); false when copying or renaming
+// failed, with target left as it was and the temporary copy removed.
 bool ReplaceFile(const QString &source, const QString &target);
 
 } // namespace bralvo::services
