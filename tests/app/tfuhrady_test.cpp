@@ -149,6 +149,22 @@ TEST_F(PaymentsWindow, NoReceiptWithoutAPayment)
     EXPECT_FALSE(shown);
 }
 
+// Tab and Enter move on from the amount fields; letters stay out.
+TEST_F(PaymentsWindow, TabAndEnterLeaveTheAmountFields)
+{
+    window->show();
+    QApplication::setActiveWindow(window);
+    window->eSumaDomaca->setFocus();
+    QTest::keyClick(window->eSumaDomaca, Qt::Key_Tab);
+    EXPECT_EQ(QApplication::focusWidget(), window->eSumaZahranicna);
+    QTest::keyClick(window->eSumaZahranicna, Qt::Key_Return);
+    EXPECT_EQ(QApplication::focusWidget(), window->eKurz);
+    window->eKurz->clear();
+    QTest::keyClicks(window->eKurz, "2x");
+    EXPECT_EQ(window->eKurz->text(), "2");
+    window->hide();
+}
+
 // Esc closes the window, as the bill list opens it, with the caret in
 // any of its controls; the amount fields' own key filter lets it through.
 TEST_F(PaymentsWindow, EscClosesFromEveryControl)
