@@ -199,9 +199,10 @@ void buildBillPage(TrpReport &report, TrpUserDataSet *lines)
 
 namespace {
 
-constexpr int kCellTitleLines = 29;
+constexpr int kCellTitleLines = 28;
 // Frames run from column 0 to kCellLast: with margins of two cells and
-// two lines nothing prints within 5 mm of the paper's edge.
+// two lines nothing prints within 5 mm of the paper's edge. The title
+// has no blank line, so a short bill still takes one page.
 constexpr int kCellLast = 80;
 
 // Labels end one column before their values, so that the two never
@@ -234,42 +235,42 @@ void cellParty(CellPage &p, TrpBand *b, int col, int last, const QString &captio
     p.memo(b, col, last, 10, 10, QStringLiteral("[db_%1_stat]").arg(who));
     const char *const ids[] = {"ico", "dic", "icdph"};
     for (int i = 0; i < 3; ++i) {
-        p.memo(b, col, col + 12, 12 + i, 12 + i, QStringLiteral("[%1]").arg(QLatin1String(ids[i])), 0, haRight);
-        p.memo(b, col + 14, last, 12 + i, 12 + i, QStringLiteral("[db_%1_%2]").arg(who, QLatin1String(ids[i])),
+        p.memo(b, col, col + 12, 11 + i, 11 + i, QStringLiteral("[%1]").arg(QLatin1String(ids[i])), 0, haRight);
+        p.memo(b, col + 14, last, 11 + i, 11 + i, QStringLiteral("[db_%1_%2]").arg(who, QLatin1String(ids[i])),
                fsxBold);
     }
 }
 
 void cellPayment(CellPage &p, TrpBand *b)
 {
-    p.hline(b, 0, 15, kCellLast);
-    p.memo(b, 1, 41, 16, 16, QStringLiteral("[bankovespojenie]:"), fsxBold);
-    p.memo(b, 1, 41, 17, 17, QStringLiteral("[db_nazov_banky]"));
-    p.memo(b, 1, 22, 18, 18, QStringLiteral("[db_cislo_uctu]"));
-    p.memo(b, 24, 29, 18, 18, QStringLiteral("[swift]:"));
-    p.memo(b, 31, 41, 18, 18, QStringLiteral("[db_swift]"));
+    p.hline(b, 0, 14, kCellLast);
+    p.memo(b, 1, 41, 15, 15, QStringLiteral("[bankovespojenie]:"), fsxBold);
+    p.memo(b, 1, 41, 16, 16, QStringLiteral("[db_nazov_banky]"));
+    p.memo(b, 1, 22, 17, 17, QStringLiteral("[db_cislo_uctu]"));
+    p.memo(b, 24, 29, 17, 17, QStringLiteral("[swift]:"));
+    p.memo(b, 31, 41, 17, 17, QStringLiteral("[db_swift]"));
     // The IBAN has a line of its own: it is copied by hand and must show whole.
-    p.memo(b, 1, 5, 19, 19, QStringLiteral("[iban]:"));
-    p.memo(b, 7, 41, 19, 19, QStringLiteral("[db_iban]"));
-    p.vline(b, 42, 15, 8);
+    p.memo(b, 1, 5, 18, 18, QStringLiteral("[iban]:"));
+    p.memo(b, 7, 41, 18, 18, QStringLiteral("[db_iban]"));
+    p.vline(b, 42, 14, 8);
     const char *const dates[] = {"vystavenia", "splatnosti", "dodania", "platby"};
     for (int i = 0; i < 4; ++i) {
-        p.memo(b, 43, 60, 17 + i, 17 + i, QStringLiteral("[datum%1]:").arg(QLatin1String(dates[i])));
-        p.memo(b, 62, 79, 17 + i, 17 + i, QStringLiteral("[datum_%1]").arg(QLatin1String(dates[i])));
+        p.memo(b, 43, 60, 16 + i, 16 + i, QStringLiteral("[datum%1]:").arg(QLatin1String(dates[i])));
+        p.memo(b, 62, 79, 16 + i, 16 + i, QStringLiteral("[datum_%1]").arg(QLatin1String(dates[i])));
     }
     const char *const contacts[] = {"telefon", "fax", "email"};
     for (int i = 0; i < 3; ++i) {
-        p.memo(b, 1, 9, 20 + i, 20 + i, QStringLiteral("[%1]:").arg(QLatin1String(contacts[i])), 0, haRight);
-        p.memo(b, 11, 41, 20 + i, 20 + i, QStringLiteral("[db_%1]").arg(QLatin1String(contacts[i])));
+        p.memo(b, 1, 9, 19 + i, 19 + i, QStringLiteral("[%1]:").arg(QLatin1String(contacts[i])), 0, haRight);
+        p.memo(b, 11, 41, 19 + i, 19 + i, QStringLiteral("[db_%1]").arg(QLatin1String(contacts[i])));
     }
     // The authorisation and the payment form sit between two frame lines.
-    p.hline(b, 0, 23, kCellLast);
-    p.memo(b, 1, 13, 24, 25, QStringLiteral("[opravnenie]:"), 0, haRight);
-    p.memo(b, 15, 45, 24, 25, QStringLiteral("[db_opravnenie]"), 0, haLeft, vaBottom);
-    p.memo(b, 47, 60, 24, 25, QStringLiteral("[formauhrady]:"), 0, haRight);
-    p.memo(b, 62, 79, 24, 25, QStringLiteral("[db_forma_uhrady]"));
-    p.hline(b, 0, 26, kCellLast);
-    p.memo(b, 1, 79, 27, 27, QStringLiteral("[fakturujemvam]"));
+    p.hline(b, 0, 22, kCellLast);
+    p.memo(b, 1, 13, 23, 24, QStringLiteral("[opravnenie]:"), 0, haRight);
+    p.memo(b, 15, 45, 23, 24, QStringLiteral("[db_opravnenie]"), 0, haLeft, vaBottom);
+    p.memo(b, 47, 60, 23, 24, QStringLiteral("[formauhrady]:"), 0, haRight);
+    p.memo(b, 62, 79, 23, 24, QStringLiteral("[db_forma_uhrady]"));
+    p.hline(b, 0, 25, kCellLast);
+    p.memo(b, 1, 79, 26, 26, QStringLiteral("[fakturujemvam]"));
 }
 
 struct CellColumn {
