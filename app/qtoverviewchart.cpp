@@ -1,15 +1,58 @@
 #include "app/qtoverviewchart.h"
 
+#include "services/numbers.h"
+
 #include <QBarCategoryAxis>
 #include <QBarSet>
+#include <QCategoryAxis>
 #include <QChart>
 #include <QPieSeries>
 #include <QStackedBarSeries>
-#include <QValueAxis>
 #include <QtGlobal>
 #include <algorithm>
+#include <cmath>
 
 namespace bralvo::app {
+
+namespace {
+
+// About this many marks on the value axis.
+constexpr int kValueMarks = 8;
+
+// The round step (1, 2 or 5 times a power of ten) that gives at most
+// kValueMarks intervals over the span.
+double roundStep(double span)
+{
+    const double raw = std::max(span, 1e-9) / kValueMarks;
+    const double power = std::pow(10.0, std::floor(std::log10(raw)));
+    for (double factor : {1.0, 2.0, 5.0})
+        if (factor * power >= raw * (1 - 1e-9))
+            return factor * power;
+    return 10 * power;
+}
+
+// The value axis with marks in the program's number format (QValueAxis
+// writes its labels through printf, with a point and no groups): a
+// category axis whose labels stand on round values.
+QCategoryAxis *valueAxis(double minimum, double maximum)
+{
+    auto *axis = new QCategoryAxis;
+    axis->setRange(minimum, maximum);
+    axis->setStartValue(minimum);
+    axis->setLabelsPosition(QCategoryAxis::AxisLabelsPositionOnValue);
+    const double step = roundStep(maximum - minimum);
+    const int decimals = std::max(0, -int(std::floor(std::log10(step))));
+    const double first = std::ceil(minimum / step - 1e-9);
+    for (int i = 0;; ++i) {
+        const double value = (first + i) * step;
+        if (value > maximum + step * 1e-9)
+            break;
+        axis->append(services::FormatNumberDecimals(decimals, value), value);
+    }
+    return axis;
+}
+
+} // namespace
 
 void QtOverviewChart::clear()
 {
@@ -80,12 +123,14 @@ void QtOverviewChart::rebuildBars()
     m_chart.addSeries(series);
     auto *categoryAxis = new QBarCategoryAxis;
     categoryAxis->append(categories);
-    auto *valueAxis = new QValueAxis;
-    valueAxis->setRange(m_valueMin, m_valueMax);
+    // Month and date labels stand upright: 35 slots leave each a few
+    // pixels of width, and across they were cut to "20...".
+    categoryAxis->setLabelsAngle(-90);
+    QCategoryAxis *values = valueAxis(m_valueMin, m_valueMax);
     m_chart.addAxis(categoryAxis, Qt::AlignBottom);
-    m_chart.addAxis(valueAxis, Qt::AlignLeft);
+    m_chart.addAxis(values, Qt::AlignLeft);
     series->attachAxis(categoryAxis);
-    series->attachAxis(valueAxis);
+    series->attachAxis(values);
 }
 
 } // namespace bralvo::app

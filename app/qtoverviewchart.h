@@ -1,7 +1,9 @@
 // The overview window's chart over Qt Charts. A pie is drawn flat (the
 // 3D switch is only remembered). Bars stand one per row in their own slot
 // of a category axis of at least 35 slots, so every row has a place and
-// each bar keeps its own legend entry.
+// each bar keeps its own legend entry. The bar labels stand upright so
+// a month or a date shows whole in its narrow slot, and the value axis
+// writes its marks in the program's number format.
 #pragma once
 
 #include "db/overviews.h"

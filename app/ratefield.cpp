@@ -7,7 +7,11 @@ RateKey ClassifyRateKey(QChar key)
 {
     if (key == QLatin1Char(',') || key == QLatin1Char('.'))
         return RateKey::Separator;
-    if (key == QLatin1Char('\b') || key == QLatin1Char('-') ||
+    // Esc, Tab, Enter and Ctrl shortcuts carry control characters: they
+    // are the window's and the field's keys, not typed characters.
+    if (key.category() == QChar::Other_Control)
+        return RateKey::Pass;
+    if (key == QLatin1Char('-') ||
         (key >= QLatin1Char('0') && key <= QLatin1Char('9')))
         return RateKey::Pass;
     return RateKey::Drop;

@@ -10,7 +10,8 @@ namespace bralvo::app {
 
 enum class RateKey { Pass, Drop, Separator };
 
-// What a typed character does in the rate field.
+// What a typed character does in the rate field; control characters
+// (backspace, Esc, Tab, Enter, Ctrl+C...) pass to the field and window.
 RateKey ClassifyRateKey(QChar key);
 
 struct RateEdit {

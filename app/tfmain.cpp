@@ -514,7 +514,7 @@ void TfMain::menuNapovedaClick()
     const QString plain = services::ProgramDir + QStringLiteral("help/index.htm");
     for (const QString &file : {localized, plain}) {
         if (QFileInfo::exists(file)) {
-            services::OpenWithDesktop(file);
+            services::ShowHelpPage(file);
             return;
         }
     }

@@ -1,6 +1,8 @@
-// Opening links and help pages through QDesktopServices, after filtering.
+// Opening links and help pages through QDesktopServices, after filtering;
+// help pages the desktop cannot open go to the program's help window.
 #include "services/shellopen.h"
 
+#include "platform/widgets/helpwindow.h"
 #include "services/globals.h"
 
 #include <QDesktopServices>
@@ -46,6 +48,12 @@ bool OpenWithDesktop(const QString &target)
     return url.isValid() && QDesktopServices::openUrl(url);
 }
 
+void ShowHelpPage(const QString &path)
+{
+    if (!QDesktopServices::openUrl(QUrl::fromLocalFile(path)))
+        platform::HelpWindow::showPage(path);
+}
+
 QString HelpTopicPath(const QString &topic)
 {
     return ProgramDir + QStringLiteral("help/") + topic + QStringLiteral(".htm");
@@ -57,7 +65,7 @@ void ShowHelpTopic(const QString &topic)
         return;
     const QString path = HelpTopicPath(topic);
     if (isExistingLocalFile(path))
-        QDesktopServices::openUrl(QUrl::fromLocalFile(path));
+        ShowHelpPage(path);
 }
 
 } // namespace bralvo::services

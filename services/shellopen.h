@@ -16,8 +16,12 @@ bool OpenWithDesktop(const QString &target);
 // ProgramDir + "help/" + topic + ".htm".
 QString HelpTopicPath(const QString &topic);
 
-// Opens HelpTopicPath(topic) in the browser; nothing happens (and nothing
-// is reported) when the file is missing or the topic is not a plain name.
+// Opens a local help page in the browser; where the desktop cannot (no
+// browser or launcher), in the program's own help window.
+void ShowHelpPage(const QString &path);
+
+// ShowHelpPage(HelpTopicPath(topic)); nothing happens (and nothing is
+// reported) when the file is missing or the topic is not a plain name.
 void ShowHelpTopic(const QString &topic);
 
 } // namespace bralvo::services

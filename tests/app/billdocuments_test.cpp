@@ -235,7 +235,7 @@ TEST_F(PrintedBill, DotMatrixLayoutPrintedToAFileEqualsItsGolden)
     // What the golden holds: the printer reset first, the text in code
     // page 852, frames of "+", "-" and "|", a form feed per page.
     EXPECT_TRUE(bytes.startsWith("\x1b@"));
-    EXPECT_EQ(bytes.count('\f'), 2);
+    EXPECT_EQ(bytes.count('\f'), 3);  // 36 lines and the sums
     EXPECT_TRUE(bytes.endsWith("\f"));
     QStringDecoder cp852("IBM852");
     const QString text = cp852(bytes);

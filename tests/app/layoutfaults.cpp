@@ -10,10 +10,12 @@
 #include "report/model/trpmemoview.h"
 #include "report/model/trppage.h"
 #include "report/model/trpreport.h"
+#include "report/model/trpview.h"
 
 #include <QHash>
 #include <QRectF>
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 
@@ -21,6 +23,9 @@ namespace bralvo::test {
 namespace {
 
 using namespace report;
+
+// Most printers cannot print the outer few millimetres of a sheet.
+constexpr double kEdgeMm = 5;
 
 QString who(int page, const TrpComponent &c, const QString &text)
 {
@@ -121,39 +126,39 @@ int cells(double px, double cell) { return int(std::nearbyint(px / cell)); }
 // places them.
 class CellGrid {
 public:
-    void frameLine(int column, int row, int columns, int rows)
+    void frameLine(const QString &owner, int column, int row, int columns, int rows)
     {
         for (int r = row; r < row + rows; ++r)
             for (int c = column; c < column + columns; ++c)
-                m_frames.insert(key(c, r));
+                m_frames.insert(key(c, r), owner);
     }
-    void memoFrame(const TrpCustomMemoView &memo, int x, int y, int w, int h)
+    void memoFrame(const QString &owner, const TrpCustomMemoView &memo, int x, int y, int w, int h)
     {
         const int sides = memo.Frame()->Typ();
         if (sides & ftLeft)
-            frameLine(x - 1, y - 1, 1, h + 2);
+            frameLine(owner, x - 1, y - 1, 1, h + 2);
         if (sides & ftRight)
-            frameLine(cells(memo.AbsLeft() + memo.Width(), DMPCellWidth), y - 1, 1, h + 2);
+            frameLine(owner, cells(memo.AbsLeft() + memo.Width(), DMPCellWidth), y - 1, 1, h + 2);
         if (sides & ftTop)
-            frameLine(x - 1, y - 1, w + 2, 1);
+            frameLine(owner, x - 1, y - 1, w + 2, 1);
         if (sides & ftBottom)
-            frameLine(x - 1, cells(memo.AbsTop() + memo.Height(), DMPCellHeight), w + 2, 1);
+            frameLine(owner, x - 1, cells(memo.AbsTop() + memo.Height(), DMPCellHeight), w + 2, 1);
     }
-    void line(const TrpDMPLineView &line)
+    void line(const QString &owner, const TrpDMPLineView &line)
     {
         const int tx = int(std::trunc(line.AbsLeft() / DMPCellWidth));
         const int ty = int(std::trunc(line.AbsTop() / DMPCellHeight));
         const int n = cells(line.Width(), DMPCellWidth);
         if (line.Width() == 0)
-            frameLine(tx, ty, 1, cells(line.Height(), DMPCellHeight) + 1);
+            frameLine(owner, tx, ty, 1, cells(line.Height(), DMPCellHeight) + 1);
         else if (line.Height() == 0 && line.Align() == baWidth)
-            frameLine(tx - 1, ty, n + 3, 1);
+            frameLine(owner, tx - 1, ty, n + 3, 1);
         else if (line.Height() == 0 && line.Align() == baLeft)
-            frameLine(tx - 1, ty, n + 1, 1);
+            frameLine(owner, tx - 1, ty, n + 1, 1);
         else if (line.Height() == 0 && line.Align() == baRight)
-            frameLine(tx, ty, n + 2, 1);
+            frameLine(owner, tx, ty, n + 2, 1);
         else if (line.Height() == 0)
-            frameLine(tx, ty, n + 1, 1);
+            frameLine(owner, tx, ty, n + 1, 1);
     }
     // The cells a placed line writes (its padding included); gives the
     // memo it runs into, or an empty text.
@@ -192,10 +197,22 @@ public:
         return hidden;
     }
 
+    // Owners of frame or text cells outside columns and rows first..last.
+    QStringList outside(int firstColumn, int lastColumn, int firstRow, int lastRow) const
+    {
+        QStringList owners;
+        for (const QHash<qint64, QString> *cells : {&m_frames, &m_ink})
+            for (auto it = cells->cbegin(); it != cells->cend(); ++it) {
+                const int c = int(qint32(quint32(it.key()))), r = int(it.key() >> 32);
+                if ((c < firstColumn || c > lastColumn || r < firstRow || r > lastRow) && !owners.contains(it.value()))
+                    owners << it.value();
+            }
+        return owners;
+    }
+
 private:
     static qint64 key(int c, int r) { return (qint64(r) << 32) | quint32(c); }
-    QSet<qint64> m_frames;
-    QHash<qint64, QString> m_text, m_ink;
+    QHash<qint64, QString> m_frames, m_text, m_ink;
 };
 
 QByteArray padded(const QByteArray &line, int width, TrpHAlign align)
@@ -214,11 +231,11 @@ void checkCellMemo(int page, TrpCustomMemoView &memo, CellGrid &grid, QStringLis
 {
     const int x = cells(memo.AbsLeft(), DMPCellWidth), y = cells(memo.AbsTop(), DMPCellHeight);
     const int w = cells(memo.Width(), DMPCellWidth), h = cells(memo.Height(), DMPCellHeight);
-    grid.memoFrame(memo, x, y, w, h);
     const QString text = memo.Text();
+    const QString name = who(page, memo, text);
+    grid.memoFrame(name, memo, x, y, w, h);
     if (text.trimmed().isEmpty() || !memo.Visible())
         return;
-    const QString name = who(page, memo, text);
     const QList<QByteArray> lines = TrpDotMatrixExport::MemoLines(memo, true);
     if (lines.size() > h)
         faults << QStringLiteral("%1 has %2 lines for %3 rows").arg(name).arg(lines.size()).arg(h);
@@ -243,6 +260,23 @@ void checkCellMemo(int page, TrpCustomMemoView &memo, CellGrid &grid, QStringLis
     }
 }
 
+// The cells (of the page's grid, which starts inside its margins) the
+// printer prints at least kEdgeMm from the paper's edge.
+struct CellRange {
+    int firstColumn, lastColumn, firstRow, lastRow;
+};
+CellRange cellsOffTheEdge(const TrpReportPage &page)
+{
+    const double cellW = DMPCellWidth / kPixelsPerMm, cellH = DMPCellHeight / kPixelsPerMm;
+    const int marginColumns = int(std::nearbyint(page.LeftMargin() / cellW));
+    const int marginRows = int(std::nearbyint(page.TopMargin() / cellH));
+    // Paper cell n spans n * size to (n + 1) * size.
+    return {int(std::ceil(kEdgeMm / cellW - 1e-6)) - marginColumns,
+            int(std::floor((page.PaperWidth() - kEdgeMm) / cellW + 1e-6)) - 1 - marginColumns,
+            int(std::ceil(kEdgeMm / cellH - 1e-6)) - marginRows,
+            int(std::floor((page.PaperHeight() - kEdgeMm) / cellH + 1e-6)) - 1 - marginRows};
+}
+
 void cellPageFaults(int index, TrpReportPage &page, QStringList &faults)
 {
     CellGrid grid;
@@ -250,11 +284,40 @@ void cellPageFaults(int index, TrpReportPage &page, QStringList &faults)
         if (auto *memo = dynamic_cast<TrpCustomMemoView *>(c))
             checkCellMemo(index, *memo, grid, faults);
         else if (auto *line = dynamic_cast<TrpDMPLineView *>(c))
-            grid.line(*line);
+            grid.line(QStringLiteral("page %1, line %2").arg(index + 1).arg(line->name()), *line);
     }
     faults += grid.touching();
     for (const QString &memo : grid.underFrames())
         faults << memo + QStringLiteral(" is drawn across a frame line");
+    const CellRange inside = cellsOffTheEdge(page);
+    for (const QString &owner : grid.outside(inside.firstColumn, inside.lastColumn, inside.firstRow, inside.lastRow))
+        faults << owner + QStringLiteral(" prints within %1 mm of the paper's edge").arg(kEdgeMm);
+}
+
+// --- the paper's edge
+
+// Objects (their whole bounds, frames included) closer to the paper's
+// edge than kEdgeMm. Positions on a page count from its margins.
+void edgeFaults(int index, TrpReportPage &page, QStringList &faults)
+{
+    const QRectF paper(0, 0, page.PaperWidth() * kPixelsPerMm, page.PaperHeight() * kPixelsPerMm);
+    const QRectF printable = paper.adjusted(kEdgeMm * kPixelsPerMm, kEdgeMm * kPixelsPerMm,
+                                            -kEdgeMm * kPixelsPerMm, -kEdgeMm * kPixelsPerMm);
+    for (TrpComponent *c : page.AllObjects()) {
+        auto *view = dynamic_cast<TrpView *>(c);
+        if (!view || !view->Visible())
+            continue;
+        const QRectF bounds(page.LeftMargin() * kPixelsPerMm + view->AbsLeft(),
+                            page.TopMargin() * kPixelsPerMm + view->AbsTop(), view->Width(), view->Height());
+        if (printable.contains(bounds.adjusted(0.5, 0.5, -0.5, -0.5)))
+            continue;
+        const double nearest = std::min({bounds.left() - paper.left(), bounds.top() - paper.top(),
+                                         paper.right() - bounds.right(), paper.bottom() - bounds.bottom()});
+        faults << QStringLiteral("page %1, %2 lies %3 mm from the paper's edge")
+                      .arg(index + 1)
+                      .arg(c->name())
+                      .arg(nearest / kPixelsPerMm, 0, 'f', 1);
+    }
 }
 
 } // namespace
@@ -267,10 +330,12 @@ QStringList LayoutFaults(TrpReport &report)
         TrpReportPage *page = pages->GetPage(i);
         if (!page)
             continue;
-        if (dynamic_cast<TrpDMPPage *>(page))
+        if (dynamic_cast<TrpDMPPage *>(page)) {
             cellPageFaults(i, *page, faults);
-        else
+        } else {
             pageFaults(i, *page, faults);
+            edgeFaults(i, *page, faults);
+        }
     }
     faults.removeDuplicates();
     return faults;

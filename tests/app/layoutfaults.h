@@ -1,5 +1,6 @@
 // What a prepared report hides from its reader: texts that do not fit in
-// their memo and texts that run into each other or into a line.
+// their memo, texts that run into each other or into a line, and objects
+// too near the paper's edge to be printed.
 //
 // Page reports are measured with the engine's own text layout (the one
 // the preview, printing and the PDF export draw with); dot-matrix
@@ -21,7 +22,9 @@ namespace bralvo::test {
 // - a number wrapped at the blank between two digits (an amount or an
 //   IBAN split over two lines reads as two numbers);
 // - two texts, or a text and a line, on the same place; on the
-//   character grid also two texts with no blank between them.
+//   character grid also two texts with no blank between them;
+// - an object closer than 5 mm to the paper's edge, where most
+//   printers cannot print.
 QStringList LayoutFaults(report::TrpReport &report);
 
 } // namespace bralvo::test

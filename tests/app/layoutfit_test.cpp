@@ -221,6 +221,9 @@ TEST_F(LayoutFit, TheCheckSeesClippedSplitOverlappingAndCrossedTexts)
     r.EngineOptions()->SetNewSilentMode(report::simSilent);
     auto *page = new report::TrpReportPage(&r);
     page->setName("Page1");
+    for (auto setMargin : {&report::TrpReportPage::SetLeftMargin, &report::TrpReportPage::SetTopMargin,
+                           &report::TrpReportPage::SetRightMargin, &report::TrpReportPage::SetBottomMargin})
+        (page->*setMargin)(10);
     auto *band = new report::TrpReportTitle(page);
     band->setName("Title");
     band->SetBounds(0, 0, 700, 400);
@@ -239,16 +242,19 @@ TEST_F(LayoutFit, TheCheckSeesClippedSplitOverlappingAndCrossedTexts)
     line->setName("Rule");
     line->SetBounds(290, 110, 200, 0);
     memo("Fits", "OK", {500, 0, 100, 20});
+    memo("Edge", "Strana 1", {640, 200, 100, 20});  // 4.2 mm from the right edge
     ASSERT_TRUE(r.PrepareReport(true)) << r.ErrorList().text().toStdString();
     const QString faults = test::LayoutFaults(r).join('\n');
     for (const char *expected : {"Clipped \"Dlažba kamenná leštená\" needs", "Split \"SK31 1100 0000 0026 1234 5678\" splits",
-                                 "Under \"Prvý\" overlaps page 1, Over", "Crossed \"Stolárstvo\" is crossed by page 1, line Rule"})
+                                 "Under \"Prvý\" overlaps page 1, Over", "Crossed \"Stolárstvo\" is crossed by page 1, line Rule",
+                                 "page 1, Edge lies 4.2 mm from the paper's edge"})
         EXPECT_TRUE(faults.contains(QString::fromUtf8(expected))) << expected << "\n" << faults.toStdString();
     EXPECT_FALSE(faults.contains("Fits")) << faults.toStdString();
 }
 
 // On the character grid too: a cut text, two texts with no blank
-// between them, and a text under a frame line.
+// between them, a text under a frame line, and a text in the cells
+// next to the paper's edge.
 TEST_F(LayoutFit, TheCheckSeesCutTouchingAndHiddenTextsOnTheGrid)
 {
     report::TrpReport r;
@@ -281,7 +287,8 @@ TEST_F(LayoutFit, TheCheckSeesCutTouchingAndHiddenTextsOnTheGrid)
     ASSERT_TRUE(r.PrepareReport(true)) << r.ErrorList().text().toStdString();
     const QString faults = test::LayoutFaults(r).join('\n');
     for (const char *expected : {"Cut \"SUBASKBXXXX\" has", "Label \"Číslo:\" runs into page 1, Value",
-                                 "Hidden \"Oprávnenie:\" is drawn across a frame line"})
+                                 "Hidden \"Oprávnenie:\" is drawn across a frame line",
+                                 "Cut \"SUBASKBXXXX\" prints within 5 mm of the paper's edge"})
         EXPECT_TRUE(faults.contains(QString::fromUtf8(expected))) << expected << "\n" << faults.toStdString();
     for (const char *apart : {"Apart", "Date"})
         EXPECT_FALSE(faults.contains(QLatin1String(apart))) << faults.toStdString();

@@ -175,7 +175,12 @@ TEST_F(ReportLayouts, DotMatrixAndReceiptPages)
     // Letter, cut down to whole character rows.
     EXPECT_NEAR(page->PaperWidth(), 215.9, 0.01);
     EXPECT_NEAR(page->PaperHeight(), 278.87, 0.01);
-    EXPECT_NEAR(cells.FindObject(QStringLiteral("ReportTitle1"))->Height(), 29 * DMPCellHeight, 0.01);
+    // Two cells and two lines from every edge: nothing within 5 mm of it.
+    EXPECT_NEAR(page->LeftMargin(), 5.08, 0.01);
+    EXPECT_NEAR(page->RightMargin(), 5.08, 0.01);
+    EXPECT_NEAR(page->TopMargin(), 9, 0.01);
+    EXPECT_NEAR(page->BottomMargin(), 9, 0.01);
+    EXPECT_NEAR(cells.FindObject(QStringLiteral("ReportTitle1"))->Height(), 28 * DMPCellHeight, 0.01);
     EXPECT_NEAR(cells.FindObject(QStringLiteral("ReportSummary1"))->Height(), 16 * DMPCellHeight, 0.01);
 
     for (const char *file : {"receipt.rpx", "receipt_two.rpx"}) {

@@ -69,6 +69,8 @@ TEST(RateField, KeysTheFieldTakes)
     EXPECT_EQ(app::ClassifyRateKey('7'), app::RateKey::Pass);
     EXPECT_EQ(app::ClassifyRateKey('-'), app::RateKey::Pass);
     EXPECT_EQ(app::ClassifyRateKey('\b'), app::RateKey::Pass);
+    for (char control : {'\x1b', '\t', '\r', '\x03', '\x16'})  // Esc, Tab, Enter, Ctrl+C, Ctrl+V
+        EXPECT_EQ(app::ClassifyRateKey(control), app::RateKey::Pass) << int(control);
     EXPECT_EQ(app::ClassifyRateKey(','), app::RateKey::Separator);
     EXPECT_EQ(app::ClassifyRateKey('.'), app::RateKey::Separator);
     EXPECT_EQ(app::ClassifyRateKey('a'), app::RateKey::Drop);

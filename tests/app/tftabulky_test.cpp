@@ -4,6 +4,7 @@
 #include "app/qtoverviewchart.h"
 #include "app/reportlayouts.h"
 #include "app/tftabulky.h"
+#include "platform/regionalsettings.h"
 #include "platform/widgets/stringgrid.h"
 #include "report/model/trpdataset.h"
 #include "report/model/trpreport.h"
@@ -18,6 +19,8 @@
 #include <QPieSlice>
 #include <QValueAxis>
 #include <QChart>
+#include <QGraphicsScene>
+#include <QGraphicsTextItem>
 #include <QComboBox>
 #include <QImage>
 #include <QPrinter>
@@ -336,6 +339,59 @@ TEST_F(OverviewsWindow, ChartLabelsOnTheQtChart)
     ASSERT_NE(empty, nullptr);
     EXPECT_EQ(empty->min(), 0);
     EXPECT_EQ(empty->max(), 5000);
+}
+
+// Every visible text of the chart's axes: its plain text and its place.
+struct AxisLabel {
+    QString text;
+    QRectF place;
+};
+QList<AxisLabel> axisLabels(QChart &chart)
+{
+    QList<AxisLabel> labels;
+    for (QGraphicsItem *item : chart.scene()->items())
+        if (auto *text = dynamic_cast<QGraphicsTextItem *>(item);
+            text && text->isVisible() && !text->toPlainText().isEmpty())
+            labels << AxisLabel{text->toPlainText(), text->sceneBoundingRect()};
+    return labels;
+}
+
+// The chart as the window shows it: month labels whole and upright, each
+// within its own slot, and the value axis in the program's number marks.
+TEST_F(OverviewsWindow, AxisLabelsReadWhole)
+{
+    platform::ScopedRegionalSettings slovak(platform::RegionalSettings::slovak());
+    sql("UPDATE faktury SET suma_celkom = 4100.3 WHERE id = 1");  // March: 4 150,30 on an axis to 4 274,81
+    auto w = open(true);
+    w->resize(1000, 700);
+    w->bitGraf->click();  // bills by months, bars
+    QTest::qWait(50);
+    const QList<AxisLabel> labels = axisLabels(w->chart());
+    const QRectF plot = w->chart().plotArea();
+    const double slot = plot.width() / app::QtOverviewChart::kMinimumSlots;
+    // The label's leading blank is gone in the text item's rich text.
+    for (const QString month : {"2009 - 03", "2009 - 04"}) {
+        const auto shown = std::find_if(labels.begin(), labels.end(),
+                                        [&](const AxisLabel &l) { return l.text == month; });
+        if (shown == labels.end()) {
+            ADD_FAILURE() << month.toStdString() << " not shown whole";
+            continue;
+        }
+        EXPECT_LE(shown->place.width(), slot) << month.toStdString();
+        EXPECT_GE(shown->place.top(), plot.bottom()) << month.toStdString();
+    }
+    QList<AxisLabel> left;
+    for (const AxisLabel &l : labels)
+        if (l.place.right() <= plot.left())
+            left << l;
+    std::sort(left.begin(), left.end(), [](const AxisLabel &a, const AxisLabel &b) { return a.place.top() > b.place.top(); });
+    QStringList values;
+    for (const AxisLabel &l : left)
+        values << l.text;
+    EXPECT_EQ(values, QStringList({"0", "1 000", "2 000", "3 000", "4 000"}))
+        << values.join(" | ").toStdString();
+    for (const AxisLabel &l : labels)
+        EXPECT_FALSE(l.text.contains("...")) << l.text.toStdString();
 }
 
 } // namespace

@@ -14,8 +14,11 @@
 #include <QDateEdit>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QTest>
+#include <QTimer>
 
 using namespace bralvo;
 using app::TfUhrady;
@@ -144,6 +147,56 @@ TEST_F(PaymentsWindow, NoReceiptWithoutAPayment)
     window->sgUhrady->setCurrentRowIndex(1);  // the empty row of a bill without payments
     window->bitTlacitUhradu->click();
     EXPECT_FALSE(shown);
+}
+
+// Tab and Enter move on from the amount fields; letters stay out.
+TEST_F(PaymentsWindow, TabAndEnterLeaveTheAmountFields)
+{
+    window->show();
+    QApplication::setActiveWindow(window);
+    window->eSumaDomaca->setFocus();
+    QTest::keyClick(window->eSumaDomaca, Qt::Key_Tab);
+    EXPECT_EQ(QApplication::focusWidget(), window->eSumaZahranicna);
+    QTest::keyClick(window->eSumaZahranicna, Qt::Key_Return);
+    EXPECT_EQ(QApplication::focusWidget(), window->eKurz);
+    window->eKurz->clear();
+    QTest::keyClicks(window->eKurz, "2x");
+    EXPECT_EQ(window->eKurz->text(), "2");
+    window->hide();
+}
+
+// Esc closes the window, as the bill list opens it, with the caret in
+// any of its controls; the amount fields' own key filter lets it through.
+TEST_F(PaymentsWindow, EscClosesFromEveryControl)
+{
+    const QList<QWidget *> controls{window->eDatum,        window->rbBankovyPrevod, window->rbHotovost,
+                                    window->eSumaDomaca,   window->eSumaZahranicna, window->eKurz,
+                                    window->bitKurz,       window->mInternaPoznamka, window->bitAddUhradu,
+                                    window->bitClearValues, window->sgUhrady,       window->bitDeleteUhradu,
+                                    window->bitTlacitUhradu, window->chbVytlacit2Sucasne,
+                                    window->chbFakturaJeUhradena};
+    for (QWidget *control : controls) {
+        const std::string name = control->objectName().toStdString();
+        bool focused = false, leftOpen = false;
+        QTimer::singleShot(0, window, [&] {
+            QApplication::setActiveWindow(window);
+            control->setFocus();
+            QWidget *caret = QApplication::focusWidget();
+            focused = caret == control || control->isAncestorOf(caret);
+            QTest::keyClick(caret ? caret : control, Qt::Key_Escape);
+        });
+        // A window Esc left open is closed here, so the loop goes on.
+        QTimer::singleShot(300, window, [&] {
+            if (window->isVisible()) {
+                leftOpen = true;
+                window->reject();
+            }
+        });
+        window->OpenForBill(QStringLiteral("7"), QStringLiteral("BR0900007"));
+        EXPECT_TRUE(focused) << name;
+        EXPECT_FALSE(leftOpen) << "Esc in " << name;
+        QTest::qWait(320);  // the second timer is spent before the next opening
+    }
 }
 
 } // namespace

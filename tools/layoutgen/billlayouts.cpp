@@ -199,26 +199,30 @@ void buildBillPage(TrpReport &report, TrpUserDataSet *lines)
 
 namespace {
 
-constexpr int kCellTitleLines = 29;
+constexpr int kCellTitleLines = 28;
+// Frames run from column 0 to kCellLast: with margins of two cells and
+// two lines nothing prints within 5 mm of the paper's edge. The title
+// has no blank line, so a short bill still takes one page.
+constexpr int kCellLast = 80;
 
 // Labels end one column before their values, so that the two never
 // read as one word.
 void cellTitle(CellPage &p, TrpBand *b)
 {
-    p.frame(b, 0, 82, 0, kCellTitleLines - 1);
-    p.memo(b, 1, 20, 1, 3, QStringLiteral("[faktura]"), fsxBold | fsx12cpi | fsx15cpi, haCenter, vaCenter);
-    p.memo(b, 22, 37, 1, 1, QStringLiteral("[fakturacislo]:"), 0, haRight);
-    p.memo(b, 39, 49, 1, 1, QStringLiteral("[db_cislo]"));
+    p.frame(b, 0, kCellLast, 0, kCellTitleLines - 1);
+    p.memo(b, 1, 18, 1, 3, QStringLiteral("[faktura]"), fsxBold | fsx12cpi | fsx15cpi, haCenter, vaCenter);
+    p.memo(b, 20, 35, 1, 1, QStringLiteral("[fakturacislo]:"), 0, haRight);
+    p.memo(b, 37, 47, 1, 1, QStringLiteral("[db_cislo]"));
     // A two-line label ends on the value's line.
-    p.memo(b, 22, 37, 2, 3, QStringLiteral("[objednavkacislo]:"), 0, haRight, vaBottom);
-    p.memo(b, 39, 49, 2, 3, QStringLiteral("[db_cislo_objednavky]"), 0, haLeft, vaBottom);
-    p.memo(b, 51, 70, 1, 1, QStringLiteral("[varsymb]:"), fsxBold, haRight);
-    p.memo(b, 72, 81, 1, 1, QStringLiteral("[db_vs]"), fsxBold);
-    p.memo(b, 51, 70, 2, 2, QStringLiteral("[konstsymb]:"), 0, haRight);
-    p.memo(b, 72, 81, 2, 2, QStringLiteral("[db_ks]"));
-    p.memo(b, 51, 70, 3, 3, QStringLiteral("[specsymb]:"), 0, haRight);
-    p.memo(b, 72, 81, 3, 3, QStringLiteral("[db_ss]"));
-    p.hline(b, 0, 4, 82);
+    p.memo(b, 20, 35, 2, 3, QStringLiteral("[objednavkacislo]:"), 0, haRight, vaBottom);
+    p.memo(b, 37, 47, 2, 3, QStringLiteral("[db_cislo_objednavky]"), 0, haLeft, vaBottom);
+    p.memo(b, 49, 68, 1, 1, QStringLiteral("[varsymb]:"), fsxBold, haRight);
+    p.memo(b, 70, 79, 1, 1, QStringLiteral("[db_vs]"), fsxBold);
+    p.memo(b, 49, 68, 2, 2, QStringLiteral("[konstsymb]:"), 0, haRight);
+    p.memo(b, 70, 79, 2, 2, QStringLiteral("[db_ks]"));
+    p.memo(b, 49, 68, 3, 3, QStringLiteral("[specsymb]:"), 0, haRight);
+    p.memo(b, 70, 79, 3, 3, QStringLiteral("[db_ss]"));
+    p.hline(b, 0, 4, kCellLast);
 }
 
 // A name may take two lines.
@@ -231,42 +235,42 @@ void cellParty(CellPage &p, TrpBand *b, int col, int last, const QString &captio
     p.memo(b, col, last, 10, 10, QStringLiteral("[db_%1_stat]").arg(who));
     const char *const ids[] = {"ico", "dic", "icdph"};
     for (int i = 0; i < 3; ++i) {
-        p.memo(b, col, col + 12, 12 + i, 12 + i, QStringLiteral("[%1]").arg(QLatin1String(ids[i])), 0, haRight);
-        p.memo(b, col + 14, last, 12 + i, 12 + i, QStringLiteral("[db_%1_%2]").arg(who, QLatin1String(ids[i])),
+        p.memo(b, col, col + 12, 11 + i, 11 + i, QStringLiteral("[%1]").arg(QLatin1String(ids[i])), 0, haRight);
+        p.memo(b, col + 14, last, 11 + i, 11 + i, QStringLiteral("[db_%1_%2]").arg(who, QLatin1String(ids[i])),
                fsxBold);
     }
 }
 
 void cellPayment(CellPage &p, TrpBand *b)
 {
-    p.hline(b, 0, 15, 82);
-    p.memo(b, 1, 41, 16, 16, QStringLiteral("[bankovespojenie]:"), fsxBold);
-    p.memo(b, 1, 41, 17, 17, QStringLiteral("[db_nazov_banky]"));
-    p.memo(b, 1, 22, 18, 18, QStringLiteral("[db_cislo_uctu]"));
-    p.memo(b, 24, 29, 18, 18, QStringLiteral("[swift]:"));
-    p.memo(b, 31, 41, 18, 18, QStringLiteral("[db_swift]"));
+    p.hline(b, 0, 14, kCellLast);
+    p.memo(b, 1, 41, 15, 15, QStringLiteral("[bankovespojenie]:"), fsxBold);
+    p.memo(b, 1, 41, 16, 16, QStringLiteral("[db_nazov_banky]"));
+    p.memo(b, 1, 22, 17, 17, QStringLiteral("[db_cislo_uctu]"));
+    p.memo(b, 24, 29, 17, 17, QStringLiteral("[swift]:"));
+    p.memo(b, 31, 41, 17, 17, QStringLiteral("[db_swift]"));
     // The IBAN has a line of its own: it is copied by hand and must show whole.
-    p.memo(b, 1, 5, 19, 19, QStringLiteral("[iban]:"));
-    p.memo(b, 7, 41, 19, 19, QStringLiteral("[db_iban]"));
-    p.vline(b, 42, 15, 8);
+    p.memo(b, 1, 5, 18, 18, QStringLiteral("[iban]:"));
+    p.memo(b, 7, 41, 18, 18, QStringLiteral("[db_iban]"));
+    p.vline(b, 42, 14, 8);
     const char *const dates[] = {"vystavenia", "splatnosti", "dodania", "platby"};
     for (int i = 0; i < 4; ++i) {
-        p.memo(b, 43, 60, 17 + i, 17 + i, QStringLiteral("[datum%1]:").arg(QLatin1String(dates[i])));
-        p.memo(b, 62, 81, 17 + i, 17 + i, QStringLiteral("[datum_%1]").arg(QLatin1String(dates[i])));
+        p.memo(b, 43, 60, 16 + i, 16 + i, QStringLiteral("[datum%1]:").arg(QLatin1String(dates[i])));
+        p.memo(b, 62, 79, 16 + i, 16 + i, QStringLiteral("[datum_%1]").arg(QLatin1String(dates[i])));
     }
     const char *const contacts[] = {"telefon", "fax", "email"};
     for (int i = 0; i < 3; ++i) {
-        p.memo(b, 1, 9, 20 + i, 20 + i, QStringLiteral("[%1]:").arg(QLatin1String(contacts[i])), 0, haRight);
-        p.memo(b, 11, 41, 20 + i, 20 + i, QStringLiteral("[db_%1]").arg(QLatin1String(contacts[i])));
+        p.memo(b, 1, 9, 19 + i, 19 + i, QStringLiteral("[%1]:").arg(QLatin1String(contacts[i])), 0, haRight);
+        p.memo(b, 11, 41, 19 + i, 19 + i, QStringLiteral("[db_%1]").arg(QLatin1String(contacts[i])));
     }
     // The authorisation and the payment form sit between two frame lines.
-    p.hline(b, 0, 23, 82);
-    p.memo(b, 1, 13, 24, 25, QStringLiteral("[opravnenie]:"), 0, haRight);
-    p.memo(b, 15, 45, 24, 25, QStringLiteral("[db_opravnenie]"), 0, haLeft, vaBottom);
-    p.memo(b, 47, 60, 24, 25, QStringLiteral("[formauhrady]:"), 0, haRight);
-    p.memo(b, 62, 81, 24, 25, QStringLiteral("[db_forma_uhrady]"));
-    p.hline(b, 0, 26, 82);
-    p.memo(b, 1, 81, 27, 27, QStringLiteral("[fakturujemvam]"));
+    p.hline(b, 0, 22, kCellLast);
+    p.memo(b, 1, 13, 23, 24, QStringLiteral("[opravnenie]:"), 0, haRight);
+    p.memo(b, 15, 45, 23, 24, QStringLiteral("[db_opravnenie]"), 0, haLeft, vaBottom);
+    p.memo(b, 47, 60, 23, 24, QStringLiteral("[formauhrady]:"), 0, haRight);
+    p.memo(b, 62, 79, 23, 24, QStringLiteral("[db_forma_uhrady]"));
+    p.hline(b, 0, 25, kCellLast);
+    p.memo(b, 1, 79, 26, 26, QStringLiteral("[fakturujemvam]"));
 }
 
 struct CellColumn {
@@ -280,18 +284,18 @@ struct CellColumn {
 const CellColumn kCellColumns[] = {
     {1, 2, "[pc]", "[s_pc]", haRight},
     {4, 10, "[kod]", "[s_kod]", haLeft},
-    {12, 26, "[nazov]", "[s_nazov]", haLeft},
-    {28, 38, "[mnozstvo]", "[s_mnozstvo]", haRight},
-    {40, 44, "[zlava]", "[s_zlava]", haRight},
-    {46, 59, "[cenazajedn]", "[s_cenazajedn]", haRight},
-    {61, 63, "[dph]", "[s_dph]", haRight},
-    {65, 81, "[cenacelkom]", "[s_cenacelkom]", haRight},
+    {12, 25, "[nazov]", "[s_nazov]", haLeft},
+    {27, 37, "[mnozstvo]", "[s_mnozstvo]", haRight},
+    {39, 43, "[zlava]", "[s_zlava]", haRight},
+    {45, 57, "[cenazajedn]", "[s_cenazajedn]", haRight},
+    {59, 61, "[dph]", "[s_dph]", haRight},
+    {63, 79, "[cenacelkom]", "[s_cenacelkom]", haRight},
 };
 
 void cellLines(CellPage &p, TrpUserDataSet *lines)
 {
     auto *header = p.band<TrpPageHeader>(QStringLiteral("PageHeader1"), 4);
-    p.frame(header, 0, 82, 0, 3);
+    p.frame(header, 0, kCellLast, 0, 3);
     for (const CellColumn &c : kCellColumns)
         p.memo(header, c.first, c.last, 1, 2, QString::fromUtf8(c.caption), 0, haCenter);
     auto *master = p.band<TrpMasterData>(QStringLiteral("MasterData1"), 1);
@@ -309,23 +313,23 @@ void cellLines(CellPage &p, TrpUserDataSet *lines)
 void cellSummary(CellPage &p)
 {
     auto *s = p.band<TrpReportSummary>(QStringLiteral("ReportSummary1"), 16);
-    p.frame(s, 0, 82, 0, 15);
-    p.vline(s, 22, 0, 15);
-    p.vline(s, 39, 0, 15);
-    p.memo(s, 1, 21, 1, 1, QStringLiteral("[vystavil]:"));
-    p.memo(s, 1, 21, 2, 3, QStringLiteral("[db_uzivatel_textpodpis]"));
-    p.hline(s, 1, 6, 21);
-    p.memo(s, 1, 21, 7, 7, QStringLiteral("[prevzal]:"));
-    p.memo(s, 23, 38, 1, 1, QStringLiteral("[poznamka]:"));
-    p.memo(s, 23, 38, 2, 14, QStringLiteral("[db_poznamka]"), 0, haBlock);
-    p.memo(s, 40, 62, 1, 10, QStringLiteral("[suma1_left]"), 0, haRight);
-    p.memo(s, 64, 81, 1, 10, QStringLiteral("[suma2_right]"), 0, haRight);
-    p.memo(s, 40, 62, 11, 11, QStringLiteral("[celkom]:"));
-    p.memo(s, 64, 81, 11, 11, QStringLiteral("[suma_celkom]"), 0, haRight);
-    p.memo(s, 40, 62, 12, 12, QStringLiteral("[kuhrade]:"), fsxBold);
-    p.memo(s, 64, 81, 12, 12, QStringLiteral("[suma_kuhrade]"), fsxBold, haRight);
-    p.memo(s, 40, 81, 13, 13, QStringLiteral("[kurz] [udb_kurz]"));
-    p.memo(s, 40, 81, 14, 14, QStringLiteral("[suma_kuhrade2]"), 0, haRight);
+    p.frame(s, 0, kCellLast, 0, 15);
+    p.vline(s, 21, 0, 15);
+    p.vline(s, 38, 0, 15);
+    p.memo(s, 1, 20, 1, 1, QStringLiteral("[vystavil]:"));
+    p.memo(s, 1, 20, 2, 3, QStringLiteral("[db_uzivatel_textpodpis]"));
+    p.hline(s, 1, 6, 20);
+    p.memo(s, 1, 20, 7, 7, QStringLiteral("[prevzal]:"));
+    p.memo(s, 22, 37, 1, 1, QStringLiteral("[poznamka]:"));
+    p.memo(s, 22, 37, 2, 14, QStringLiteral("[db_poznamka]"), 0, haBlock);
+    p.memo(s, 39, 61, 1, 10, QStringLiteral("[suma1_left]"), 0, haRight);
+    p.memo(s, 63, 79, 1, 10, QStringLiteral("[suma2_right]"), 0, haRight);
+    p.memo(s, 39, 61, 11, 11, QStringLiteral("[celkom]:"));
+    p.memo(s, 63, 79, 11, 11, QStringLiteral("[suma_celkom]"), 0, haRight);
+    p.memo(s, 39, 61, 12, 12, QStringLiteral("[kuhrade]:"), fsxBold);
+    p.memo(s, 63, 79, 12, 12, QStringLiteral("[suma_kuhrade]"), fsxBold, haRight);
+    p.memo(s, 39, 79, 13, 13, QStringLiteral("[kurz] [udb_kurz]"));
+    p.memo(s, 39, 79, 14, 14, QStringLiteral("[suma_kuhrade2]"), 0, haRight);
 }
 
 } // namespace
@@ -336,16 +340,16 @@ void buildBillCells(TrpReport &report, TrpUserDataSet *lines)
     report.SetDotMatrixReport(true);
     report.ScriptText()->setText(QStringLiteral("begin\r\n\r\nend."));
     report.DataSets()->Add(lines);
-    CellPage p(report, 1, 2.54, 2.54, 4.5, 4.5);
+    CellPage p(report, 1, 2 * 2.54, 2 * 2.54, 2 * 4.5, 2 * 4.5);
     auto *title = p.band<TrpReportTitle>(QStringLiteral("ReportTitle1"), kCellTitleLines);
     cellTitle(p, title);
-    cellParty(p, title, 1, 40, QStringLiteral("[dodavatel]:"), QStringLiteral("firma"));
-    cellParty(p, title, 42, 81, QStringLiteral("[odberatel]:"), QStringLiteral("odberatel"));
+    cellParty(p, title, 1, 39, QStringLiteral("[dodavatel]:"), QStringLiteral("firma"));
+    cellParty(p, title, 41, 79, QStringLiteral("[odberatel]:"), QStringLiteral("odberatel"));
     cellPayment(p, title);
     cellLines(p, lines);
     cellSummary(p);
     auto *footer = p.band<TrpPageFooter>(QStringLiteral("PageFooter1"), 4);
-    p.frame(footer, 0, 82, 0, 3);
+    p.frame(footer, 0, kCellLast, 0, 3);
 }
 
 } // namespace layoutgen

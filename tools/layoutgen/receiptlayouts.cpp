@@ -91,8 +91,9 @@ void buildReceipt(TrpReport &report)
     receiptBlock(p, title, 0);
     auto *summary = p.band<TrpReportSummary>(QStringLiteral("ReportSummary1"), 5);
     p.frame(summary, 0, 0, 170, 5);
-    // The page number stands beyond the band's right edge.
-    p.memo(summary, 171, 0, 15, 5, QStringLiteral("[Page#]"), plain(11, haRight));
+    // The page number stays inside the frame: beside it, it would lie
+    // within 5 mm of the paper's edge.
+    p.memo(summary, 150, 0, 18, 5, QStringLiteral("[Page#]"), plain(11, haRight));
 }
 
 void buildTwoReceipts(TrpReport &report)
