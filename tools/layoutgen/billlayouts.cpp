@@ -276,15 +276,16 @@ struct CellColumn {
 };
 
 // A blank column between any two, amounts wide enough for
-// 999 999 999,99 with its currency.
+// 999 999 999,99 with its currency, rates and discounts for "19,5%" and
+// "100%"; names wrap in what is left.
 const CellColumn kCellColumns[] = {
     {1, 2, "[pc]", "[s_pc]", haRight},
     {4, 10, "[kod]", "[s_kod]", haLeft},
-    {12, 26, "[nazov]", "[s_nazov]", haLeft},
-    {28, 38, "[mnozstvo]", "[s_mnozstvo]", haRight},
-    {40, 44, "[zlava]", "[s_zlava]", haRight},
-    {46, 59, "[cenazajedn]", "[s_cenazajedn]", haRight},
-    {61, 63, "[dph]", "[s_dph]", haRight},
+    {12, 25, "[nazov]", "[s_nazov]", haLeft},
+    {27, 37, "[mnozstvo]", "[s_mnozstvo]", haRight},
+    {39, 43, "[zlava]", "[s_zlava]", haRight},
+    {45, 57, "[cenazajedn]", "[s_cenazajedn]", haRight},
+    {59, 63, "[dph]", "[s_dph]", haRight},
     {65, 81, "[cenacelkom]", "[s_cenacelkom]", haRight},
 };
 
