@@ -153,6 +153,12 @@ public:
     // The customer key selected without running its click (advance bills).
     void selectCustomerKey(const QString &key);
     bool isAdvanceBill() const;
+    // What leaving the control does to its text (rates to their decimals,
+    // currency texts without digits), run also before a save, so a key
+    // that saves while the caret is still in a field stores the field as
+    // leaving it would and leaving it later changes nothing.
+    void commitField(QWidget *control);
+    void commitFocusedField();
 
     QLabel *lblFaktura;
     QLineEdit *eCisloFaktury, *eCisloObjednavky, *eVS, *eSS, *eOpravnenie, *eInternaPoznamka;
@@ -210,12 +216,6 @@ private:
     void listAdvanceBill(const db::AdvanceBillEntry &entry);
     db::BillFormValues formValues() const;
     bool refusedBeforeSave();
-    // What leaving the control does to its text (rates to their decimals,
-    // currency texts without digits), run also before a save, so a key
-    // that saves while the caret is still in a field stores the field as
-    // leaving it would and leaving it later changes nothing.
-    void commitField(QWidget *control);
-    void commitFocusedField();
     void FormClose();
     // db::BillSaveUi
     void focusField(db::BillField field) override;
