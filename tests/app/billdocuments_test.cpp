@@ -233,9 +233,10 @@ TEST_F(PrintedBill, DotMatrixLayoutPrintedToAFileEqualsItsGolden)
     EXPECT_EQ(bytes, golden);
 
     // What the golden holds: the printer reset first, the text in code
-    // page 852, frames of "+", "-" and "|", a form feed per page.
+    // page 852, frames of "+", "-" and "|", a form feed per page (three:
+    // the fixture's longer names take two lines).
     EXPECT_TRUE(bytes.startsWith("\x1b@"));
-    EXPECT_EQ(bytes.count('\f'), 2);
+    EXPECT_EQ(bytes.count('\f'), 3);
     EXPECT_TRUE(bytes.endsWith("\f"));
     QStringDecoder cp852("IBM852");
     const QString text = cp852(bytes);
