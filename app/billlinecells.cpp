@@ -8,6 +8,8 @@
 #include "platform/widgets/stringgrid.h"
 #include "services/numbers.h"
 
+#include <cmath>
+
 namespace bralvo::app {
 
 namespace {
@@ -39,6 +41,11 @@ void showLine(platform::StringGrid &grid, int row, const BillLineValues &line, c
 }
 
 } // namespace
+
+double ShownPercent(double value)
+{
+    return std::round(value * 100.0) / 100.0;
+}
 
 double CellTextNumber(const QString &text)
 {

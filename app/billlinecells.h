@@ -23,6 +23,10 @@ enum LineColumn {
 // (grouped thousands, a unit or symbol after a blank); 0 when none.
 double CellTextNumber(const QString &text);
 
+// A rate or percentage as the grid and the summary show it: to the
+// hundredth. VAT rates are told apart by this, so 19.999 is the "20%" slot.
+double ShownPercent(double value);
+
 // Row count = lines + 2; every cell of every line row written from its
 // line (quantity with its unit, discount and VAT as percent, amounts in
 // the main currency); the input row emptied. The header stays.

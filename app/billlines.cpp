@@ -4,6 +4,8 @@
 #include "app/billlinecells.h"
 #include "services/roundtostep.h"
 
+#include <algorithm>
+#include <cmath>
 #include <set>
 
 namespace bralvo::app {
@@ -59,15 +61,56 @@ BillLineValues WrittenLine(const NewBillLine &line)
     return written;
 }
 
-void BillLines::appendAll(const std::vector<BillLineValues> &lines)
+void BillLines::assign(const std::vector<db::BillLineRow> &rows)
 {
-    m_lines.insert(m_lines.end(), lines.begin(), lines.end());
+    m_lines.clear();
+    for (const db::BillLineRow &row : rows)
+        m_lines.push_back({row, QString()});
+}
+
+void BillLines::appendTakenOver(const QString &advanceId, const std::vector<db::BillLineRow> &rows)
+{
+    if (hasLinesFrom(advanceId))
+        return;
+    for (const db::BillLineRow &row : rows)
+        m_lines.push_back({row, advanceId});
+}
+
+bool BillLines::hasLinesFrom(const QString &advanceId) const
+{
+    return std::any_of(m_lines.begin(), m_lines.end(),
+                       [&](const BillLineValues &line) { return line.takenFrom == advanceId; });
+}
+
+void BillLines::removeLinesFrom(const QString &advanceId)
+{
+    std::erase_if(m_lines, [&](const BillLineValues &line) { return line.takenFrom == advanceId; });
+}
+
+void BillLines::markTakenOver(const QString &advanceId, const std::vector<db::BillLineRow> &rows)
+{
+    const auto same = [](const db::BillLineRow &a, const db::BillLineRow &b) {
+        const auto near = [](double x, double y) { return std::abs(x - y) < 1e-9; };
+        return a.itemId == b.itemId && a.addsVat == b.addsVat && near(a.quantity, b.quantity)
+            && near(a.discount, b.discount) && near(a.unitPrice, b.unitPrice);
+    };
+    for (const db::BillLineRow &row : rows) {
+        for (BillLineValues &line : m_lines) {
+            if (line.takenFrom.isEmpty() && same(line, row)) {
+                line.takenFrom = advanceId;
+                break;
+            }
+        }
+    }
 }
 
 void BillLines::replace(int index, const BillLineValues &line)
 {
-    if (index >= 0 && index < count())
+    if (index >= 0 && index < count()) {
+        const QString origin = m_lines[std::size_t(index)].takenFrom;
         m_lines[std::size_t(index)] = line;
+        m_lines[std::size_t(index)].takenFrom = origin;
+    }
 }
 
 void BillLines::remove(int index)
@@ -95,7 +138,7 @@ int BillLines::distinctVatRates(bool withoutVat) const
 {
     std::set<double> rates;
     for (const BillLineValues &line : m_lines)
-        rates.insert(withoutVat ? 0.0 : line.vat);
+        rates.insert(withoutVat ? 0.0 : ShownPercent(line.vat));
     return int(rates.size());
 }
 

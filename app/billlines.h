@@ -13,8 +13,11 @@
 
 namespace bralvo::app {
 
-// One line: texts and numbers as stored (the grid rounds only for show).
-using BillLineValues = db::BillLineRow;
+// One line: texts and numbers as stored (the grid rounds only for show),
+// and the advance bill whose deduction brought it ("" for the bill's own).
+struct BillLineValues : db::BillLineRow {
+    QString takenFrom;
+};
 
 // One line as the picker and the one-off window write it.
 struct NewBillLine {
@@ -44,10 +47,19 @@ public:
 
     // Every line goes, or is replaced by the given ones.
     void clear() { m_lines.clear(); }
-    void assign(std::vector<BillLineValues> lines) { m_lines = std::move(lines); }
+    void assign(const std::vector<db::BillLineRow> &rows);
     void append(const BillLineValues &line) { m_lines.push_back(line); }
-    void appendAll(const std::vector<BillLineValues> &lines);
-    // Nothing happens for an index outside the lines.
+    // Lines a deduction of that advance bill brings; an advance bill's
+    // lines come once, so nothing is added while lines from it are here.
+    void appendTakenOver(const QString &advanceId, const std::vector<db::BillLineRow> &rows);
+    bool hasLinesFrom(const QString &advanceId) const;
+    void removeLinesFrom(const QString &advanceId);
+    // A stored bill keeps no origin of its lines: for each of the advance
+    // bill's lines, the first line of no origin with the same item,
+    // quantity, discount, price and VAT flag is marked as brought by it.
+    void markTakenOver(const QString &advanceId, const std::vector<db::BillLineRow> &rows);
+    // Nothing happens for an index outside the lines; the line keeps its
+    // origin.
     void replace(int index, const BillLineValues &line);
     void remove(int index);
 

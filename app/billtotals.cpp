@@ -1,6 +1,8 @@
 // The bill totals: VAT rates, rounding, advance deduction, summary texts.
 #include "app/billtotals.h"
 
+#include "app/billlinecells.h"
+
 #include "platform/conversionerror.h"
 #include "platform/formatfloat.h"
 #include "platform/regionalsettings.h"
@@ -149,7 +151,7 @@ BillTotals computeBillTotals(const BillTotalsInput &input)
     }
     VatRateSlots rates;
     for (const BillTotalsLine &line : input.lines) {
-        const int slot = rates.find(input.withoutVat ? 0.0 : line.vatRate);
+        const int slot = rates.find(input.withoutVat ? 0.0 : ShownPercent(line.vatRate));
         if (slot < 0) {
             out.tooManyRates = true;
             continue;

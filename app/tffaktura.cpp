@@ -60,6 +60,9 @@ using platform::named;
 namespace {
 
 constexpr int kColorSlot = 10;
+// What an entry of the deducted advance bills carries beside its text.
+constexpr int kAdvanceIdRole = Qt::UserRole;
+constexpr int kAdvanceCurrencyRole = Qt::UserRole + 1;
 const char kIsoListLink[] = "https://www.iso.org/iso-4217-currency-codes.html";
 const char *const kSymbols[] = {"Kč", "Sk", "€", "$", "GBP", "Ft", "zł", "CHF"};
 const char *const kIsoCodes[] = {"CZK", "SKK", "EUR", "USD", "GBP", "HUF", "PLN", "CHF"};
@@ -412,7 +415,7 @@ void TfFaktura::connectHandlers()
     onToggle(chbFakturovatBezDPH, &TfFaktura::chbFakturovatBezDPHClick);
     onToggle(chbFakturovatVCudzejMene, &TfFaktura::chbFakturovatVCudzejMeneClick);
     onToggle(chbFakturovatVDvochMenach, &TfFaktura::chbFakturovatVDvochMenachClick);
-    onToggle(chbJeHlavnaCudziaMena, &TfFaktura::fieldChange);
+    onToggle(chbJeHlavnaCudziaMena, &TfFaktura::chbJeHlavnaCudziaMenaClick);
 }
 
 void TfFaktura::connectChanges()
@@ -462,14 +465,7 @@ bool TfFaktura::eventFilter(QObject *watched, QEvent *event)
         setUnderline(*Label12, event->type() == QEvent::Leave);
     } else if (control && event->type() == QEvent::FocusOut && IsOwnFocusMove(*event)) {
         services::RestoreColorOnExit(*control, kColorSlot);
-        const int decimals = control == eKurz ? 8 : (control == eKurzCudzia || control == eKurzDomaca) ? 4 : 0;
-        if (decimals > 0) {
-            auto *field = static_cast<QLineEdit *>(control);
-            field->setText(services::FormatNumberDecimals(decimals, CellTextNumber(field->text())));
-        } else if (control == cbCudziaMenaIso || control == cbCudziaMenaZobr) {
-            auto *combo = static_cast<QComboBox *>(control);
-            combo->setEditText(services::StripDigits(combo->currentText()));
-        }
+        commitField(control);
     } else if (control && control != sgPolozky && event->type() == QEvent::KeyPress) {
         const auto &key = static_cast<const QKeyEvent &>(*event);
         const bool enter = key.key() == Qt::Key_Return || key.key() == Qt::Key_Enter;
@@ -502,6 +498,28 @@ bool TfFaktura::eventFilter(QObject *watched, QEvent *event)
         }
     }
     return QDialog::eventFilter(watched, event);
+}
+
+void TfFaktura::commitField(QWidget *control)
+{
+    const int decimals = control == eKurz ? 8 : (control == eKurzCudzia || control == eKurzDomaca) ? 4 : 0;
+    if (decimals > 0) {
+        auto *field = static_cast<QLineEdit *>(control);
+        field->setText(services::FormatNumberDecimals(decimals, CellTextNumber(field->text())));
+    } else if (control == cbCudziaMenaIso || control == cbCudziaMenaZobr) {
+        auto *combo = static_cast<QComboBox *>(control);
+        combo->setEditText(services::StripDigits(combo->currentText()));
+        RunGuarded([this] { checkAdvanceCurrencies(); });
+    }
+}
+
+void TfFaktura::commitFocusedField()
+{
+    QWidget *focused = focusWidget();
+    if (focused && qobject_cast<QComboBox *>(focused->parentWidget()))
+        focused = focused->parentWidget();  // an editable combo's own line edit
+    if (focused)
+        commitField(focused);
 }
 
 // --- opening
@@ -579,6 +597,7 @@ void TfFaktura::PrepareNewBill(bool isAdvance, const QString &listYear)
     setWindowTitle(services::ProgramTitle + QStringLiteral(" - ") + services::MessageText(170));
     m_modified = false;
     PrepocitajFakturu();
+    m_settledCurrency = currencyState();
     eCisloObjednavky->setFocus();
 }
 
@@ -657,13 +676,15 @@ void TfFaktura::applyStoredBill(const db::StoredBill &bill)
     lblSuma1Left->setText(bill.sum1Left);
     lblSuma2Right->setText(bill.sum2Right);
     eInternaPoznamka->setText(bill.internalNote);
-    for (const db::AdvanceBillEntry &entry : db::DeductedAdvanceBills(bill.id)) {
-        auto *item = new QListWidgetItem(entry.text, lbZalohoveFaktury);
-        item->setData(Qt::UserRole, entry.id);
-    }
+    const std::vector<db::AdvanceBillEntry> deducted = db::DeductedAdvanceBills(bill.id);
+    for (const db::AdvanceBillEntry &entry : deducted)
+        listAdvanceBill(entry);
     db::UpdateBillVatMode(db::LoadedUserId, QString(), *this);
     m_lines.assign(db::LoadBillLineRows(bill.id));
+    for (const db::AdvanceBillEntry &entry : deducted)
+        m_lines.markTakenOver(entry.id, db::LoadTakenOverLineRows(entry.id));
     FormatLineCells();
+    m_settledCurrency = currencyState();
 }
 
 int TfFaktura::ShowBill()
@@ -695,8 +716,10 @@ void TfFaktura::Timer1Timer()
         const QSignalBlocker quiet(chbFakturovatBezDPH);
         chbFakturovatBezDPH->setChecked(true);
     }
+    m_settling = true;
     chbFakturovatVCudzejMeneClick();
     chbFakturovatVDvochMenachClick();
+    m_settling = false;
     m_modified = modified;
     bitPrint->setEnabled(!m_modified && !db::BillIsNew);
     BillLoading = false;
@@ -704,6 +727,7 @@ void TfFaktura::Timer1Timer()
         const QSignalBlocker quiet(chbJeHlavnaCudziaMena);
         chbJeHlavnaCudziaMena->setChecked(true);
     }
+    m_settledCurrency = currencyState();
 }
 
 void TfFaktura::closeEvent(QCloseEvent *event)
@@ -823,6 +847,7 @@ void TfFaktura::cbOdberatelClick()
     }
     SetupBillLinesGrid();
     fieldChange();
+    checkAdvanceCurrencies();
 }
 
 void TfFaktura::bitVyberOdberatelaClick()
@@ -842,9 +867,26 @@ void TfFaktura::bitPridatFakturuClick()
 
 void TfFaktura::bitZmazatFakturuClick()
 {
-    if (QListWidgetItem *item = lbZalohoveFaktury->currentItem(); item && item->isSelected())
+    QListWidgetItem *item = lbZalohoveFaktury->currentItem();
+    if (item && item->isSelected()) {
+        const QString id = item->data(kAdvanceIdRole).toString();
+        const QString text = item->text();
         delete item;
+        // The lines it brought may have been edited or be wanted: ask.
+        if (m_lines.hasLinesFrom(id)
+            && services::ShowMessageBox(services::FillPlaceholders(services::MessageText(315), {text}), 36) == 6) {
+            m_lines.removeLinesFrom(id);
+            FormatLineCells();
+        }
+    }
     fieldChange();
+}
+
+void TfFaktura::listAdvanceBill(const db::AdvanceBillEntry &entry)
+{
+    auto *item = new QListWidgetItem(entry.text, lbZalohoveFaktury);
+    item->setData(kAdvanceIdRole, entry.id);
+    item->setData(kAdvanceCurrencyRole, entry.mainCurrency);
 }
 
 bool TfFaktura::addAdvanceBill(const db::AdvanceBillEntry &entry)
@@ -853,9 +895,78 @@ bool TfFaktura::addAdvanceBill(const db::AdvanceBillEntry &entry)
         services::ShowMessageBox(AdvanceCurrencyRefusal(entry.text, m_mainCurrency), 48);
         return false;
     }
-    auto *item = new QListWidgetItem(entry.text, lbZalohoveFaktury);
-    item->setData(Qt::UserRole, entry.id);
+    listAdvanceBill(entry);
     lbZalohoveFaktury->sortItems();
+    return true;
+}
+
+void TfFaktura::applyAdvanceCurrency(const db::AdvanceBillCurrency &currency)
+{
+    // One change, not one per control: a half-copied state would fail
+    // the deductions' currency check.
+    m_filling = true;
+    selectCustomerKey(currency.customerKey);
+    chbFakturovatVCudzejMene->setChecked(currency.inForeignCurrency);
+    chbFakturovatVDvochMenach->setChecked(currency.inTwoCurrencies);
+    chbJeHlavnaCudziaMena->setEnabled(currency.inTwoCurrencies);
+    chbJeHlavnaCudziaMena->setChecked(currency.foreignIsMain);
+    cbCudziaMenaZobr->setEditText(currency.foreignSymbol);
+    cbCudziaMenaIso->setEditText(currency.foreignIso);
+    eKurzDomaca->setText(currency.homeRate);
+    eKurzCudzia->setText(currency.foreignRate);
+    eKurz->setText(currency.rate);
+    m_filling = false;
+    fieldChange();
+    m_settledCurrency = currencyState();
+}
+
+TfFaktura::CurrencyState TfFaktura::currencyState() const
+{
+    return {chbFakturovatVCudzejMene->isChecked(), chbFakturovatVDvochMenach->isChecked(),
+            chbJeHlavnaCudziaMena->isChecked(), chbJeHlavnaCudziaMena->isEnabled(),
+            cbCudziaMenaZobr->currentText(), cbCudziaMenaIso->currentText(),
+            eKurz->text(), eKurzDomaca->text(), eKurzCudzia->text()};
+}
+
+void TfFaktura::restoreCurrencyState(const CurrencyState &state)
+{
+    m_filling = true;
+    chbFakturovatVCudzejMene->setChecked(state.inForeignCurrency);
+    chbFakturovatVDvochMenach->setChecked(state.inTwoCurrencies);
+    chbJeHlavnaCudziaMena->setChecked(state.foreignIsMain);
+    chbJeHlavnaCudziaMena->setEnabled(state.foreignIsMainEnabled);
+    cbCudziaMenaZobr->setEditText(state.foreignSymbol);
+    cbCudziaMenaIso->setEditText(state.foreignIso);
+    eKurz->setText(state.rate);
+    eKurzDomaca->setText(state.homeRate);
+    eKurzCudzia->setText(state.foreignRate);
+    m_filling = false;
+}
+
+QListWidgetItem *TfFaktura::advanceInOtherCurrency()
+{
+    UpdateCurrencyDisplay();
+    for (int row = 0; row < lbZalohoveFaktury->count(); ++row) {
+        QListWidgetItem *item = lbZalohoveFaktury->item(row);
+        if (item->data(kAdvanceCurrencyRole).toString() != m_mainCurrency)
+            return item;
+    }
+    return nullptr;
+}
+
+bool TfFaktura::checkAdvanceCurrencies()
+{
+    if (m_settling)
+        return true;
+    if (QListWidgetItem *item = advanceInOtherCurrency()) {
+        // Refused as adding it would be: the currency goes back to the
+        // one the deductions were made in.
+        services::ShowMessageBox(AdvanceCurrencyRefusal(item->text(), m_mainCurrency), 48);
+        restoreCurrencyState(m_settledCurrency);
+        PrepocitajFakturu();
+        return false;
+    }
+    m_settledCurrency = currencyState();
     return true;
 }
 
@@ -863,7 +974,7 @@ std::vector<QString> TfFaktura::advanceBillIds() const
 {
     std::vector<QString> ids;
     for (int row = 0; row < lbZalohoveFaktury->count(); ++row)
-        ids.push_back(lbZalohoveFaktury->item(row)->data(Qt::UserRole).toString());
+        ids.push_back(lbZalohoveFaktury->item(row)->data(kAdvanceIdRole).toString());
     return ids;
 }
 
@@ -884,12 +995,20 @@ void TfFaktura::chbFakturovatBezDPHClick()
 void TfFaktura::chbFakturovatVCudzejMeneClick()
 {
     fieldChange();
+    checkAdvanceCurrencies();
 }
 
 void TfFaktura::chbFakturovatVDvochMenachClick()
 {
     chbJeHlavnaCudziaMena->setEnabled(chbFakturovatVDvochMenach->isChecked());
     fieldChange();
+    checkAdvanceCurrencies();
+}
+
+void TfFaktura::chbJeHlavnaCudziaMenaClick()
+{
+    fieldChange();
+    checkAdvanceCurrencies();
 }
 
 void TfFaktura::cbCudziaMenaIsoChange()

@@ -25,6 +25,7 @@ class QDateEdit;
 class QLabel;
 class QLineEdit;
 class QListWidget;
+class QListWidgetItem;
 class QPlainTextEdit;
 class QPushButton;
 class QWidget;
@@ -117,6 +118,7 @@ public:
     void chbFakturovatBezDPHClick();
     void chbFakturovatVCudzejMeneClick();
     void chbFakturovatVDvochMenachClick();
+    void chbJeHlavnaCudziaMenaClick();
     void cbCudziaMenaIsoChange();
     void cbCudziaMenaZobrChange();
     void eKurzCudziaChange();
@@ -138,11 +140,25 @@ public:
     // An advance bill to deduct (from the picker): refused with a warning
     // when its currency is not the bill's main currency. True when added.
     bool addAdvanceBill(const db::AdvanceBillEntry &entry);
+    // The deducted advance bill's customer, currency flags and rates, as
+    // one change of the bill.
+    void applyAdvanceCurrency(const db::AdvanceBillCurrency &currency);
+    // Every deducted advance bill must be in the bill's main currency:
+    // after a change of the currency or the customer (and before saving)
+    // one that is not is refused with the warning of adding it, and the
+    // currency goes back to the last one that passed. True when all fit.
+    bool checkAdvanceCurrencies();
     // The ids of the deducted advance bills, in list order.
     std::vector<QString> advanceBillIds() const;
     // The customer key selected without running its click (advance bills).
     void selectCustomerKey(const QString &key);
     bool isAdvanceBill() const;
+    // What leaving the control does to its text (rates to their decimals,
+    // currency texts without digits), run also before a save, so a key
+    // that saves while the caret is still in a field stores the field as
+    // leaving it would and leaving it later changes nothing.
+    void commitField(QWidget *control);
+    void commitFocusedField();
 
     QLabel *lblFaktura;
     QLineEdit *eCisloFaktury, *eCisloObjednavky, *eVS, *eSS, *eOpravnenie, *eInternaPoznamka;
@@ -190,6 +206,14 @@ private:
     void clearLines();
     void applyStoredBill(const db::StoredBill &bill);
     void UpdateCurrencyDisplay();
+    struct CurrencyState {
+        bool inForeignCurrency = false, inTwoCurrencies = false, foreignIsMain = true, foreignIsMainEnabled = false;
+        QString foreignSymbol, foreignIso, rate, homeRate, foreignRate;
+    };
+    CurrencyState currencyState() const;
+    void restoreCurrencyState(const CurrencyState &state);
+    QListWidgetItem *advanceInOtherCurrency();
+    void listAdvanceBill(const db::AdvanceBillEntry &entry);
     db::BillFormValues formValues() const;
     bool refusedBeforeSave();
     void FormClose();
@@ -212,6 +236,8 @@ private:
     bool m_modified = false;
     bool m_filling = false;  // the opener fills the fields: no handler marks
     bool m_vatRateWarningShown = false;
+    bool m_settling = false;  // the opening's settling step replays the currency boxes
+    CurrencyState m_settledCurrency;  // the last currency every deduction fitted
 };
 
 } // namespace bralvo::app

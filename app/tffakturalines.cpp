@@ -95,7 +95,7 @@ void TfFaktura::rewriteLine(int row, const NewBillLine &line)
 
 void TfFaktura::takeOverLines(const QString &billId)
 {
-    m_lines.appendAll(db::LoadTakenOverLineRows(billId));
+    m_lines.appendTakenOver(billId, db::LoadTakenOverLineRows(billId));
     FormatLineCells();
 }
 
@@ -246,6 +246,7 @@ db::BillFormValues TfFaktura::formValues() const
     form.lines = m_lines.stored();
     for (int row = 0; row < lbZalohoveFaktury->count(); ++row)
         form.advanceEntries << lbZalohoveFaktury->item(row)->text();
+    form.advanceIds = advanceBillIds();
     form.homeCurrencySymbol = HomeCurrencySymbol;
     form.listYear = m_listYear;
     form.loadedBillId = m_loadedBillId;
@@ -261,6 +262,10 @@ bool TfFaktura::refusedBeforeSave()
         eKurz->setFocus();
         return true;
     }
+    if (const QListWidgetItem *advance = advanceInOtherCurrency()) {
+        services::ShowMessageBox(AdvanceCurrencyRefusal(advance->text(), m_mainCurrency), 48);
+        return true;
+    }
     if (m_lines.distinctVatRates(chbFakturovatBezDPH->isChecked()) > VatRateSlots::kCount) {
         services::ShowMessageBox(services::MessageText(207), 16);
         return true;
@@ -270,6 +275,7 @@ bool TfFaktura::refusedBeforeSave()
 
 bool TfFaktura::bitSaveClick(bool withSender)
 {
+    commitFocusedField();
     if (refusedBeforeSave())
         return false;
     m_filling = true;

@@ -629,17 +629,8 @@ void TfVyber::bitAddZalFaktClick()
     if (chbAddItemsToBralvo->isChecked()) {
         m_bill.takeOverLines(entry.id);
     }
-    if (const std::optional<db::AdvanceBillCurrency> currency = db::ApplyAdvanceBillCurrency(entry.id)) {
-        m_bill.selectCustomerKey(currency->customerKey);
-        m_bill.chbFakturovatVCudzejMene->setChecked(currency->inForeignCurrency);
-        m_bill.chbFakturovatVDvochMenach->setChecked(currency->inTwoCurrencies);
-        m_bill.chbJeHlavnaCudziaMena->setChecked(currency->foreignIsMain);
-        m_bill.cbCudziaMenaZobr->setEditText(currency->foreignSymbol);
-        m_bill.cbCudziaMenaIso->setEditText(currency->foreignIso);
-        m_bill.eKurzDomaca->setText(currency->homeRate);
-        m_bill.eKurzCudzia->setText(currency->foreignRate);
-        m_bill.eKurz->setText(currency->rate);
-    }
+    if (const std::optional<db::AdvanceBillCurrency> currency = db::ApplyAdvanceBillCurrency(entry.id))
+        m_bill.applyAdvanceCurrency(*currency);
     m_bill.eInternaPoznamka->setFocus();
     m_bill.markChanged();
     accept();

@@ -60,6 +60,10 @@ struct BillFormValues {
     QString internalNote;      // eInternaPoznamka
     std::vector<BillLine> lines;   // sgPolozky line rows
     QStringList advanceEntries;    // lbZalohoveFaktury entries
+    // The ids of the deducted advance bills, as the editor holds them
+    // beside the entries. When given, they are stored as they are and the
+    // entries are only what was shown.
+    std::vector<QString> advanceIds;
     QString homeCurrencySymbol;    // the program's HomeCurrencySymbol
     QString listYear;              // eRok of the bill list window
     // Id of the stored bill the editor loaded (StoredBill::id); "" for a

@@ -204,7 +204,9 @@ std::vector<BillLineRow> LoadBillLineRows(const QString &billId)
 
 std::vector<BillLineRow> LoadTakenOverLineRows(const QString &billId)
 {
-    return isNoBill(billId) ? std::vector<BillLineRow>() : lineRows(takenOverLinesSql(billId));
+    // Totalled as the bill taking them over (BillIsAdvance) totals its own
+    // lines once stored, so a reopened bill shows what was saved.
+    return isNoBill(billId) ? std::vector<BillLineRow>() : lineRows(linesSql(billId));
 }
 
 void SetupPaymentsGrid(platform::StringGrid &grid)

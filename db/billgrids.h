@@ -49,7 +49,9 @@ struct BillLineRow {
 };
 // The bill's lines, as FillBillLinesGrid shows them; none for "" or "NULL".
 std::vector<BillLineRow> LoadBillLineRows(const QString &billId);
-// Another bill's lines, as AppendBillLinesToGrid adds them.
+// Another bill's lines taken over by the bill being edited, with the
+// numbers and flags they are stored with and totalled as that bill
+// (BillIsAdvance) totals its own lines when it is opened again.
 std::vector<BillLineRow> LoadTakenOverLineRows(const QString &billId);
 
 // Payments: columns, UI titles 219-220 and the hidden ones, widths.

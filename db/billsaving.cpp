@@ -191,7 +191,10 @@ Outcome storeBill(const BillFormValues &form, const QString &year, QString &bill
     db.ExecSql(insertSql(stored, billNumber, paidAfterSave(form, previousPaid)));
     const QString newId = db.GetTable(QStringLiteral("SELECT last_insert_rowid() AS id"))->FieldAsString(0);
     SaveBillLines(newId, form.lines);
-    SaveBillAdvanceLinks(newId, form.advanceEntries, form.listYear, year);
+    if (form.advanceIds.empty())
+        SaveBillAdvanceLinks(newId, form.advanceEntries, form.listYear, year);
+    else
+        SaveBillAdvanceLinksByIds(newId, form.advanceIds);
     if (!oldId.isEmpty())
         MoveBillPayments(oldId, newId);
     return Outcome::Stored;
@@ -239,6 +242,28 @@ void SaveBillLines(const QString &billId, const std::vector<BillLine> &lines)
     tx.commit();
 }
 
+namespace {
+
+void insertAdvanceLink(TSQLiteDatabase &db, const QString &billId, const QString &advanceId)
+{
+    db.ExecSql(JoinSqlLines({
+        QStringLiteral("INSERT INTO sp_zalfaktury ("),
+        QStringLiteral("id_faktura, id_zalfaktura) VALUES ("),
+        SqlId(billId) + QLatin1Char(','),
+        SqlId(advanceId) + QLatin1Char(')'),
+    }));
+}
+
+bool isLiveAdvanceBill(TSQLiteDatabase &db, const QString &id)
+{
+    if (SqlId(id) == QLatin1String("NULL"))
+        return false;
+    return db.GetTable(QStringLiteral("SELECT id FROM faktury WHERE (typ = 2) AND (existuje = 1) AND (id = ")
+                       + SqlId(id) + QStringLiteral(")"))->MoveFirst();
+}
+
+} // namespace
+
 void SaveBillAdvanceLinks(const QString &billId, const QStringList &entries, const QString &listYear,
                           const QString &issueYear)
 {
@@ -250,12 +275,19 @@ void SaveBillAdvanceLinks(const QString &billId, const QStringList &entries, con
             advanceId = GetAdvanceBillId(entry, issueYear);
         if (advanceId.isEmpty())
             throw Error(QStringLiteral("Advance bill not found: ") + entry);
-        db.ExecSql(JoinSqlLines({
-            QStringLiteral("INSERT INTO sp_zalfaktury ("),
-            QStringLiteral("id_faktura, id_zalfaktura) VALUES ("),
-            SqlId(billId) + QLatin1Char(','),
-            SqlId(advanceId) + QLatin1Char(')'),
-        }));
+        insertAdvanceLink(db, billId, advanceId);
+    }
+    tx.commit();
+}
+
+void SaveBillAdvanceLinksByIds(const QString &billId, const std::vector<QString> &advanceIds)
+{
+    TSQLiteDatabase &db = rules::connection();
+    Transaction tx(db);
+    for (const QString &advanceId : advanceIds) {
+        if (!isLiveAdvanceBill(db, advanceId))
+            throw Error(QStringLiteral("Advance bill not found: ") + advanceId);
+        insertAdvanceLink(db, billId, advanceId);
     }
     tx.commit();
 }

@@ -36,6 +36,9 @@ void SaveBillLines(const QString &billId, const std::vector<BillLine> &lines);
 // when neither has it.
 void SaveBillAdvanceLinks(const QString &billId, const QStringList &entries, const QString &listYear,
                           const QString &issueYear);
+// One link per id, in order. Throws bralvo::Error when an id names no
+// live advance bill (of whatever year).
+void SaveBillAdvanceLinksByIds(const QString &billId, const std::vector<QString> &advanceIds);
 void MoveBillPayments(const QString &oldBillId, const QString &newBillId);
 
 } // namespace bralvo::db

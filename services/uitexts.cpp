@@ -30,6 +30,7 @@ constexpr AddedText addedTexts[] = {
     {297, "V zadanom umiestnení sa už nachádza iná databáza. Prajete si ju nahradiť presúvanou databázou?"},
     {313, "Do poľa \"%s\" zadajte číslo."},
     {314, "Do poľa \"%s\" zadajte číslo od %s do %s."},
+    {315, "Odobrať z faktúry aj položky, ktoré do nej priniesla zálohová faktúra \"%s\"?"},
 };
 
 QString addedText(int number)

@@ -233,14 +233,17 @@ TEST_F(PrintedBill, DotMatrixLayoutPrintedToAFileEqualsItsGolden)
     EXPECT_EQ(bytes, golden);
 
     // What the golden holds: the printer reset first, the text in code
-    // page 852, frames of "+", "-" and "|", a form feed per page.
+    // page 852, frames of "+", "-" and "|", a form feed per page (three:
+    // the fixture's longer names take two lines).
     EXPECT_TRUE(bytes.startsWith("\x1b@"));
     EXPECT_EQ(bytes.count('\f'), 3);  // 36 lines and the sums
     EXPECT_TRUE(bytes.endsWith("\f"));
     QStringDecoder cp852("IBM852");
     const QString text = cp852(bytes);
     EXPECT_TRUE(text.contains(QString::fromUtf8(kCustomer)));
-    EXPECT_TRUE(text.contains(QString::fromUtf8("Dlažba kamenná")));
+    // The name column wraps "Dlažba kamenná" after its first word.
+    EXPECT_TRUE(text.contains(QString::fromUtf8("Dlažba")));
+    EXPECT_TRUE(text.contains(QString::fromUtf8("kamenná")));
     EXPECT_FALSE(bytes.contains(QString::fromUtf8(kCustomer).toUtf8()));
     EXPECT_TRUE(bytes.contains("+-----"));
     EXPECT_TRUE(bytes.contains('|'));

@@ -1,7 +1,9 @@
-// A long random walk through the bill windows: stored bills opened in any
-// order, new bills and advance bills made, advance bills taken over,
-// lines added, edited and deleted, the picker and the one-off window
-// discarded, bills closed or saved. Every opening must show exactly what
+// A long random walk through the bill windows: stored bills of this and
+// last year opened in any order, new bills and advance bills made (some
+// dated last year), advance bills taken over, removed and taken over
+// again, the currency changed, lines added, edited and deleted, the
+// picker and the one-off window discarded, bills closed, saved, or saved
+// and printed with F12 from a rate field. Every opening must show exactly what
 // a fresh editor shows for that bill alone (grid, summary, printed
 // values), and saving a bill unchanged (or after typing only an internal
 // note) must leave the bill tables of the database file as they were, ids
@@ -9,12 +11,16 @@
 #include "tests/app/billfilerows.h"
 #include "tests/app/billsfixture.h"
 
+#include "app/billlinecells.h"
+#include "app/billtotals.h"
 #include "db/billstate.h"
 #include "db/database.h"
 #include "platform/messageboxseam.h"
 #include "platform/variant.h"
 
+#include <QDateEdit>
 #include <QRegularExpression>
+#include <QSpinBox>
 #include <QTest>
 #include <random>
 
@@ -64,6 +70,7 @@ private:
 struct BillRef {
     QString number;
     bool advance = false;
+    QString year;
 };
 
 class BillLinesProperty : public BillsFixture {
@@ -124,7 +131,7 @@ protected:
         fresh->setObjectName("fFakturaFresh");
         if (ref.number.isEmpty())
             fresh->PrepareNewBill(newAdvance, m_year);
-        else if (!fresh->PrepareStoredBill(ref.number, m_year, ref.advance))
+        else if (!fresh->PrepareStoredBill(ref.number, ref.year, ref.advance))
             return "missing " + ref.number;
         fresh->show();
         const QString view = viewOf(*fresh, !ref.number.isEmpty());
@@ -139,6 +146,9 @@ protected:
         for (QString &row : rows)
             if (row.startsWith("cislo="))
                 row.remove(kNote);
+        // Rows follow their ids, which a save renews: two bills of one
+        // number in two years may then swap places.
+        rows.sort();
         return rows;
     }
 
@@ -146,26 +156,30 @@ protected:
     {
         std::vector<BillRef> bills;
         const auto table = db::DbConnection->GetTable(
-            "SELECT cislo, typ FROM faktury WHERE existuje = 1 AND strftime('%Y', datum_vystavenia) = '" + m_year
-            + "' ORDER BY typ, cislo");
+            "SELECT cislo, typ, strftime('%Y', datum_vystavenia) FROM faktury WHERE existuje = 1 ORDER BY 3, typ, cislo");
         for (table->MoveFirst(); !table->IsEof(); table->NextRow())
-            bills.push_back({table->FieldAsString(0), table->FieldAsString(1) == "2"});
+            bills.push_back({table->FieldAsString(0), table->FieldAsString(1) == "2", table->FieldAsString(2)});
         return bills;
     }
-    static bool deducted(const QString &number)
+    static bool deducted(const QString &number, const QString &year)
     {
         return value("SELECT COUNT(*) FROM sp_zalfaktury JOIN faktury ON faktury.id = sp_zalfaktury.id_zalfaktura "
-                     "WHERE faktury.typ = 2 AND faktury.cislo = '" + number + "'") != "0";
+                     "WHERE faktury.typ = 2 AND faktury.existuje = 1 AND faktury.cislo = '" + number
+                     + "' AND strftime('%Y', faktury.datum_vystavenia) = '" + year + "'") != "0";
     }
-    app::TfZoznamFaktur &listShowing(bool advance)
+    app::TfZoznamFaktur &listShowing(bool advance, const QString &year)
     {
         app::TfZoznamFaktur &list = child<app::TfZoznamFaktur>(*m_main, "fZoznamFaktur");
         QRadioButton *wanted = advance ? list.rbZoznamZalohovychFaktur : list.rbZoznamFaktur;
         if (!wanted->isChecked())
             wanted->click();
+        list.eRok->setValue(year.toInt());
+        list.eDatumOD->setDate(QDate(year.toInt(), 1, 1));
+        list.eDatumDO->setDate(QDate(year.toInt(), 12, 31));
         list.bitClearZoznamClick();
         return list;
     }
+    QString lastYear() const { return QString::number(m_year.toInt() - 1); }
 
     // --- the edits, each one step
 
@@ -255,10 +269,93 @@ protected:
                     return p.reject();
                 p.lbZalohoveFaktury->setCurrentRow(choice % p.lbZalohoveFaktury->count());
                 p.chbAddItemsToBralvo->setChecked(withLines);
+                // Advance bills are in Sk: a bill in another currency refuses them.
+                const bool refused = bill.billMainCurrency() != "Sk";
+                if (refused)
+                    m_boxes.answerBox(platform::kIdOk);
                 p.bitAddZalFaktClick();
+                if (p.isVisible())
+                    p.reject();
             });
             bill.bitPridatFakturuClick();
+            expectLinesTakenOverOnce(bill);
         }
+    }
+    // A deduction removed (its lines kept or not) and taken over again.
+    void removeAndReAddDeduction(app::TfFaktura &bill)
+    {
+        if (bill.lbZalohoveFaktury->count() == 0)
+            return takeOverAdvanceBills(bill);
+        const int row = pick(bill.lbZalohoveFaktury->count());
+        const QString id = bill.lbZalohoveFaktury->item(row)->data(Qt::UserRole).toString();
+        const bool asked = linesFrom(bill, id) > 0, removeLines = chance(50);
+        const bool withLines = chance(70);
+        note("remove deduction " + id + (asked ? (removeLines ? " and its lines" : " keeping its lines") : QString())
+             + ", take it again " + (withLines ? "with lines" : "alone"));
+        bill.lbZalohoveFaktury->setCurrentRow(row);
+        if (asked)
+            m_boxes.answerBox(removeLines ? platform::kIdYes : platform::kIdNo);
+        bill.bitZmazatFakturuClick();
+        onModal("fVyber", [&](QWidget &) {
+            app::TfVyber &p = picker();
+            for (int i = 0; i < p.lbZalohoveFaktury->count(); ++i)
+                if (p.lbZalohoveFaktury->item(i)->data(Qt::UserRole).toString() == id)
+                    p.lbZalohoveFaktury->setCurrentRow(i);
+            p.chbAddItemsToBralvo->setChecked(withLines);
+            if (p.lbZalohoveFaktury->currentItem()
+                && p.lbZalohoveFaktury->currentItem()->data(Qt::UserRole).toString() == id)
+                p.bitAddZalFaktClick();
+            else
+                fail("a removed deduction is not offered again");
+            if (p.isVisible())
+                p.reject();
+        });
+        bill.bitPridatFakturuClick();
+        expectLinesTakenOverOnce(bill);
+    }
+    static int linesFrom(app::TfFaktura &bill, const QString &id)
+    {
+        int count = 0;
+        for (int i = 0; i < bill.lines().count(); ++i)
+            count += bill.lines().at(i).takenFrom == id ? 1 : 0;
+        return count;
+    }
+    // A deduction's lines are on the bill at most once (the user may have
+    // deleted some of them).
+    void expectLinesTakenOverOnce(app::TfFaktura &bill)
+    {
+        for (int row = 0; row < bill.lbZalohoveFaktury->count(); ++row) {
+            const QString id = bill.lbZalohoveFaktury->item(row)->data(Qt::UserRole).toString();
+            const int own = value("SELECT COUNT(*) FROM sp_polozky WHERE id_faktura = " + id).toInt();
+            const int shown = linesFrom(bill, id);
+            if (shown > own)
+                fail(QString("deduction %1 brought %2 lines of its %3").arg(id).arg(shown).arg(own));
+        }
+    }
+    // The bill in € alone, or back in Sk; with deductions the change is
+    // refused with a warning when it would move the main currency.
+    void changeCurrency(app::TfFaktura &bill)
+    {
+        const bool foreign = !bill.chbFakturovatVCudzejMene->isChecked();
+        app::BillTotalsInput after;
+        after.inForeignCurrency = foreign;
+        after.inTwoCurrencies = bill.chbFakturovatVDvochMenach->isChecked();
+        after.foreignIsMain = bill.chbJeHlavnaCudziaMena->isChecked();
+        after.foreignSymbol = foreign ? QString::fromUtf8("€") : bill.cbCudziaMenaZobr->currentText();
+        after.homeSymbol = "Sk";
+        const QString before = bill.billMainCurrency();
+        const bool refused = bill.lbZalohoveFaktury->count() > 0 && app::BillMainCurrencyOf(after) != before;
+        note(QString(foreign ? "currency €" : "currency Sk") + (refused ? " refused" : ""));
+        if (foreign) {
+            bill.cbCudziaMenaZobr->setEditText(QString::fromUtf8("€"));
+            bill.cbCudziaMenaIso->setEditText("EUR");
+            bill.eKurz->setText("30,126");
+        }
+        if (refused)
+            m_boxes.answerBox(platform::kIdOk);
+        bill.chbFakturovatVCudzejMene->setChecked(foreign);
+        if (refused && (bill.billMainCurrency() != before || bill.chbFakturovatVCudzejMene->isChecked() == foreign))
+            fail("a currency change against a deduction went through");
     }
     void discardPicker(app::TfFaktura &bill)
     {
@@ -294,15 +391,17 @@ protected:
         if (after != before)
             fail("a discarded window changed the bill\n--- before\n" + before + "\n--- after\n" + after);
     }
-        void randomEdit(app::TfFaktura &bill, bool advance)
+    void randomEdit(app::TfFaktura &bill, bool advance)
     {
-        switch (pick(advance ? 6 : 7)) {
+        switch (pick(advance ? 7 : 9)) {
         case 0: return addCatalogueLine(bill);
         case 1: return addOneOffLine(bill);
         case 2: return editLine(bill);
         case 3: return deleteLine(bill);
         case 4: return discardPicker(bill);
         case 5: return discardOneOff(bill);
+        case 6: return changeCurrency(bill);
+        case 7: return removeAndReAddDeduction(bill);
         default: return takeOverAdvanceBills(bill);
         }
     }
@@ -311,7 +410,10 @@ protected:
     void saveOrClose(app::TfFaktura &bill, bool advance)
     {
         const bool savable = bill.sgPolozky->rowCount() > 2 && bill.cbOdberatel->currentIndex() >= 0
-            && !(advance && !db::BillIsNew && deducted(bill.eCisloFaktury->text()));
+            && !(advance && !db::BillIsNew
+                 && deducted(bill.eCisloFaktury->text(), QString::number(bill.eDatumVystavenia->date().year())));
+        if (savable && bill.chbFakturovatVCudzejMene->isChecked() && chance(40))
+            return saveAndPrintFromRateField(bill);
         if (savable && chance(60)) {
             note("save");
             if (!bill.bitSaveClick(true))
@@ -324,15 +426,41 @@ protected:
         bill.reject();
     }
 
+    // F12 with the caret in a rate field: the typed rate is stored and
+    // printed.
+    void saveAndPrintFromRateField(app::TfFaktura &bill)
+    {
+        const char *const fields[] = {"eKurz", "eKurzDomaca", "eKurzCudzia"};
+        const QString name = any(fields);
+        note("F12 in " + name);
+        QApplication::setActiveWindow(&bill);
+        auto &field = child<QLineEdit>(bill, name);
+        field.setFocus();
+        QTest::qWaitFor([&] { return field.hasFocus(); }, 2000);
+        field.clear();
+        QTest::keyClicks(&field, name == "eKurzCudzia" ? "1,5" : "28,75");
+        m_printed = QStringList{"not printed"};
+        QTest::keyClick(&field, Qt::Key_F12);
+        if (bill.isVisible() || m_printed == QStringList{"not printed"})
+            return fail("F12 in " + name + " did not save and print");
+        // Printed as typed, or with 4 decimals on a home bill in two currencies.
+        const QStringList printedRate = m_printed.filter(QRegularExpression("^udb_kurz="));
+        const double typed = app::CellTextNumber(bill.eKurz->text());
+        if (!bill.lblSecondaryKUhrade->text().isEmpty()
+            && (printedRate.size() != 1
+                || std::abs(app::CellTextNumber(printedRate[0].section('=', 1)) - typed) > 0.00005))
+            fail("printed rate differs from " + bill.eKurz->text() + "\n" + m_printed.join('\n'));
+    }
+
     // Opens a stored bill from the list and works on it.
     void stepStoredBill(const BillRef &ref)
     {
-        note("open " + ref.number + (ref.advance ? " (advance)" : ""));
+        note("open " + ref.number + " of " + ref.year + (ref.advance ? " (advance)" : ""));
         const QString expected = freshView(ref, false);
-        app::TfZoznamFaktur &list = listShowing(ref.advance);
+        app::TfZoznamFaktur &list = listShowing(ref.advance, ref.year);
         list.sgFaktury->setCurrentRowIndex(rowOf(list, ref.number));
         // Saved unchanged, or after typing only an internal note.
-        const bool unchangedSave = !(ref.advance && deducted(ref.number)) && chance(35);
+        const bool unchangedSave = !(ref.advance && deducted(ref.number, ref.year)) && chance(35);
         const QString typedNote = unchangedSave && chance(40) ? "poznámka " + QString::number(m_step) : QString();
         const QStringList before = withoutNotes(BillRowsOfFile(db::DbFilePath));
         onModal("fFaktura", [&](QWidget &) {
@@ -364,11 +492,16 @@ protected:
     }
     // Opens a new bill from the list and works on it; a starting bill
     // gets a few lines and is saved.
-    void stepNewBill(bool advance, bool starting = false)
+    void stepNewBill(bool advance, bool starting = false, bool startsLastYear = false)
     {
-        note(advance ? "new advance bill" : "new bill");
+        // The list of last year offers last year's advance bills; some
+        // bills are dated last year.
+        const QString listYear = !starting && chance(25) ? lastYear() : m_year;
+        const bool datedLastYear = starting ? startsLastYear : chance(15);
+        note(QString(advance ? "new advance bill" : "new bill") + " from the list of " + listYear
+             + (datedLastYear ? " dated last year" : ""));
         const QString expected = freshView({}, advance);
-        app::TfZoznamFaktur &list = listShowing(advance);
+        app::TfZoznamFaktur &list = listShowing(advance, listYear);
         onModal("fFaktura", [&](QWidget &) {
             app::TfFaktura &bill = editor();
             const QString shown = screenOf(bill);
@@ -378,6 +511,8 @@ protected:
             }
             bill.cbOdberatel->setCurrentIndex(bill.cbOdberatel->findText(kCustomer));
             bill.cbOdberatelClick();
+            if (datedLastYear)
+                bill.eDatumVystavenia->setDate(QDate(lastYear().toInt(), 12, 15));
             if (!starting)
                 return work(bill, advance);
             for (int lines = 1 + pick(3); lines > 0; --lines)
@@ -406,8 +541,10 @@ TEST_F(BillLinesProperty, EveryOpeningShowsItsOwnBillAndAnUnchangedSaveKeepsTheR
 {
     openList();
     // Stored bills to start from: advance bills first, then bills.
+    // The first advance bill is of last year (a December advance).
+    int started = 0;
     for (bool advance : {true, true, true, false, false, false}) {
-        stepNewBill(advance, true);
+        stepNewBill(advance, true, started++ == 0);
         ASSERT_TRUE(m_failure.isEmpty()) << m_failure.toStdString();
     }
     sql("INSERT INTO uhrady (datum, bankovy_prevod, hotovost, suma_domaca, suma_zahranicna, kurz, interna_poznamka, "

@@ -14,6 +14,7 @@
 
 #include <QHash>
 #include <QRectF>
+#include <QRegularExpression>
 
 #include <algorithm>
 #include <cmath>
@@ -247,6 +248,11 @@ void checkCellMemo(int page, TrpCustomMemoView &memo, CellGrid &grid, QStringLis
     }
     if (splitsANumber(texts))
         faults << name + QStringLiteral(" splits a number over two lines");
+    // A grown band wraps what does not fit: a figure of one word
+    // ("19,5%") must still print whole on its line.
+    static const QRegularExpression kDigit(QStringLiteral("[0-9]"));
+    if (lines.size() > 1 && !text.trimmed().contains(QLatin1Char(' ')) && text.contains(kDigit))
+        faults << name + QStringLiteral(" breaks one word over two lines");
     const int n = int(lines.size());
     int first = y;
     if (n < h && memo.VAlign() == vaBottom)

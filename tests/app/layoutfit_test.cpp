@@ -105,9 +105,12 @@ app::BillPrintData extremeBill(const QString &language)
     bill.inForeignCurrency = bill.inTwoCurrencies = true;
     bill.homeIso = "SKK";
     bill.row = billRow();
-    bill.lineCell = [](int column, int) {
+    bill.lineCell = [](int column, int row) {
         const char *const cells[] = {"A-12345", "Dlažba kamenná leštená, formát 60 x 60 cm, hrúbka 2 cm",
                                      "9 999,00 ks", "100%", "999 999,99 Sk", "23%", nullptr};
+        // The widest rates a line shows: a fraction and a whole hundred.
+        if (column == 5)
+            return QString::fromUtf8(row % 2 == 1 ? "19,5%" : "100%");
         return column == 6 ? kBig : QString::fromUtf8(cells[column]);
     };
     return bill;

@@ -127,7 +127,11 @@ TEST_F(BillGrids, LineRowsKeepTheStoredNumbers)
     EXPECT_DOUBLE_EQ(lines[1].total, 180);
     BillIsAdvance = true;
     EXPECT_DOUBLE_EQ(LoadBillLineRows("2")[1].total, 216);
-    EXPECT_DOUBLE_EQ(LoadTakenOverLineRows("2")[1].total, 180);  // never with VAT added
+    // Taken over by an advance bill: totalled as that bill will reload it.
+    EXPECT_DOUBLE_EQ(LoadTakenOverLineRows("2")[1].total, 216);
+    EXPECT_TRUE(LoadTakenOverLineRows("2")[1].addsVat);
+    BillIsAdvance = false;
+    EXPECT_DOUBLE_EQ(LoadTakenOverLineRows("2")[1].total, 180);
     for (const QString &none : {QString(""), QString("NULL"), QString("99")}) {
         EXPECT_TRUE(LoadBillLineRows(none).empty()) << none.toStdString();
         EXPECT_TRUE(LoadTakenOverLineRows(none).empty()) << none.toStdString();

@@ -115,7 +115,7 @@ TEST_F(UiTexts, EntriesAreShownWithoutMarks)
     UiTextTable()[51] = QStringLiteral("%%twice%%");
     EXPECT_EQ(MessageText(50), QStringLiteral(" padded "));
     EXPECT_EQ(MessageText(51), QStringLiteral("%twice%"));
-    EXPECT_EQ(MessageText(315), QString());
+    EXPECT_EQ(MessageText(12), QString());
 }
 
 // The database manager's texts of its own live in free slots; a
@@ -128,6 +128,7 @@ TEST_F(UiTexts, FreeSlotsKeepTheProgramsOwnTexts)
         EXPECT_FALSE(MessageText(number).isEmpty());
     }
     EXPECT_TRUE(MessageText(296).startsWith(QString::fromUtf8("Označenú databázu práve používate")));
+    EXPECT_TRUE(MessageText(315).endsWith(QString::fromUtf8("priniesla zálohová faktúra \"%s\"?")));
     EXPECT_TRUE(MessageText(297).endsWith(QString::fromUtf8("nahradiť presúvanou databázou?")));
     UiTextTable()[296] = QStringLiteral("%%");
     EXPECT_TRUE(MessageText(296).startsWith(QString::fromUtf8("Označenú")));
