@@ -19,6 +19,7 @@ packages=(
     exim4-daemon-light dante-server tinyproxy
     qpdf poppler-utils libhpdf-dev
     unixodbc unixodbc-dev libsqliteodbc
+    locales
 )
 
 install_missing() {
@@ -34,6 +35,23 @@ install_missing() {
     DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq "${missing[@]}"
 }
 
+# The locale tests run under these desktop locales; glibc needs them generated.
+test_locales=(sk_SK.UTF-8 cs_CZ.UTF-8 en_US.UTF-8 de_DE.UTF-8)
+
+generate_missing_locales() {
+    local sudo=""
+    [ "$(id -u)" -eq 0 ] || sudo="sudo"
+    local have
+    have=$(locale -a 2>/dev/null | tr '[:upper:]' '[:lower:]' | sed 's/utf-8/utf8/')
+    for l in "${test_locales[@]}"; do
+        local key
+        key=$(echo "$l" | tr '[:upper:]' '[:lower:]' | sed 's/utf-8/utf8/')
+        grep -qx "$key" <<<"$have" && continue
+        echo "Generating locale: $l"
+        $sudo localedef -i "${l%%.*}" -f UTF-8 "$l"
+    done
+}
+
 build() {
     # Relative paths in the compiler's view keep ccache hits across clones.
     export CCACHE_BASEDIR="$PWD" CCACHE_NOHASHDIR=1
@@ -42,6 +60,7 @@ build() {
 }
 
 install_missing
+generate_missing_locales
 build
 
 if [ "$mode" = run ]; then

@@ -12,6 +12,7 @@
 #include "report/preview/trpprintdialog.h"
 #include "report/preview/trppreviewform.h"
 #include "app/tfmain.h"
+#include "services/guardedapplication.h"
 #include "services/messages.h"
 #include "services/qtcommondialogs.h"
 #include "services/qtmessageboxes.h"
@@ -22,7 +23,8 @@
 
 int main(int argc, char **argv)
 {
-    QApplication app(argc, argv);
+    // An exception no window caught shows in an error box; the program goes on.
+    bralvo::services::GuardedApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Bralvo"));
     bralvo::services::QtMessageBoxes messageBoxes;
     bralvo::platform::setMessageBoxSeam(&messageBoxes);

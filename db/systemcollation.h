@@ -1,6 +1,6 @@
-// The "SYSTEM" collation: the user's locale order for text, case-sensitive,
-// by QCollator (ICU). Under the C/POSIX locale the Slovak order is used,
-// the program's home language. SQL selects it with "COLLATE SYSTEM".
+// The "SYSTEM" collation: the program's text order (Slovak, see
+// platform/collation.h), case-sensitive, by QCollator (ICU). SQL selects it
+// with "COLLATE SYSTEM".
 #pragma once
 
 #include <QLocale>
@@ -15,7 +15,7 @@ namespace bralvo::db {
 // consistent and only identical texts compare equal.
 int SystemCollate(const QString &a, const QString &b);
 
-// The locale the collation sorts by: the system's, Slovak under C/POSIX.
+// The locale the collation sorts by: Slovak unless set otherwise.
 QLocale systemCollationLocale();
 // Sorts by another locale from now on (tests, and a program that lets
 // the user choose); affects every connection.

@@ -8,10 +8,7 @@ namespace bralvo::platform {
 
 QLocale collationLocale()
 {
-    const QLocale system = QLocale::system();
-    if (system.language() == QLocale::C)
-        return QLocale(QLocale::Slovak, QLocale::Slovakia);
-    return system;
+    return QLocale(QLocale::Slovak, QLocale::Slovakia);
 }
 
 QCollator userCollator(Qt::CaseSensitivity caseSensitivity)

@@ -1,5 +1,5 @@
-// The order in which the program sorts names: the user's language, or
-// Slovak when the system locale is C/POSIX (the program's own language).
+// The order in which the program sorts names: Slovak, the program's own
+// language, whatever the system locale (stored lists were ordered by it).
 #pragma once
 
 #include <QCollator>

@@ -167,7 +167,7 @@ const RegionalSettings &regionalSettings()
 {
     std::optional<RegionalSettings> &store = currentStore();
     if (!store)
-        store = RegionalSettings::fromSystem();
+        store = RegionalSettings::slovak();
     return *store;
 }
 

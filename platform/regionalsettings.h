@@ -44,7 +44,8 @@ struct RegionalSettings {
     int twoDigitYearWindow = 50;
 
     // Slovak conventions: "," decimal, blank thousands, "dd.mm.yyyy",
-    // Slovak month and day names. Used under the C/POSIX locale.
+    // Slovak month and day names. The program's settings, whatever the
+    // system locale.
     static RegionalSettings slovak();
     // Taken from a Qt locale; the C locale gives slovak().
     static RegionalSettings fromLocale(const QLocale &locale);
@@ -52,8 +53,10 @@ struct RegionalSettings {
     static RegionalSettings fromSystem();
 };
 
-// The process-wide settings; built from the system on first use.
-// Main thread only.
+// The process-wide settings; slovak() until set otherwise. The system
+// locale is not consulted: stored data, lists and texts were written in
+// the Slovak forms, and every number the program writes must read back
+// the same under any desktop locale. Main thread only.
 const RegionalSettings &regionalSettings();
 void setRegionalSettings(const RegionalSettings &settings);
 

@@ -1,6 +1,7 @@
 // Sorting the fetched rows and finding a record by key values.
 #include "report/data/dataerror.h"
 #include "report/data/tdataset.h"
+#include "platform/collation.h"
 
 namespace bralvo::data {
 
@@ -11,8 +12,16 @@ struct SortKey {
     bool descending;
 };
 
+// The program's collation, not the C library's: the order must not change
+// with the desktop locale.
+int compareTexts(const QString &a, const QString &b)
+{
+    static const QCollator collator = platform::userCollator(Qt::CaseSensitive);
+    return collator.compare(a, b);
+}
+
 // Nulls first; numbers by value; everything else as text, letter case
-// and accents by the user's locale.
+// and accents by the program's collation.
 int compareCells(const RowSet &rs, int a, int b, int col)
 {
     const CellKind ka = rs.kind(a, col), kb = rs.kind(b, col);
@@ -28,7 +37,7 @@ int compareCells(const RowSet &rs, int a, int b, int col)
         return x < y ? -1 : x > y;
     }
     if (ka == CellKind::Text && kb == CellKind::Text)
-        return QString::localeAwareCompare(rs.text(a, col), rs.text(b, col));
+        return compareTexts(rs.text(a, col), rs.text(b, col));
     return na ? -1 : (nb ? 1 : 0);
 }
 

@@ -73,6 +73,12 @@ std::vector<Case> cases()
     advance.advanceDeduction = 1500;
     all.push_back({"advance above the bill", advance, lines({"základ pre 19%", "DPH 19%", "zalohove bralvos"}),
                    lines({"1 000,00 Sk", "190,00 Sk", "-1 500,00 Sk"}), "1 190,00 Sk", "-310,00 Sk", ""});
+    BillTotalsInput million = vatBill({{19, 1000000}, {10, 40516.29}}, 0.01);
+    million.advanceDeduction = 1000;
+    all.push_back({"two rates above a million", million,
+                   lines({"základ pre 10%", "DPH 10%", "základ pre 19%", "DPH 19%", "zalohove bralvos"}),
+                   lines({"40 516,29 Sk", "4 051,60 Sk", "1 000 000,00 Sk", "190 000,00 Sk", "-1 000,00 Sk"}),
+                   "1 234 567,89 Sk", "1 233 567,89 Sk", ""});
     BillTotalsInput up = vatBill({{10, 50.04}}, 0.50);
     up.direction = 1;
     all.push_back({"rounding up", up, lines({"základ pre 10%", "DPH 10%", "zaokrúhlenie"}),

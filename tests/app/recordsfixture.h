@@ -69,7 +69,6 @@ protected:
         return texts;
     }
 
-    platform::ScopedRegionalSettings m_regional{platform::RegionalSettings{}};
     std::unique_ptr<app::TfMain> m_main;
 };
 

@@ -76,9 +76,8 @@ TEST_F(SlovakCollation, CollatorTiesAreOrderedByCodePoints)
     EXPECT_EQ(forward, 1);  // U+010D after U+0063
 }
 
-TEST(SystemCollation, CLocaleSortsAsSlovak)
+// Slovak whatever the desktop locale: stored lists were ordered by it.
+TEST(SystemCollation, SortsAsSlovakUnderAnyLocale)
 {
-    if (QLocale::system().language() != QLocale::C)
-        GTEST_SKIP() << "needs the C/POSIX locale";
     EXPECT_EQ(systemCollationLocale().language(), QLocale::Slovak);
 }

@@ -29,6 +29,7 @@
 #include "report/model/trpreport.h"
 #include "report/preview/reportwindows.h"
 #include "tools/rptool/printcommands.h"
+#include "services/guardedapplication.h"
 
 #include <QApplication>
 #include <QFile>
@@ -124,7 +125,8 @@ int printMain(int argc, char **argv)
 static int runCommand(int argc, char **argv)
 {
     if (argc == 3 && QLatin1String(argv[1]) == QLatin1String("preview")) {
-        QApplication app(argc, argv);
+        // A user drives the preview: an error in its window shows, not ends it.
+        bralvo::services::GuardedApplication app(argc, argv);
         bralvo::report::installReportEngine();
         bralvo::report::installPreviewPages();
         try {

@@ -6,6 +6,7 @@
 #include "report/data/tadoconnection.h"
 #include "report/dataeditors/tqbdataengine.h"
 #include "report/querybuilder/designer/tqbdialog.h"
+#include "services/guardedapplication.h"
 
 #include <QApplication>
 #include <QTextStream>
@@ -19,7 +20,7 @@ int runQueryBuilderCommand(int argc, char **argv)
         bralvo::data::TADOConnection database;
         database.SetConnectionString(QString::fromLocal8Bit(argv[2]));
         database.Open();
-        QApplication app(argc, argv);
+        bralvo::services::GuardedApplication app(argc, argv);
         TqbDataEngine engine(database);
         TqbDialog dialog;
         dialog.SetEngine(&engine);

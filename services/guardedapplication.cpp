@@ -1,0 +1,42 @@
+// The default exception handler of the application object.
+#include "services/guardedapplication.h"
+
+#include "platform/error.h"
+#include "services/messages.h"
+
+#include <exception>
+#include <new>
+
+namespace bralvo::services {
+
+GuardedApplication::GuardedApplication(int &argc, char **argv)
+    : QApplication(argc, argv)
+{
+}
+
+bool GuardedApplication::notify(QObject *receiver, QEvent *event)
+{
+    try {
+        return QApplication::notify(receiver, event);
+    } catch (...) {
+        ShowEscapedException();
+        return false;
+    }
+}
+
+void ShowEscapedException()
+{
+    try {
+        throw;
+    } catch (const Error &e) {
+        ShowErrorBox(e.userText());
+    } catch (const std::bad_alloc &) {
+        ShowErrorBox(QStringLiteral("Out of memory"));
+    } catch (const std::exception &e) {
+        ShowErrorBox(QString::fromUtf8(e.what()));
+    } catch (...) {
+        ShowErrorBox(QStringLiteral("Unknown error"));
+    }
+}
+
+} // namespace bralvo::services
