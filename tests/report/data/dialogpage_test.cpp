@@ -156,6 +156,32 @@ TEST(ReportDialogPage, TypedTextAndChosenKeyReachTheExpressionsAndEveryEventItsH
     EXPECT_LT(events.indexOf(QStringLiteral("KeyPressx:DialogPage1")), events.indexOf(QStringLiteral("KeyPressx:Edit1")));
 }
 
+// OnShow comes with the window on screen and the focus already on its
+// first control, before the handler's own SetFocus.
+TEST(ReportDialogPage, OnShowSeesTheWindowVisibleWithTheFocusOnItsActiveControl)
+{
+    DialogReport r;
+    bool visible = false;
+    QString focused = QStringLiteral("<none>");
+    r.report.Script()->AddMethod(QStringLiteral("procedure Probe"), [&](auto *, auto &, auto &, auto &) {
+        for (QWidget *w : QApplication::topLevelWidgets())
+            if (auto *form = qobject_cast<TrpDialogForm *>(w); form && form->isVisible()) {
+                visible = true;
+                focused = form->focusWidget() ? form->focusWidget()->objectName() : QString();
+            }
+        return bralvo::platform::Variant::null();
+    });
+    QStringList script = r.report.ScriptText()->toStringList();
+    const qsizetype at = script.indexOf(QStringLiteral("  Note(Sender, 'Show');"));
+    ASSERT_GE(at, 0);
+    script[at] += QStringLiteral(" Probe;");
+    r.report.ScriptText()->setText(script.join(u'\n'));
+    whenDialogRuns([](TrpDialogForm *form) { QTest::mouseClick(control<QPushButton>(form, "OkB"), Qt::LeftButton); });
+    ASSERT_TRUE(r.report.PrepareReport()) << r.report.ErrorList().text().toStdString();
+    EXPECT_TRUE(visible);
+    EXPECT_EQ(focused, QStringLiteral("Edit1"));
+}
+
 TEST(ReportDialogPage, CancelStopsThePreparation)
 {
     DialogReport r;
