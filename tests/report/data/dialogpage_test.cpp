@@ -14,6 +14,7 @@
 #include "report/model/trpreport.h"
 #include "report/preview/reportwindows.h"
 #include "report/preview/trpdialogform.h"
+#include "script/tscscript.h"
 
 #include "tests/support/qstringprint.h"
 

@@ -150,7 +150,7 @@ TEST_F(PdfExport, EvenPagesOfAMirroredReportStartAtTheRightMargin)
     const QString boxes = runTool(QStringLiteral("pdftotext"), {QStringLiteral("-bbox"), filter.FileName(),
                                                                QStringLiteral("-")})
                               .output;
-    const QRegularExpression word(QStringLiteral(R"(xMin="([0-9.]+)"[^>]*>Strana<)"));
+    const QRegularExpression word(QStringLiteral(R"re(xMin="([0-9.]+)"[^>]*>Strana<)re"));
     QList<double> lefts;
     for (auto it = word.globalMatch(boxes); it.hasNext();)
         lefts << it.next().captured(1).toDouble();
