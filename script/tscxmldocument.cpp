@@ -10,6 +10,7 @@
 #include <QFile>
 #include <QSaveFile>
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 #include <mutex>
 #include <vector>
@@ -156,6 +157,13 @@ constinit thread_local blockpool::Arena *t_elementArena = nullptr;
 } // namespace detail
 
 using detail::t_elementArena;
+
+#if !BRALVO_CONSTEXPR_BITFIELD_CAST
+namespace {
+// Elements packed by the wrong layout would read back wrong positions.
+[[maybe_unused]] const bool bitsLayoutChecked = TscXMLItem::packsAsBits() ? true : (std::abort(), false);
+} // namespace
+#endif
 
 TscXMLItem::ArenaScope::ArenaScope(blockpool::Arena *arena) : m_previous(t_elementArena)
 {

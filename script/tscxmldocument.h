@@ -27,6 +27,15 @@
 
 class QIODevice;
 
+// Whether the compiler can bit_cast a bit-field in a constant expression
+// (g++ can, clang cannot yet). Without it the bit layout is checked when the
+// library loads instead of when it is built.
+#if defined(__clang__)
+#define BRALVO_CONSTEXPR_BITFIELD_CAST 0
+#else
+#define BRALVO_CONSTEXPR_BITFIELD_CAST 1
+#endif
+
 namespace bralvo::script {
 
 // Attribute-value escaping. StrToXML writes LF, CR, '"', '<', '>' and '&'
@@ -416,11 +425,16 @@ private:
     {
         return std::bit_cast<Bits>(packedWord(fromArena, shape, line, column, endLine, endColumn));
     }
+
+public:
+    // True when packedWord() sets the same bits as the bit-fields.
     static constexpr bool packsAsBits()
     {
         return std::bit_cast<quint64>(Bits{false, true, Shape::Range, 0x1fffe, 0x1ffe, 0x1fffd, 0x1ffd})
             == packedWord(true, Shape::Range, 0x1fffe, 0x1ffe, 0x1fffd, 0x1ffd);
     }
+
+private:
     // The children are owned, as plain pointers: moving them between lists
     // is then copying words, and a list goes without visiting each entry.
     ChildList m_children;
@@ -429,7 +443,9 @@ private:
 // Inline: the parser writes one element per token through here.
 inline TscXMLItem *TscXMLItem::AddToken(const QString &name, QString value, int line, int column)
 {
+#if BRALVO_CONSTEXPR_BITFIELD_CAST
     static_assert(packsAsBits(), "packedWord() matches the bit-fields");
+#endif
     if (!fitsValues(line, column) || !valueReadsPlainly(value) || value.size() >= kLongestTokenValue) {
         TscXMLItem *const item = Add();
         item->SetPermanentName(name);

@@ -1,6 +1,7 @@
 // Fuzz target for the script runtime: the input is compiled in one of the
 // four languages and, when it compiles, run with every registered module
-// under a step limit, so endless loops end and the run stays short.
+// under a step limit, so endless loops (empty-bodied ones too) end and the
+// run stays short.
 //
 // Input: the first byte modulo 4 picks PascalScript, C++Script, JScript or
 // BasicScript; the rest is the script text (UTF-8). A result, a compile
@@ -34,6 +35,12 @@ void compileAndRun(int language, const QString &text)
     program.OnRunLine = [&program, &steps](script::TscScript *, const QString &, const QString &) {
         if (++steps >= kMaxSteps)
             program.Terminate();
+    };
+    // A loop with an empty body runs no line; the runtime's stop check
+    // still comes every kStopCheckInterval loop rounds and calls.
+    int polls = 0;
+    program.OnStopCheck = [&steps, &polls] {
+        return steps >= kMaxSteps || ++polls * int(script::TscScript::kStopCheckInterval) >= kMaxSteps;
     };
     if (program.Compile())
         program.Execute();

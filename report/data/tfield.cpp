@@ -306,6 +306,13 @@ void TField::SaveToStream(platform::Stream &stream) const
     stream.write(AsBytes());
 }
 
+void TField::SetSize(int size)
+{
+    if (size < 0)
+        throw DataError(QStringLiteral("Invalid field size"));
+    m_size = size;
+}
+
 void TField::SetValue(const Variant &)
 {
     throw DataError(QStringLiteral("dataset is read-only"));

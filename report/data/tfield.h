@@ -33,6 +33,9 @@ public:
     QString DisplayName() const { return m_name; }
     TFieldType DataType() const { return m_type; }
     int Size() const { return m_size; }
+    // The declared size (a string field's length); a negative size raises
+    // DataError "Invalid field size".
+    void SetSize(int size);
     int FieldNo() const { return m_column + 1; }
     int Index() const { return m_column; }
     bool IsBlob() const { return isBlobType(m_type); }

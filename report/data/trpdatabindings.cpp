@@ -81,7 +81,12 @@ private:
             if (m == QLatin1String("SIZE")) return Variant(f->Size());
             return f->Value(); // VALUE, ASVARIANT
         };
-        auto set = [](auto *o, auto &, auto &, const Variant &v) { as<data::TField>(o)->SetValue(v); };
+        auto set = [](auto *o, auto &, const QString &m, const Variant &v) {
+            if (m == QLatin1String("SIZE"))
+                as<data::TField>(o)->SetSize(v.toInt());
+            else
+                as<data::TField>(o)->SetValue(v);
+        };
         for (const char *p : {"AsBoolean:Boolean", "AsCurrency:Currency", "AsDateTime:TDateTime", "AsFloat:Double",
                               "AsInteger:Integer", "AsString:String", "AsVariant:Variant", "Size:Integer",
                               "Value:Variant"}) {

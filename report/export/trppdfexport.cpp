@@ -253,9 +253,10 @@ bool TrpPDFExport::Start()
 
 void TrpPDFExport::StartPage(TrpReportPage *page, int index)
 {
-    Q_UNUSED(index);
+    // As the preview and the printer place them: an even page (odd index)
+    // of a mirrored report starts at its right margin.
     if (m_pdfFile && page)
-        m_currentPage = m_pdfFile->AddPdfPage(*page);
+        m_currentPage = m_pdfFile->AddPdfPage(*page, page->MirrorMargins() && index % 2 == 1);
 }
 
 void TrpPDFExport::ExportObject(TrpReportComponent *obj)

@@ -33,10 +33,10 @@ double pagePoints(double pixels, double paperMm)
 
 } // namespace
 
-TrpPDFPage::TrpPDFPage(TrpPDFFile *file, const TrpReportPage &page, qint64 contentStart)
+TrpPDFPage::TrpPDFPage(TrpPDFFile *file, const TrpReportPage &page, qint64 contentStart, bool mirrored)
     : m_file(file), m_width(pagePoints(page.Width(), page.PaperWidth())),
       m_height(pagePoints(page.Height(), page.PaperHeight())),
-      m_marginLeft(page.LeftMargin() * kPixelsPerMm * 0.75), m_marginTop(page.TopMargin() * kPixelsPerMm * 0.75),
+      m_marginLeft((mirrored ? page.RightMargin() : page.LeftMargin()) * kPixelsPerMm * 0.75), m_marginTop(page.TopMargin() * kPixelsPerMm * 0.75),
       m_contentStart(contentStart)
 {
 }
@@ -132,7 +132,7 @@ void TrpPDFFile::AddWarning(const QString &text)
         m_warnings.append(text);
 }
 
-TrpPDFPage *TrpPDFFile::AddPdfPage(const TrpReportPage &page)
+TrpPDFPage *TrpPDFFile::AddPdfPage(const TrpReportPage &page, bool mirrored)
 {
     qint64 lastLength = 0;
     if (!m_pages.empty()) {
@@ -140,7 +140,7 @@ TrpPDFPage *TrpPDFFile::AddPdfPage(const TrpReportPage &page)
         lastLength = m_pages.back()->RawLength();
     }
     const qint64 position = m_scratch ? m_scratch->position() : 0;
-    auto pdfPage = std::make_unique<TrpPDFPage>(this, page, position);
+    auto pdfPage = std::make_unique<TrpPDFPage>(this, page, position, mirrored);
     pdfPage->SetIndex(int(m_pages.size()) + 1);
     // The pages of a report are much alike: room for as much as the last
     // one spares the new page's buffer its steps of growing.

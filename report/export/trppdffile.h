@@ -36,7 +36,9 @@ class TrpView;
 
 class TrpPDFPage : public TrpPDFElement {
 public:
-    TrpPDFPage(TrpPDFFile *file, const TrpReportPage &page, qint64 contentStart);
+    // Mirrored: the page's right margin is its left one (an even page of a
+    // report with mirrored margins).
+    TrpPDFPage(TrpPDFFile *file, const TrpReportPage &page, qint64 contentStart, bool mirrored = false);
 
     TrpPDFFile *File() const { return m_file; }
     double Width() const { return m_width; }   // points
@@ -149,7 +151,7 @@ public:
     // file when there is one, so a long export holds one page's content
     // in memory. Compressed and the content level apply to the pages
     // finished after they are set; views go to the page added last.
-    TrpPDFPage *AddPdfPage(const TrpReportPage &page);
+    TrpPDFPage *AddPdfPage(const TrpReportPage &page, bool mirrored = false);
     // 0-based index of the font of equal name, style and character set
     // (added when new). Unicode: the glyph-number variant of the font.
     int FindOrAddPdfFont(const platform::Font &font, bool unicode = false);

@@ -178,12 +178,30 @@ bool TrpCustomPreviewPages::exportPage(TrpCustomExportFilter &filter, int index)
     if (filter.ShowProgress())
         m_report->StepProgress(ptExporting, index + 1);
     filter.StartPage(page, index);
-    const std::unique_ptr<TrpPictureView> background = makePageBackground(*page);
+    // The page is finished also when one of its objects raised; that
+    // error is the one that goes on.
+    try {
+        exportObjects(filter, *page, index);
+    } catch (...) {
+        try {
+            filter.FinishPage(page, index);
+        } catch (...) {
+        }
+        throw;
+    }
+    filter.FinishPage(page, index);
+    ReleasePageCache();
+    return true;
+}
+
+void TrpCustomPreviewPages::exportObjects(TrpCustomExportFilter &filter, TrpReportPage &page, int index)
+{
+    const std::unique_ptr<TrpPictureView> background = makePageBackground(page);
     filter.ExportObject(background.get());
     const int pageCount = GetCount();
     const bool first = index == 0;
     const bool last = index == pageCount - 1;
-    for (TrpComponent *c : page->Objects()) {
+    for (TrpComponent *c : page.Objects()) {
         TrpReportComponent *band = c->asReportComponent();
         if (!band)
             continue;
@@ -200,9 +218,6 @@ bool TrpCustomPreviewPages::exportPage(TrpCustomExportFilter &filter, int index)
             filter.ExportObject(obj);
         }
     }
-    filter.FinishPage(page, index);
-    ReleasePageCache();
-    return true;
 }
 
 // The pages of Wanted (all when empty) between Start and Finish; the

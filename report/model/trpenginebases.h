@@ -246,6 +246,8 @@ public:
 
 private:
     bool exportPage(TrpCustomExportFilter &filter, int index);
+    // The background, the bands and their objects of one page.
+    void exportObjects(TrpCustomExportFilter &filter, TrpReportPage &page, int index);
     QString exportPages(TrpCustomExportFilter &filter, const QSet<int> &wanted);
 
     TrpReport *m_report;

@@ -24,6 +24,8 @@
 #include <functional>
 #include <memory>
 
+class QWidget;
+
 namespace bralvo::script {
 class TscScript;
 }
@@ -123,7 +125,8 @@ public:
     std::function<void(TrpReport *, TrpProgressType, int)> OnProgressStop;
     std::function<platform::Variant(const QString &methodName, platform::Variant &params)> OnUserFunction;
     std::function<void(TrpReport *, const QString &templateName)> OnLoadTemplate;
-    std::function<void(TrpReport *)> OnClosePreview;
+    // Sender: the preview window that closed.
+    std::function<void(QWidget *sender)> OnClosePreview;
     std::function<void(const QString &connectionString)> OnApplyConnection;
 
     // --- run-time state

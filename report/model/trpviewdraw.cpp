@@ -4,6 +4,7 @@
 // a frame lands on the same pixels on screen, printer and bitmap.
 #include "report/model/trpnumberbounds.h"
 #include "report/model/trpview.h"
+#include "platform/widgets/systemcolor.h"
 
 #include <QPainter>
 #include <algorithm>
@@ -67,15 +68,8 @@ QColor ColorToQColor(int color)
 {
     if (color == clNone)
         return QColor();
-    if (color < 0) {
-        switch (color & 0xFF) {
-        case 5: return QColor(255, 255, 255);   // window
-        case 8: return QColor(0, 0, 0);         // window text
-        case 15: return QColor(240, 240, 240);  // button face
-        case 16: return QColor(160, 160, 160);  // button shadow
-        default: return QColor(192, 192, 192);
-        }
-    }
+    if (color < 0)
+        return platform::systemColor(color & 0xFF);
     return QColor(color & 0xFF, (color >> 8) & 0xFF, (color >> 16) & 0xFF);
 }
 

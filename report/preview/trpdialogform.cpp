@@ -10,6 +10,8 @@
 #include <QMouseEvent>
 #include <QMoveEvent>
 #include <QResizeEvent>
+#include <QShowEvent>
+#include <utility>
 
 namespace bralvo::report {
 
@@ -88,6 +90,35 @@ bool TrpDialogForm::event(QEvent *event)
     if ((!focused || focused == this) && previewKey(this, event))
         return true;
     return QDialog::event(event);
+}
+
+QWidget *TrpDialogForm::ActiveControl() const
+{
+    if (QWidget *focused = focusWidget(); focused && focused != this)
+        return focused;
+    for (QWidget *w = nextInFocusChain(); w && w != this; w = w->nextInFocusChain())
+        if (isAncestorOf(w) && w->isVisibleTo(this) && w->isEnabled() && (w->focusPolicy() & Qt::TabFocus))
+            return w;
+    return nullptr;
+}
+
+// Posted, so the handler runs inside the modal loop: a result it sets
+// (or an error it raises) then ends the loop as any later one does.
+void TrpDialogForm::showEvent(QShowEvent *event)
+{
+    QDialog::showEvent(event);
+    if (!OnShow)
+        return;
+    QMetaObject::invokeMethod(
+        this,
+        [this, onShow = std::exchange(OnShow, nullptr)] {
+            if (!isVisible())
+                return;
+            if (QWidget *active = ActiveControl())
+                active->setFocus(Qt::OtherFocusReason);
+            onShow();
+        },
+        Qt::QueuedConnection);
 }
 
 bool TrpDialogForm::eventFilter(QObject *watched, QEvent *event)

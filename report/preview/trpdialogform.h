@@ -39,6 +39,12 @@ public:
     // The window became or stopped being the active one; a click on the
     // window itself; any change of its size.
     std::function<void()> OnActivate, OnDeactivate, OnClick, OnResize;
+    // Once, when the window next shows: called from its event loop with
+    // the window visible and the focus on its active control.
+    std::function<void()> OnShow;
+    // The control that takes the focus when the window shows: the one
+    // focused, else the first in tab order that can take it.
+    QWidget *ActiveControl() const;
 
     void reject() override;
 
@@ -48,6 +54,7 @@ protected:
     void closeEvent(QCloseEvent *event) override;
     void moveEvent(QMoveEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
+    void showEvent(QShowEvent *event) override;
     void childEvent(QChildEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;
 

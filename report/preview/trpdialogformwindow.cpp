@@ -162,6 +162,7 @@ void TrpDialogFormWindow::routeEvents(const std::function<void()> &onModify)
     m_form->OnDeactivate = [page, guarded] { guarded([&] { page->DoEvent(Event::Deactivate); }); };
     m_form->OnClick = [page, guarded] { guarded([&] { page->DoEvent(Event::Click); }); };
     m_form->OnResize = [page, guarded] { guarded([&] { page->DoEvent(Event::Resize); }); };
+    m_form->OnShow = [page, guarded] { guarded([&] { page->DoEvent(Event::Show); }); };
     const auto key = [page, guarded](bool down) {
         return [page, guarded, down](int qtKey, Qt::KeyboardModifiers modifiers, bool &handled) {
             // Keys without a virtual-key code only type their character.
@@ -181,7 +182,7 @@ void TrpDialogFormWindow::unrouteEvents()
 {
     m_form->OnCloseQuery = nullptr;
     m_form->OnModify = nullptr;
-    m_form->OnActivate = m_form->OnDeactivate = m_form->OnClick = m_form->OnResize = nullptr;
+    m_form->OnActivate = m_form->OnDeactivate = m_form->OnClick = m_form->OnResize = m_form->OnShow = nullptr;
     m_form->OnKeyDown = m_form->OnKeyUp = nullptr;
     m_form->OnKeyPress = nullptr;
 }
@@ -190,7 +191,6 @@ int TrpDialogFormWindow::ExecModal(const std::function<void()> &onModify)
 {
     m_modalResult = 0;
     placeWindow();
-    m_page.DoEvent(TrpDialogPage::DialogEvent::Show);
     routeEvents(onModify);
     m_running = true;
     const int code = m_form->exec();

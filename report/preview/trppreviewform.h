@@ -114,6 +114,10 @@ public:
 
 protected:
     void closeEvent(QCloseEvent *event) override;
+    // Minimising this window (not an MDI child) minimises the whole
+    // application; activating it while minimised brings everything back.
+    void changeEvent(QEvent *event) override;
+    bool event(QEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
 

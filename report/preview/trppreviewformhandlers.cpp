@@ -12,6 +12,7 @@
 #include "report/preview/trpcombobox.h"
 #include "report/preview/trpformstate.h"
 
+#include <QApplication>
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QKeyEvent>
@@ -348,9 +349,32 @@ void TrpPreviewForm::closeEvent(QCloseEvent *event)
     event->accept();
     saveWindowState();
     if (m_report->OnClosePreview)
-        m_report->OnClosePreview(m_report);
+        m_report->OnClosePreview(this);
     // Ends a modal run; QDialog's own handler would call reject() again.
     QDialog::done(QDialog::Rejected);
+}
+
+void TrpPreviewForm::changeEvent(QEvent *event)
+{
+    QDialog::changeEvent(event);
+    if (event->type() != QEvent::WindowStateChange || !isWindow() || !isMinimized())
+        return;
+    for (QWidget *w : QApplication::topLevelWidgets())
+        if (w != this && w->isVisible() && !w->isMinimized() && w->windowType() != Qt::Popup
+            && w->windowType() != Qt::ToolTip)
+            w->showMinimized();
+}
+
+bool TrpPreviewForm::event(QEvent *event)
+{
+    if (event->type() == QEvent::WindowActivate && isWindow() && isMinimized()) {
+        for (QWidget *w : QApplication::topLevelWidgets())
+            if (w != this && w->isMinimized())
+                w->showNormal();
+        showNormal();
+        activateWindow();
+    }
+    return QDialog::event(event);
 }
 
 void TrpPreviewForm::keyPressEvent(QKeyEvent *event)

@@ -60,8 +60,11 @@ QWidget *makeWidget(const QString &name, bool &isForm)
         return new TscFormWindow;
     if (is(name, "TButton"))
         return new QPushButton;
-    if (is(name, "TLabel"))
-        return new QLabel;
+    if (is(name, "TLabel")) {
+        auto *label = new QLabel;
+        label->setAlignment(Qt::AlignLeft | Qt::AlignTop);  // tlTop
+        return label;
+    }
     if (is(name, "TEdit"))
         return new QLineEdit;
     if (is(name, "TMemo"))
@@ -74,8 +77,11 @@ QWidget *makeWidget(const QString &name, bool &isForm)
         return new QGroupBox;
     if (is(name, "TComboBox"))
         return new DropDownComboBox;
-    if (is(name, "TListBox"))
-        return new QListWidget;
+    if (is(name, "TListBox")) {
+        auto *list = new QListWidget;
+        list->setSelectionMode(QAbstractItemView::SingleSelection);
+        return list;
+    }
     if (is(name, "TScrollBox"))
         return new QScrollArea;
     return new QWidget;
@@ -265,6 +271,42 @@ void TscControlObject::SetItemIndex(int index)
         list->setCurrentRow(index);
 }
 
+int TscControlObject::SelCount() const
+{
+    auto *list = qobject_cast<QListWidget *>(m_widget.data());
+    if (!list)
+        return 0;
+    if (list->selectionMode() == QAbstractItemView::SingleSelection)
+        return list->currentRow() >= 0 ? 1 : 0;
+    return int(list->selectedItems().size());
+}
+
+bool TscControlObject::Selected(int index) const
+{
+    auto *list = qobject_cast<QListWidget *>(m_widget.data());
+    if (!list)
+        return false;
+    if (list->selectionMode() == QAbstractItemView::SingleSelection)
+        return list->currentRow() == index;
+    const QListWidgetItem *item = list->item(index);
+    return item && item->isSelected();
+}
+
+void TscControlObject::SetSelected(int index, bool on)
+{
+    auto *list = qobject_cast<QListWidget *>(m_widget.data());
+    if (!list)
+        return;
+    if (list->selectionMode() == QAbstractItemView::SingleSelection) {
+        if (on)
+            list->setCurrentRow(index);
+        else if (list->currentRow() == index)
+            list->setCurrentRow(-1);
+    } else if (QListWidgetItem *item = list->item(index)) {
+        item->setSelected(on);
+    }
+}
+
 TscControlStrings *TscControlObject::Items()
 {
     // A memo's lines start from what the user typed.
@@ -305,6 +347,7 @@ void TscControlObject::SetParentHandle(qint64 handle)
     if (visible || parent)
         m_widget->setVisible(parent != nullptr);
     m_parent = handle;
+    noteAnchorGaps();
     // A form with key preview sees the keys of its controls first.
     if (TscControlObject *f = form(); f && f != this)
         if (f->m_router)
@@ -329,6 +372,7 @@ void TscControlObject::SetBounds(QRect bounds)
             bounds.setSize(QSize(std::max(0, width), std::max(0, height)));
     }
     m_widget->setGeometry(bounds);
+    noteAnchorGaps();
     // An aligned control keeps its place: a bottom one stays at the bottom.
     if (m_align != 0)
         if (TscControlObject *parent = of(m_widget->parentWidget()))

@@ -110,6 +110,30 @@ public:
     void SetBorderStyle(int style);
     int Position() const { return m_position; }
     void SetPosition(int position) { m_position = position; }
+    // TWindowState: 0 normal, 1 minimised, 2 maximised; a hidden form
+    // takes it when it shows.
+    int WindowState() const;
+    void SetWindowState(int state);
+    // TFormStyle: fsStayOnTop keeps the window above the others; the MDI
+    // styles are kept only (script forms are plain windows).
+    int FormStyle() const { return m_formStyle; }
+    void SetFormStyle(int style);
+    // TBorderIcons as bits: biSystemMenu 1, biMinimize 2, biMaximize 4,
+    // biHelp 8; each is a button of the window's title bar.
+    int BorderIcons() const { return m_borderIcons; }
+    void SetBorderIcons(int icons);
+    // TAnchors as bits: akLeft 1, akTop 2, akRight 4, akBottom 8. A side
+    // anchored keeps its distance to the parent's side when the parent is
+    // resized; both sides anchored stretch the control.
+    int Anchors() const { return m_anchors; }
+    void SetAnchors(int anchors);
+    // The crXXX constants; the widget shows the matching pointer.
+    int Cursor() const { return m_cursor; }
+    void SetCursor(int cursor);
+    // List box: the rows selected (one at most without MultiSelect).
+    int SelCount() const;
+    bool Selected(int index) const;
+    void SetSelected(int index, bool on);
     int ButtonResult() const { return m_buttonResult; }
     void SetButtonResult(int result) { m_buttonResult = result; }
     bool Cancel() const { return m_cancel; }
@@ -128,6 +152,10 @@ private:
     void beforeFirstShow();
     void placeForm();
     void layoutAligned();
+    void layoutAnchored(TscControlObject &child, QSize parentSize);
+    // Remembers the distances the anchors keep, from the present bounds.
+    void noteAnchorGaps();
+    void applyWindowFlags();
     // Runs a handler Qt called; an error is kept for ShowModal or the
     // script call that caused the event, else shown in an error box.
     void guarded(const std::function<void()> &event);
@@ -153,6 +181,11 @@ private:
     int m_borderStyle = 2;
     int m_position = 0;
     int m_buttonResult = 0;
+    int m_formStyle = 0;
+    int m_borderIcons = 7;
+    int m_anchors = 3;
+    QSize m_anchorGaps;  // to the parent's right and bottom sides
+    int m_cursor = 0;
     bool m_cancel = false;
 };
 

@@ -12,6 +12,7 @@
 #include <QListWidget>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QValidator>
 
 namespace bralvo::script {
 
@@ -54,7 +55,7 @@ void addGeometry(TscClassVariable &cls)
 // taLeftJustify, taRightJustify, taCenter as Qt's alignment and back.
 Qt::Alignment qtAlignment(int alignment)
 {
-    return (alignment == 1 ? Qt::AlignRight : alignment == 2 ? Qt::AlignHCenter : Qt::AlignLeft) | Qt::AlignTop;
+    return alignment == 1 ? Qt::AlignRight : alignment == 2 ? Qt::AlignHCenter : Qt::AlignLeft;
 }
 
 int scriptAlignment(Qt::Alignment a)
@@ -62,10 +63,61 @@ int scriptAlignment(Qt::Alignment a)
     return a & Qt::AlignRight ? 1 : a & Qt::AlignHCenter ? 2 : 0;
 }
 
+// tlTop, tlCenter, tlBottom as Qt's alignment and back.
+Qt::Alignment qtLayout(int layout)
+{
+    return layout == 1 ? Qt::AlignVCenter : layout == 2 ? Qt::AlignBottom : Qt::AlignTop;
+}
+
+int scriptLayout(Qt::Alignment a)
+{
+    return a & Qt::AlignVCenter ? 1 : a & Qt::AlignBottom ? 2 : 0;
+}
+
+// Typed text in the edit's letter case (ecNormal, ecUpperCase,
+// ecLowerCase): the line edit runs what is typed through its validator.
+class CharCaseValidator : public QValidator {
+public:
+    CharCaseValidator(int charCase, QObject *parent) : QValidator(parent), charCase(charCase) {}
+    const int charCase;
+    State validate(QString &input, int &) const override
+    {
+        input = apply(charCase, input);
+        return Acceptable;
+    }
+    static QString apply(int charCase, const QString &text)
+    {
+        return charCase == 1 ? text.toUpper() : charCase == 2 ? text.toLower() : text;
+    }
+};
+
+int charCaseOf(const QLineEdit &edit)
+{
+    const auto *validator = dynamic_cast<const CharCaseValidator *>(edit.validator());
+    return validator ? validator->charCase : 0;
+}
+
+void setCharCase(QLineEdit &edit, int charCase)
+{
+    delete edit.validator();
+    edit.setValidator(charCase == 1 || charCase == 2 ? new CharCaseValidator(charCase, &edit) : nullptr);
+    edit.setText(CharCaseValidator::apply(charCase, edit.text()));
+}
+
 void addLabel(TscClassVariable &cls)
 {
     add(cls, "Alignment", "TAlignment", [](auto *obj) { return Variant(scriptAlignment(widgetAs<QLabel>(obj).alignment())); },
-        [](auto *obj, const Variant &v) { widgetAs<QLabel>(obj).setAlignment(qtAlignment(v.toInt())); });
+        [](auto *obj, const Variant &v) {
+            QLabel &label = widgetAs<QLabel>(obj);
+            label.setAlignment(qtAlignment(v.toInt()) | (label.alignment() & Qt::AlignVertical_Mask));
+        });
+    add(cls, "Layout", "TTextLayout", [](auto *obj) { return Variant(scriptLayout(widgetAs<QLabel>(obj).alignment())); },
+        [](auto *obj, const Variant &v) {
+            QLabel &label = widgetAs<QLabel>(obj);
+            label.setAlignment(qtLayout(v.toInt()) | (label.alignment() & Qt::AlignHorizontal_Mask));
+        });
+    add(cls, "WordWrap", "Boolean", [](auto *obj) { return Variant(widgetAs<QLabel>(obj).wordWrap()); },
+        [](auto *obj, const Variant &v) { widgetAs<QLabel>(obj).setWordWrap(v.toBool()); });
     add(cls, "AutoSize", "Boolean", [](auto *obj) { return Variant(widgetAs<QLabel>(obj).property("autoSize").toBool()); },
         [](auto *obj, const Variant &v) {
             QLabel &label = widgetAs<QLabel>(obj);
@@ -96,6 +148,8 @@ void addEdit(TscClassVariable &cls)
             edit.setProperty("passwordChar", masked ? c.left(1) : QString());
             edit.setEchoMode(masked ? QLineEdit::Password : QLineEdit::Normal);
         });
+    add(cls, "CharCase", "TEditCharCase", [](auto *obj) { return Variant(charCaseOf(widgetAs<QLineEdit>(obj))); },
+        [](auto *obj, const Variant &v) { setCharCase(widgetAs<QLineEdit>(obj), v.toInt()); });
     add(cls, "ReadOnly", "Boolean", [](auto *obj) { return Variant(widgetAs<QLineEdit>(obj).isReadOnly()); },
         [](auto *obj, const Variant &v) { widgetAs<QLineEdit>(obj).setReadOnly(v.toBool()); });
 }
@@ -120,10 +174,34 @@ void addComboStyle(TscClassVariable &cls)
         [](auto *obj, const Variant &v) { widgetAs<QComboBox>(obj).setEditable(v.toInt() == 0 || v.toInt() == 1); });
 }
 
+// lbStandard, lbOwnerDrawFixed (rows of one height), lbOwnerDrawVariable.
+// Without a drawing event the rows draw as in a standard list.
 void addListStyle(TscClassVariable &cls)
 {
     add(cls, "Style", "TListBoxStyle", [](auto *obj) { return Variant(widgetAs<QListWidget>(obj).property("style").toInt()); },
-        [](auto *obj, const Variant &v) { widgetAs<QListWidget>(obj).setProperty("style", v.toInt()); });
+        [](auto *obj, const Variant &v) {
+            QListWidget &list = widgetAs<QListWidget>(obj);
+            list.setProperty("style", v.toInt());
+            list.setUniformItemSizes(v.toInt() == 1);
+        });
+    add(cls, "MultiSelect", "Boolean",
+        [](auto *obj) { return Variant(widgetAs<QListWidget>(obj).selectionMode() != QAbstractItemView::SingleSelection); },
+        [](auto *obj, const Variant &v) {
+            QListWidget &list = widgetAs<QListWidget>(obj);
+            list.setSelectionMode(v.toBool() ? QAbstractItemView::ExtendedSelection : QAbstractItemView::SingleSelection);
+        });
+    // The items themselves are kept in order, so Items reads as the list shows.
+    add(cls, "Sorted", "Boolean",
+        [](auto *obj) {
+            TscControlStrings *items = controlOf(obj).Items();
+            return Variant(items && items->List.sorted());
+        },
+        [](auto *obj, const Variant &v) {
+            if (TscControlStrings *items = controlOf(obj).Items()) {
+                items->List.setSorted(v.toBool());
+                items->Changed();
+            }
+        });
 }
 
 // ssNone, ssHorizontal, ssVertical, ssBoth.
@@ -189,6 +267,10 @@ void registerControlProperties(TscClassVariable &cls)
         [](auto *obj, const Variant &v) { controlOf(obj).SetAlign(v.toInt()); });
     add(cls, "Hint", "String", [](auto *obj) { return Variant(widgetOf(obj).toolTip()); },
         [](auto *obj, const Variant &v) { widgetOf(obj).setToolTip(v.toString()); });
+    add(cls, "Anchors", "TAnchors", [](auto *obj) { return Variant(controlOf(obj).Anchors()); },
+        [](auto *obj, const Variant &v) { controlOf(obj).SetAnchors(setBits(v)); });
+    add(cls, "Cursor", "Integer", [](auto *obj) { return Variant(controlOf(obj).Cursor()); },
+        [](auto *obj, const Variant &v) { controlOf(obj).SetCursor(v.toInt()); });
 }
 
 void registerWinControlProperties(TscClassVariable &cls)
@@ -223,6 +305,12 @@ void registerFormProperties(TscClassVariable &cls)
         [](auto *obj, const Variant &v) { controlOf(obj).SetBorderStyle(v.toInt()); });
     add(cls, "Position", "TPosition", [](auto *obj) { return Variant(controlOf(obj).Position()); },
         [](auto *obj, const Variant &v) { controlOf(obj).SetPosition(v.toInt()); });
+    add(cls, "WindowState", "TWindowState", [](auto *obj) { return Variant(controlOf(obj).WindowState()); },
+        [](auto *obj, const Variant &v) { controlOf(obj).SetWindowState(v.toInt()); });
+    add(cls, "FormStyle", "TFormStyle", [](auto *obj) { return Variant(controlOf(obj).FormStyle()); },
+        [](auto *obj, const Variant &v) { controlOf(obj).SetFormStyle(v.toInt()); });
+    add(cls, "BorderIcons", "TBorderIcons", [](auto *obj) { return Variant(controlOf(obj).BorderIcons()); },
+        [](auto *obj, const Variant &v) { controlOf(obj).SetBorderIcons(setBits(v)); });
     add(cls, "KeyPreview", "Boolean", [](auto *obj) { return Variant(controlOf(obj).KeyPreview()); },
         [](auto *obj, const Variant &v) { controlOf(obj).SetKeyPreview(v.toBool()); });
     // The window's size is its client area (the frame is the system's).

@@ -185,14 +185,13 @@ void TscFormsModule::registerControlClasses()
         }
         if (n == QLatin1String("TCustomListBox")) {
             cls->AddProperty(QStringLiteral("SelCount"), QStringLiteral("Integer"),
-                             getter([](auto *obj) { return Variant(controlOf(obj).ItemIndex() >= 0 ? 1 : 0); }));
+                             getter([](auto *obj) { return Variant(controlOf(obj).SelCount()); }));
             cls->AddIndexProperty(QStringLiteral("Selected"), QStringLiteral("Integer"), QStringLiteral("Boolean"),
                                   indexed([](auto *obj, TscMethodHelper &h) {
-                                      return Variant(controlOf(obj).ItemIndex() == intArg(h, 0));
+                                      return Variant(controlOf(obj).Selected(intArg(h, 0)));
                                   },
                                           [](auto *obj, TscMethodHelper &h) {
-                                              if (arg(h, 1).toBool())
-                                                  controlOf(obj).SetItemIndex(intArg(h, 0));
+                                              controlOf(obj).SetSelected(intArg(h, 0), arg(h, 1).toBool());
                                           }));
         }
     }

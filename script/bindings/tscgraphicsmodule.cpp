@@ -1,6 +1,7 @@
 // The graphics module.
 #include "script/bindings/tscgraphicsmodule.h"
 
+#include "platform/widgets/systemcolor.h"
 #include "script/tscclassvariable.h"
 #include "script/tscscript.h"
 
@@ -40,23 +41,6 @@ const NamedColor kColors[] = {
     {"clScrollBar", 0xFF000000},     {"cl3DDkShadow", 0xFF000015},    {"cl3DLight", 0xFF000016},
     {"clWindow", 0xFF000005},        {"clWindowFrame", 0xFF000006},   {"clWindowText", 0xFF000008},
 };
-
-QColor systemColor(int index)
-{
-    const QPalette palette = QGuiApplication::instance() ? QGuiApplication::palette() : QPalette(Qt::lightGray);
-    switch (index) {
-    case 5: return palette.color(QPalette::Base);             // window
-    case 8: case 18: case 7: case 9: return palette.color(QPalette::WindowText);
-    case 13: return palette.color(QPalette::Highlight);
-    case 14: return palette.color(QPalette::HighlightedText);
-    case 17: return palette.color(QPalette::PlaceholderText);
-    case 16: case 21: return palette.color(QPalette::Dark);
-    case 20: case 22: return palette.color(QPalette::Light);
-    case 23: return palette.color(QPalette::ToolTipText);
-    case 24: return palette.color(QPalette::ToolTipBase);
-    default: return palette.color(QPalette::Button);          // button face and the rest
-    }
-}
 
 TscFontObject &fontOf(platform::HandleTarget *obj)
 {
@@ -116,7 +100,7 @@ QColor colorFromScript(qint64 value)
     if (v == 0x1FFFFFFF || v == 0x20000000)
         return QColor(Qt::transparent);
     if ((v & 0xFF000000u) == 0xFF000000u)
-        return systemColor(int(v & 0xFF));
+        return platform::systemColor(int(v & 0xFF));
     return QColor(int(v & 0xFF), int((v >> 8) & 0xFF), int((v >> 16) & 0xFF));
 }
 

@@ -14,6 +14,7 @@
 #include "report/model/trpreport.h"
 #include "report/preview/reportwindows.h"
 #include "report/preview/trpdialogform.h"
+#include "script/tscscript.h"
 
 #include "tests/support/qstringprint.h"
 
@@ -154,6 +155,32 @@ TEST(ReportDialogPage, TypedTextAndChosenKeyReachTheExpressionsAndEveryEventItsH
         EXPECT_TRUE(events.contains(QString::fromUtf8(e))) << e << " not in " << events.join(u' ').toStdString();
     // A handler's key comes back: x was typed as y, and the page saw it first.
     EXPECT_LT(events.indexOf(QStringLiteral("KeyPressx:DialogPage1")), events.indexOf(QStringLiteral("KeyPressx:Edit1")));
+}
+
+// OnShow comes with the window on screen and the focus already on its
+// first control, before the handler's own SetFocus.
+TEST(ReportDialogPage, OnShowSeesTheWindowVisibleWithTheFocusOnItsActiveControl)
+{
+    DialogReport r;
+    bool visible = false;
+    QString focused = QStringLiteral("<none>");
+    r.report.Script()->AddMethod(QStringLiteral("procedure Probe"), [&](auto *, auto &, auto &, auto &) {
+        for (QWidget *w : QApplication::topLevelWidgets())
+            if (auto *form = qobject_cast<TrpDialogForm *>(w); form && form->isVisible()) {
+                visible = true;
+                focused = form->focusWidget() ? form->focusWidget()->objectName() : QString();
+            }
+        return bralvo::platform::Variant::null();
+    });
+    QStringList script = r.report.ScriptText()->toStringList();
+    const qsizetype at = script.indexOf(QStringLiteral("  Note(Sender, 'Show');"));
+    ASSERT_GE(at, 0);
+    script[at] += QStringLiteral(" Probe;");
+    r.report.ScriptText()->setText(script.join(u'\n'));
+    whenDialogRuns([](TrpDialogForm *form) { QTest::mouseClick(control<QPushButton>(form, "OkB"), Qt::LeftButton); });
+    ASSERT_TRUE(r.report.PrepareReport()) << r.report.ErrorList().text().toStdString();
+    EXPECT_TRUE(visible);
+    EXPECT_EQ(focused, QStringLiteral("Edit1"));
 }
 
 TEST(ReportDialogPage, CancelStopsThePreparation)

@@ -155,6 +155,28 @@ TEST(DataBindings, BadParamIndexAndWritesFailTheScript)
     }
 }
 
+// Size is the field's own: setting it leaves the value alone (which, on a
+// dataset that refuses writes, would fail the script).
+TEST(DataBindings, SizeSetsTheFieldsSizeInEveryLanguage)
+{
+    const std::pair<const char *, const char *> cases[] = {
+        {"PascalScript", "var f: TField;\r\nbegin\r\n  ADOQuery1.Query.Open;\r\n"
+                         "  f := ADOQuery1.Query.FieldByName('Note');\r\n  f.Size := 77;\r\n"
+                         "  Emit(f.Size); Emit(f.AsString);\r\nend."},
+        {"C++Script", "{\r\n  ADOQuery1.Query.Open;\r\n  TField f = ADOQuery1.Query.FieldByName(\"Note\");\r\n"
+                      "  f.Size = 77;\r\n  Emit(f.Size); Emit(f.AsString);\r\n}\r\n"},
+        {"JScript", "ADOQuery1.Query.Open;\r\nf = ADOQuery1.Query.FieldByName(\"Note\");\r\nf.Size = 77;\r\n"
+                    "Emit(f.Size); Emit(f.AsString);\r\n"},
+        {"BasicScript", "ADOQuery1.Query.Open\r\nDim f = ADOQuery1.Query.FieldByName(\"Note\")\r\nf.Size = 77\r\n"
+                        "Emit(f.Size)\r\nEmit(f.AsString)\r\n"},
+    };
+    for (const auto &[language, script] : cases) {
+        SCOPED_TRACE(language);
+        ScriptReport r(QString::fromLatin1(language));
+        EXPECT_EQ(r.run(QString::fromLatin1(script)), QStringList({"77", "first"}));
+    }
+}
+
 // Field names, the Find walk, field definitions and a blob field saved to
 // a file, in the four languages (the query holds customer 1's orders:
 // 1001, 1003 and 1004).

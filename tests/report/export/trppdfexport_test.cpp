@@ -18,6 +18,7 @@
 #include <QFile>
 #include <QLineEdit>
 #include <QRadioButton>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
 #include <csignal>
@@ -130,6 +131,31 @@ TEST_F(PdfExport, WritesToAGivenStream)
     ASSERT_TRUE(pages().Export(&filter));
     writeChecked(out.data(), QStringLiteral("stream.pdf"));
     EXPECT_TRUE(opened.isEmpty());
+}
+
+// Pages of a mirrored report are placed as the preview and the printer
+// place them: the even ones start at the right margin.
+TEST_F(PdfExport, EvenPagesOfAMirroredReportStartAtTheRightMargin)
+{
+    addPages(2);
+    for (auto &page : pages().pages) {
+        page->SetLeftMargin(10);
+        page->SetRightMargin(30);
+        page->SetMirrorMargins(true);
+    }
+    filter.SetFileName(path(QStringLiteral("mirror.pdf")));
+    ASSERT_TRUE(pages().Export(&filter));
+    expectQpdfClean(filter.FileName());
+    // The word boxes of "Strana" on each page, in points.
+    const QString boxes = runTool(QStringLiteral("pdftotext"), {QStringLiteral("-bbox"), filter.FileName(),
+                                                               QStringLiteral("-")})
+                              .output;
+    const QRegularExpression word(QStringLiteral(R"re(xMin="([0-9.]+)"[^>]*>Strana<)re"));
+    QList<double> lefts;
+    for (auto it = word.globalMatch(boxes); it.hasNext();)
+        lefts << it.next().captured(1).toDouble();
+    ASSERT_EQ(lefts.size(), 2) << boxes.toStdString();
+    EXPECT_NEAR(lefts[1] - lefts[0], 20 / 25.4 * 72, 0.5);  // 20 mm further right
 }
 
 // The process may write only a few bytes per file while the document is

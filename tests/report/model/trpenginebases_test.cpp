@@ -158,6 +158,19 @@ TEST(ExportProtocol, FailingObjectStillFinishesOnceAndReportsTheError)
     EXPECT_EQ(f.report->ErrorList().toStringList(), QStringList{"disk full"});
 }
 
+// The filter finishes the page it was writing when the error came, so a
+// file it builds is left whole up to there.
+TEST(ExportProtocol, APageWhoseObjectRaisesIsStillFinished)
+{
+    ExportFixture f(3);
+    RecordingFilter filter;
+    filter.SetShowDialog(false);
+    filter.failOnPage = 1;
+    EXPECT_FALSE(f.pages.Export(&filter));
+    EXPECT_EQ(filter.log, QStringList({"start", "page 1", "_pagebackground", "Band", "Memo", "end 1", "page 2",
+                                       "end 2", "finish"}));
+}
+
 TEST(ExportProtocol, MalformedPageRangeIsReportedBeforeStarting)
 {
     ExportFixture f(2);

@@ -7,6 +7,8 @@
 #include "testreport.h"
 
 #include <QDate>
+#include <QGuiApplication>
+#include <QPalette>
 #include <QImage>
 #include <QPainter>
 #include <gtest/gtest.h>
@@ -174,6 +176,34 @@ TEST(ViewDrawing, FillCoversXToX1Exclusive)
     EXPECT_EQ(c.at(19, 19), kRed);
     EXPECT_TRUE(c.white(20, 20));
     EXPECT_TRUE(c.white(9, 9));
+}
+
+// A system colour fills with the desktop's colour of that role, whatever
+// the scheme: here one where every role has a colour of its own.
+TEST(ViewDrawing, SystemColoursFillWithTheDesktopsColours)
+{
+    const QPalette saved = QGuiApplication::palette();
+    QPalette scheme = saved;
+    const std::pair<int, QPalette::ColorRole> cases[] = {
+        {0x05, QPalette::Base},       {0x08, QPalette::Text},        {0x0D, QPalette::Highlight},
+        {0x0E, QPalette::HighlightedText}, {0x0F, QPalette::Button}, {0x10, QPalette::Dark},
+        {0x12, QPalette::ButtonText}, {0x14, QPalette::Light},       {0x15, QPalette::Shadow},
+        {0x16, QPalette::Midlight},   {0x17, QPalette::ToolTipText}, {0x18, QPalette::ToolTipBase},
+        {0x1A, QPalette::Link},       {0x04, QPalette::Window}};
+    int shade = 0;
+    for (const auto &[index, role] : cases)
+        scheme.setColor(QPalette::Active, role, QColor(10 + 15 * shade++, 200, 90));
+    QGuiApplication::setPalette(scheme);
+    for (const auto &[index, role] : cases) {
+        SCOPED_TRACE(index);
+        PlainView v(nullptr);
+        v.SetBounds(10, 10, 10, 10);
+        v.SetColor(int(0xFF000000u | unsigned(index)));
+        Canvas c;
+        c.draw(v);
+        EXPECT_EQ(c.at(12, 12), scheme.color(QPalette::Active, role).rgb() & 0xFFFFFF);
+    }
+    QGuiApplication::setPalette(saved);
 }
 
 TEST(ViewDrawing, SingleFrameOnAllSides)

@@ -127,6 +127,22 @@ TEST(TrpPreviewForm, ProgramButtonSetShowsOnlyItsCommands)
     EXPECT_FALSE(f.form->ToolBar->isHidden());
 }
 
+// A preview window of its own goes to the task bar with the program and
+// brings it back when it is activated again.
+TEST(TrpPreviewForm, MinimisingMinimisesTheApplicationAndActivatingRestoresIt)
+{
+    FormFixture f(1, programButtons);
+    QWidget main;
+    main.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&main));
+    f.form->showMinimized();
+    EXPECT_TRUE(main.isMinimized());
+    QEvent activate(QEvent::WindowActivate);
+    QApplication::sendEvent(f.form.get(), &activate);
+    EXPECT_FALSE(f.form->isMinimized());
+    EXPECT_FALSE(main.isMinimized());
+}
+
 TEST(TrpPreviewForm, ExportButtonNeedsAFilterBesideTheDotMatrixOne)
 {
     struct Case {
@@ -231,11 +247,11 @@ TEST(TrpPreviewForm, EscDuringPreparationCancelsAndKeepsTheWindow)
     f.preview().EndProgress();
     EXPECT_EQ(f.form->CancelB->text(), QStringLiteral("Close"));
     EXPECT_TRUE(f.form->PrintB->isEnabled());
-    bool closed = false;
-    f.r.report->OnClosePreview = [&closed](TrpReport *) { closed = true; };
+    QWidget *closedBy = nullptr;
+    f.r.report->OnClosePreview = [&closedBy](QWidget *sender) { closedBy = sender; };
     QTest::keyClick(f.form->PreviewControl(), Qt::Key_Escape);
     EXPECT_FALSE(f.form->isVisible());
-    EXPECT_TRUE(closed);
+    EXPECT_EQ(closedBy, static_cast<QWidget *>(f.form.get()));  // the window, not the report
 }
 
 TEST(TrpPreviewForm, RightMenuMirrorsTheToolBarUpToTheSecondSeparator)
@@ -332,7 +348,7 @@ TEST(TrpPreviewForm, MdiChildPreviewOpensAsSubWindowOfTheProgramsArea)
         r.report->PreviewOptions()->SetButtons(programButtons);
         r.report->PreviewOptions()->SetMDIChild(mdiChild);
         int closed = 0;
-        r.report->OnClosePreview = [&closed](TrpReport *) { ++closed; };
+        r.report->OnClosePreview = [&closed](QWidget *) { ++closed; };
         QPointer<TrpPreviewForm> form = new TrpPreviewForm(r.report.get());
         form->PreviewControl()->SetReport(r.report.get(), r.store);
         form->Init();
