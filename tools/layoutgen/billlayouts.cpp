@@ -279,18 +279,19 @@ struct CellColumn {
     TrpHAlign cellAlign;
 };
 
-// A blank column between any two, amounts wide enough for
-// 999 999 999,99 with its currency, rates and discounts for "19,5%" and
-// "100%"; names wrap in what is left.
+// A blank column between any two, line totals wide enough for
+// 9 999 999,99 with its currency, rates and discounts for "19,5%" and
+// "100%"; names wrap in what is left. The grand totals below have room
+// for 999 999 999,99.
 const CellColumn kCellColumns[] = {
     {1, 2, "[pc]", "[s_pc]", haRight},
     {4, 10, "[kod]", "[s_kod]", haLeft},
-    {12, 23, "[nazov]", "[s_nazov]", haLeft},
-    {25, 35, "[mnozstvo]", "[s_mnozstvo]", haRight},
-    {37, 41, "[zlava]", "[s_zlava]", haRight},
-    {43, 55, "[cenazajedn]", "[s_cenazajedn]", haRight},
-    {57, 61, "[dph]", "[s_dph]", haRight},
-    {63, 79, "[cenacelkom]", "[s_cenacelkom]", haRight},
+    {12, 25, "[nazov]", "[s_nazov]", haLeft},
+    {27, 37, "[mnozstvo]", "[s_mnozstvo]", haRight},
+    {39, 43, "[zlava]", "[s_zlava]", haRight},
+    {45, 57, "[cenazajedn]", "[s_cenazajedn]", haRight},
+    {59, 63, "[dph]", "[s_dph]", haRight},
+    {65, 79, "[cenacelkom]", "[s_cenacelkom]", haRight},
 };
 
 void cellLines(CellPage &p, TrpUserDataSet *lines)
