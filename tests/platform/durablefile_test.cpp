@@ -7,22 +7,14 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include "tests/support/filecontent.h"
+
 using namespace bralvo::platform;
 
 namespace {
 
-QByteArray fileBytes(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<unreadable>");
-}
-
-void putBytes(const QString &path, const QByteArray &bytes)
-{
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write(bytes);
-}
+using bralvo::test::fileContent;
+using bralvo::test::writeFileContent;
 
 // The owner, group and other bits (the "user" bits depend on who runs the test).
 QFile::Permissions rights(const QString &path)
@@ -41,18 +33,18 @@ TEST(DurableFile, TheTargetChangesOnlyAtCommitAndKeepsItsRights)
 {
     QTemporaryDir dir;
     const QString path = dir.filePath("settings.txs");
-    putBytes(path, "old");
+    writeFileContent(path, "old");
     QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup);
     {
         DurableFileWriter writer(path);
         ASSERT_TRUE(writer.open());
         ASSERT_TRUE(writer.write(QByteArray("new")));
-        EXPECT_EQ(fileBytes(path), "old");  // nothing shows before the commit
+        EXPECT_EQ(fileContent(path), "old");  // nothing shows before the commit
         ASSERT_EQ(names(dir).size(), 2);
         EXPECT_TRUE(names(dir).at(1).startsWith("settings.txs.saving-"));
         ASSERT_TRUE(writer.commit());
     }
-    EXPECT_EQ(fileBytes(path), "new");
+    EXPECT_EQ(fileContent(path), "new");
     EXPECT_EQ(rights(path), QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup);
     EXPECT_EQ(names(dir), QStringList{"settings.txs"});
 }
@@ -61,13 +53,13 @@ TEST(DurableFile, AWriterDroppedBeforeCommitLeavesTheOldFileAndNoTemporary)
 {
     QTemporaryDir dir;
     const QString path = dir.filePath("backup.gz");
-    putBytes(path, "old");
+    writeFileContent(path, "old");
     {
         DurableFileWriter writer(path);
         ASSERT_TRUE(writer.open());
         writer.write(QByteArray("half"));
     }
-    EXPECT_EQ(fileBytes(path), "old");
+    EXPECT_EQ(fileContent(path), "old");
     EXPECT_EQ(names(dir), QStringList{"backup.gz"});
     EXPECT_FALSE(replaceFileDurably(dir.filePath("no/such/folder/file"), "x"));
 }
@@ -79,14 +71,14 @@ TEST(DurableFile, ACopyReplacesTheTargetInOneStepWithTheSourcesRights)
     const QString target = dir.filePath("copy.txs");
     QByteArray big(700 * 1024, 'x');  // more than one read piece
     big[1234] = 'y';
-    putBytes(source, big);
+    writeFileContent(source, big);
     QFile::setPermissions(source, QFile::ReadOwner | QFile::WriteOwner);
-    putBytes(target, "old copy");
+    writeFileContent(target, "old copy");
     ASSERT_TRUE(copyFileDurably(source, target));
-    EXPECT_EQ(fileBytes(target), big);
+    EXPECT_EQ(fileContent(target), big);
     EXPECT_EQ(rights(target), QFile::ReadOwner | QFile::WriteOwner);
     EXPECT_FALSE(copyFileDurably(dir.filePath("missing"), target));
-    EXPECT_EQ(fileBytes(target), big);
+    EXPECT_EQ(fileContent(target), big);
     EXPECT_EQ(names(dir), (QStringList{"copy.txs", "live.txs"}));
 }
 
@@ -97,7 +89,7 @@ TEST(DurableFile, OnlyTheProgramsOwnTemporariesAreRemovedAsLeftovers)
                              "settings.txs.Ab12Cd", "notes.txt.Ab12Cd", "settings.txs.saving-short",
                              "report.saving-abcdef.pdf", "settings.txs.Ab12Cde", "settings.txs.copying",
                              "notes.txt.copying"})
-        putBytes(dir.filePath(name), "x");
+        writeFileContent(dir.filePath(name), "x");
     QDir().mkpath(dir.filePath("folder.saving-abcdef"));
     removeSavingLeftovers(dir.path(), {"settings.txs"});
     EXPECT_EQ(names(dir), (QStringList{"notes.txt.Ab12Cd", "notes.txt.copying", "report.saving-abcdef.pdf", "settings.txs",
@@ -110,9 +102,9 @@ TEST(DurableFile, ARenameReachesBothFolders)
     QTemporaryDir dir;
     QDir().mkpath(dir.filePath("a"));
     QDir().mkpath(dir.filePath("b"));
-    putBytes(dir.filePath("a/file"), "x");
+    writeFileContent(dir.filePath("a/file"), "x");
     ASSERT_TRUE(renameDurably(dir.filePath("a/file"), dir.filePath("b/file")));
-    EXPECT_EQ(fileBytes(dir.filePath("b/file")), "x");
+    EXPECT_EQ(fileContent(dir.filePath("b/file")), "x");
     EXPECT_FALSE(QFile::exists(dir.filePath("a/file")));
     EXPECT_FALSE(renameDurably(dir.filePath("a/file"), dir.filePath("b/other")));
     EXPECT_TRUE(syncFolder(dir.path()));

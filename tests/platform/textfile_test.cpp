@@ -6,22 +6,14 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include "tests/support/filecontent.h"
+
 using namespace bralvo::platform;
 
 namespace {
 
-QByteArray fileBytes(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<unreadable>");
-}
-
-void putBytes(const QString &path, const QByteArray &bytes)
-{
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write(bytes);
-}
+using bralvo::test::fileContent;
+using bralvo::test::writeFileContent;
 
 } // namespace
 
@@ -38,11 +30,11 @@ TEST(TextFile, ReadsWindows1250AndWritesUtf8)
 {
     QTemporaryDir dir;
     const QString path = dir.filePath("old.txt");
-    putBytes(path, "Sloven\xe8ina");
+    writeFileContent(path, "Sloven\xe8ina");
     EXPECT_EQ(readTextFile(path), QString::fromUtf8("Slovenčina"));
 
     ASSERT_TRUE(writeTextFileAtomic(path, QString::fromUtf8("Slovenčina €")));
-    EXPECT_EQ(fileBytes(path), QByteArray("Sloven\xc4\x8dina \xe2\x82\xac"));
+    EXPECT_EQ(fileContent(path), QByteArray("Sloven\xc4\x8dina \xe2\x82\xac"));
     EXPECT_EQ(readTextFile(path), QString::fromUtf8("Slovenčina €"));
 }
 
@@ -53,7 +45,7 @@ TEST(TextFile, WriteLeavesNoTemporaryFileBehind)
     ASSERT_TRUE(writeTextFileAtomic(path, "one"));
     ASSERT_TRUE(writeTextFileAtomic(path, "two"));
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"list.ini"});
-    EXPECT_EQ(fileBytes(path), QByteArray("two"));
+    EXPECT_EQ(fileContent(path), QByteArray("two"));
 }
 
 TEST(TextFile, FailedWritesLeaveTheOldFile)
@@ -64,8 +56,8 @@ TEST(TextFile, FailedWritesLeaveTheOldFile)
     EXPECT_FALSE(writeTextFileAtomic(QString(), "x"));
 
     const QString path = dir.filePath("readonly.txt");
-    putBytes(path, "old");
+    writeFileContent(path, "old");
     QFile::setPermissions(path, QFile::ReadOwner | QFile::ReadGroup);
     EXPECT_FALSE(writeTextFileAtomic(path, "new"));
-    EXPECT_EQ(fileBytes(path), QByteArray("old"));
+    EXPECT_EQ(fileContent(path), QByteArray("old"));
 }
