@@ -1,6 +1,6 @@
 // Events of dialog pages and their controls, passed to the report-script
-// procedures their event properties name. The page itself stands for
-// the window as the sender (scripts cannot hold the window).
+// procedures their event properties name. A page's events come from its
+// window, so the window's script object is their sender.
 #include "report/model/trpdialogpage.h"
 
 #include "report/model/trpreport.h"
@@ -41,6 +41,13 @@ bool truthOf(const platform::Variant &v)
 
 } // namespace
 
+TrpDialogFormObject &TrpDialogPage::FormObject()
+{
+    if (!m_formObject)
+        m_formObject = std::make_unique<TrpDialogFormObject>(*this);
+    return *m_formObject;
+}
+
 void TrpDialogPage::DoEvent(DialogEvent event)
 {
     QString name;
@@ -52,27 +59,27 @@ void TrpDialogPage::DoEvent(DialogEvent event)
     case DialogEvent::Resize: name = OnResize(); break;
     case DialogEvent::Show: name = OnShow(); break;
     }
-    platform::Variant params = arrayOf({handleOf(this)});
+    platform::Variant params = arrayOf({handleOf(&FormObject())});
     run(this, name, params);
 }
 
 void TrpDialogPage::DoCloseQuery(bool &canClose)
 {
-    platform::Variant params = arrayOf({handleOf(this), platform::Variant(canClose)});
+    platform::Variant params = arrayOf({handleOf(&FormObject()), platform::Variant(canClose)});
     if (run(this, OnCloseQuery(), params))
         canClose = truthOf(params.element(1));
 }
 
 void TrpDialogPage::DoKey(bool down, int &key, int shift)
 {
-    platform::Variant params = arrayOf({handleOf(this), platform::Variant(key), platform::Variant(shift)});
+    platform::Variant params = arrayOf({handleOf(&FormObject()), platform::Variant(key), platform::Variant(shift)});
     if (run(this, down ? OnKeyDown() : OnKeyUp(), params))
         key = params.element(1).toInt();
 }
 
 void TrpDialogPage::DoKeyPress(QChar &key)
 {
-    platform::Variant params = arrayOf({handleOf(this), platform::Variant(QString(key))});
+    platform::Variant params = arrayOf({handleOf(&FormObject()), platform::Variant(QString(key))});
     if (run(this, OnKeyPress(), params)) {
         const QString back = params.element(1).toString();
         key = back.isEmpty() ? QChar(0) : back.at(0);

@@ -64,6 +64,19 @@ public:
 // it runs when the report is in thread-safe mode, else 0.
 void setDialogWindowFactory(std::function<std::unique_ptr<TrpDialogWindow>(TrpDialogPage &page)> factory);
 
+// The window of a dialog page as scripts see it: the Sender of the page's
+// events. The window itself is no handle target (it may be a Qt dialog or
+// none), so this stands for it and lives as long as the page.
+class TrpDialogFormObject : public platform::HandleTarget {
+public:
+    explicit TrpDialogFormObject(TrpDialogPage &page) : m_page(page) {}
+    QString scriptClassName() const override { return QStringLiteral("TrpDialogForm"); }
+    TrpDialogPage &Page() const { return m_page; }
+
+private:
+    TrpDialogPage &m_page;
+};
+
 class TrpDialogPage : public TrpPage {
     BRALVO_CLASS(TrpDialogPage)
 public:
@@ -116,6 +129,8 @@ public:
     int ModalResult() const { return m_window->ModalResult(); }
     void SetModalResult(int v) { m_window->SetModalResult(v); }
     TrpDialogWindow *Window() const { return m_window.get(); }
+    // The window's script object, made on first use.
+    TrpDialogFormObject &FormObject();
     // Hides a visible window, applies Position, WindowState and
     // BorderStyle, runs it modally (the page follows the user's moves and
     // resizes), then makes it stay on top, also when the run fails.
@@ -137,6 +152,7 @@ private:
     QString m_caption;
     int m_color = clBtnFace;
     std::unique_ptr<TrpDialogWindow> m_window;
+    std::unique_ptr<TrpDialogFormObject> m_formObject;
     std::exception_ptr m_failure;
     QString m_OnActivate, m_OnClick, m_OnCloseQuery, m_OnDeactivate, m_OnHide, m_OnKeyDown, m_OnKeyPress,
         m_OnKeyUp, m_OnResize, m_OnShow;

@@ -31,6 +31,7 @@ private:
     void registerComponents();
     void registerViews();
     void registerPages();
+    void registerDialogForm();
     void registerVariables();
     void registerReport();
     void registerEngine();

@@ -332,9 +332,58 @@ void TrpScriptClasses::registerPages()
                             getter([](auto *obj) { return Variant(self<TrpDialogPage>(obj).ModalResult()); }),
                             setter([](auto *obj, const Variant &v) { self<TrpDialogPage>(obj).SetModalResult(v.toInt()); }));
     }
+    registerDialogForm();
     addNames(s, {"TrpDMPPage"}, "TrpReportPage");
     addNames(s, {"TrpDataPage"}, "TrpPage");
     addNames(s, {"TrpEngineOptions", "TrpPrintOptions", "TrpPreviewOptions", "TrpReportOptions"}, "TPersistent");
+}
+
+// The window of a dialog page, as the Sender of the page's events: read
+// from the window; sizes and the caption are set through the page so that
+// both agree. Bounds are client pixels, so Width is ClientWidth.
+void TrpScriptClasses::registerDialogForm()
+{
+    TscClassVariable *form = TargetScript.AddClass(QStringLiteral("TrpDialogForm"), QStringLiteral("TObject"));
+    if (!form)
+        return;
+    const auto page = [](platform::HandleTarget *obj) -> TrpDialogPage & {
+        return self<TrpDialogFormObject>(obj).Page();
+    };
+    const auto bounds = [page](platform::HandleTarget *obj) { return page(obj).Window()->Bounds(); };
+    form->AddProperty(QStringLiteral("Caption"), QStringLiteral("String"), getter([page](auto *obj) {
+                          QWidget *w = page(obj).Window()->Widget();
+                          return Variant(w ? w->windowTitle() : page(obj).Caption());
+                      }),
+                      setter([page](auto *obj, const Variant &v) { page(obj).SetCaption(v.toString()); }));
+    form->AddProperty(QStringLiteral("Name"), QStringLiteral("String"),
+                      getter([page](auto *obj) { return Variant(page(obj).name()); }));
+    form->AddProperty(QStringLiteral("Page"), QStringLiteral("TrpDialogPage"), getter([page](auto *obj) {
+                          return Variant(platform::HandleRegistry::handleOf(&page(obj)));
+                      }));
+    using Setter = void (TrpDialogPage::*)(double);
+    const std::pair<const char *, Setter> placed[] = {{"Left", &TrpDialogPage::SetLeft},
+                                                      {"Top", &TrpDialogPage::SetTop},
+                                                      {"Width", &TrpDialogPage::SetWidth},
+                                                      {"Height", &TrpDialogPage::SetHeight}};
+    for (const auto &[name, set] : placed) {
+        const QString key = QString::fromLatin1(name);
+        form->AddProperty(key, QStringLiteral("Integer"), getter([bounds, key](auto *obj) {
+                              const QRect r = bounds(obj);
+                              return Variant(key == u"Left" ? r.left() : key == u"Top" ? r.top()
+                                                 : key == u"Width"                   ? r.width()
+                                                                                     : r.height());
+                          }),
+                          setter([page, set](auto *obj, const Variant &v) { (page(obj).*set)(v.toDouble()); }));
+    }
+    form->AddProperty(QStringLiteral("ClientWidth"), QStringLiteral("Integer"),
+                      getter([bounds](auto *obj) { return Variant(bounds(obj).width()); }));
+    form->AddProperty(QStringLiteral("ClientHeight"), QStringLiteral("Integer"),
+                      getter([bounds](auto *obj) { return Variant(bounds(obj).height()); }));
+    form->AddProperty(QStringLiteral("ModalResult"), QStringLiteral("Integer"),
+                      getter([page](auto *obj) { return Variant(page(obj).ModalResult()); }),
+                      setter([page](auto *obj, const Variant &v) { page(obj).SetModalResult(v.toInt()); }));
+    form->AddProperty(QStringLiteral("Visible"), QStringLiteral("Boolean"),
+                      getter([page](auto *obj) { return Variant(page(obj).Window()->IsVisible()); }));
 }
 
 void TrpScriptClasses::registerVariables()

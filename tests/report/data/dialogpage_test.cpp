@@ -3,7 +3,7 @@
 // run through PrepareReport in real windows (offscreen) and driven as a
 // user would: what was typed and chosen reaches the report's expressions,
 // Cancel stops the preparation, and every event reaches its script
-// procedure with the control or the page as Sender.
+// procedure with the control or the page's window as Sender.
 #include "fixturedb.h"
 #include "report/data/trpado.h"
 #include "report/engine/trpengine.h"
@@ -173,7 +173,7 @@ TEST(ReportDialogPage, OnShowSeesTheWindowVisibleWithTheFocusOnItsActiveControl)
         return bralvo::platform::Variant::null();
     });
     QStringList script = r.report.ScriptText()->toStringList();
-    const qsizetype at = script.indexOf(QStringLiteral("  Note(Sender, 'Show');"));
+    const qsizetype at = script.indexOf(QStringLiteral("  NoteForm(Sender, 'Show');"));
     ASSERT_GE(at, 0);
     script[at] += QStringLiteral(" Probe;");
     r.report.ScriptText()->setText(script.join(u'\n'));
@@ -181,6 +181,34 @@ TEST(ReportDialogPage, OnShowSeesTheWindowVisibleWithTheFocusOnItsActiveControl)
     ASSERT_TRUE(r.report.PrepareReport()) << r.report.ErrorList().text().toStdString();
     EXPECT_TRUE(visible);
     EXPECT_EQ(focused, QStringLiteral("Edit1"));
+}
+
+// The page's events hand the script its window: in OnShow it is visible
+// at its real size, and OnCloseQuery sees a title set on the window alone.
+TEST(ReportDialogPage, PageEventsGetTheWindowAsSender)
+{
+    DialogReport r;
+    const QString probe = QStringLiteral(
+        " Log := Log + '%1=' + TrpDialogForm(Sender).Caption + '/' + IntToStr(TrpDialogForm(Sender).ClientWidth);"
+        " if TrpDialogForm(Sender).Visible then Log := Log + '/visible'; Log := Log + ';';");
+    QStringList script = r.report.ScriptText()->toStringList();
+    for (const char *event : {"Show", "CloseQuery"}) {
+        const qsizetype at = script.indexOf(QStringLiteral("  NoteForm(Sender, '%1');").arg(QLatin1String(event)));
+        ASSERT_GE(at, 0) << event;
+        script[at] += probe.arg(QLatin1String(event));
+    }
+    r.report.ScriptText()->setText(script.join(u'\n'));
+    int width = -1;
+    whenDialogRuns([&width](TrpDialogForm *form) {
+        width = form->width();
+        form->setWindowTitle(QStringLiteral("Asked"));
+        EXPECT_FALSE(form->close());
+        QTest::mouseClick(control<QPushButton>(form, "OkB"), Qt::LeftButton);
+    });
+    ASSERT_TRUE(r.report.PrepareReport()) << r.report.ErrorList().text().toStdString();
+    const QStringList events = r.memo(QStringLiteral("Events")).split(u';', Qt::SkipEmptyParts);
+    EXPECT_TRUE(events.contains(QStringLiteral("Show=Bill print/%1/visible").arg(width))) << events.join(u' ').toStdString();
+    EXPECT_TRUE(events.contains(QStringLiteral("CloseQuery=Asked/%1/visible").arg(width))) << events.join(u' ').toStdString();
 }
 
 TEST(ReportDialogPage, CancelStopsThePreparation)
