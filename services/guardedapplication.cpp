@@ -19,7 +19,12 @@ bool GuardedApplication::notify(QObject *receiver, QEvent *event)
     try {
         return QApplication::notify(receiver, event);
     } catch (...) {
-        ShowEscapedException();
+        // The error box itself may fail (no memory left); nothing may
+        // leave notify, or Qt ends the program.
+        try {
+            ShowEscapedException();
+        } catch (...) {
+        }
         return false;
     }
 }
