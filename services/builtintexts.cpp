@@ -49,6 +49,7 @@ void LoadDefaultTexts()
     ui = QStringList(UiTextCount, QString());
     InitDefaultMessages();
     setUiRange(100, UiTextCount - 1);
+    ExtraUiTexts().clear();
 
     QStringList &report = ReportTextTable();
     report = QStringList(ReportTextCount, QString());

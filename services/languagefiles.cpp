@@ -77,6 +77,9 @@ void applyMessages(const IniFile &ini)
     for (int i = 0; i < UiTextCount && i < table.size(); ++i)
         if (const std::optional<QString> text = ini.value(MessageSection, QString::number(i)))
             table[i] = *text;
+    for (int number : ExtraUiTextNumbers())
+        if (const std::optional<QString> text = ini.value(MessageSection, QString::number(number)))
+            ExtraUiTexts()[number] = *text;
 }
 
 void writeWhenEmpty(IniFile &ini, const QString &section, const QString &key,
@@ -209,6 +212,9 @@ void WriteLanguageTemplate(const QString &fileName, QWidget *mainWindow)
     const QStringList &table = UiTextTable();
     for (int i = 0; i < UiTextCount && i < table.size(); ++i)
         writeWhenEmpty(ini, MessageSection, QString::number(i), table.at(i));
+    for (int number : ExtraUiTextNumbers())
+        writeWhenEmpty(ini, MessageSection, QString::number(number),
+                       QLatin1Char('%') + MessageText(number) + QLatin1Char('%'));
 
     QDir().mkpath(QFileInfo(fileName).absolutePath());
     if (!ini.save())

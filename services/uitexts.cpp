@@ -31,6 +31,22 @@ constexpr AddedText addedTexts[] = {
     {313, "Do poľa \"%s\" zadajte číslo."},
     {314, "Do poľa \"%s\" zadajte číslo od %s do %s."},
     {315, "Odobrať z faktúry aj položky, ktoré do nej priniesla zálohová faktúra \"%s\"?"},
+
+    // Numbers from 600 on lie beyond the table; language files translate
+    // them by number like the rest. Each group keeps its own range.
+
+    // Reports on paper and in PDF: 600-619
+
+    // Printing, pictures and the preview: 620-639
+
+    // Database servers and mail: 640-659
+
+    // Bills and typed values: 660-679
+
+    // Windows and messages: 680-699
+
+    // Files and escaped errors: 700-719
+
 };
 
 QString addedText(int number)
@@ -40,6 +56,17 @@ QString addedText(int number)
             return QString::fromUtf8(added.text);
     }
     return QString();
+}
+
+bool isExtraNumber(int number)
+{
+    if (number < UiTextCount)
+        return false;
+    for (const AddedText &added : addedTexts) {
+        if (added.number == number)
+            return true;
+    }
+    return false;
 }
 
 } // namespace
@@ -82,9 +109,29 @@ QString MessageText(int number)
         const QString text = StripPercent(table.at(number));
         return text.isEmpty() ? addedText(number) : text;
     }
+    if (isExtraNumber(number)) {
+        const QString translated = StripPercent(ExtraUiTexts().value(number));
+        return translated.isEmpty() ? addedText(number) : translated;
+    }
     const QString fallback = table.size() > 21 ? table.at(21) : BuiltInUiText(21);
     return FillPlaceholders(StripPercent(fallback),
                             {ContactEmailAddress(), QString::number(number)});
+}
+
+QList<int> ExtraUiTextNumbers()
+{
+    QList<int> numbers;
+    for (const AddedText &added : addedTexts) {
+        if (added.number >= UiTextCount)
+            numbers.append(added.number);
+    }
+    return numbers;
+}
+
+QMap<int, QString> &ExtraUiTexts()
+{
+    static QMap<int, QString> texts;
+    return texts;
 }
 
 QStringList &ReportTextTable()

@@ -6,6 +6,8 @@
 // defaults. Main thread only.
 #pragma once
 
+#include <QList>
+#include <QMap>
 #include <QString>
 #include <QStringList>
 
@@ -29,10 +31,18 @@ QStringList &UiTextTable();
 // (286: a moved database could not be copied; 296: the open database
 // cannot be removed; 297: replace the database found where one is
 // moved; 313: a field needs a number; 314: a field needs a number within
-// bounds), else "". Any other number gives
+// bounds), else "". A number of the program's own texts beyond the
+// table (ExtraUiTextNumbers) gives its entry in ExtraUiTexts when a
+// language file set one, else the program's text. Any other number gives
 // entry 21 formatted with the maker's contact address and the number
 // ("... e-mail "<address>" ... error "msg[316]""). Never throws.
 QString MessageText(int number);
+
+// The numbers from 600 on that the program has texts of its own for,
+// ascending. They are not in UiTextTable; language files set them by
+// number into ExtraUiTexts, with their percent marks.
+QList<int> ExtraUiTextNumbers();
+QMap<int, QString> &ExtraUiTexts();
 
 // Puts the arguments into the "%s" marks of text, left to right; an
 // argument is never searched for further marks. Marks without an argument
