@@ -19,6 +19,7 @@
 #include "report/model/trputils.h"
 
 #include <QFile>
+#include <QRegularExpression>
 #include <QStringEncoder>
 
 #include <algorithm>
@@ -65,8 +66,8 @@ QString wrappedText(const TrpCustomMemoView &memo, bool oem)
     layout.SetDimensions(rect, rect, 1, 1, 1);
     TWideStrings text;
     text.SetText(memo.Memo()->Text());
-    if (oem && text.Text().contains(QChar(0x20AC)))
-        text.SetText(text.Text().replace(QChar(0x20AC), QStringLiteral("EUR")));
+    if (oem)
+        text.SetText(TrpDMPMemoView::PrintedText(text.Text()));
     layout.SetText(text);
     return memo.AllowHTMLTags() ? TrpDrawText::DeleteTags(layout.GetWrappedText())
                                 : layout.GetWrappedText();
@@ -306,6 +307,14 @@ QList<QByteArray> TrpDotMatrixExport::MemoLines(const TrpCustomMemoView &memo, b
     QStringEncoder encoder(oemConvert ? "IBM852" : "windows-1250", QStringConverter::Flag::Default);
     const QByteArray bytes = encoder.encode(wrappedText(memo, oemConvert));
     return splitLines(bytes);
+}
+
+QStringList TrpDotMatrixExport::CellLines(const TrpCustomMemoView &memo)
+{
+    QStringList lines = wrappedText(memo, false).split(QRegularExpression(QStringLiteral("\r\n|\r|\n")));
+    if (!lines.isEmpty() && lines.last().isEmpty())
+        lines.removeLast();
+    return lines;
 }
 
 void TrpDotMatrixExport::exportMemo(TrpCustomMemoView &memo, int style)

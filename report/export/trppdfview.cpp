@@ -2,12 +2,15 @@
 // lines and rectangles, an inline JPEG picture of everything else.
 #include "report/export/trppdffile.h"
 
+#include "report/export/trpdmpexport.h"
 #include "report/export/trppdfbytes.h"
 #include "platform/stream.h"
 #include "platform/textcodec.h"
 #include "platform/vectorstate.h"
 #include "report/export/trppdffont.h"
 #include "report/export/trppdftext.h"
+#include "report/model/trpdmpmemoview.h"
+#include "report/model/trpdotmatrix.h"
 #include "report/model/trplineview.h"
 #include "report/model/trpmemoview.h"
 #include "report/model/trpshapeview.h"
@@ -320,6 +323,14 @@ QString cleanLine(QString text, bool rtl)
     return rtl ? ReverseRtlLine(text) : text;
 }
 
+// The column a centred line starts in on the character grid, as the
+// dot-matrix printer gets it: whole cells, never half a cell in.
+int cellCentredColumn(const QString &line, double width)
+{
+    const int columns = int(std::lround(width / DMPCellWidth));
+    return std::max(0, columns / 2 - int(line.size()) / 2);
+}
+
 bool isBlank(QStringView text)
 {
     for (QChar c : text) {
@@ -334,7 +345,9 @@ bool isBlank(QStringView text)
 TrpPDFFile::MemoText TrpPDFFile::memoText(TrpCustomMemoView &memo, const platform::Font &font)
 {
     MemoText text;
-    text.lines = m_toolkit->WrappedLines(memo, font);
+    // A dot-matrix memo wraps on its cells, as the printer gets it.
+    text.lines = platform::classCast<TrpDMPMemoView>(&memo) ? TrpDotMatrixExport::CellLines(memo)
+                                                            : m_toolkit->WrappedLines(memo, font);
     if (text.lines.isEmpty())
         return text;
     const char *codePage = CodePageOfCharset(font.charset());
@@ -388,13 +401,22 @@ void TrpPDFFile::exportMemo(TrpPDFPage &page, TrpCustomMemoView &memo, const Vie
         rect(page, box.x1, box.y2, box.w, box.h);
         page.AppendLine("f");
     }
-    drawPdfFrame(page, memo, box);
+    // A dot-matrix memo's frame runs between the character cells, half a
+    // cell outside its text (as the preview draws it), so it is drawn
+    // after the memo's clip.
+    const bool onCells = platform::classCast<TrpDMPMemoView>(&memo) != nullptr;
+    if (!onCells)
+        drawPdfFrame(page, memo, box);
     if (text.fontIndex >= 0) {
         textState(page, text.fontIndex, font, memo.CharSpacing());
         exportMemoLines(page, memo, font, box, text);
     }
     page.AppendLine("Q");
     page.State().Restore();
+    if (onCells)
+        drawPdfFrame(page, memo,
+                     ViewBox(page, left - DMPCellWidth / 2, top - DMPCellHeight / 2, outer.width + DMPCellWidth,
+                             outer.height + DMPCellHeight));
 }
 
 void TrpPDFFile::exportMemoLines(TrpPDFPage &page, TrpCustomMemoView &memo, const platform::Font &font,
@@ -414,6 +436,7 @@ void TrpPDFFile::exportMemoLines(TrpPDFPage &page, TrpCustomMemoView &memo, cons
             page.AppendLine("S");
         }
     }
+    const bool onCells = platform::classCast<TrpDMPMemoView>(&memo) != nullptr;
     const int count = int(text.lines.size());
     for (int k = 0; k < count; ++k) {
         const QString &raw = text.lines[k];
@@ -423,6 +446,8 @@ void TrpPDFFile::exportMemoLines(TrpPDFPage &page, TrpCustomMemoView &memo, cons
         const double indent = k == 0 ? memo.ParagraphGap() : 0;
         double x = page.PdfX(kit.GetHPos(raw, memo.HAlign(), memo.CharSpacing(),
                                          box.width - 2 * memo.GapX() - indent, box.left + memo.GapX() + indent));
+        if (onCells && memo.HAlign() == haCenter)
+            x = page.PdfX(box.left + cellCentredColumn(cleaned, box.width) * DMPCellWidth);
         if (memo.HAlign() == haRight)
             x += cs;
         const double y = page.PdfY(kit.GetVPos(count, k, box.height - 2 * memo.GapY(), box.top + memo.GapY() - 1));

@@ -114,9 +114,22 @@ void TrpDMPMemoView::SetHeight(double v)
     TrpCustomMemoView::SetHeight(DMPRoundToCell(v, DMPCellHeight));
 }
 
+QString TrpDMPMemoView::PrintedText(const QString &text)
+{
+    QString printed = text;
+    return printed.replace(QChar(0x20AC), QStringLiteral("EUR"));
+}
+
 double TrpDMPMemoView::CalcHeight()
 {
-    return DMPRoundToCell(TrpCustomMemoView::CalcHeight(), DMPCellHeight);
+    const QString shown = Memo()->Text();
+    const QString printed = PrintedText(shown);
+    if (printed == shown)
+        return DMPRoundToCell(TrpCustomMemoView::CalcHeight(), DMPCellHeight);
+    Memo()->SetText(printed);
+    const double height = TrpCustomMemoView::CalcHeight();
+    Memo()->SetText(shown);
+    return DMPRoundToCell(height, DMPCellHeight);
 }
 
 double TrpDMPMemoView::CalcWidth()

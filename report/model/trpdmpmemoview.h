@@ -29,7 +29,9 @@ public:
     void SetTop(double v) override;
     void SetWidth(double v) override;
     void SetHeight(double v) override;
-    double CalcHeight() override;  // rounded to cell rows
+    // Rounded to cell rows, and measured on the text as the printer
+    // receives it (PrintedText): a figure's currency never loses its row.
+    double CalcHeight() override;
     double CalcWidth() override;   // rounded to cells
     // Frames run between the cells: the rectangle grows half a cell on
     // every side before the frame is drawn.
@@ -37,6 +39,10 @@ public:
     QString GetDescription() const override;
     // The memo's items, then FontStyle when it differs.
     QString Diff(const TrpComponent &def) const override;
+
+    // The text a dot-matrix printer receives for Text: code page 852 has
+    // no euro sign, so "EUR" stands in for it (three cells for one).
+    static QString PrintedText(const QString &text);
 
 private:
     void resetFont();

@@ -233,20 +233,46 @@ TEST_F(PrintedBill, DotMatrixLayoutPrintedToAFileEqualsItsGolden)
     EXPECT_EQ(bytes, golden);
 
     // What the golden holds: the printer reset first, the text in code
-    // page 852, frames of "+", "-" and "|", a form feed per page (three:
-    // the fixture's longer names take two lines).
+    // page 852, frames of "+", "-" and "|", a form feed per page (two:
+    // every name of the fixture takes one line).
     EXPECT_TRUE(bytes.startsWith("\x1b@"));
-    EXPECT_EQ(bytes.count('\f'), 3);  // 36 lines and the sums
+    EXPECT_EQ(bytes.count('\f'), 2);  // 36 lines and the sums
     EXPECT_TRUE(bytes.endsWith("\f"));
     QStringDecoder cp852("IBM852");
     const QString text = cp852(bytes);
     EXPECT_TRUE(text.contains(QString::fromUtf8(kCustomer)));
-    // The name column wraps "Dlažba kamenná" after its first word.
-    EXPECT_TRUE(text.contains(QString::fromUtf8("Dlažba")));
-    EXPECT_TRUE(text.contains(QString::fromUtf8("kamenná")));
+    EXPECT_TRUE(text.contains(QString::fromUtf8("Dlažba kamenná")));
     EXPECT_FALSE(bytes.contains(QString::fromUtf8(kCustomer).toUtf8()));
     EXPECT_TRUE(bytes.contains("+-----"));
     EXPECT_TRUE(bytes.contains('|'));
+}
+
+// An ordinary bill of six lines fits one sheet of continuous paper, each
+// name on one line: the names of the fixture and one of 23 letters.
+TEST_F(PrintedBill, DotMatrixBillOfSixLinesTakesOnePageWithEveryNameOnOneLine)
+{
+    const QString longName = QString::fromUtf8("Elektroinštalácia bytov");
+    ASSERT_EQ(longName.size(), 23);
+    addFixtureBill(5, {QStringLiteral("INSERT INTO polozky (ID, kod, nazov, merna_jednotka, dph, cena, za_mj, existuje) "
+                                      "VALUES (65, 'E1', '%1', 'ks', 19, 1234.5, 1, 1)").arg(longName),
+                       "INSERT INTO sp_polozky (id_faktura, id_polozka, cena, pocet, zlava, zaratat_dph) "
+                       "VALUES (40, 65, 1234.5, 12, 0, 1)"});
+    services::WriteSettingBool("Faktura", "DotMatrix", true);
+    const QString prn = path("six.prn");
+    printFromEditor([&](report::TrpReport &r) {
+        prepare(r);
+        report::TrpDotMatrixExport *filter = report::CurrentDotMatrixExport();
+        ASSERT_NE(filter, nullptr);
+        exportToDotMatrixFile(r, *filter, prn);
+    });
+    const QByteArray bytes = fileBytes(prn);
+    ASSERT_FALSE(bytes.isEmpty());
+    EXPECT_EQ(bytes.count('\f'), 1);
+    const QString text = QStringDecoder("IBM852")(bytes);
+    for (const QString &name : {QString::fromUtf8("Dlažba kamenná"), QString::fromUtf8("Stôl jedálenský"),
+                                QString::fromUtf8("Stolička buková"), longName})
+        EXPECT_TRUE(text.contains(name)) << name.toStdString() << "\n" << text.toStdString();
+    EXPECT_TRUE(text.contains(QString::fromUtf8("14 814,00 Sk"))) << text.toStdString();
 }
 
 // The dot-matrix bill's raw job, in code page 852: the payment form

@@ -15,6 +15,8 @@
 #include <QHash>
 #include <QRectF>
 #include <QRegularExpression>
+#include <QStringDecoder>
+#include <QStringEncoder>
 
 #include <algorithm>
 #include <cmath>
@@ -25,7 +27,7 @@ namespace {
 
 using namespace report;
 
-// Most printers cannot print the outer few millimetres of a sheet.
+// Most page printers cannot print the outer few millimetres of a sheet.
 constexpr double kEdgeMm = 5;
 
 QString who(int page, const TrpComponent &c, const QString &text)
@@ -228,6 +230,35 @@ QByteArray padded(const QByteArray &line, int width, TrpHAlign align)
     return line.leftJustified(width, ' ');
 }
 
+QByteArray withoutBlanks(const QByteArray &text)
+{
+    QByteArray ink;
+    for (char c : text)
+        if (c != ' ' && c != '\r' && c != '\n')
+            ink += c;
+    return ink;
+}
+
+// What of the memo's text, as the printer receives it, its cells do not
+// show: lines below its rows, characters past its columns (they land in
+// the neighbour's cells, or nowhere), characters the wrap or the code
+// page lost.
+QString droppedCharacters(const TrpCustomMemoView &memo, const QList<QByteArray> &lines, int w, int h)
+{
+    QByteArray shown, lost;
+    for (int i = 0; i < lines.size(); ++i) {
+        shown += lines[i].left(i < h ? w : 0);
+        lost += lines[i].mid(i < h ? w : 0);
+    }
+    QStringEncoder cp852("IBM852");
+    const QByteArray wanted = withoutBlanks(cp852.encode(TrpDMPMemoView::PrintedText(memo.Text())));
+    if (lost.isEmpty() && withoutBlanks(shown) == wanted && !wanted.contains('?'))
+        return {};
+    if (lost.isEmpty())
+        lost = wanted;
+    return QStringDecoder("IBM852").decode(withoutBlanks(lost));
+}
+
 void checkCellMemo(int page, TrpCustomMemoView &memo, CellGrid &grid, QStringList &faults)
 {
     const int x = cells(memo.AbsLeft(), DMPCellWidth), y = cells(memo.AbsTop(), DMPCellHeight);
@@ -240,6 +271,9 @@ void checkCellMemo(int page, TrpCustomMemoView &memo, CellGrid &grid, QStringLis
     const QList<QByteArray> lines = TrpDotMatrixExport::MemoLines(memo, true);
     if (lines.size() > h)
         faults << QStringLiteral("%1 has %2 lines for %3 rows").arg(name).arg(lines.size()).arg(h);
+    const QString lost = droppedCharacters(memo, lines, w, h);
+    if (!lost.isEmpty())
+        faults << QStringLiteral("%1 drops \"%2\"").arg(name, lost);
     QList<QString> texts;
     for (const QByteArray &line : lines) {
         texts << QString::fromLatin1(line);
@@ -266,21 +300,30 @@ void checkCellMemo(int page, TrpCustomMemoView &memo, CellGrid &grid, QStringLis
     }
 }
 
-// The cells (of the page's grid, which starts inside its margins) the
-// printer prints at least kEdgeMm from the paper's edge.
+// A dot-matrix printer prints on continuous paper up to one cell from
+// its edges: the margins it needs, in millimetres.
+constexpr double kCellMarginMm[] = {2.54, 2.54, 4.5, 4.5};  // left, right, top, bottom
+
+// The cells inside the page's margins (its grid starts at the left and
+// top margin), and a fault for each margin narrower than a dot-matrix
+// printer needs.
 struct CellRange {
-    int firstColumn, lastColumn, firstRow, lastRow;
+    int lastColumn, lastRow;
 };
-CellRange cellsOffTheEdge(const TrpReportPage &page)
+CellRange cellsInsideMargins(int index, const TrpReportPage &page, QStringList &faults)
 {
+    const double margins[] = {page.LeftMargin(), page.RightMargin(), page.TopMargin(), page.BottomMargin()};
+    const char *const sides[] = {"left", "right", "top", "bottom"};
+    for (int i = 0; i < 4; ++i)
+        if (margins[i] < kCellMarginMm[i] - 0.01)
+            faults << QStringLiteral("page %1 has a %2 margin of %3 mm, a dot-matrix printer needs %4 mm")
+                          .arg(index + 1)
+                          .arg(QLatin1String(sides[i]))
+                          .arg(margins[i], 0, 'f', 2)
+                          .arg(kCellMarginMm[i]);
     const double cellW = DMPCellWidth / kPixelsPerMm, cellH = DMPCellHeight / kPixelsPerMm;
-    const int marginColumns = int(std::nearbyint(page.LeftMargin() / cellW));
-    const int marginRows = int(std::nearbyint(page.TopMargin() / cellH));
-    // Paper cell n spans n * size to (n + 1) * size.
-    return {int(std::ceil(kEdgeMm / cellW - 1e-6)) - marginColumns,
-            int(std::floor((page.PaperWidth() - kEdgeMm) / cellW + 1e-6)) - 1 - marginColumns,
-            int(std::ceil(kEdgeMm / cellH - 1e-6)) - marginRows,
-            int(std::floor((page.PaperHeight() - kEdgeMm) / cellH + 1e-6)) - 1 - marginRows};
+    return {int(std::nearbyint((page.PaperWidth() - margins[0] - margins[1]) / cellW)) - 1,
+            int(std::nearbyint((page.PaperHeight() - margins[2] - margins[3]) / cellH)) - 1};
 }
 
 void cellPageFaults(int index, TrpReportPage &page, QStringList &faults)
@@ -295,9 +338,9 @@ void cellPageFaults(int index, TrpReportPage &page, QStringList &faults)
     faults += grid.touching();
     for (const QString &memo : grid.underFrames())
         faults << memo + QStringLiteral(" is drawn across a frame line");
-    const CellRange inside = cellsOffTheEdge(page);
-    for (const QString &owner : grid.outside(inside.firstColumn, inside.lastColumn, inside.firstRow, inside.lastRow))
-        faults << owner + QStringLiteral(" prints within %1 mm of the paper's edge").arg(kEdgeMm);
+    const CellRange inside = cellsInsideMargins(index, page, faults);
+    for (const QString &owner : grid.outside(0, inside.lastColumn, 0, inside.lastRow))
+        faults << owner + QStringLiteral(" prints outside the page's margins");
 }
 
 // --- the paper's edge

@@ -23,8 +23,12 @@ namespace bralvo::test {
 //   IBAN split over two lines reads as two numbers);
 // - two texts, or a text and a line, on the same place; on the
 //   character grid also two texts with no blank between them;
-// - an object closer than 5 mm to the paper's edge, where most
-//   printers cannot print.
+// - on the character grid, any character of a text (as the printer
+//   receives it: "EUR" for the euro sign) its cells do not show;
+// - on a page, an object closer than 5 mm to the paper's edge, where
+//   most page printers cannot print; on the character grid, a margin
+//   narrower than one cell (2.54 mm across, 4.5 mm down), where a
+//   dot-matrix printer prints, or a cell outside the margins.
 QStringList LayoutFaults(report::TrpReport &report);
 
 } // namespace bralvo::test

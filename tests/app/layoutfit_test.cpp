@@ -32,6 +32,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <cmath>
 #include <functional>
 #include <gtest/gtest.h>
 
@@ -79,18 +80,21 @@ QHash<QString, QString> billRow()
 
 // A bill in two currencies with four VAT rates, two deducted advances
 // and a rounding difference, its totals as the editor computes them.
-app::BillPrintData extremeBill(const QString &language)
+// A euro bill has its totals in euros only, in the tens of millions.
+app::BillPrintData extremeBill(const QString &language, bool euro = false)
 {
     app::BillTotalsInput input;
     input.showsVat = true;
     input.inForeignCurrency = true;
-    input.inTwoCurrencies = true;
+    input.inTwoCurrencies = !euro;
     input.foreignSymbol = QString::fromUtf8("€");
     input.homeSymbol = "Sk";
     input.rate = 30.126;
     input.billStep = 0.5;
     input.lines = {{5, 99999999.99}, {10, 199999999.99}, {19, 299999999.99}, {23, 199999999.99}};
-    input.advanceDeduction = 12345678.90 + 9876543.21;
+    if (euro)
+        input.lines = {{5, 4500000}, {10, 9999999.99}, {19, 1500000}, {23, 12345678.90}};
+    input.advanceDeduction = euro ? 1234567.89 : 12345678.90 + 9876543.21;
     const app::BillTotals totals = app::computeBillTotals(input);
 
     app::BillPrintData bill;
@@ -102,7 +106,8 @@ app::BillPrintData extremeBill(const QString &language)
     bill.secondaryKUhrade = totals.secondary;
     bill.foreignIso = "EUR";
     bill.rate = "30,1260";
-    bill.inForeignCurrency = bill.inTwoCurrencies = true;
+    bill.inForeignCurrency = true;
+    bill.inTwoCurrencies = !euro;
     bill.homeIso = "SKK";
     bill.row = billRow();
     bill.lineCell = [](int column, int row) {
@@ -256,8 +261,9 @@ TEST_F(LayoutFit, TheCheckSeesClippedSplitOverlappingAndCrossedTexts)
 }
 
 // On the character grid too: a cut text, two texts with no blank
-// between them, a text under a frame line, and a text in the cells
-// next to the paper's edge.
+// between them, a text under a frame line, a currency that loses its
+// row, a text outside the page's margins and margins narrower than a
+// dot-matrix printer prints.
 TEST_F(LayoutFit, TheCheckSeesCutTouchingAndHiddenTextsOnTheGrid)
 {
     report::TrpReport r;
@@ -265,6 +271,10 @@ TEST_F(LayoutFit, TheCheckSeesCutTouchingAndHiddenTextsOnTheGrid)
     r.SetDotMatrixReport(true);
     auto *page = new report::TrpDMPPage(&r);
     page->setName("Page1");
+    page->SetLeftMargin(2.54);
+    page->SetRightMargin(2.54);
+    page->SetTopMargin(4.5);
+    page->SetBottomMargin(4.5);
     auto *band = new report::TrpReportTitle(page);
     band->setName("Title");
     band->SetBounds(0, 0, 80 * report::DMPCellWidth, 10 * report::DMPCellHeight);
@@ -287,15 +297,50 @@ TEST_F(LayoutFit, TheCheckSeesCutTouchingAndHiddenTextsOnTheGrid)
     rule->SetBounds(0, 3 * report::DMPCellHeight, 40 * report::DMPCellWidth, 0);
     memo("Apart", "Dátum:", 40, 46, 5, report::haLeft);
     memo("Date", "01.01.2025", 48, 57, 5, report::haLeft);
+    // The printer gets "EUR": the currency needs a second row.
+    memo("Euro", "1 500 000,00 €", 60, 73, 7, report::haRight);
+    memo("Crowns", "1 500 000,00 Sk", 60, 74, 9, report::haRight);
+    // Past the right margin of the page (81 columns inside its margins).
+    memo("Outside", "Strana 1", 78, 85, 9, report::haLeft);
+    const int usable = int(std::nearbyint((page->PaperWidth() - page->LeftMargin() - page->RightMargin()) *
+                                      report::kPixelsPerMm / report::DMPCellWidth));
+    ASSERT_EQ(usable, 81);
     ASSERT_TRUE(r.PrepareReport(true)) << r.ErrorList().text().toStdString();
-    const QString faults = test::LayoutFaults(r).join('\n');
-    for (const char *expected : {"Cut \"SUBASKBXXXX\" has", "Label \"Číslo:\" runs into page 1, Value",
+    QString faults = test::LayoutFaults(r).join('\n');
+    for (const char *expected : {"Cut \"SUBASKBXXXX\" has", "Cut \"SUBASKBXXXX\" drops \"",
+                                 "Label \"Číslo:\" runs into page 1, Value",
                                  "Hidden \"Oprávnenie:\" is drawn across a frame line",
-                                 "Cut \"SUBASKBXXXX\" prints within 5 mm of the paper's edge"})
+                                 "Euro \"1 500 000,00 €\" drops \"EUR\"",
+                                 "Outside \"Strana 1\" prints outside the page's margins"})
         EXPECT_TRUE(faults.contains(QString::fromUtf8(expected))) << expected << "\n" << faults.toStdString();
-    for (const char *apart : {"Apart", "Date"})
+    // A dot-matrix printer prints up to one cell from the paper's edge.
+    for (const char *apart : {"Apart", "Date", "Crowns", "margin of"})
         EXPECT_FALSE(faults.contains(QLatin1String(apart))) << faults.toStdString();
+
+    page->SetLeftMargin(1);
+    page->SetBottomMargin(4);
+    ASSERT_TRUE(r.PrepareReport(true)) << r.ErrorList().text().toStdString();
+    faults = test::LayoutFaults(r).join('\n');
+    for (const char *expected : {"page 1 has a left margin of 1.00 mm, a dot-matrix printer needs 2.54 mm",
+                                 "page 1 has a bottom margin of 4.00 mm, a dot-matrix printer needs 4.5 mm"})
+        EXPECT_TRUE(faults.contains(QString::fromUtf8(expected))) << expected << "\n" << faults.toStdString();
 }
+
+// The line figures a dot-matrix bill prints: in euros (the printer gets
+// "EUR", three cells for the sign) and in crowns. A figure wider than
+// its column wraps at the blank before its currency and keeps every
+// character.
+struct LineFigures {
+    const char *what;
+    bool euroBill;
+    const char *unitPrice, *lineTotal;
+};
+const LineFigures kCellFigures[] = {
+    {"euro bill", true, "123 456,78 €", "1 500 000,00 €"},
+    {"crown bill", false, "123 456,78 Sk", "1 500 000,00 Sk"},
+    {"crown bill, widest line total", false, "999 999,99 Sk", "9 999 999,99 Sk"},
+    {"euro line total in the tens of millions", true, "999 999,99 €", "12 345 678,90 €"},
+};
 
 TEST_F(LayoutFit, TheBillInEveryPrintLanguageShowsEveryValue)
 {
@@ -307,17 +352,18 @@ TEST_F(LayoutFit, TheBillInEveryPrintLanguageShowsEveryValue)
         const Answers answers = [&bill](const QString &n, int recNo, platform::Variant &v) {
             return app::BillPrintValue(bill, recNo, n, v);
         };
-        for (const char *file : {"bill.rpx", "bill_dotmatrix.rpx"}) {
-            SCOPED_TRACE(file);
-            if (QLatin1String(file) == QLatin1String("bill_dotmatrix.rpx")) {
-                // The dot-matrix line table leaves its names room by giving
-                // a line's total millions; the bill's own totals keep kBig.
-                bill.lineCell = [cell = bill.lineCell](int column, int row) {
-                    return column == 6 ? QString::fromUtf8("9 999 999,99 Sk") : cell(column, row);
-                };
-            }
-            const QStringList faults = prepared({QString::fromLatin1(file), "rpUDSpolozky", answers});
-            EXPECT_TRUE(faults.isEmpty()) << faults.join('\n').toStdString();
+        const QStringList faults = prepared({QStringLiteral("bill.rpx"), "rpUDSpolozky", answers});
+        EXPECT_TRUE(faults.isEmpty()) << faults.join('\n').toStdString();
+        for (const LineFigures &f : kCellFigures) {
+            SCOPED_TRACE(f.what);
+            bill = extremeBill(QString::fromUtf8(language), f.euroBill);
+            bill.lineCell = [&f, cell = bill.lineCell](int column, int row) {
+                if (column == 4 || column == 6)
+                    return QString::fromUtf8(column == 4 ? f.unitPrice : f.lineTotal);
+                return cell(column, row);
+            };
+            const QStringList cellFaults = prepared({QStringLiteral("bill_dotmatrix.rpx"), "rpUDSpolozky", answers});
+            EXPECT_TRUE(cellFaults.isEmpty()) << cellFaults.join('\n').toStdString();
         }
     }
     services::LoadPrintTexts(QString());

@@ -111,15 +111,17 @@ struct Column {
     int cellPx;
 };
 
+// A unit price up to 9 999 999,99 and a line total up to 99 999 999,99
+// keep their currency on their line; the name gives the room.
 const Column kLineColumns[] = {
     {0, 7, haRight, "[pc]", "[s_pc]", 9},
     {8, 20, haLeft, "[kod]", "[s_kod]", 11},
-    {29, 65, haLeft, "[nazov]", "[s_nazov]", 12},
-    {95, 19, haRight, "[mnozstvo]", "[s_mnozstvo]", 12},
-    {115, 17, haRight, "[zlava]", "[s_zlava]", 12},
-    {133, 22, haCenter, "[cenazajedn]", "[s_cenazajedn]", 12},
-    {156, 15, haRight, "[dph]", "[s_dph]", 12},
-    {172, 24, haCenter, "[cenacelkom]", "[s_cenacelkom]", 12},
+    {29, 60, haLeft, "[nazov]", "[s_nazov]", 12},
+    {90, 19, haRight, "[mnozstvo]", "[s_mnozstvo]", 12},
+    {110, 17, haRight, "[zlava]", "[s_zlava]", 12},
+    {128, 25, haCenter, "[cenazajedn]", "[s_cenazajedn]", 12},
+    {154, 15, haRight, "[dph]", "[s_dph]", 12},
+    {170, 26, haCenter, "[cenacelkom]", "[s_cenacelkom]", 12},
 };
 
 void lineBands(MmPage &p, TrpUserDataSet *lines)
@@ -200,32 +202,35 @@ void buildBillPage(TrpReport &report, TrpUserDataSet *lines)
 namespace {
 
 constexpr int kCellTitleLines = 28;
-// Frames run from column 0 to kCellLast: with margins of two cells and
-// two lines nothing prints within 5 mm of the paper's edge. The title
-// has no blank line, so a short bill still takes one page.
-constexpr int kCellLast = 80;
+// Frames run on columns 0 and kCellLast, texts between them: the 83
+// columns inside the paper's margins of one cell.
+constexpr int kCellLast = 82;
+constexpr int kCellTextLast = kCellLast - 1;
 
 // Labels end one column before their values, so that the two never
-// read as one word.
+// read as one word. The labels of the top lines hold the longest of the
+// print languages ("Rechnungsnummer:", "Spezifischer Symbol:"), the
+// values an order number of 11 characters and symbols of 10 digits.
 void cellTitle(CellPage &p, TrpBand *b)
 {
     p.frame(b, 0, kCellLast, 0, kCellTitleLines - 1);
-    p.memo(b, 1, 18, 1, 3, QStringLiteral("[faktura]"), fsxBold | fsx12cpi | fsx15cpi, haCenter, vaCenter);
-    p.memo(b, 20, 35, 1, 1, QStringLiteral("[fakturacislo]:"), 0, haRight);
-    p.memo(b, 37, 47, 1, 1, QStringLiteral("[db_cislo]"));
+    p.memo(b, 1, 20, 1, 3, QStringLiteral("[faktura]"), fsxBold | fsx12cpi | fsx15cpi, haCenter, vaCenter);
+    p.memo(b, 22, 37, 1, 1, QStringLiteral("[fakturacislo]:"), 0, haRight);
+    p.memo(b, 39, 49, 1, 1, QStringLiteral("[db_cislo]"));
     // A two-line label ends on the value's line.
-    p.memo(b, 20, 35, 2, 3, QStringLiteral("[objednavkacislo]:"), 0, haRight, vaBottom);
-    p.memo(b, 37, 47, 2, 3, QStringLiteral("[db_cislo_objednavky]"), 0, haLeft, vaBottom);
-    p.memo(b, 49, 68, 1, 1, QStringLiteral("[varsymb]:"), fsxBold, haRight);
-    p.memo(b, 70, 79, 1, 1, QStringLiteral("[db_vs]"), fsxBold);
-    p.memo(b, 49, 68, 2, 2, QStringLiteral("[konstsymb]:"), 0, haRight);
-    p.memo(b, 70, 79, 2, 2, QStringLiteral("[db_ks]"));
-    p.memo(b, 49, 68, 3, 3, QStringLiteral("[specsymb]:"), 0, haRight);
-    p.memo(b, 70, 79, 3, 3, QStringLiteral("[db_ss]"));
+    p.memo(b, 22, 37, 2, 3, QStringLiteral("[objednavkacislo]:"), 0, haRight, vaBottom);
+    p.memo(b, 39, 49, 2, 3, QStringLiteral("[db_cislo_objednavky]"), 0, haLeft, vaBottom);
+    p.memo(b, 51, 70, 1, 1, QStringLiteral("[varsymb]:"), fsxBold, haRight);
+    p.memo(b, 72, kCellTextLast, 1, 1, QStringLiteral("[db_vs]"), fsxBold);
+    p.memo(b, 51, 70, 2, 2, QStringLiteral("[konstsymb]:"), 0, haRight);
+    p.memo(b, 72, kCellTextLast, 2, 2, QStringLiteral("[db_ks]"));
+    p.memo(b, 51, 70, 3, 3, QStringLiteral("[specsymb]:"), 0, haRight);
+    p.memo(b, 72, kCellTextLast, 3, 3, QStringLiteral("[db_ss]"));
     p.hline(b, 0, 4, kCellLast);
 }
 
-// A name may take two lines.
+// A name may take two lines; the captions of the numbers hold the
+// longest of the print languages ("Firmennummer:").
 void cellParty(CellPage &p, TrpBand *b, int col, int last, const QString &caption, const QString &who)
 {
     p.memo(b, col, last, 5, 5, caption);
@@ -256,42 +261,49 @@ void cellPayment(CellPage &p, TrpBand *b)
     const char *const dates[] = {"vystavenia", "splatnosti", "dodania", "platby"};
     for (int i = 0; i < 4; ++i) {
         p.memo(b, 43, 60, 16 + i, 16 + i, QStringLiteral("[datum%1]:").arg(QLatin1String(dates[i])));
-        p.memo(b, 62, 79, 16 + i, 16 + i, QStringLiteral("[datum_%1]").arg(QLatin1String(dates[i])));
+        p.memo(b, 62, kCellTextLast, 16 + i, 16 + i, QStringLiteral("[datum_%1]").arg(QLatin1String(dates[i])));
     }
     const char *const contacts[] = {"telefon", "fax", "email"};
     for (int i = 0; i < 3; ++i) {
-        p.memo(b, 1, 9, 19 + i, 19 + i, QStringLiteral("[%1]:").arg(QLatin1String(contacts[i])), 0, haRight);
-        p.memo(b, 11, 41, 19 + i, 19 + i, QStringLiteral("[db_%1]").arg(QLatin1String(contacts[i])));
+        // An e-mail address of 30 characters shows whole.
+        p.memo(b, 1, 10, 19 + i, 19 + i, QStringLiteral("[%1]:").arg(QLatin1String(contacts[i])), 0, haRight);
+        p.memo(b, 12, 41, 19 + i, 19 + i, QStringLiteral("[db_%1]").arg(QLatin1String(contacts[i])));
     }
     // The authorisation and the payment form sit between two frame lines.
     p.hline(b, 0, 22, kCellLast);
-    p.memo(b, 1, 13, 23, 24, QStringLiteral("[opravnenie]:"), 0, haRight);
-    p.memo(b, 15, 45, 23, 24, QStringLiteral("[db_opravnenie]"), 0, haLeft, vaBottom);
+    p.memo(b, 1, 12, 23, 24, QStringLiteral("[opravnenie]:"), 0, haRight);
+    p.memo(b, 14, 45, 23, 24, QStringLiteral("[db_opravnenie]"), 0, haLeft, vaBottom);
     p.memo(b, 47, 60, 23, 24, QStringLiteral("[formauhrady]:"), 0, haRight);
-    p.memo(b, 62, 79, 23, 24, QStringLiteral("[db_forma_uhrady]"));
+    p.memo(b, 62, kCellTextLast, 23, 24, QStringLiteral("[db_forma_uhrady]"));
     p.hline(b, 0, 25, kCellLast);
-    p.memo(b, 1, 79, 26, 26, QStringLiteral("[fakturujemvam]"));
+    p.memo(b, 1, kCellTextLast, 26, 26, QStringLiteral("[fakturujemvam]"));
 }
 
 struct CellColumn {
-    int first, last;
+    int first, last;          // the caption's columns
+    int cellFirst, cellLast;  // the line cells' columns
     const char *caption, *cell;
     TrpHAlign cellAlign;
 };
 
-// A blank column between any two, line totals wide enough for
-// 9 999 999,99 with its currency, rates and discounts for "19,5%" and
-// "100%"; names wrap in what is left. The grand totals below have room
-// for 999 999 999,99.
+// Captions are centred in their columns. Where two cells would touch and
+// run together, one of them gives up a blank: the code (after the line
+// number) and the name (after the code) each start a column later, the
+// name ending where it did so that it keeps 23 letters; the quantity
+// starts a column later (after a name of 23 letters); the discount and
+// the unit price (after it) each start a column later, the unit price
+// ends a column earlier (before a rate of "19,5%"), the line total
+// starts a column later (after the rate). A figure wider than its cells
+// wraps at the blank before its unit or currency.
 const CellColumn kCellColumns[] = {
-    {1, 2, "[pc]", "[s_pc]", haRight},
-    {4, 10, "[kod]", "[s_kod]", haLeft},
-    {12, 25, "[nazov]", "[s_nazov]", haLeft},
-    {27, 37, "[mnozstvo]", "[s_mnozstvo]", haRight},
-    {39, 43, "[zlava]", "[s_zlava]", haRight},
-    {45, 57, "[cenazajedn]", "[s_cenazajedn]", haRight},
-    {59, 63, "[dph]", "[s_dph]", haRight},
-    {65, 79, "[cenacelkom]", "[s_cenacelkom]", haRight},
+    {1, 2, 1, 2, "[pc]", "[s_pc]", haRight},
+    {3, 9, 4, 10, "[kod]", "[s_kod]", haLeft},
+    {10, 34, 12, 34, "[nazov]", "[s_nazov]", haLeft},
+    {35, 43, 36, 43, "[mnozstvo]", "[s_mnozstvo]", haRight},
+    {44, 48, 45, 48, "[zlava]", "[s_zlava]", haRight},
+    {49, 62, 50, 61, "[cenazajedn]", "[s_cenazajedn]", haRight},
+    {63, 67, 63, 67, "[dph]", "[s_dph]", haRight},
+    {68, 81, 69, 81, "[cenacelkom]", "[s_cenacelkom]", haRight},
 };
 
 void cellLines(CellPage &p, TrpUserDataSet *lines)
@@ -304,34 +316,39 @@ void cellLines(CellPage &p, TrpUserDataSet *lines)
     master->SetDataSet(lines);
     master->SetStretched(true);
     for (const CellColumn &c : kCellColumns) {
-        auto *m = p.memo(master, c.first, c.last, 0, 0, QString::fromUtf8(c.cell), 0, c.cellAlign);
-        m->SetStretchMode(c.first <= 12 ? smActualHeight : smMaxHeight);
+        auto *m = p.memo(master, c.cellFirst, c.cellLast, 0, 0, QString::fromUtf8(c.cell), 0, c.cellAlign);
+        m->SetStretchMode(c.cellAlign == haLeft || c.first == 1 ? smActualHeight : smMaxHeight);
     }
 }
 
 // The sums take ten lines (four VAT rates with base and VAT, the
-// advances, the rounding) and a caption as long as "Bemessungsgrundlage
-// 23%": the amounts' block is wider and taller than the note's.
+// advances, the rounding). Their block starts at column 41: a caption
+// as long as "Bemessungsgrundlage 23%" and an amount of 999 999 999,99
+// with its currency need 41 columns side by side, so the note keeps
+// 23-39.
+constexpr int kCellSumsFirst = 41;
+
 void cellSummary(CellPage &p)
 {
+    constexpr int sums = kCellSumsFirst, amounts = kCellTextLast - 16;
     auto *s = p.band<TrpReportSummary>(QStringLiteral("ReportSummary1"), 16);
     p.frame(s, 0, kCellLast, 0, 15);
-    p.vline(s, 21, 0, 15);
-    p.vline(s, 38, 0, 15);
-    p.memo(s, 1, 20, 1, 1, QStringLiteral("[vystavil]:"));
-    p.memo(s, 1, 20, 2, 3, QStringLiteral("[db_uzivatel_textpodpis]"));
-    p.hline(s, 1, 6, 20);
-    p.memo(s, 1, 20, 7, 7, QStringLiteral("[prevzal]:"));
-    p.memo(s, 22, 37, 1, 1, QStringLiteral("[poznamka]:"));
-    p.memo(s, 22, 37, 2, 14, QStringLiteral("[db_poznamka]"), 0, haBlock);
-    p.memo(s, 39, 61, 1, 10, QStringLiteral("[suma1_left]"), 0, haRight);
-    p.memo(s, 63, 79, 1, 10, QStringLiteral("[suma2_right]"), 0, haRight);
-    p.memo(s, 39, 61, 11, 11, QStringLiteral("[celkom]:"));
-    p.memo(s, 63, 79, 11, 11, QStringLiteral("[suma_celkom]"), 0, haRight);
-    p.memo(s, 39, 61, 12, 12, QStringLiteral("[kuhrade]:"), fsxBold);
-    p.memo(s, 63, 79, 12, 12, QStringLiteral("[suma_kuhrade]"), fsxBold, haRight);
-    p.memo(s, 39, 79, 13, 13, QStringLiteral("[kurz] [udb_kurz]"));
-    p.memo(s, 39, 79, 14, 14, QStringLiteral("[suma_kuhrade2]"), 0, haRight);
+    p.vline(s, 22, 0, 15);
+    p.vline(s, sums - 1, 0, 15);
+    p.memo(s, 1, 21, 1, 1, QStringLiteral("[vystavil]:"));
+    p.memo(s, 1, 21, 2, 3, QStringLiteral("[db_uzivatel_textpodpis]"));
+    p.hline(s, 1, 6, 21);
+    p.memo(s, 1, 21, 7, 7, QStringLiteral("[prevzal]:"));
+    p.memo(s, 23, sums - 2, 1, 1, QStringLiteral("[poznamka]:"));
+    p.memo(s, 23, sums - 2, 2, 14, QStringLiteral("[db_poznamka]"), 0, haBlock);
+    p.memo(s, sums, amounts - 2, 1, 10, QStringLiteral("[suma1_left]"), 0, haRight);
+    p.memo(s, amounts, kCellTextLast, 1, 10, QStringLiteral("[suma2_right]"), 0, haRight);
+    p.memo(s, sums, amounts - 2, 11, 11, QStringLiteral("[celkom]:"));
+    p.memo(s, amounts, kCellTextLast, 11, 11, QStringLiteral("[suma_celkom]"), 0, haRight);
+    p.memo(s, sums, amounts - 2, 12, 12, QStringLiteral("[kuhrade]:"), fsxBold);
+    p.memo(s, amounts, kCellTextLast, 12, 12, QStringLiteral("[suma_kuhrade]"), fsxBold, haRight);
+    p.memo(s, sums, kCellTextLast, 13, 13, QStringLiteral("[kurz] [udb_kurz]"));
+    p.memo(s, sums, kCellTextLast, 14, 14, QStringLiteral("[suma_kuhrade2]"), 0, haRight);
 }
 
 } // namespace
@@ -342,11 +359,12 @@ void buildBillCells(TrpReport &report, TrpUserDataSet *lines)
     report.SetDotMatrixReport(true);
     report.ScriptText()->setText(QStringLiteral("begin\r\n\r\nend."));
     report.DataSets()->Add(lines);
-    CellPage p(report, 1, 2 * 2.54, 2 * 2.54, 2 * 4.5, 2 * 4.5);
+    // Letter with one cell of margin: a dot-matrix printer prints there.
+    CellPage p(report, 1, 2.54, 2.54, 4.5, 4.5);
     auto *title = p.band<TrpReportTitle>(QStringLiteral("ReportTitle1"), kCellTitleLines);
     cellTitle(p, title);
-    cellParty(p, title, 1, 39, QStringLiteral("[dodavatel]:"), QStringLiteral("firma"));
-    cellParty(p, title, 41, 79, QStringLiteral("[odberatel]:"), QStringLiteral("odberatel"));
+    cellParty(p, title, 1, 40, QStringLiteral("[dodavatel]:"), QStringLiteral("firma"));
+    cellParty(p, title, 42, kCellTextLast, QStringLiteral("[odberatel]:"), QStringLiteral("odberatel"));
     cellPayment(p, title);
     cellLines(p, lines);
     cellSummary(p);

@@ -1,0 +1,266 @@
+// The printed bill exported to PDF and read back with poppler's word
+// boxes: on the dot-matrix page every character stands in its cell and
+// no word lies on a frame line, the frames inside the paper; on the page
+// bill a large unit price and line total keep their currency on their
+// line.
+#include "app/billprintvalues.h"
+#include "app/reportlayouts.h"
+#include "report/engine/trpengine.h"
+#include "report/engine/trpmemotextlayout.h"
+#include "report/engine/trppreviewpages.h"
+#include "report/export/trppdfexport.h"
+#include "report/model/trpdataset.h"
+#include "report/model/trpdotmatrix.h"
+#include "report/model/trppage.h"
+#include "report/model/trpreport.h"
+#include "services/builtintexts.h"
+#include "services/globals.h"
+#include "services/printlanguages.h"
+#include "tests/report/export/pdftools.h"
+#include "tests/support/programfolders.h"
+
+#include <QDir>
+#include <QFile>
+#include <QImage>
+#include <QPainter>
+#include <QLineF>
+#include <QMap>
+#include <QRectF>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+using namespace bralvo;
+using report::testing::runTool;
+
+namespace {
+
+constexpr double kPointsPerPixel = 0.75;
+
+struct Word {
+    QString text;
+    QRectF box;  // points, from the page's top-left corner
+};
+
+QList<Word> wordsOfFirstPage(const QString &pdf)
+{
+    const auto run = runTool(QStringLiteral("pdftotext"),
+                             {QStringLiteral("-bbox"), QStringLiteral("-f"), QStringLiteral("1"), QStringLiteral("-l"),
+                              QStringLiteral("1"), pdf, QStringLiteral("-")});
+    EXPECT_EQ(run.exitCode, 0) << run.output.toStdString();
+    static const QRegularExpression word(QStringLiteral(
+        R"re(<word xMin="([-0-9.]+)" yMin="([-0-9.]+)" xMax="([-0-9.]+)" yMax="([-0-9.]+)">([^<]*)</word>)re"));
+    QList<Word> words;
+    for (auto it = word.globalMatch(run.output); it.hasNext();) {
+        const QRegularExpressionMatch m = it.next();
+        const double x0 = m.captured(1).toDouble(), y0 = m.captured(2).toDouble();
+        words << Word{m.captured(5), QRectF(x0, y0, m.captured(3).toDouble() - x0, m.captured(4).toDouble() - y0)};
+    }
+    return words;
+}
+
+// The texts of the first page by line: words of the same height joined
+// left to right by one blank.
+QStringList linesOfFirstPage(const QString &pdf)
+{
+    QMap<long, QMap<double, QString>> rows;
+    for (const Word &w : wordsOfFirstPage(pdf))
+        rows[std::lround(w.box.top())].insert(w.box.left(), w.text);
+    QStringList lines;
+    for (const auto &row : rows)
+        lines << QStringList(row.values()).join(QLatin1Char(' '));
+    return lines;
+}
+
+// Every straight line the file's pages stroke ("m" then "l", and the
+// sides of "re", painted by "S", "s", "B" or "b"; clipping paths and
+// fills are no lines), in points from the page's top-left corner. Texts
+// are taken out first so that their digits read as no operand.
+QList<QLineF> strokes(const QString &pdf, double pageHeight)
+{
+    static const QRegularExpression strings(QStringLiteral(R"re(\((?:\\.|[^\\)])*\))re"));
+    const QString content = QString::fromLatin1(report::testing::uncompressed(pdf)).replace(strings, QStringLiteral(" "));
+    QList<QLineF> lines, path;
+    QList<double> operands;
+    QPointF current;
+    const auto flip = [pageHeight](double x, double y) { return QPointF(x, pageHeight - y); };
+    static const QRegularExpression blanks(QStringLiteral("\\s+"));
+    for (const QString &token : content.split(blanks, Qt::SkipEmptyParts)) {
+        bool number = false;
+        const double v = token.toDouble(&number);
+        if (number) {
+            operands << v;
+            continue;
+        }
+        const qsizetype n = operands.size();
+        if (token == QLatin1String("m") && n >= 2) {
+            current = flip(operands[n - 2], operands[n - 1]);
+        } else if (token == QLatin1String("l") && n >= 2) {
+            const QPointF next = flip(operands[n - 2], operands[n - 1]);
+            path << QLineF(current, next);
+            current = next;
+        } else if (token == QLatin1String("re") && n >= 4) {
+            const QPointF a = flip(operands[n - 4], operands[n - 3]);
+            const QPointF c = flip(operands[n - 4] + operands[n - 2], operands[n - 3] + operands[n - 1]);
+            path << QLineF(a.x(), a.y(), c.x(), a.y()) << QLineF(c.x(), a.y(), c.x(), c.y())
+                 << QLineF(c.x(), c.y(), a.x(), c.y()) << QLineF(a.x(), c.y(), a.x(), a.y());
+        } else if (QStringList{"S", "s", "B", "b", "B*", "b*"}.contains(token)) {
+            lines += path;
+            path.clear();
+        } else if (QStringList{"n", "f", "F", "f*"}.contains(token)) {
+            path.clear();
+        }
+        operands.clear();
+    }
+    return lines;
+}
+
+// A word lies on a stroke that passes through its box or runs along it
+// closer than a quarter of a cell: a frame runs between the cells, half
+// a cell from the nearest character.
+bool crosses(const QRectF &box, const QLineF &line)
+{
+    const double clearX = report::DMPCellWidth * kPointsPerPixel / 4, clearY = 1;
+    const QRectF zone = box.adjusted(-clearX, -clearY, clearX, clearY);
+    if (line.x1() == line.x2())
+        return line.x1() > zone.left() && line.x1() < zone.right() &&
+               std::max(line.y1(), line.y2()) > box.top() && std::min(line.y1(), line.y2()) < box.bottom();
+    if (line.y1() == line.y2())
+        return line.y1() > zone.top() && line.y1() < zone.bottom() &&
+               std::max(line.x1(), line.x2()) > box.left() && std::min(line.x1(), line.x2()) < box.right();
+    return false;
+}
+
+class PrintedBillPdf : public ::testing::Test {
+protected:
+    void TearDown() override { services::LoadPrintTexts(QString()); }
+    void SetUp() override
+    {
+        report::installMemoTextLayout();
+        report::installReportEngine();
+        report::installPreviewPages();
+        services::LoadDefaultTexts();
+        const QDir shipped(QStringLiteral(BRALVO_SOURCE_DIR "/app/languages"));
+        QDir().mkpath(services::DataRoot + QStringLiteral("Languages"));
+        for (const QString &file : shipped.entryList({QStringLiteral("*.ilng")}))
+            QFile::copy(shipped.filePath(file), services::DataRoot + QStringLiteral("Languages/") + file);
+        services::LoadPrintTexts(QString::fromUtf8("SK - Slovenčina"));
+        m_bill.language = QString::fromUtf8("SK - Slovenčina");
+        m_bill.row = {{"firma_nazov", QString::fromUtf8("Stolárstvo Šimon s.r.o.")},
+                      {"firma_ulica", QString::fromUtf8("Dlhá 7")},
+                      {"odberatel_nazov", QString::fromUtf8("Pekáreň Ďurčo s.r.o.")},
+                      {"cislo", "FA2500123"}, {"vs", "2500123"}, {"forma_uhrady", "prevodom"},
+                      {"datum_vystavenia", "2025-03-05"}, {"iban", "SK31 1100 0000 0026 1234 5678"},
+                      {"poznamka", QString::fromUtf8("Tovar zostáva majetkom dodávateľa do zaplatenia.")}};
+        m_bill.suma1Left = QString::fromUtf8("základ pre 19%\rDPH 19%");
+        m_bill.suma2Right = QString::fromUtf8("13 495 678,90 €\r2 564 178,99 €");
+        m_bill.sumaCelkom = m_bill.sumaKUhrade = QString::fromUtf8("16 059 857,89 €");
+    }
+
+    // The layout prepared with the bill's lines and exported to a PDF.
+    QString exportedPdf(const QString &layout, int lines)
+    {
+        report::TrpUserDataSet rows(nullptr);
+        rows.SetUserName(QStringLiteral("rpUDSpolozky"));
+        rows.SetRangeEnd(report::reCount);
+        rows.SetRangeEndCount(lines);
+        report::TrpReport r;
+        app::LoadReportLayout(r, layout, &rows);
+        r.OnGetValue = [&](const QString &name, platform::Variant &value) {
+            app::BillPrintValue(m_bill, rows.RecNo(), name, value);
+        };
+        EXPECT_TRUE(r.PrepareReport(true)) << r.ErrorList().text().toStdString();
+        if (auto *page = dynamic_cast<report::TrpReportPage *>(r.FindObject(QStringLiteral("Page1")))) {
+            m_paper = QSizeF(page->PaperWidth(), page->PaperHeight()) * report::kPixelsPerMm * kPointsPerPixel;
+            m_leftMargin = page->LeftMargin() * report::kPixelsPerMm * kPointsPerPixel;
+        }
+        report::TrpPDFExport filter;
+        filter.SetShowDialog(false);
+        filter.SetShowProgress(false);
+        filter.SetOpenAfterExport(false);
+        const QString pdf = QDir(m_dir.path()).filePath(QFileInfo(layout).baseName() + QStringLiteral(".pdf"));
+        filter.SetFileName(pdf);
+        EXPECT_TRUE(r.PreparedPages()->Export(&filter)) << r.ErrorList().text().toStdString();
+        const QString folder = qEnvironmentVariable("BRALVO_SCREENSHOT_DIR");
+        if (!folder.isEmpty()) {
+            // The preview's raster of the page beside the PDF's.
+            const double scale = 100 / 96.0;
+            const QPoint size = r.PreparedPages()->GetPageSize(0);
+            QImage preview(int(size.x() * scale), int(size.y() * scale), QImage::Format_RGB32);
+            preview.fill(Qt::white);
+            QPainter painter(&preview);
+            r.PreparedPages()->DrawPage(0, painter, scale, scale, 0, 0);
+            painter.end();
+            preview.save(QDir(folder).filePath(QFileInfo(layout).baseName() + QStringLiteral("-preview.png")));
+        }
+        if (!folder.isEmpty())
+            runTool(QStringLiteral("pdftoppm"), {QStringLiteral("-r"), QStringLiteral("100"), QStringLiteral("-png"),
+                                                 QStringLiteral("-singlefile"), pdf,
+                                                 QDir(folder).filePath(QFileInfo(layout).baseName())});
+        return pdf;
+    }
+
+    test::ProgramFolders m_folders;
+    QTemporaryDir m_dir;
+    app::BillPrintData m_bill;
+    QSizeF m_paper;
+    double m_leftMargin = 0;
+};
+
+TEST_F(PrintedBillPdf, DotMatrixPageKeepsEveryCharacterInItsCellAndOffTheFrames)
+{
+    m_bill.lineCell = [](int column, int row) {
+        const char *const cells[] = {"S1", "Stôl jedálenský", "3,00 ks", "0%", "123 456,78 €", nullptr,
+                                     "1 500 000,00 €"};
+        if (column == 5)
+            return QString::fromUtf8(row % 2 == 1 ? "19,5%" : "100%");
+        return QString::fromUtf8(cells[column]);
+    };
+    const QString pdf = exportedPdf(QStringLiteral("bill_dotmatrix.rpx"), 3);
+    const QList<Word> words = wordsOfFirstPage(pdf);
+    ASSERT_GT(words.size(), 40);
+    const QList<QLineF> frames = strokes(pdf, m_paper.height());
+    ASSERT_GT(frames.size(), 10);
+    const QRectF paper(QPointF(0, 0), m_paper);
+    for (const QLineF &line : frames) {
+        EXPECT_TRUE(paper.contains(line.p1()) && paper.contains(line.p2()))
+            << "frame line outside the paper: " << line.x1() << "," << line.y1() << " " << line.x2() << ","
+            << line.y2();
+    }
+    // A cell is a tenth of an inch; the grid starts at the left margin.
+    const double cell = report::DMPCellWidth * kPointsPerPixel;
+    for (const Word &w : words) {
+        const double column = (w.box.left() - m_leftMargin) / cell;
+        EXPECT_NEAR(column, std::round(column), 0.1) << w.text.toStdString() << " starts between two cells";
+        for (const QLineF &line : frames)
+            EXPECT_FALSE(crosses(w.box, line))
+                << w.text.toStdString() << " at " << w.box.left() << "," << w.box.top() << " lies on the line "
+                << line.x1() << "," << line.y1() << " " << line.x2() << "," << line.y2();
+    }
+    const QString text = linesOfFirstPage(pdf).join(QLatin1Char('\n'));
+    for (const char *expected : {"Stôl jedálenský", "123 456,78 €", "1 500 000,00", "19,5%", "FA2500123"})
+        EXPECT_TRUE(text.contains(QString::fromUtf8(expected))) << expected << "\n" << text.toStdString();
+}
+
+TEST_F(PrintedBillPdf, PageBillKeepsLargeAmountsOnOneLineWithTheirCurrency)
+{
+    m_bill.lineCell = [](int column, int row) {
+        const char *const first[] = {"B1", "Murovanie nosných stien", "2,00 ks", "0%", "1 150 000,00 €", "19%",
+                                     "2 300 000,00 €"};
+        const char *const second[] = {"B2", "Hrubá stavba", "10,00 ks", "0%", "1 234 567,89 €", "19%",
+                                      "12 345 678,90 €"};
+        return QString::fromUtf8(row == 1 ? first[column] : second[column]);
+    };
+    const QStringList lines = linesOfFirstPage(exportedPdf(QStringLiteral("bill.rpx"), 2));
+    const QString all = lines.join(QLatin1Char('\n'));
+    for (const char *amount : {"1 150 000,00 €", "2 300 000,00 €", "1 234 567,89 €", "12 345 678,90 €"}) {
+        const bool whole = std::any_of(lines.begin(), lines.end(), [amount](const QString &line) {
+            return line.contains(QString::fromUtf8(amount));
+        });
+        EXPECT_TRUE(whole) << amount << " is not on one line:\n" << all.toStdString();
+    }
+}
+
+} // namespace
