@@ -334,9 +334,13 @@ struct LineFigures {
     const char *what;
     bool euroBill;
     const char *unitPrice, *lineTotal;
+    const char *name = nullptr;  // nullptr: the longest name (three rows)
 };
 const LineFigures kCellFigures[] = {
     {"euro bill", true, "123 456,78 €", "1 500 000,00 €"},
+    // On a line of one row the unit price and the line total fit their
+    // cells with "€", not with "EUR".
+    {"euro bill, lines of one row", true, "12 345,67 €", "123 456,70 €", "Stôl jedálenský"},
     {"crown bill", false, "123 456,78 Sk", "1 500 000,00 Sk"},
     {"crown bill, widest line total", false, "999 999,99 Sk", "9 999 999,99 Sk"},
     {"euro line total in the tens of millions", true, "999 999,99 €", "12 345 678,90 €"},
@@ -360,6 +364,8 @@ TEST_F(LayoutFit, TheBillInEveryPrintLanguageShowsEveryValue)
             bill.lineCell = [&f, cell = bill.lineCell](int column, int row) {
                 if (column == 4 || column == 6)
                     return QString::fromUtf8(column == 4 ? f.unitPrice : f.lineTotal);
+                if (f.name && (column == 1 || column == 2))
+                    return QString::fromUtf8(column == 1 ? f.name : "10,00 ks");
                 return cell(column, row);
             };
             const QStringList cellFaults = prepared({QStringLiteral("bill_dotmatrix.rpx"), "rpUDSpolozky", answers});

@@ -175,11 +175,16 @@ TEST_F(ReportLayouts, DotMatrixAndReceiptPages)
     // Letter, cut down to whole character rows.
     EXPECT_NEAR(page->PaperWidth(), 215.9, 0.01);
     EXPECT_NEAR(page->PaperHeight(), 278.87, 0.01);
-    // Two cells and two lines from every edge: nothing within 5 mm of it.
-    EXPECT_NEAR(page->LeftMargin(), 5.08, 0.01);
-    EXPECT_NEAR(page->RightMargin(), 5.08, 0.01);
-    EXPECT_NEAR(page->TopMargin(), 9, 0.01);
-    EXPECT_NEAR(page->BottomMargin(), 9, 0.01);
+    // One cell and one line from every edge, where a dot-matrix printer
+    // prints on continuous paper: 83 columns and 60 lines inside.
+    EXPECT_NEAR(page->LeftMargin(), 2.54, 0.01);
+    EXPECT_NEAR(page->RightMargin(), 2.54, 0.01);
+    EXPECT_NEAR(page->TopMargin(), 4.5, 0.01);
+    EXPECT_NEAR(page->BottomMargin(), 4.5, 0.01);
+    const double cellMm = DMPCellWidth / kPixelsPerMm, lineMm = DMPCellHeight / kPixelsPerMm;
+    EXPECT_NEAR((page->PaperWidth() - page->LeftMargin() - page->RightMargin()) / cellMm, 83, 0.01);
+    EXPECT_NEAR((page->PaperHeight() - page->TopMargin() - page->BottomMargin()) / lineMm, 60, 0.01);
+    EXPECT_NEAR(cells.FindObject(QStringLiteral("PageHeader1"))->Height(), 4 * DMPCellHeight, 0.01);
     EXPECT_NEAR(cells.FindObject(QStringLiteral("ReportTitle1"))->Height(), 28 * DMPCellHeight, 0.01);
     EXPECT_NEAR(cells.FindObject(QStringLiteral("ReportSummary1"))->Height(), 16 * DMPCellHeight, 0.01);
 
