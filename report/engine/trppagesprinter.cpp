@@ -293,6 +293,11 @@ bool TrpPagesPrinter::defaultStep(int index)
 
 void TrpPagesPrinter::drawTile(int index, double scaleX, double scaleY, double offsetX, double offsetY)
 {
+    if (TrpPrintDocument *document = m_printer->Document()) {
+        if (m_hooks.placePage)
+            m_hooks.placePage(index, *document, scaleX, scaleY, offsetX, offsetY);
+        return;
+    }
     QPainter *canvas = m_printer->Canvas();
     if (canvas)
         m_pages.DrawPage(index, *canvas, scaleX, scaleY, offsetX, offsetY);

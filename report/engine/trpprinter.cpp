@@ -5,6 +5,9 @@
 #include "platform/printers/papertable.h"
 #include "platform/printers/printererror.h"
 #include "report/model/trpnumberbounds.h"
+#include "services/uitexts.h"
+
+#include <QSaveFile>
 
 #include <cmath>
 
@@ -74,6 +77,54 @@ PaperBox oriented(PaperBox b, bool landscape)
 
 } // namespace
 
+QString rpPrinterErrorText(const platform::PrinterError &error)
+{
+    using Kind = platform::PrinterError::Kind;
+    const QString &printer = error.printer();
+    const QString &reason = error.reason();
+    switch (error.kind()) {
+    case Kind::ServerUnreachable:
+        return services::FillPlaceholders(services::MessageText(620), {reason});
+    case Kind::NoSuchPrinter:
+        return services::FillPlaceholders(services::MessageText(621), {printer});
+    case Kind::NotAccepting:
+        return services::FillPlaceholders(services::MessageText(622), {printer, reason});
+    case Kind::NeedsAuthentication:
+        return services::FillPlaceholders(services::MessageText(623), {printer, reason});
+    case Kind::Refused:
+        return services::FillPlaceholders(services::MessageText(624), {printer, reason});
+    case Kind::Other:
+        break;
+    }
+    return error.userText();
+}
+
+template <class F>
+auto TrpPrinter::Translated(F f) -> decltype(f())
+{
+    try {
+        return f();
+    } catch (const platform::PrinterError &e) {
+        if (e.kind() == platform::PrinterError::Kind::Other)
+            throw;
+        throw platform::PrinterError(e, rpPrinterErrorText(e));
+    }
+}
+
+namespace {
+
+TrpPrintDocumentMaker &documentMaker()
+{
+    static TrpPrintDocumentMaker maker;
+    return maker;
+}
+
+} // namespace
+
+void SetPrintDocumentMaker(TrpPrintDocumentMaker maker) { documentMaker() = std::move(maker); }
+
+const TrpPrintDocumentMaker &PrintDocumentMaker() { return documentMaker(); }
+
 void SetPrinterPropertiesDialog(TrpPropertiesDialog Dialog)
 {
     propertiesDialog() = std::move(Dialog);
@@ -83,7 +134,56 @@ TrpPrinter::TrpPrinter(const QString &Name, const QString &Port) : TrpCustomPrin
 
 TrpPrinter::~TrpPrinter() = default;
 
-QPainter *TrpPrinter::Canvas() const { return m_pdf.painter(); }
+QPainter *TrpPrinter::Canvas() const { return m_doc ? nullptr : m_pdf.painter(); }
+
+TrpPrintDocument *TrpPrinter::Document() const { return m_docPage ? m_doc.get() : nullptr; }
+
+void TrpPrinter::StartDocument()
+{
+    m_docPage = false;
+    if (const TrpPrintDocumentMaker &make = PrintDocumentMaker()) {
+        m_pdf.abort();
+        m_doc = make(m_documentTitle);
+        return;
+    }
+    m_doc.reset();
+    m_pdf.begin(m_documentTitle, m_dpi.y());
+}
+
+int TrpPrinter::PageCount() const { return m_doc ? m_doc->SheetCount() : m_pdf.pageCount(); }
+
+int TrpPrinter::FinishDocument(bool toPrinter)
+{
+    m_docPage = false;
+    if (!m_doc) {
+        if (!toPrinter) {
+            m_pdf.finishToFile(m_outputFileName);
+            return 0;
+        }
+        return Translated([&] { return m_pdf.finishToPrinter(m_name, m_jobOptions); });
+    }
+    const std::unique_ptr<TrpPrintDocument> doc = std::move(m_doc);
+    if (doc->SheetCount() == 0)
+        return 0;
+    const QByteArray pdf = doc->Finish();
+    if (toPrinter)
+        return Translated([&] {
+            return platform::submitDocumentBytes(m_name, m_documentTitle, pdf,
+                                                 QStringLiteral("application/pdf"), m_jobOptions);
+        });
+    QSaveFile out(m_outputFileName);
+    if (!out.open(QIODevice::WriteOnly) || out.write(pdf) != pdf.size() || !out.commit())
+        throw platform::PrinterError(QStringLiteral("Cannot write the print file %1: %2")
+                                         .arg(m_outputFileName, out.errorString()));
+    return 0;
+}
+
+void TrpPrinter::DropDocument()
+{
+    m_docPage = false;
+    m_doc.reset();
+    m_pdf.abort();
+}
 
 void TrpPrinter::ReadCapabilities()
 {
@@ -194,7 +294,7 @@ void TrpPrinter::BeginDoc()
 {
     if (!m_info)
         notValid();
-    m_pdf.begin(m_documentTitle, m_dpi.y());
+    StartDocument();
     m_docOpen = true;
     m_jobOptions = CurrentJobOptions();
     m_queuedJobs.clear();
@@ -205,8 +305,8 @@ void TrpPrinter::BeginDoc()
 void TrpPrinter::FlushJob()
 {
     try {
-        m_queuedJobs.append(m_pdf.finishToPrinter(m_name, m_jobOptions));
-        m_pdf.begin(m_documentTitle, m_dpi.y());
+        m_queuedJobs.append(FinishDocument(true));
+        StartDocument();
     } catch (...) {
         Abort();  // the parts already queued are cancelled too
         throw;
@@ -218,10 +318,17 @@ void TrpPrinter::BeginPage()
     if (!m_docOpen)
         throw platform::PrinterError(QStringLiteral("No print job is open."));
     const platform::JobOptions options = CurrentJobOptions();
-    if (m_pdf.pageCount() > 0 && options != m_jobOptions && m_outputFileName.isEmpty())
+    if (PageCount() > 0 && options != m_jobOptions && m_outputFileName.isEmpty())
         FlushJob();
     m_jobOptions = options;
-    m_pdf.beginPage(QSizeF(m_exactWidth, m_exactHeight), QPointF(m_leftMargin, m_topMargin));
+    const QSizeF paper(m_exactWidth, m_exactHeight);
+    const QPointF margin(m_leftMargin, m_topMargin);
+    if (m_doc) {
+        m_doc->BeginSheet(paper, margin, m_dpi);
+        m_docPage = true;
+    } else {
+        m_pdf.beginPage(paper, margin);
+    }
 }
 
 void TrpPrinter::EndPage() {}
@@ -233,10 +340,7 @@ void TrpPrinter::EndDoc()
     m_docOpen = false;
     m_chosenBin = -1;
     try {
-        if (m_outputFileName.isEmpty())
-            m_pdf.finishToPrinter(m_name, m_jobOptions);
-        else
-            m_pdf.finishToFile(m_outputFileName);
+        FinishDocument(m_outputFileName.isEmpty());
     } catch (...) {
         // Half a document must not come out of the printer.
         for (int id : std::as_const(m_queuedJobs))
@@ -249,7 +353,7 @@ void TrpPrinter::EndDoc()
 
 void TrpPrinter::Abort()
 {
-    m_pdf.abort();
+    DropDocument();
     for (int id : std::as_const(m_queuedJobs))
         platform::cancelJob(m_name, id);
     m_queuedJobs.clear();
@@ -257,11 +361,20 @@ void TrpPrinter::Abort()
     m_chosenBin = -1;
 }
 
-void TrpPrinter::BeginRawDoc() { m_raw.begin(m_name, m_documentTitle); }
+void TrpPrinter::BeginRawDoc()
+{
+    Translated([&] { m_raw.begin(m_name, m_documentTitle); });
+}
 
-void TrpPrinter::WriteRaw(const QByteArray &Bytes) { m_raw.write(Bytes); }
+void TrpPrinter::WriteRaw(const QByteArray &Bytes)
+{
+    Translated([&] { m_raw.write(Bytes); });
+}
 
-void TrpPrinter::EndRawDoc() { m_raw.finish(); }
+void TrpPrinter::EndRawDoc()
+{
+    Translated([&] { m_raw.finish(); });
+}
 
 void TrpPrinter::ShowPropertiesDialog()
 {
