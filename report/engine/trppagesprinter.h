@@ -52,6 +52,10 @@ void SetPrintDialogRunner(TrpPrintDialogRunner runner);
 // knows it; otherwise nothing.
 void SelectReportPrinter(const TrpReport &report);
 
+// What printing says when the list holds no printer: that the print
+// server cannot be reached when it cannot, else "clNoPrinters".
+QString NoPrintersText();
+
 // Fit(A, B): how many B fit along A, one more when the rest is 11 mm or
 // more, else A / B rounded (halves to even).
 int PrintFit(double a, double b);

@@ -22,8 +22,15 @@ TrpPropertiesDialog &propertiesDialog()
     return dialog;
 }
 
-[[noreturn]] void notValid()
+// A printer the server could not describe: when the server itself is
+// gone, that is what the user is told.
+[[noreturn]] void notValid(const QString &printer)
 {
+    if (!platform::printServerReachable()) {
+        const platform::PrinterError down(platform::PrinterError::Kind::ServerUnreachable, printer,
+                                          platform::printServerName());
+        throw platform::PrinterError(down, rpPrinterErrorText(down));
+    }
     throw platform::PrinterError(QStringLiteral("Printer selected is not valid"));
 }
 
@@ -188,7 +195,7 @@ void TrpPrinter::DropDocument()
 void TrpPrinter::ReadCapabilities()
 {
     if (!m_info || m_info->dpi.x() <= 0 || m_info->dpi.y() <= 0)
-        notValid();
+        notValid(m_name);
     m_dpi = m_info->dpi;
     const PaperBox b = oriented(uprightBox(m_mode, *m_info), m_mode.orientation == 2);
     m_exactWidth = b.width;
@@ -236,7 +243,7 @@ void TrpPrinter::ApplyPaperForView(int PaperCode, bool Landscape, double PaperWi
                                    double PaperHeight)
 {
     if (!m_info)
-        notValid();
+        notValid(m_name);
     if (PaperCode == platform::kCustomPaper) {
         ApplyPaperForView(platform::kA4Paper, Landscape, 0, 0);
         m_paperWidth = m_exactWidth = PaperWidth;
@@ -255,7 +262,7 @@ void TrpPrinter::ApplyPrintSettings(int PaperCode, bool Landscape, int Copies, i
                                     int Bin, double PaperHeight, double PaperWidth)
 {
     if (!m_info)
-        notValid();
+        notValid(m_name);
     m_mode.fields |= DeviceMode::Orientation | DeviceMode::PaperSize | DeviceMode::Copies
                      | DeviceMode::DefaultSource;
     if (Duplex != 1)
@@ -293,7 +300,7 @@ platform::JobOptions TrpPrinter::CurrentJobOptions() const
 void TrpPrinter::BeginDoc()
 {
     if (!m_info)
-        notValid();
+        notValid(m_name);
     StartDocument();
     m_docOpen = true;
     m_jobOptions = CurrentJobOptions();

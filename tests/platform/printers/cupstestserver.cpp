@@ -287,8 +287,12 @@ bool CupsTestServer::writeConfig()
                              + "\nLogLevel info\nMaxLogSize 0\nWebInterface No\nBrowsing No\n"
                                "DefaultAuthType None\n<Location />\nOrder allow,deny\n"
                                "Allow all\n</Location>\n"
-                               "<Location /printers/Secret>\nAuthType Basic\nRequire valid-user\n"
-                               "Order allow,deny\nAllow all\n</Location>\n";
+                               "DefaultPolicy default\n"
+                               "<Policy default>\n<Limit All>\nOrder deny,allow\n</Limit>\n</Policy>\n"
+                               // Jobs on "Secret" need a user; its attributes do not.
+                               "<Policy secret>\n<Limit Create-Job Print-Job Print-URI Validate-Job>\n"
+                               "AuthType Basic\nRequire valid-user\nOrder deny,allow\n</Limit>\n"
+                               "<Limit All>\nOrder deny,allow\n</Limit>\n</Policy>\n";
     const QByteArray files = "FileDevice Yes\nServerRoot " + (r + "etc").toUtf8()
                              + "\nRequestRoot " + (r + "spool").toUtf8() + "\nCacheDir "
                              + (r + "cache").toUtf8() + "\nStateDir " + (r + "state").toUtf8()
@@ -303,6 +307,7 @@ bool CupsTestServer::writeConfig()
                                 + queueBlock("Printer", "Closed", outputFile("Closed"), "No")
                                 + queueBlock("Printer", "Capture", QStringLiteral("/dev/null"))
                                 + queueBlock("Printer", "Secret", outputFile("Secret"))
+                                      .replace("</Printer>", "OpPolicy secret\n</Printer>")
                                 + pdfQueueBlock(m_port);
     const QString filter = r + "bin/capture";
     if (!writeFile(filter, captureFilter(r + "capture"))
@@ -330,12 +335,12 @@ QStringList CupsTestServer::pdfFiles(int count, int timeoutMs) const
     clock.start();
     const QDir dir(pdfFolder());
     QStringList files;
-    while (clock.elapsed() < timeoutMs) {
+    for (;;) {
         cups_job_t *jobs = nullptr;
         const int active = cupsGetJobs2(CUPS_HTTP_DEFAULT, &jobs, "PDF", 0, CUPS_WHICHJOBS_ACTIVE);
         cupsFreeJobs(active, jobs);
         files = dir.entryList({QStringLiteral("*.pdf")}, QDir::Files, QDir::Time | QDir::Reversed);
-        if (active == 0 && files.size() >= count)
+        if ((active == 0 && files.size() >= count) || clock.elapsed() >= timeoutMs)
             break;
         QThread::msleep(100);
     }

@@ -207,8 +207,11 @@ TEST_F(StorePrinting, AStoppedServerIsToldApartFromAMissingPrinter)
     // A queue that asks for a password: a message, no prompt, no abort.
     out = run(RPTOOL, {"print", file, "--printer", "Secret"}, &rc);
     EXPECT_EQ(rc, 1) << out.toStdString();
-    EXPECT_TRUE(out.contains(services::MessageText(623).left(30))) << out.toStdString();
+    EXPECT_TRUE(out.contains(services::FillPlaceholders(services::MessageText(623), {"Secret", QString()})))
+        << out.toStdString();
 
+    // The printer list was read while the server ran: the job finds it gone.
+    ASSERT_GE(rpPrinters().IndexOf(QStringLiteral("Capture")), 0);
     test::CupsTestServer stopped;  // the environment points at it
     ASSERT_TRUE(stopped.error().isEmpty()) << stopped.error().toStdString();
     stopped.stop();
