@@ -78,6 +78,10 @@ TEST_F(BillJobs, ABillJobIsSmallAndItsTextCanBeFound)
     const QStringList files = s_server->pdfFiles(1);
     ASSERT_EQ(files.size(), 1);
     const QString queued = pdftotext(files.first());
+    if (const QString shots = qEnvironmentVariable("BRALVO_SCREENSHOT_DIR"); !shots.isEmpty()) {
+        QFile::copy(files.first(), QDir(shots).filePath(QStringLiteral("bill-from-cups-pdf.pdf")));
+        QFile::copy(sent, QDir(shots).filePath(QStringLiteral("bill-job.pdf")));
+    }
     EXPECT_TRUE(queued.contains(QString::fromLatin1(kNumber))) << queued.toStdString();
     EXPECT_TRUE(queued.contains(amount(due))) << due.toStdString() << "\n" << queued.toStdString();
 }

@@ -344,6 +344,7 @@ TEST_F(Parity, UnderlinedStruckOutAndHtmlUnderlinedText)
     struck->Font()->setStyle(bralvo::platform::fsStrikeOut);
     auto *html = memo(band, QStringLiteral("Html"), QStringLiteral("<u>Tagged words</u>"), QRectF(40, 160, 300, 30));
     html->SetAllowHTMLTags(true);
+    html->SetHAlign(haCenter);  // words away from the memo's left edge
     check({{QStringLiteral("Underlined"), Look::Underline},
            {QStringLiteral("StruckOut"), Look::StrikeOut},
            {QStringLiteral("Html"), Look::Underline}});
