@@ -8,6 +8,7 @@
 #include "report/engine/trppreviewpages.h"
 #include "report/export/trpdmpexportdialog.h"
 #include "report/export/trppdfexport.h"
+#include "report/export/trppdfprintdocument.h"
 #include "report/preview/reportwindows.h"
 #include "report/preview/trpprintdialog.h"
 #include "report/preview/trppreviewform.h"
@@ -41,6 +42,7 @@ int main(int argc, char **argv)
     bralvo::report::installPrintDialog();
     bralvo::report::installDMPExportDialog();
     bralvo::report::RegisterPdfExportClass();
+    bralvo::report::installPrintDocument();  // print jobs carry their text as text
     // Report classes, then the data components a report may hold.
     bralvo::report::registerDataComponents();
     // Property, component and data editors and the data wizards.

@@ -38,6 +38,13 @@ constexpr AddedText addedTexts[] = {
     // Reports on paper and in PDF: 600-619
 
     // Printing, pictures and the preview: 620-639
+    {620, "Tlačový server %s nie je dostupný. Skontrolujte, či je spustený a či je počítač pripojený "
+          "k sieti."},
+    {621, "Tlačiareň \"%s\" tlačový server nepozná. Vyberte inú tlačiareň."},
+    {622, "Tlačiareň \"%s\" teraz neprijíma úlohy. Správa tlačového servera: %s"},
+    {623, "Tlačiareň \"%s\" vyžaduje prihlásenie menom a heslom, ktoré program nepodporuje. Povoľte na "
+          "tlačovom serveri tlač bez prihlásenia alebo vyberte inú tlačiareň. Správa tlačového servera: %s"},
+    {624, "Tlačiareň \"%s\" úlohu neprijala. Správa tlačového servera: %s"},
 
     // Database servers and mail: 640-659
 

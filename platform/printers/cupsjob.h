@@ -1,6 +1,7 @@
 // Print jobs on a CUPS queue. A raw job streams bytes that the queue
 // passes to the device unchanged (dot-matrix output); a document job
 // sends a finished file (the PDF of a drawn job) with job options.
+// Failures of the server throw PrinterError with its Kind and reason.
 //
 // States of a raw job: created -> begin() -> write()* -> finish() or
 // cancel(). Every failure throws PrinterError with the server's message;
@@ -37,6 +38,10 @@ private:
     std::unique_ptr<State> m_state;
 };
 
+// The same for a document held in memory.
+int submitDocumentBytes(const QString &printer, const QString &title, const QByteArray &bytes,
+                        const QString &format, const JobOptions &options);
+
 // Sends the file at `path` (`format` a MIME type such as
 // "application/pdf") to `printer` as one job named `title`. Returns the
 // job id; throws PrinterError when the server refuses it.
@@ -45,5 +50,17 @@ int submitDocument(const QString &printer, const QString &title, const QString &
 
 // Cancels a queued job; nothing when the server no longer has it.
 void cancelJob(const QString &printer, int jobId);
+
+// The print server libcups uses: "host:port", or a local socket's path.
+QString printServerName();
+
+// Whether a connection to the print server can be made within the time.
+bool printServerReachable(int timeoutMs = 5000);
+
+// Makes libcups answer a server's password request with none on this
+// thread (the job then fails with Kind::NeedsAuthentication) instead of
+// calling a prompt a print plugin may have installed. Every job and
+// query of this layer calls it first.
+void refuseServerPasswords();
 
 } // namespace bralvo::platform

@@ -1,6 +1,7 @@
 // Printer list, default printer and per-printer capabilities from CUPS.
 #include "platform/printers/cupsprinters.h"
 
+#include "platform/printers/cupsjob.h"
 #include "platform/printers/papertable.h"
 
 #include <cups/cups.h>
@@ -13,7 +14,11 @@ namespace {
 struct DestList {
     cups_dest_t *dests = nullptr;
     int count = 0;
-    DestList() { count = cupsGetDests2(CUPS_HTTP_DEFAULT, &dests); }
+    DestList()
+    {
+        refuseServerPasswords();
+        count = cupsGetDests2(CUPS_HTTP_DEFAULT, &dests);
+    }
     ~DestList() { cupsFreeDests(count, dests); }
     DestList(const DestList &) = delete;
     DestList &operator=(const DestList &) = delete;

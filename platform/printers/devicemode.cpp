@@ -4,11 +4,14 @@
 #include "platform/printers/cupsprinters.h"
 #include "platform/printers/papertable.h"
 
+#include <cups/cups.h>
+
 namespace bralvo::platform {
 namespace {
 
-
-// PWG 5101.1 custom size: "custom_<w>x<h>mm", whole hundredths trimmed.
+// A size in PWG 5101.1's self-describing form, which the print server
+// reads without knowing the name: "custom_<w>x<h>mm_<w>x<h>mm" (whole
+// hundredths, trailing zeros trimmed).
 QString customMedia(double widthMm, double heightMm)
 {
     auto text = [](double v) {
@@ -19,7 +22,20 @@ QString customMedia(double widthMm, double heightMm)
             s.chop(1);
         return s;
     };
-    return QStringLiteral("custom_%1x%2mm").arg(text(widthMm), text(heightMm));
+    const QString size = QStringLiteral("%1x%2mm").arg(text(widthMm), text(heightMm));
+    return QStringLiteral("custom_") + size + u'_' + size;
+}
+
+// A table paper the printer does not list: its PWG name when the size is
+// a standard one ("iso_a5_148x210mm"), else the self-describing form.
+QString standardMedia(double widthMm, double heightMm)
+{
+    const int w = qRound(widthMm * 100), h = qRound(heightMm * 100);
+    const pwg_media_t *pwg = pwgMediaForSize(w, h);
+    if (pwg && pwg->pwg && qAbs(pwg->width - w) <= 50 && qAbs(pwg->length - h) <= 50
+        && !QByteArray(pwg->pwg).startsWith("custom_"))
+        return QString::fromLatin1(pwg->pwg);
+    return customMedia(widthMm, heightMm);
 }
 
 QString mediaFor(const DeviceMode &mode, const CupsPrinterInfo &printer)
@@ -29,7 +45,7 @@ QString mediaFor(const DeviceMode &mode, const CupsPrinterInfo &printer)
     if (const CupsPaper *p = printer.paper(mode.paperSize))
         return p->media;
     if (const auto size = paperDimensions(mode.paperSize))
-        return customMedia(size->width(), size->height());
+        return standardMedia(size->width(), size->height());
     return {};
 }
 

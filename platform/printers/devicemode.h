@@ -42,8 +42,9 @@ struct DeviceMode {
 using JobOptions = QList<QPair<QString, QString>>;
 
 // The job options for a PDF job on `printer`: "media" (the printer's
-// media name for the paper code, else the table size as a custom PWG
-// size), "copies", "sides" and "media-source" for the fields set. The
+// media name for the paper code; a custom size, and a table paper the
+// printer lacks, by a PWG name the server reads without knowing it:
+// "custom_100x150mm_100x150mm", "iso_a5_148x210mm"), "copies", "sides" and "media-source" for the fields set. The
 // orientation is not sent: the PDF pages already carry it.
 JobOptions jobOptions(const DeviceMode &mode, const CupsPrinterInfo &printer);
 

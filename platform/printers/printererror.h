@@ -1,5 +1,9 @@
 // The error every printer operation throws: the print server cannot be
 // reached, a printer refuses a job, a document cannot be written.
+//
+// Errors of the print server carry what went wrong as a Kind, the
+// printer and the server's own reason, so that the layers above can say
+// it in the program's language; the text they carry here is English.
 #pragma once
 
 #include "platform/error.h"
@@ -8,7 +12,30 @@ namespace bralvo::platform {
 
 class PrinterError : public bralvo::Error {
 public:
+    enum class Kind {
+        Other,                // a local failure (a file, a job not open)
+        ServerUnreachable,    // no connection to the print server
+        NoSuchPrinter,        // the server does not know the printer
+        NotAccepting,         // the printer is not accepting jobs
+        NeedsAuthentication,  // the server wants a user and password
+        Refused,              // any other refusal of the server
+    };
+
     using bralvo::Error::Error;
+    // The English text: "The printer "<printer>" did not accept the job:
+    // <reason>", or that the server cannot be reached.
+    PrinterError(Kind kind, const QString &printer, const QString &reason);
+    // The same failure told in another text.
+    PrinterError(const PrinterError &other, const QString &userText);
+
+    Kind kind() const { return m_kind; }
+    const QString &printer() const { return m_printer; }
+    const QString &reason() const { return m_reason; }
+
+private:
+    Kind m_kind = Kind::Other;
+    QString m_printer;
+    QString m_reason;
 };
 
 } // namespace bralvo::platform

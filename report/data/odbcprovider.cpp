@@ -166,7 +166,8 @@ void readCell(const Statement &st, SQLUSMALLINT col, TFieldType type, RowSet &ro
         st.check(SQLGetData(st.h, col, SQL_C_DOUBLE, &v, 0, &indicator));
         if (indicator != SQL_NULL_DATA)
             rows.setReal(c, v);
-    } else if (isBlobType(type) && !isTextType(type)) {
+    } else if ((isBlobType(type) && !isTextType(type)) || type == ftBytes || type == ftVarBytes) {
+        // Binary columns as their bytes: read as text they would be lost.
         QByteArray bytes;
         if (readLong(st, col, SQL_C_BINARY, bytes))
             rows.setBytes(c, bytes);

@@ -42,6 +42,7 @@ public:
     bool IsBlobField(const QString &fieldName) override;
     int RecordCount() override;
     void CopyBlobTo(const QString &fieldName, platform::Persistent *target) override;
+    void CopyBlobTo(const QString &fieldName, platform::Stream &target) override;
     void GetFieldList(platform::StringList &list) override;
 
 protected:

@@ -170,28 +170,54 @@ TrpFieldType TrpDBDataset::FieldType(const QString &fieldName)
     return field->DataType() == data::ftBoolean ? fftBoolean : fftNumeric;
 }
 
+namespace {
+
+// Blobs and memos, and binary columns: drivers of typeless databases
+// (SQLite through ODBC) report a BLOB column as plain binary data.
+bool holdsLargeData(const data::TField &field)
+{
+    return field.IsBlob() || field.DataType() == data::ftBytes || field.DataType() == data::ftVarBytes;
+}
+
+} // namespace
+
 bool TrpDBDataset::IsBlobField(const QString &fieldName)
 {
     Open();
     bool listed = false;
     data::TField *field = listedField(fieldName, listed);
-    return field && field->IsBlob();
+    return field && holdsLargeData(*field);
 }
+
+namespace {
+
+// The blob field of that name; a missing name raises the list's index error.
+data::TField *blobField(platform::StringList &list, const QString &fieldName)
+{
+    list.setCaseSensitive(false);
+    const int i = list.indexOf(fieldName);
+    auto *field = static_cast<data::TField *>(list.object(i));
+    return field && holdsLargeData(*field) ? field : nullptr;
+}
+
+} // namespace
 
 void TrpDBDataset::CopyBlobTo(const QString &fieldName, platform::Persistent *target)
 {
     Open();
-    platform::StringList &list = FieldList();
-    list.setCaseSensitive(false);
-    const int i = list.indexOf(fieldName);
-    auto *field = static_cast<data::TField *>(list.object(i)); // a missing name: the list's index error
-    if (!field || !field->IsBlob())
+    data::TField *field = blobField(FieldList(), fieldName);
+    if (!field)
         return;
-    if (auto *lines = dynamic_cast<TWideStrings *>(target)) {
+    if (auto *lines = dynamic_cast<TWideStrings *>(target))
         lines->SetText(data::isTextType(field->DataType()) ? field->AsString() : QString::fromUtf8(field->AsBytes()));
-    } else if (auto *stream = dynamic_cast<platform::Stream *>(target)) {
-        field->SaveToStream(*stream);
-        stream->seek(0);
+}
+
+void TrpDBDataset::CopyBlobTo(const QString &fieldName, platform::Stream &target)
+{
+    Open();
+    if (data::TField *field = blobField(FieldList(), fieldName)) {
+        field->SaveToStream(target);
+        target.seek(0);
     }
 }
 

@@ -435,6 +435,27 @@ void TrpDrawText::drawLine(DrawContext &ctx, const QString &text, int align,
     }
 }
 
+// Underline and strike-out are drawn here rather than by the glyph run:
+// Qt draws a run's decorations where the raster engine has already
+// applied the painter's transform once more, so on an image (the
+// preview, pictures of memos) they land off to the right of the words.
+void drawDecorations(QPainter &canvas, const TrpDrawText::DrawnRun &run, TrpFontFace &metrics, double width) {
+    if (!(run.style & (platform::fsUnderline | platform::fsStrikeOut)) || width <= 0)
+        return;
+    const QRawFont &raw = metrics.rawFont();
+    const double thickness = std::max(1.0, std::round(raw.lineThickness()));
+    const double baseline = metrics.ascent();
+    const QColor color = qColor(run.color);
+    if (run.style & platform::fsUnderline) {
+        const double below = std::max(1.0, std::round(raw.underlinePosition()));
+        canvas.fillRect(QRectF(0, baseline + below - thickness / 2, width, thickness), color);
+    }
+    if (run.style & platform::fsStrikeOut) {
+        const double above = std::round(metrics.ascent() / 3.0);
+        canvas.fillRect(QRectF(0, baseline - above - thickness / 2, width, thickness), color);
+    }
+}
+
 void TrpDrawText::paintRun(DrawContext &ctx, const DrawnRun &run, TrpFontFace &metrics) const {
     QList<quint32> glyphs;
     QList<QPointF> positions;
@@ -443,8 +464,6 @@ void TrpDrawText::paintRun(DrawContext &ctx, const DrawnRun &run, TrpFontFace &m
     glyphRun.setRawFont(metrics.rawFont());
     glyphRun.setGlyphIndexes(glyphs);
     glyphRun.setPositions(positions);
-    glyphRun.setUnderline(run.style & platform::fsUnderline);
-    glyphRun.setStrikeOut(run.style & platform::fsStrikeOut);
     QPainter &canvas = *ctx.canvas;
     canvas.save();
     canvas.translate(run.x, run.y);
@@ -452,6 +471,7 @@ void TrpDrawText::paintRun(DrawContext &ctx, const DrawnRun &run, TrpFontFace &m
         canvas.rotate(-m_rotation); // escapement turns counter-clockwise
     canvas.setPen(qColor(run.color));
     canvas.drawGlyphRun(QPointF(0, 0), glyphRun);
+    drawDecorations(canvas, run, metrics, double(pen));
     if (auto *recorder = dynamic_cast<TrpTextRunRecorder *>(canvas.device())) {
         const QRectF box(0, 0, double(pen), metrics.ascent() + metrics.descent());
         recorder->recordTextRun(run.text, canvas.transform().mapRect(box));

@@ -3,6 +3,7 @@
 #include "report/engine/trppagesprinter.h"
 
 #include "platform/error.h"
+#include "platform/printers/cupsjob.h"
 #include "report/engine/trpdmpexportslot.h"
 #include "report/engine/trpprinters.h"
 #include "report/model/trpenginebases.h"
@@ -81,10 +82,20 @@ void TrpPagesPrinter::setCopyNo(int v)
         m_hooks.setCopyNo(v);
 }
 
+QString NoPrintersText()
+{
+    if (platform::printServerReachable())
+        return GetResources().Get(QStringLiteral("clNoPrinters"));
+    const platform::PrinterError down(platform::PrinterError::Kind::ServerUnreachable, QString(),
+                                      platform::printServerName());
+    return rpPrinterErrorText(down);
+}
+
 bool TrpPagesPrinter::Print()
 {
     if (!rpPrinters().HasPhysicalPrinters()) {
-        ShowLibraryErrorBox(GetResources().Get(QStringLiteral("clNoPrinters")));
+        // No printers may only mean that the print server is down.
+        ShowLibraryErrorBox(NoPrintersText());
         return false;
     }
     if (m_hooks.setPrintScale)
@@ -293,6 +304,11 @@ bool TrpPagesPrinter::defaultStep(int index)
 
 void TrpPagesPrinter::drawTile(int index, double scaleX, double scaleY, double offsetX, double offsetY)
 {
+    if (TrpPrintDocument *document = m_printer->Document()) {
+        if (m_hooks.placePage)
+            m_hooks.placePage(index, *document, scaleX, scaleY, offsetX, offsetY);
+        return;
+    }
     QPainter *canvas = m_printer->Canvas();
     if (canvas)
         m_pages.DrawPage(index, *canvas, scaleX, scaleY, offsetX, offsetY);

@@ -25,6 +25,7 @@ namespace bralvo::report {
 
 class TrpCustomPreviewPages;
 class TrpCustomPrinter;
+class TrpPrintDocument;
 class TrpReport;
 class TrpReportPage;
 
@@ -32,6 +33,11 @@ class TrpReportPage;
 struct TrpPrintHooks {
     std::function<void(int copyNo)> setCopyNo;       // memos read it; 0 after
     std::function<void(double scale)> setPrintScale;  // 1.0 unless scaling
+    // Puts page Index on a job written by the report's PDF writer, as
+    // DrawPage paints it on a printer canvas with these scales and offsets.
+    std::function<void(int index, TrpPrintDocument &document, double scaleX, double scaleY,
+                       double offsetX, double offsetY)>
+        placePage;
 };
 
 // The print dialog lives in the window layer: it edits the report's
@@ -45,6 +51,10 @@ void SetPrintDialogRunner(TrpPrintDialogRunner runner);
 // Makes the printer named in PrintOptions.Printer current when the list
 // knows it; otherwise nothing.
 void SelectReportPrinter(const TrpReport &report);
+
+// What printing says when the list holds no printer: that the print
+// server cannot be reached when it cannot, else "clNoPrinters".
+QString NoPrintersText();
 
 // Fit(A, B): how many B fit along A, one more when the rest is 11 mm or
 // more, else A / B rounded (halves to even).

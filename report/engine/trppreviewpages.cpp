@@ -491,6 +491,10 @@ bool TrpPreviewPages::Print()
     TrpPrintHooks hooks;
     hooks.setCopyNo = [this](int copyNo) { m_copyNo = copyNo; };
     hooks.setPrintScale = [this](double scale) { m_printScale = scale; };
+    hooks.placePage = [this](int index, TrpPrintDocument &document, double scaleX, double scaleY,
+                             double offsetX, double offsetY) {
+        PlacePage(index, document, scaleX, scaleY, offsetX, offsetY);
+    };
     return TrpPagesPrinter(*this, std::move(hooks)).Print();
 }
 

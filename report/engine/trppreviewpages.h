@@ -29,6 +29,7 @@
 namespace bralvo::report {
 
 class TrpOutline;
+class TrpPrintDocument;
 
 class TrpPreviewPages : public TrpCustomPreviewPages {
 public:
@@ -85,6 +86,11 @@ public:
     void ModifyPage(int index, TrpReportPage *page) override;
     void DrawPage(int index, QPainter &canvas, double scaleX, double scaleY, double offsetX,
                   double offsetY) override;
+    // Puts page Index on a print job written by the report's PDF writer:
+    // the views DrawPage paints on a printer canvas, with the same memo
+    // settings (page count, copy number), the page's background first.
+    void PlacePage(int index, TrpPrintDocument &document, double scaleX, double scaleY, double offsetX,
+                   double offsetY);
     void ObjectOver(int index, int x, int y, Qt::MouseButton button, Qt::KeyboardModifiers shift, double scale,
                     int offsetX, int offsetY, bool click, Qt::CursorShape &cursor) override;
     void AddFrom(TrpReport *report) override;

@@ -1,11 +1,13 @@
 // Drawing prepared pages, clicks into them, and editing pages from the
 // preview (empty, deleted, modified and appended pages).
 #include "report/engine/trppreviewpages.h"
+#include "report/engine/trpprintdocument.h"
 
 #include "platform/vectorstate.h"
 #include "report/model/trpband.h"
 #include "report/model/trpmemoview.h"
 #include "report/model/trpnumberbounds.h"
+#include "report/model/trppictureview.h"
 #include "report/model/trppage.h"
 #include "report/model/trpreport.h"
 #include "report/model/trpserializer.h"
@@ -162,6 +164,46 @@ void TrpPreviewPages::DrawPage(int index, QPainter &canvas, double scaleX, doubl
         view->SetPrinting(false);
     }
     canvas.restore();
+}
+
+void TrpPreviewPages::PlacePage(int index, TrpPrintDocument &document, double scaleX, double scaleY,
+                                double offsetX, double offsetY)
+{
+    TrpReportPage *page = GetPage(index);
+    if (!page)
+        return;
+    MirrorScope mirror(*page, index);
+    document.BeginPage(*page, scaleX, scaleY, offsetX, offsetY);
+    const auto place = [&document](TrpView &view) {
+        platform::clearUpperVectorState();
+        view.SetPrinting(true);
+        struct Done {
+            TrpView &v;
+            ~Done() { v.SetPrinting(false); }
+        } done{view};
+        document.AddView(view);
+    };
+    // Only a page with something of its own to show has a background: an
+    // empty one would go out as a white picture of the whole page.
+    TrpPictureView *background = page->BackgroundView();
+    if (background && (page->Color() != clNone || page->Frame()->Typ() != 0
+                       || (page->BackPicture() && !page->BackPicture()->IsEmpty()))) {
+        background->SetBounds(0, 0, page->Width() - (page->LeftMargin() + page->RightMargin()) * kPxPerMm,
+                              page->Height() - (page->TopMargin() + page->BottomMargin()) * kPxPerMm);
+        place(*background);
+    }
+    const int pageCount = GetCount();
+    for (TrpComponent *obj : page->AllObjects()) {
+        auto *view = dynamic_cast<TrpView *>(obj);
+        if (!view || !view->Printable())
+            continue;
+        if (auto *memo = dynamic_cast<TrpCustomMemoView *>(view)) {
+            PrepareMemoForOutput(*memo, pageCount, m_copyNo);
+            memo->SetPrintScale(1.0);  // the document scales the whole page
+        }
+        place(*view);
+    }
+    document.EndPage();
 }
 
 // --- clicks

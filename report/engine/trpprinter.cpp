@@ -5,6 +5,9 @@
 #include "platform/printers/papertable.h"
 #include "platform/printers/printererror.h"
 #include "report/model/trpnumberbounds.h"
+#include "services/uitexts.h"
+
+#include <QSaveFile>
 
 #include <cmath>
 
@@ -19,8 +22,15 @@ TrpPropertiesDialog &propertiesDialog()
     return dialog;
 }
 
-[[noreturn]] void notValid()
+// A printer the server could not describe: when the server itself is
+// gone, that is what the user is told.
+[[noreturn]] void notValid(const QString &printer)
 {
+    if (!platform::printServerReachable()) {
+        const platform::PrinterError down(platform::PrinterError::Kind::ServerUnreachable, printer,
+                                          platform::printServerName());
+        throw platform::PrinterError(down, rpPrinterErrorText(down));
+    }
     throw platform::PrinterError(QStringLiteral("Printer selected is not valid"));
 }
 
@@ -74,6 +84,54 @@ PaperBox oriented(PaperBox b, bool landscape)
 
 } // namespace
 
+QString rpPrinterErrorText(const platform::PrinterError &error)
+{
+    using Kind = platform::PrinterError::Kind;
+    const QString &printer = error.printer();
+    const QString &reason = error.reason();
+    switch (error.kind()) {
+    case Kind::ServerUnreachable:
+        return services::FillPlaceholders(services::MessageText(620), {reason});
+    case Kind::NoSuchPrinter:
+        return services::FillPlaceholders(services::MessageText(621), {printer});
+    case Kind::NotAccepting:
+        return services::FillPlaceholders(services::MessageText(622), {printer, reason});
+    case Kind::NeedsAuthentication:
+        return services::FillPlaceholders(services::MessageText(623), {printer, reason});
+    case Kind::Refused:
+        return services::FillPlaceholders(services::MessageText(624), {printer, reason});
+    case Kind::Other:
+        break;
+    }
+    return error.userText();
+}
+
+template <class F>
+auto TrpPrinter::Translated(F f) -> decltype(f())
+{
+    try {
+        return f();
+    } catch (const platform::PrinterError &e) {
+        if (e.kind() == platform::PrinterError::Kind::Other)
+            throw;
+        throw platform::PrinterError(e, rpPrinterErrorText(e));
+    }
+}
+
+namespace {
+
+TrpPrintDocumentMaker &documentMaker()
+{
+    static TrpPrintDocumentMaker maker;
+    return maker;
+}
+
+} // namespace
+
+void SetPrintDocumentMaker(TrpPrintDocumentMaker maker) { documentMaker() = std::move(maker); }
+
+const TrpPrintDocumentMaker &PrintDocumentMaker() { return documentMaker(); }
+
 void SetPrinterPropertiesDialog(TrpPropertiesDialog Dialog)
 {
     propertiesDialog() = std::move(Dialog);
@@ -83,12 +141,61 @@ TrpPrinter::TrpPrinter(const QString &Name, const QString &Port) : TrpCustomPrin
 
 TrpPrinter::~TrpPrinter() = default;
 
-QPainter *TrpPrinter::Canvas() const { return m_pdf.painter(); }
+QPainter *TrpPrinter::Canvas() const { return m_doc ? nullptr : m_pdf.painter(); }
+
+TrpPrintDocument *TrpPrinter::Document() const { return m_docPage ? m_doc.get() : nullptr; }
+
+void TrpPrinter::StartDocument()
+{
+    m_docPage = false;
+    if (const TrpPrintDocumentMaker &make = PrintDocumentMaker()) {
+        m_pdf.abort();
+        m_doc = make(m_documentTitle);
+        return;
+    }
+    m_doc.reset();
+    m_pdf.begin(m_documentTitle, m_dpi.y());
+}
+
+int TrpPrinter::PageCount() const { return m_doc ? m_doc->SheetCount() : m_pdf.pageCount(); }
+
+int TrpPrinter::FinishDocument(bool toPrinter)
+{
+    m_docPage = false;
+    if (!m_doc) {
+        if (!toPrinter) {
+            m_pdf.finishToFile(m_outputFileName);
+            return 0;
+        }
+        return Translated([&] { return m_pdf.finishToPrinter(m_name, m_jobOptions); });
+    }
+    const std::unique_ptr<TrpPrintDocument> doc = std::move(m_doc);
+    if (doc->SheetCount() == 0)
+        return 0;
+    const QByteArray pdf = doc->Finish();
+    if (toPrinter)
+        return Translated([&] {
+            return platform::submitDocumentBytes(m_name, m_documentTitle, pdf,
+                                                 QStringLiteral("application/pdf"), m_jobOptions);
+        });
+    QSaveFile out(m_outputFileName);
+    if (!out.open(QIODevice::WriteOnly) || out.write(pdf) != pdf.size() || !out.commit())
+        throw platform::PrinterError(QStringLiteral("Cannot write the print file %1: %2")
+                                         .arg(m_outputFileName, out.errorString()));
+    return 0;
+}
+
+void TrpPrinter::DropDocument()
+{
+    m_docPage = false;
+    m_doc.reset();
+    m_pdf.abort();
+}
 
 void TrpPrinter::ReadCapabilities()
 {
     if (!m_info || m_info->dpi.x() <= 0 || m_info->dpi.y() <= 0)
-        notValid();
+        notValid(m_name);
     m_dpi = m_info->dpi;
     const PaperBox b = oriented(uprightBox(m_mode, *m_info), m_mode.orientation == 2);
     m_exactWidth = b.width;
@@ -136,7 +243,7 @@ void TrpPrinter::ApplyPaperForView(int PaperCode, bool Landscape, double PaperWi
                                    double PaperHeight)
 {
     if (!m_info)
-        notValid();
+        notValid(m_name);
     if (PaperCode == platform::kCustomPaper) {
         ApplyPaperForView(platform::kA4Paper, Landscape, 0, 0);
         m_paperWidth = m_exactWidth = PaperWidth;
@@ -155,7 +262,7 @@ void TrpPrinter::ApplyPrintSettings(int PaperCode, bool Landscape, int Copies, i
                                     int Bin, double PaperHeight, double PaperWidth)
 {
     if (!m_info)
-        notValid();
+        notValid(m_name);
     m_mode.fields |= DeviceMode::Orientation | DeviceMode::PaperSize | DeviceMode::Copies
                      | DeviceMode::DefaultSource;
     if (Duplex != 1)
@@ -193,8 +300,8 @@ platform::JobOptions TrpPrinter::CurrentJobOptions() const
 void TrpPrinter::BeginDoc()
 {
     if (!m_info)
-        notValid();
-    m_pdf.begin(m_documentTitle, m_dpi.y());
+        notValid(m_name);
+    StartDocument();
     m_docOpen = true;
     m_jobOptions = CurrentJobOptions();
     m_queuedJobs.clear();
@@ -205,8 +312,8 @@ void TrpPrinter::BeginDoc()
 void TrpPrinter::FlushJob()
 {
     try {
-        m_queuedJobs.append(m_pdf.finishToPrinter(m_name, m_jobOptions));
-        m_pdf.begin(m_documentTitle, m_dpi.y());
+        m_queuedJobs.append(FinishDocument(true));
+        StartDocument();
     } catch (...) {
         Abort();  // the parts already queued are cancelled too
         throw;
@@ -218,10 +325,17 @@ void TrpPrinter::BeginPage()
     if (!m_docOpen)
         throw platform::PrinterError(QStringLiteral("No print job is open."));
     const platform::JobOptions options = CurrentJobOptions();
-    if (m_pdf.pageCount() > 0 && options != m_jobOptions && m_outputFileName.isEmpty())
+    if (PageCount() > 0 && options != m_jobOptions && m_outputFileName.isEmpty())
         FlushJob();
     m_jobOptions = options;
-    m_pdf.beginPage(QSizeF(m_exactWidth, m_exactHeight), QPointF(m_leftMargin, m_topMargin));
+    const QSizeF paper(m_exactWidth, m_exactHeight);
+    const QPointF margin(m_leftMargin, m_topMargin);
+    if (m_doc) {
+        m_doc->BeginSheet(paper, margin, m_dpi);
+        m_docPage = true;
+    } else {
+        m_pdf.beginPage(paper, margin);
+    }
 }
 
 void TrpPrinter::EndPage() {}
@@ -233,10 +347,7 @@ void TrpPrinter::EndDoc()
     m_docOpen = false;
     m_chosenBin = -1;
     try {
-        if (m_outputFileName.isEmpty())
-            m_pdf.finishToPrinter(m_name, m_jobOptions);
-        else
-            m_pdf.finishToFile(m_outputFileName);
+        FinishDocument(m_outputFileName.isEmpty());
     } catch (...) {
         // Half a document must not come out of the printer.
         for (int id : std::as_const(m_queuedJobs))
@@ -249,7 +360,7 @@ void TrpPrinter::EndDoc()
 
 void TrpPrinter::Abort()
 {
-    m_pdf.abort();
+    DropDocument();
     for (int id : std::as_const(m_queuedJobs))
         platform::cancelJob(m_name, id);
     m_queuedJobs.clear();
@@ -257,11 +368,20 @@ void TrpPrinter::Abort()
     m_chosenBin = -1;
 }
 
-void TrpPrinter::BeginRawDoc() { m_raw.begin(m_name, m_documentTitle); }
+void TrpPrinter::BeginRawDoc()
+{
+    Translated([&] { m_raw.begin(m_name, m_documentTitle); });
+}
 
-void TrpPrinter::WriteRaw(const QByteArray &Bytes) { m_raw.write(Bytes); }
+void TrpPrinter::WriteRaw(const QByteArray &Bytes)
+{
+    Translated([&] { m_raw.write(Bytes); });
+}
 
-void TrpPrinter::EndRawDoc() { m_raw.finish(); }
+void TrpPrinter::EndRawDoc()
+{
+    Translated([&] { m_raw.finish(); });
+}
 
 void TrpPrinter::ShowPropertiesDialog()
 {

@@ -16,6 +16,8 @@
 #include "platform/printers/cupsprinters.h"
 #include "platform/printers/devicemode.h"
 #include "platform/printers/pdfprintjob.h"
+#include "platform/printers/printererror.h"
+#include "report/engine/trpprintdocument.h"
 #include "report/model/trppage.h"
 
 #include <QByteArray>
@@ -86,6 +88,9 @@ public:
     // a QPrinter at DPI, so text is measured at the printer's resolution;
     // its origin is the printable area's top-left corner, in dots.
     virtual QPainter *Canvas() const { return nullptr; }
+    // The open page's document when the job is written by the report's
+    // PDF writer (then Canvas is nullptr); nullptr otherwise.
+    virtual TrpPrintDocument *Document() const { return nullptr; }
     bool DefaultOrientation() const { return m_defaultOrientation; }
     int DefaultPaper() const { return m_defaultPaper; }
     double DefaultPaperHeight() const { return m_defaultPaperHeight; }
@@ -161,6 +166,7 @@ public:
                             double PaperHeight, double PaperWidth) override;
     void ShowPropertiesDialog() override;
     QPainter *Canvas() const override;
+    TrpPrintDocument *Document() const override;
 
     // The device mode that the next page or raw job is sent with.
     const platform::DeviceMode &Mode() const { return m_mode; }
@@ -169,9 +175,21 @@ private:
     void ReadCapabilities();
     platform::JobOptions CurrentJobOptions() const;
     void FlushJob();
+    void StartDocument();
+    int PageCount() const;
+    // Ends the document and queues it (or writes OutputFileName); the
+    // job id, 0 when nothing was sent.
+    int FinishDocument(bool toPrinter);
+    void DropDocument();
+    // Runs F; a print-server failure leaves it with its text in the
+    // program's language.
+    template <class F>
+    auto Translated(F f) -> decltype(f());
 
     std::optional<platform::CupsPrinterInfo> m_info;
     platform::DeviceMode m_mode;
+    std::unique_ptr<TrpPrintDocument> m_doc;  // the report's PDF writer, when installed
+    bool m_docPage = false;                   // a sheet of m_doc is open
     platform::PdfPrintJob m_pdf;
     platform::CupsRawJob m_raw;
     platform::JobOptions m_jobOptions;
@@ -234,6 +252,12 @@ private:
     int m_printerIndex = -1;
     std::vector<std::unique_ptr<TrpCustomPrinter>> m_printers;
 };
+
+// The text a user reads for a print-server failure, in the program's
+// language (the UI text table): the server cannot be reached, no such
+// printer, not accepting jobs, wants a password, any other refusal, each
+// with the server's reason; other errors keep their own text.
+QString rpPrinterErrorText(const platform::PrinterError &error);
 
 // The one process-wide list, made on first call and never re-read.
 TrpPrinters &rpPrinters();

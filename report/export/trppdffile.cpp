@@ -37,8 +37,22 @@ TrpPDFPage::TrpPDFPage(TrpPDFFile *file, const TrpReportPage &page, qint64 conte
     : m_file(file), m_width(pagePoints(page.Width(), page.PaperWidth())),
       m_height(pagePoints(page.Height(), page.PaperHeight())),
       m_marginLeft((mirrored ? page.RightMargin() : page.LeftMargin()) * kPixelsPerMm * 0.75), m_marginTop(page.TopMargin() * kPixelsPerMm * 0.75),
-      m_contentStart(contentStart)
+      m_mediaWidth(m_width), m_mediaHeight(m_height), m_contentStart(contentStart)
 {
+}
+
+TrpPDFPage::TrpPDFPage(TrpPDFFile *file, double widthPt, double heightPt, qint64 contentStart)
+    : m_file(file), m_width(widthPt), m_height(heightPt), m_marginLeft(0), m_marginTop(0),
+      m_mediaWidth(widthPt), m_mediaHeight(heightPt), m_contentStart(contentStart)
+{
+}
+
+void TrpPDFPage::SetFrame(const TrpReportPage &page)
+{
+    m_width = pagePoints(page.Width(), page.PaperWidth());
+    m_height = pagePoints(page.Height(), page.PaperHeight());
+    m_marginLeft = page.LeftMargin() * kPixelsPerMm * 0.75;
+    m_marginTop = page.TopMargin() * kPixelsPerMm * 0.75;
 }
 
 void TrpPDFPage::SetContent(qint64 start, qint64 length, qint64 rawLength, bool packed)
@@ -64,9 +78,9 @@ void TrpPDFPage::Write(platform::Stream &stream)
     out += "<<\r\n/Type /Page\r\n/Parent ";
     AppendPdfInt(out, m_file->PagesObject());
     out += " 0 R\r\n/MediaBox [0 0 ";
-    AppendPdfNumber(out, m_width);
+    AppendPdfNumber(out, m_mediaWidth);
     out += ' ';
-    AppendPdfNumber(out, m_height);
+    AppendPdfNumber(out, m_mediaHeight);
     out += " ]\r\n/Resources <<\r\n/Font <<\r\n";
     for (const auto &font : m_file->Fonts()) {
         out += "/F";
@@ -134,13 +148,22 @@ void TrpPDFFile::AddWarning(const QString &text)
 
 TrpPDFPage *TrpPDFFile::AddPdfPage(const TrpReportPage &page, bool mirrored)
 {
+    return addPage([&](qint64 position) { return std::make_unique<TrpPDFPage>(this, page, position, mirrored); });
+}
+
+TrpPDFPage *TrpPDFFile::AddPdfSheet(double widthPt, double heightPt)
+{
+    return addPage([&](qint64 position) { return std::make_unique<TrpPDFPage>(this, widthPt, heightPt, position); });
+}
+
+TrpPDFPage *TrpPDFFile::addPage(const std::function<std::unique_ptr<TrpPDFPage>(qint64 position)> &make)
+{
     qint64 lastLength = 0;
     if (!m_pages.empty()) {
         FinishPage(*m_pages.back());
         lastLength = m_pages.back()->RawLength();
     }
-    const qint64 position = m_scratch ? m_scratch->position() : 0;
-    auto pdfPage = std::make_unique<TrpPDFPage>(this, page, position, mirrored);
+    std::unique_ptr<TrpPDFPage> pdfPage = make(m_scratch ? m_scratch->position() : 0);
     pdfPage->SetIndex(int(m_pages.size()) + 1);
     // The pages of a report are much alike: room for as much as the last
     // one spares the new page's buffer its steps of growing.

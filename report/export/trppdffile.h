@@ -16,6 +16,7 @@
 
 #include <QList>
 #include <QStringList>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -39,10 +40,17 @@ public:
     // Mirrored: the page's right margin is its left one (an even page of a
     // report with mirrored margins).
     TrpPDFPage(TrpPDFFile *file, const TrpReportPage &page, qint64 contentStart, bool mirrored = false);
+    // A sheet of a print job, WidthPt x HeightPt; the pages placed on it
+    // set their coordinates with SetFrame.
+    TrpPDFPage(TrpPDFFile *file, double widthPt, double heightPt, qint64 contentStart);
+
+    // The views that follow are placed in Page's coordinates (its height
+    // and margins, as on a page of its own); the sheet keeps its size.
+    void SetFrame(const TrpReportPage &page);
 
     TrpPDFFile *File() const { return m_file; }
-    double Width() const { return m_width; }   // points
-    double Height() const { return m_height; } // points
+    double Width() const { return m_width; }   // points, of the frame
+    double Height() const { return m_height; } // points, of the frame
     // Margins in points: objects sit inside the margins, as the preview
     // and the printer place them.
     double MarginLeft() const { return m_marginLeft; }
@@ -79,6 +87,7 @@ private:
     TrpPDFFile *m_file;
     double m_width, m_height;
     double m_marginLeft, m_marginTop;
+    double m_mediaWidth, m_mediaHeight;
     qint64 m_contentStart;
     qint64 m_contentLength = 0;
     qint64 m_rawLength = 0;
@@ -152,6 +161,8 @@ public:
     // in memory. Compressed and the content level apply to the pages
     // finished after they are set; views go to the page added last.
     TrpPDFPage *AddPdfPage(const TrpReportPage &page, bool mirrored = false);
+    // The same for a sheet of a print job (see TrpPDFPage).
+    TrpPDFPage *AddPdfSheet(double widthPt, double heightPt);
     // 0-based index of the font of equal name, style and character set
     // (added when new). Unicode: the glyph-number variant of the font.
     int FindOrAddPdfFont(const platform::Font &font, bool unicode = false);
@@ -176,6 +187,7 @@ public:
 private:
     struct ViewBox;
     struct MemoText;
+    TrpPDFPage *addPage(const std::function<std::unique_ptr<TrpPDFPage>(qint64 position)> &make);
     void writeCatalog(platform::Stream &stream, const TrpPDFOutlineNode *root, int nodeCount);
     void writeInfo(platform::Stream &stream, const QString &date);
     void writePageTree(platform::Stream &stream);

@@ -19,6 +19,7 @@
 #include <QImage>
 #include <QPainter>
 #include <cmath>
+#include <utility>
 
 namespace bralvo::report {
 
@@ -462,11 +463,16 @@ void TrpPDFFile::exportMemoLines(TrpPDFPage &page, TrpCustomMemoView &memo, cons
             out += ')';
         }
         out += " Tj\r\nET\r\n";
-        if (font.style() & platform::fsUnderline) {
-            const double uy = y - font.size() * 0.12;
+        // Underline below the baseline, strike-out through the middle of
+        // the small letters, as the preview draws them.
+        for (const auto &[flag, offset] : {std::pair{int(platform::fsUnderline), -0.12},
+                                           std::pair{int(platform::fsStrikeOut), 0.27}}) {
+            if (!(font.style() & flag))
+                continue;
+            const double ly = y + font.size() * offset;
             strokeStyle(page, font.color() == clNone ? 0 : font.color(), font.size() * 0.08);
-            move(page, x, uy);
-            line(page, x + kit.GetTextWidth(raw, memo.CharSpacing()) * 0.75, uy);
+            move(page, x, ly);
+            line(page, x + kit.GetTextWidth(raw, memo.CharSpacing()) * 0.75, ly);
             page.AppendLine("S");
         }
     }

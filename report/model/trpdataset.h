@@ -13,6 +13,7 @@
 #pragma once
 
 #include "platform/collection.h"
+#include "platform/stream.h"
 #include "platform/stringlist.h"
 #include "platform/variant.h"
 #include "report/model/trpcomponent.h"
@@ -114,8 +115,11 @@ public:
     virtual bool IsBlobField(const QString &fieldName) { return false; }
     // RangeEndCount when RangeBegin = rbFirst and RangeEnd = reCount, else 0.
     virtual int RecordCount();
-    // Memo and picture objects load a blob field's content this way.
+    // Memo objects load a blob field's content into their lines this way.
     virtual void CopyBlobTo(const QString &fieldName, platform::Persistent *target) {}
+    // Picture objects load a blob field's bytes this way: they are written
+    // at the stream's position and the stream is set back to its start.
+    virtual void CopyBlobTo(const QString &fieldName, platform::Stream &target) {}
     // Clears List (the base knows no fields).
     virtual void GetFieldList(platform::StringList &list);
     // Whether GetFieldList names FieldName (ignoring case).

@@ -63,10 +63,17 @@ std::unique_ptr<TrpPictureView> makePageBackground(const TrpReportPage &page)
 // one drawing on a scratch bitmap.
 void prepareMemoForExport(TrpCustomMemoView &memo, int pageCount)
 {
+    PrepareMemoForOutput(memo, pageCount, 1);
+}
+
+} // namespace
+
+void PrepareMemoForOutput(TrpCustomMemoView &memo, int pageCount, int copyNo)
+{
     if (memo.Highlight()->Active())
         memo.SetFont(memo.Highlight()->Font());
     memo.SetTotalPages(pageCount);
-    memo.SetCopyNo(1);
+    memo.SetCopyNo(copyNo);
     memo.ApplyPrintMacros();
     if (!memo.AutoWidth())
         return;
@@ -74,6 +81,8 @@ void prepareMemoForExport(TrpCustomMemoView &memo, int pageCount)
     QPainter painter(&scratch);
     memo.Draw(painter, 1, 1, 0, 0);
 }
+
+namespace {
 
 // Shows no pages while an export changes them; unlocked (and so
 // repainted) however the export ends.

@@ -155,6 +155,14 @@ private:
 };
 
 // The store of prepared pages; one per report.
+class TrpCustomMemoView;
+
+// What the preview and printing do to a memo before it goes into a file
+// or a printed document: the highlight's font, the page count and copy
+// number with their macros resolved, and an auto-width memo sized by one
+// drawing on a scratch bitmap.
+void PrepareMemoForOutput(TrpCustomMemoView &memo, int pageCount, int copyNo);
+
 class TrpCustomPreviewPages {
 public:
     // Keeps the report. The concrete store gives itself its outline

@@ -22,6 +22,8 @@ GraphicKind DetectGraphicKind(const QByteArray &b)
         return GraphicKind::EnhancedMetafile;
     if (n >= 6 && qFromLittleEndian<quint16>(p + 2) < 2)
         return GraphicKind::Icon;
+    if (b.startsWith(QByteArrayView("\x89PNG\r\n\x1a\n", 8)))
+        return GraphicKind::Png;
     return GraphicKind::None;
 }
 

@@ -13,12 +13,15 @@
 namespace bralvo::report {
 
 // The graphic classes a picture can hold, found from the first bytes.
-enum class GraphicKind { None, Bitmap, Jpeg, Metafile, EnhancedMetafile, Icon, Other };
+enum class GraphicKind { None, Bitmap, Jpeg, Metafile, EnhancedMetafile, Icon, Png, Other };
 
 // Format detection of picture data at its start: "BM" in 14 bytes:
 // bitmap; FF D8: JPEG; 9AC6CDD7 (little-endian) in 22 bytes: placeable
 // metafile; " EMF" at offset 40 of 100 bytes: enhanced metafile; a
-// 16-bit value below 2 at offset 2 of 6 bytes: icon; else None.
+// 16-bit value below 2 at offset 2 of 6 bytes: icon; the eight-byte PNG
+// signature: PNG (this library's own addition, so that PNG pictures keep
+// through the prepared pages' picture cache like bitmaps and JPEGs);
+// else None.
 GraphicKind DetectGraphicKind(const QByteArray &bytes);
 
 // Empty by default; assign copies the bytes.

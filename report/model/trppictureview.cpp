@@ -135,9 +135,8 @@ void TrpPictureView::GetData()
         return;
     }
     if (IsDataField() && DataSet()->IsBlobField(DataField())) {
-        TrpPicture blob;
-        DataSet()->CopyBlobTo(DataField(), &blob);
-        platform::MemoryStream stream(blob.Data());
+        platform::MemoryStream stream;
+        DataSet()->CopyBlobTo(DataField(), stream);
         LoadPictureFromStream(stream);
     }
 }

@@ -140,6 +140,13 @@ void TrpShapeView::Draw(QPainter &canvas, double scaleX, double scaleY, double o
     // draws a 1-pixel outline.
     if (f.Color() == clNone || f.Width() == 0)
         pen = QPen(Qt::NoPen);
+    // Pen, brush and the opaque background serve this shape only: text
+    // drawn after it must not inherit them.
+    canvas.save();
+    struct Restore {
+        QPainter &c;
+        ~Restore() { c.restore(); }
+    } restore{canvas};
     canvas.setPen(pen);
     canvas.setBackgroundMode(Qt::OpaqueMode);
     const QColor fill = ColorToQColor(Color());

@@ -6,6 +6,9 @@
 #include "report/engine/trpprinters.h"
 #include "report/engine/trppreviewpages.h"
 #include "report/export/trpdmpexport.h"
+#include "report/export/trppdfprintdocument.h"
+#include "platform/printers/cupsjob.h"
+#include "platform/printers/printererror.h"
 #include "report/model/reporterror.h"
 #include "report/model/trpoptions.h"
 #include "report/model/trpreport.h"
@@ -83,6 +86,7 @@ int runPrintCommand(const QStringList &args)
                     2);
     report::installMemoTextLayout();
     report::installPreviewPages();
+    report::installPrintDocument();
     TrpReport report;
     report::TrpCustomPreviewPages *pages = report.PreparedPages();
     if (!pages)
@@ -94,8 +98,14 @@ int runPrintCommand(const QStringList &args)
         return fail(e.userText(), 2); // not a prepared report, or cut short
     }
     prepare(report, *o);
-    if (!o->printer.isEmpty() && report::rpPrinters().IndexOf(o->printer) < 0)
-        return fail(QStringLiteral("no such printer: ") + o->printer, 2);
+    if (!o->printer.isEmpty() && report::rpPrinters().IndexOf(o->printer) < 0) {
+        // An empty list may only mean the server is down.
+        using Kind = platform::PrinterError::Kind;
+        const bool reachable = platform::printServerReachable();
+        const platform::PrinterError error(reachable ? Kind::NoSuchPrinter : Kind::ServerUnreachable,
+                                           o->printer, platform::printServerName());
+        return fail(report::rpPrinterErrorText(error), 2);
+    }
     try {
         if (args[0] == QLatin1String("print"))
             return pages->Print() ? 0 : 1;

@@ -69,9 +69,9 @@ TEST(JobOptions, TranslateTheDeviceMode)
     const Case cases[] = {
         {all, {{"media", "iso_a4_210x297mm"}, {"copies", "3"},
                {"sides", "two-sided-long-edge"}, {"media-source", "manual"}}},
-        {custom, {{"media", "custom_100.5x150mm"}, {"copies", "3"},
+        {custom, {{"media", "custom_100.5x150mm_100.5x150mm"}, {"copies", "3"},
                   {"sides", "two-sided-short-edge"}}},
-        {tableOnly, {{"media", "custom_148x210mm"}}},
+        {tableOnly, {{"media", "iso_a5_148x210mm"}}},
         {DeviceMode{}, {}},
     };
     for (const Case &c : cases)

@@ -169,6 +169,27 @@ QByteArray queueBlock(const char *tag, const char *name, const QString &out,
            + ">\n";
 }
 
+// The print-to-PDF queue: the cups-pdf backend with the PPD its package
+// installs; the backend's settings file is named after the URI's path.
+QByteArray pdfQueueBlock(int port)
+{
+    return "<Printer PDF>\nInfo PDF\nDeviceURI cups-pdf:/bralvo" + QByteArray::number(port)
+           + "\nState Idle\nAccepting Yes\nShared No\n</Printer>\n";
+}
+
+QByteArray stockPdfPpd()
+{
+    QFile f(QStringLiteral("/usr/share/ppd/cups-pdf/CUPS-PDF_opt.ppd"));
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+QByteArray pdfConfig(const QString &root)
+{
+    const QByteArray r = root.toUtf8();
+    return "Out " + r + "pdf\nAnonDirName " + r + "pdf\nSpool " + r + "pdfspool\nUserUMask 0000\n"
+           "Grp root\nLabel 1\nLog " + r + "log\nLogType 3\n";
+}
+
 } // namespace
 
 void useCupsServer(const QByteArray &server)
@@ -232,6 +253,7 @@ void CupsTestServer::stop()
 CupsTestServer::~CupsTestServer()
 {
     stop();
+    QFile::remove(pdfConfigFile());
     if (m_hadHome)
         qputenv("HOME", m_oldHome);
     else
@@ -253,7 +275,7 @@ bool CupsTestServer::writeConfig()
                                  | QFile::ReadGroup | QFile::ExeGroup | QFile::ReadOther
                                  | QFile::ExeOther);
     for (const char *d : {"etc/ppd", "spool", "cache", "state", "log", "tmp", "out", "home", "bin",
-                          "capture"})
+                          "capture", "pdf", "pdfspool"})
         if (!QDir().mkpath(r + d))
             return false;
     const auto all = QFileDevice::Permissions(0x7777);
@@ -264,7 +286,13 @@ bool CupsTestServer::writeConfig()
     const QByteArray cupsd = "Listen 127.0.0.1:" + QByteArray::number(m_port)
                              + "\nLogLevel info\nMaxLogSize 0\nWebInterface No\nBrowsing No\n"
                                "DefaultAuthType None\n<Location />\nOrder allow,deny\n"
-                               "Allow all\n</Location>\n";
+                               "Allow all\n</Location>\n"
+                               "DefaultPolicy default\n"
+                               "<Policy default>\n<Limit All>\nOrder deny,allow\n</Limit>\n</Policy>\n"
+                               // Jobs on "Secret" need a user; its attributes do not.
+                               "<Policy secret>\n<Limit Create-Job Print-Job Print-URI Validate-Job>\n"
+                               "AuthType Basic\nRequire valid-user\nOrder deny,allow\n</Limit>\n"
+                               "<Limit All>\nOrder deny,allow\n</Limit>\n</Policy>\n";
     const QByteArray files = "FileDevice Yes\nServerRoot " + (r + "etc").toUtf8()
                              + "\nRequestRoot " + (r + "spool").toUtf8() + "\nCacheDir "
                              + (r + "cache").toUtf8() + "\nStateDir " + (r + "state").toUtf8()
@@ -277,7 +305,10 @@ bool CupsTestServer::writeConfig()
     const QByteArray printers = queueBlock("DefaultPrinter", "Laser", outputFile("Laser"))
                                 + queueBlock("Printer", "Raw", outputFile("Raw"))
                                 + queueBlock("Printer", "Closed", outputFile("Closed"), "No")
-                                + queueBlock("Printer", "Capture", QStringLiteral("/dev/null"));
+                                + queueBlock("Printer", "Capture", QStringLiteral("/dev/null"))
+                                + queueBlock("Printer", "Secret", outputFile("Secret"))
+                                      .replace("</Printer>", "OpPolicy secret\n</Printer>")
+                                + pdfQueueBlock(m_port);
     const QString filter = r + "bin/capture";
     if (!writeFile(filter, captureFilter(r + "capture"))
         || !QFile::setPermissions(filter, QFileDevice::Permissions(0x7555)))
@@ -287,7 +318,35 @@ bool CupsTestServer::writeConfig()
            && writeFile(r + "etc/ppd/Laser.ppd", kPpd)
            && writeFile(r + "etc/ppd/Closed.ppd", kPpd)
            && writeFile(r + "etc/ppd/Raw.ppd", rawPpd())
-           && writeFile(r + "etc/ppd/Capture.ppd", capturePpd(filter));
+           && writeFile(r + "etc/ppd/Capture.ppd", capturePpd(filter))
+           && writeFile(r + "etc/ppd/Secret.ppd", kPpd)
+           && !stockPdfPpd().isEmpty() && writeFile(r + "etc/ppd/PDF.ppd", stockPdfPpd())
+           && writeFile(pdfConfigFile(), pdfConfig(r));
+}
+
+QString CupsTestServer::pdfConfigFile() const
+{
+    return QStringLiteral("/etc/cups/cups-pdf-bralvo%1.conf").arg(m_port);
+}
+
+QStringList CupsTestServer::pdfFiles(int count, int timeoutMs) const
+{
+    QElapsedTimer clock;
+    clock.start();
+    const QDir dir(pdfFolder());
+    QStringList files;
+    for (;;) {
+        cups_job_t *jobs = nullptr;
+        const int active = cupsGetJobs2(CUPS_HTTP_DEFAULT, &jobs, "PDF", 0, CUPS_WHICHJOBS_ACTIVE);
+        cupsFreeJobs(active, jobs);
+        files = dir.entryList({QStringLiteral("*.pdf")}, QDir::Files, QDir::Time | QDir::Reversed);
+        if ((active == 0 && files.size() >= count) || clock.elapsed() >= timeoutMs)
+            break;
+        QThread::msleep(100);
+    }
+    for (QString &f : files)
+        f = dir.filePath(f);
+    return files;
 }
 
 // Only cupsd's own log tells whether it is this server that took the

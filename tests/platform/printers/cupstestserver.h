@@ -5,7 +5,13 @@
 // same PPD passing raw bytes unchanged through gziptoany) and "Closed"
 // (like Laser, but not accepting jobs), and "Capture" (A4, A5, A3 and
 // Letter, an upper and a lower tray, duplex) whose filter keeps each
-// job's document bytes, title, copies and options.
+// job's document bytes, title, copies and options. "PDF" runs the
+// cups-pdf backend with its stock PPD (so jobs go through the same
+// filters as on a user's print-to-PDF queue) and writes each job as a PDF
+// file into pdfFolder(); the backend reads its settings from
+// /etc/cups/cups-pdf-<queue>.conf, which the server writes for itself and
+// removes again (cupsd must run as root for that backend). "Secret"
+// (like Laser) asks every job for a user name and password.
 // CUPS_SERVER and HOME point at it while the object lives.
 #pragma once
 
@@ -40,6 +46,14 @@ public:
     QString root() const { return m_dir.path() + QStringLiteral("/"); }
     // The file a queue's device writes ("Laser", "Raw").
     QString outputFile(const QString &queue) const;
+    // Where the "PDF" queue writes its files.
+    QString pdfFolder() const { return root() + QStringLiteral("pdf/"); }
+    // The PDF files of the "PDF" queue after waiting until at least
+    // `count` are there and the queue is idle (or the timeout passed).
+    QStringList pdfFiles(int count, int timeoutMs = 60000) const;
+    // Stops cupsd (the destructor would); the environment still points
+    // at it, so clients find the server unreachable.
+    void stop();
     // Waits until the queue has no pending job and returns what its
     // device file holds; empty after the timeout.
     QByteArray waitForOutput(const QString &queue, int timeoutMs = 20000) const;
@@ -54,7 +68,7 @@ private:
     enum class Listening { Yes, PortTaken, Failed };
     bool writeConfig();
     Listening waitForListening(int timeoutMs);
-    void stop();
+    QString pdfConfigFile() const;
 
     QTemporaryDir m_dir;
     QProcess m_cupsd;

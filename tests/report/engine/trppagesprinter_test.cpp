@@ -1,6 +1,7 @@
 // Printing prepared pages made in code on the capture queue of a private
 // cupsd: what reaches the queue is read back with pdfinfo and pdftotext.
 #include "report/engine/trppagesprinter.h"
+#include "services/uitexts.h"
 
 #include "platform/messageboxseam.h"
 #include "report/engine/trpprinters.h"
@@ -409,7 +410,9 @@ TEST(PagesPrintingWithoutPrinters, SaysSoAndPrintsNothing)
     boxes.answerBox(platform::kIdOk);
     EXPECT_FALSE(TrpPagesPrinter(store).Print());
     ASSERT_EQ(boxes.boxes().size(), 1u);
-    EXPECT_EQ(boxes.boxes()[0].text, "No printers installed on your system");
+    // Nothing listens there: the server is down, which is what it says.
+    EXPECT_EQ(boxes.boxes()[0].text,
+              services::FillPlaceholders(services::MessageText(620), {QStringLiteral("127.0.0.1:1")}));
     test::useCupsServer(QByteArray());
 }
 

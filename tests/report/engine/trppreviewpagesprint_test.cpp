@@ -3,6 +3,8 @@
 #include "report/engine/trpmemotextlayout.h"
 #include "report/engine/trpprinters.h"
 #include "report/export/trpdmpexport.h"
+#include "report/export/trppdfprintdocument.h"
+#include "services/uitexts.h"
 #include "report/model/trpdmpmemoview.h"
 #include "report/model/trpdotmatrix.h"
 #include "report/preview/trppreview.h"
@@ -12,6 +14,7 @@
 #include <QFile>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QRegularExpressionMatch>
 #include <QTemporaryDir>
 
 namespace bralvo::report::testing {
@@ -52,6 +55,7 @@ protected:
     {
         ASSERT_TRUE(s_server->error().isEmpty()) << s_server->error().toStdString();
         installMemoTextLayout();
+        installPrintDocument();
         StoreFixture::SetUp();
         s_server->clearCaptured();
         report->PrintOptions()->SetPrinter(QStringLiteral("Capture"));
@@ -83,8 +87,7 @@ protected:
 
 test::CupsTestServer *StorePrinting::s_server = nullptr;
 
-// The memo text is drawn as glyph outlines, so the pages are told apart
-// by what the store hands to each page event.
+// The pages are told apart by what the store hands to each page event.
 TEST_F(StorePrinting, PrintsTheChosenPagesAndResetsItsCopyNumber)
 {
     report->PrintOptions()->SetPageNumbers(QStringLiteral("2,4-5"));
@@ -105,6 +108,125 @@ TEST_F(StorePrinting, PrintsTheChosenPagesAndResetsItsCopyNumber)
     EXPECT_EQ(pages->CopyNo(), 0);
     EXPECT_EQ(pages->PrintScale(), 1.0);
     EXPECT_EQ(report->PrintOptions()->PageNumbers(), "2,4-5");
+}
+
+// A print job is the report's own PDF: its text is text (a print-to-PDF
+// queue's file can be searched), named fonts, no letters as curves.
+TEST_F(StorePrinting, JobsCarryTheirTextAsText)
+{
+    ASSERT_TRUE(pages->Print());
+    const auto jobs = s_server->capturedJobs(1);
+    ASSERT_EQ(jobs.size(), 1);
+    const QString sent = m_dir.filePath("sent.pdf");
+    QFile f(sent);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(jobs[0].bytes);
+    f.close();
+    const QString text = run("pdftotext", {sent, "-"});
+    for (int i = 1; i <= 6; ++i)
+        EXPECT_TRUE(text.contains(QStringLiteral("Page %1").arg(i))) << i << text.toStdString();
+    EXPECT_LT(jobs[0].bytes.size(), 20000) << "six pages of one line each";
+
+    report->PrintOptions()->SetPrinter(QStringLiteral("PDF"));
+    ASSERT_TRUE(pages->Print());
+    const QStringList files = s_server->pdfFiles(1);
+    ASSERT_EQ(files.size(), 1);
+    const QString queued = run("pdftotext", {files.last(), "-"});
+    for (int i = 1; i <= 6; ++i)
+        EXPECT_TRUE(queued.contains(QStringLiteral("Page %1").arg(i))) << i << queued.toStdString();
+}
+
+// A custom paper goes to the server by a name it reads without knowing
+// it, and the job comes out on that paper, not on A4.
+TEST_F(StorePrinting, ACustomPaperComesOutOnItsOwnSize)
+{
+    pages->Clear();
+    page->SetPaperSize(256);
+    page->SetPaperWidth(100);
+    page->SetPaperHeight(150);
+    preparePages({"Label"});
+    report->PrintOptions()->SetPrinter(QStringLiteral("Capture"));
+    ASSERT_TRUE(pages->Print());
+    const auto jobs = s_server->capturedJobs(1);
+    ASSERT_EQ(jobs.size(), 1);
+    EXPECT_TRUE(jobs[0].options.contains("media=custom_100x150mm_100x150mm")) << jobs[0].options.toStdString();
+
+    report->PrintOptions()->SetPrinter(QStringLiteral("PDF"));
+    const int before = s_server->pdfFiles(0, 0).size();
+    ASSERT_TRUE(pages->Print());
+    const QStringList files = s_server->pdfFiles(before + 1);
+    ASSERT_EQ(files.size(), before + 1);
+    const QRegularExpressionMatch size =
+        QRegularExpression(QStringLiteral("Page size: +([0-9.]+) x ([0-9.]+) pts")).match(run("pdfinfo", {files.last()}));
+    ASSERT_TRUE(size.hasMatch());
+    EXPECT_NEAR(size.captured(1).toDouble() * 25.4 / 72, 100, 1);
+    EXPECT_NEAR(size.captured(2).toDouble() * 25.4 / 72, 150, 1);
+}
+
+// What the user reads when the server refuses a job: the program's own
+// text for each kind of refusal, with the printer and the server's reason.
+TEST_F(StorePrinting, RefusedJobsAreToldInTheProgramsTextsWithTheServersReason)
+{
+    report->EngineOptions()->SetNewSilentMode(simReThrow);
+    struct Case {
+        const char *printer;
+        int text;
+        const char *reason;  // a part of the server's own words
+    };
+    const Case cases[] = {
+        {"Closed", 622, "not accepting jobs"},
+        {"Secret", 623, ""},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.printer);
+        report->PrintOptions()->SetPrinter(QString::fromLatin1(c.printer));
+        QString shown;
+        try {
+            pages->Print();
+        } catch (const bralvo::Error &e) {
+            shown = e.userText();
+        }
+        // The text with the reason left empty, then the server's words.
+        const QString text = services::FillPlaceholders(services::MessageText(c.text), {c.printer, QString()});
+        EXPECT_TRUE(shown.startsWith(text)) << shown.toStdString();
+        EXPECT_GT(shown.size(), text.size()) << "the server's reason";
+        EXPECT_TRUE(shown.contains(QString::fromLatin1(c.reason))) << shown.toStdString();
+    }
+    EXPECT_TRUE(s_server->capturedJobs(0, 0).isEmpty());
+}
+
+TEST_F(StorePrinting, AStoppedServerIsToldApartFromAMissingPrinter)
+{
+    report->EngineOptions()->SetNewSilentMode(simReThrow);
+    const QString file = m_dir.filePath("pages.rp3");
+    pages->SaveToFile(file);
+    int rc = -1;
+    QString out = run(RPTOOL, {"print", file, "--printer", "NoSuch"}, &rc);
+    EXPECT_EQ(rc, 2);
+    EXPECT_TRUE(out.contains(services::FillPlaceholders(services::MessageText(621), {"NoSuch"}))) << out.toStdString();
+    // A queue that asks for a password: a message, no prompt, no abort.
+    out = run(RPTOOL, {"print", file, "--printer", "Secret"}, &rc);
+    EXPECT_EQ(rc, 1) << out.toStdString();
+    EXPECT_TRUE(out.contains(services::FillPlaceholders(services::MessageText(623), {"Secret", QString()})))
+        << out.toStdString();
+
+    // The printer list was read while the server ran: the job finds it gone.
+    ASSERT_GE(rpPrinters().IndexOf(QStringLiteral("Capture")), 0);
+    test::CupsTestServer stopped;  // the environment points at it
+    ASSERT_TRUE(stopped.error().isEmpty()) << stopped.error().toStdString();
+    stopped.stop();
+    const QString server = QStringLiteral("127.0.0.1:%1").arg(stopped.port());
+    const QString unreachable = services::FillPlaceholders(services::MessageText(620), {server});
+    QString shown;
+    try {
+        pages->Print();
+    } catch (const bralvo::Error &e) {
+        shown = e.userText();
+    }
+    EXPECT_EQ(shown, unreachable);
+    out = run(RPTOOL, {"print", file, "--printer", "Capture"}, &rc);
+    EXPECT_EQ(rc, 2);
+    EXPECT_TRUE(out.contains(unreachable)) << out.toStdString();
 }
 
 TEST_F(StorePrinting, PrintingAFileCachedReportSendsItsPagesBackToTheFile)
