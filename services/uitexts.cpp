@@ -40,6 +40,8 @@ constexpr AddedText addedTexts[] = {
     // Printing, pictures and the preview: 620-639
 
     // Database servers and mail: 640-659
+    {640, "Poštový server odpovedal: %s"},
+    {641, "Meno a e-mail musia byť zadané v jednom riadku."},
 
     // Bills and typed values: 660-679
 
