@@ -11,6 +11,7 @@
 #include <sqlucode.h>
 
 #include <chrono>
+#include <clocale>
 #include <condition_variable>
 #include <mutex>
 #include <thread>
@@ -275,6 +276,17 @@ bool readLong(const Statement &st, SQLUSMALLINT col, SQLSMALLINT cType, QByteArr
     }
 }
 
+// A decimal read as text with the decimal point of the process's C
+// locale (PostgreSQL's drivers write "12,50" under a German or Slovak
+// locale) in the "." form the row set reads.
+QString withDecimalPoint(QString text)
+{
+    const char *point = std::localeconv()->decimal_point;
+    if (point && *point && qstrcmp(point, ".") != 0)
+        text.replace(QString::fromLocal8Bit(point), QStringLiteral("."));
+    return text;
+}
+
 // A text column, wide where the driver gives wide data; a driver that
 // refuses it is read narrow from then on (narrow is the connection's).
 bool readText(const Statement &st, SQLUSMALLINT col, bool &narrow, QString &out)
@@ -317,7 +329,7 @@ void readCell(const Statement &st, SQLUSMALLINT col, TFieldType type, RowSet &ro
     } else {
         QString text;
         if (readText(st, col, narrow, text))
-            rows.setText(c, text);
+            rows.setText(c, type == ftBCD || type == ftFMTBcd ? withDecimalPoint(text) : text);
     }
 }
 

@@ -244,7 +244,8 @@ TEST_F(PostgresOdbc, BothDriversGiveTheSamePageTextAsSQLite)
         SCOPED_TRACE(driver);
         // Booleans as booleans: the drivers' default reports them as text.
         const QString cs = cluster.connectionString(QLatin1String(driver)) + QStringLiteral(";BoolsAsChar=0");
-        EXPECT_EQ(BooksReport(cs).pageText(), expected);
+        const QStringList got = BooksReport(cs).pageText();
+        EXPECT_EQ(got, expected) << got.join(u'\n').toStdString();
     }
 }
 
@@ -336,10 +337,15 @@ TEST_F(PostgresDrivers, ConnectionErrorKeepsItsLinesInOrder)
     const QString cs = QStringLiteral("Provider=MSDASQL;Driver={PostgreSQL Unicode};Server=127.0.0.1;Port=%1;"
                                       "Database=x;User ID=a;Password=b")
                            .arg(bralvo::net::test::refusingLoopbackPort());
-    const QString text = BooksReport(cs).pageText().join(u'\n');
-    const qsizetype failure = text.indexOf(QStringLiteral("Connection refused"));
-    const qsizetype hint = text.indexOf(QStringLiteral("Is the server running"));
-    ASSERT_GE(failure, 0) << text.toStdString();
-    ASSERT_GE(hint, 0) << text.toStdString();
-    EXPECT_LT(failure, hint) << text.toStdString();
+    QString driverText;
+    try {
+        TADOConnection connection;
+        connection.SetConnectionString(cs);
+        connection.Open();
+    } catch (const DataError &e) {
+        driverText = e.userText().trimmed();
+    }
+    ASSERT_GE(driverText.count(u'\n'), 1) << driverText.toStdString();
+    const QString reported = BooksReport(cs).pageText().join(u'\n');
+    EXPECT_TRUE(reported.contains(driverText)) << reported.toStdString();
 }
