@@ -15,6 +15,17 @@ namespace bralvo::app {
 
 namespace {
 
+// Where line must break so that its first part fits: the last blank at
+// or before limit (not the first byte), else limit itself.
+qsizetype breakAt(const QByteArray &line, qsizetype limit)
+{
+    for (qsizetype i = limit; i > 0; --i) {
+        if (line.at(i) == ' ' || line.at(i) == '\t')
+            return i;
+    }
+    return limit;
+}
+
 bool isSingleLine(const QString &text)
 {
     for (const QChar c : text)
@@ -99,15 +110,43 @@ QByteArrayList EncodeReportLines(const QStringList &lines)
     return encoded;
 }
 
-bool SendProblemReport(const ProblemReport &report, const QString &programTitle,
-                       const ReportAccount &account)
+QByteArrayList WrapMailLines(const QByteArrayList &lines)
 {
+    QByteArrayList wrapped;
+    bool inHeader = true;
+    for (QByteArray line : lines) {
+        if (line.isEmpty())
+            inHeader = false;
+        while (line.size() > kMailLineLimit) {
+            const qsizetype at = breakAt(line, kMailLineLimit);
+            const bool onBlank = line.at(at) == ' ' || line.at(at) == '\t';
+            wrapped.append(line.left(at));
+            if (inHeader)
+                line = onBlank ? line.mid(at) : ' ' + line.mid(at);
+            else
+                line = line.mid(onBlank ? at + 1 : at);
+        }
+        wrapped.append(line);
+    }
+    return wrapped;
+}
+
+bool SendProblemReport(const ProblemReport &report, const QString &programTitle,
+                       const ReportAccount &account, QString *serverReply)
+{
+    if (serverReply)
+        serverReply->clear();
     if (!ReportFieldsAreSingleLines(report))
         return false;
     const QStringList lines =
         ProblemReportLines(report, programTitle, account.recipient, QDateTime::currentDateTime());
-    return net::SendMessageViaSmtp(account.sender, account.recipient, account.server,
-                                   EncodeReportLines(lines), account.userName, account.password);
+    net::SmtpReply reply;
+    const bool sent = net::SendMessageViaSmtp(account.sender, account.recipient, account.server,
+                                              WrapMailLines(EncodeReportLines(lines)), account.userName,
+                                              account.password, &reply);
+    if (!sent && serverReply && reply.code != 0)
+        *serverReply = platform::decodeText(reply.text).trimmed();
+    return sent;
 }
 
 } // namespace bralvo::app

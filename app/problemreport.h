@@ -56,9 +56,23 @@ QStringList ProblemReportLines(const ProblemReport &report, const QString &progr
 // The lines in Windows-1250 (characters outside it become "?").
 QByteArrayList EncodeReportLines(const QStringList &lines);
 
-// Sends the report; true only when the server accepted it. Refuses
-// (false, nothing sent) fields that are not single lines.
+// The longest line a mail may carry, without its CR LF: servers refuse
+// longer ones ("500 Line too long").
+inline constexpr int kMailLineLimit = 997;
+
+// Lines of a single-byte code page, none longer than kMailLineLimit. A
+// longer body line breaks at the last blank that fits, which the break
+// replaces; a word longer than a line is cut. Header lines (those before
+// the first empty line) are folded instead: the blank begins the
+// continuation line.
+QByteArrayList WrapMailLines(const QByteArrayList &lines);
+
+// Sends the report (wrapped by WrapMailLines); true only when the server
+// accepted it. Refuses (false, nothing sent) fields that are not single
+// lines. serverReply, when given, receives the last line of the server's
+// reply that ended a failed delivery, empty when the server never
+// answered.
 bool SendProblemReport(const ProblemReport &report, const QString &programTitle,
-                       const ReportAccount &account);
+                       const ReportAccount &account, QString *serverReply = nullptr);
 
 } // namespace bralvo::app

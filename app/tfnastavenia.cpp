@@ -944,15 +944,20 @@ void TfNastavenia::bitSendClick()
         return;
     const ProblemReport report{eName->text(), eEMail->text(), mMessage->toPlainText()};
     if (!ReportFieldsAreSingleLines(report)) {
-        services::ErrorBoxWithCaption(QString::fromUtf8("Meno a e-mail musia byť zadané v jednom riadku."),
-                                      services::ProgramTitle);
+        services::ErrorBoxWithCaption(services::MessageText(641), services::ProgramTitle);
         return;
     }
     QApplication::setOverrideCursor(Qt::WaitCursor);
-    const bool sent = SendProblemReport(report, services::ProgramTitle, m_reportAccount);
+    QString serverReply;
+    const bool sent = SendProblemReport(report, services::ProgramTitle, m_reportAccount, &serverReply);
     QApplication::restoreOverrideCursor();
     if (!sent) {
-        services::ErrorBoxWithCaption(services::MessageText(7), services::ProgramTitle);
+        // A server that answered refused the report: its reply says why,
+        // which a retry or the connection will not change.
+        QString text = services::MessageText(7);
+        if (!serverReply.isEmpty())
+            text += QStringLiteral("\n\n") + services::FillPlaceholders(services::MessageText(640), {serverReply});
+        services::ErrorBoxWithCaption(text, services::ProgramTitle);
         return;
     }
     mMessage->clear();

@@ -309,7 +309,7 @@ bool TSMTPSend::SmtpLogout()
 
 bool SendMessageViaSmtp(const QString &sender, const QString &recipients, const QString &server,
                         const QByteArrayList &lines, const QString &userName,
-                        const QString &password)
+                        const QString &password, SmtpReply *lastReply)
 {
     TSMTPSend smtp;
     smtp.TargetHost = trimControls(services::TextBefore(server, QStringLiteral(":"))).toUtf8();
@@ -320,8 +320,14 @@ bool SendMessageViaSmtp(const QString &sender, const QString &recipients, const 
     }
     smtp.UserName = userName.toUtf8();
     smtp.Password = password.toUtf8();
-    if (!smtp.SmtpLogin())
+    const auto keepReply = [&] {
+        if (lastReply)
+            *lastReply = {smtp.ResultCode, smtp.ResultString};
+    };
+    if (!smtp.SmtpLogin()) {
+        keepReply();
         return false;
+    }
     qint64 size = 0;
     for (const QByteArray &line : SplitMessageLines(lines))
         size += line.size() + 2;
@@ -341,6 +347,7 @@ bool SendMessageViaSmtp(const QString &sender, const QString &recipients, const 
         if (accepted)
             result = smtp.SmtpData(lines);
     }
+    keepReply();
     smtp.SmtpLogout();
     return result;
 }

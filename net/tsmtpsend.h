@@ -83,13 +83,21 @@ private:
 // embedded CR LF, CR or LF.
 QByteArrayList SplitMessageLines(const QByteArrayList &lines);
 
+// The reply that ended a delivery, before QUIT: code 0 when the server
+// never answered (no connection, a time-out, a reply cut short).
+struct SmtpReply {
+    int code = 0;
+    QByteArray text;  // the reply's last line (ResultString)
+};
+
 // One whole delivery: server is "host" or "host:port" (port "smtp" when
 // absent), recipients a comma-separated list whose quoted display names
 // may hold commas, lines the message with its headers in the caller's
 // encoding. Addresses and account go out as UTF-8. True only when the
-// server accepted the message after the closing ".".
+// server accepted the message after the closing ".". lastReply, when
+// given, receives the reply of the step that ended the delivery.
 bool SendMessageViaSmtp(const QString &sender, const QString &recipients, const QString &server,
                         const QByteArrayList &lines, const QString &userName,
-                        const QString &password);
+                        const QString &password, SmtpReply *lastReply = nullptr);
 
 } // namespace bralvo::net

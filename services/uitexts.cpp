@@ -47,6 +47,8 @@ constexpr AddedText addedTexts[] = {
     {624, "Tlačiareň \"%s\" úlohu neprijala. Správa tlačového servera: %s"},
 
     // Database servers and mail: 640-659
+    {640, "Poštový server odpovedal: %s"},
+    {641, "Meno a e-mail musia byť zadané v jednom riadku."},
 
     // Bills and typed values: 660-679
 

@@ -2,13 +2,32 @@
 
 #include "report/data/dataerror.h"
 
+#include "platform/textcodec.h"
+
+#include <QElapsedTimer>
+
 #include <sql.h>
 #include <sqlext.h>
 #include <sqlucode.h>
 
+#include <chrono>
+#include <clocale>
+#include <condition_variable>
+#include <mutex>
+#include <thread>
+
 namespace bralvo::data {
 
 namespace {
+
+// How long a connection may take to log in, and to answer any other
+// request than a statement: ADO's default.
+constexpr int kLoginTimeoutSeconds = 15;
+// A driver that ignores the query time-out is cancelled this much later.
+constexpr int kCancelGraceMs = 1000;
+
+const QString kCommandTimeoutText = QStringLiteral("Command timeout expired");
+const QString kLoginTimeoutText = QStringLiteral("Login timeout expired");
 
 static_assert(sizeof(SQLWCHAR) == sizeof(char16_t), "unixODBC with UTF-16 wide characters");
 
@@ -17,6 +36,8 @@ const SQLWCHAR *wide(const QString &text)
     return reinterpret_cast<const SQLWCHAR *>(text.utf16());
 }
 
+// Every diagnostic record of the handle's last call, records 1..n in the
+// driver's order; the state is record 1's.
 QString diagnostics(SQLSMALLINT handleType, SQLHANDLE handle, QString *state = nullptr)
 {
     QStringList texts;
@@ -37,6 +58,7 @@ QString diagnostics(SQLSMALLINT handleType, SQLHANDLE handle, QString *state = n
 // A statement handle freed however the caller leaves.
 struct Statement {
     SQLHSTMT h = SQL_NULL_HSTMT;
+    int timeoutSeconds = 0;
     ~Statement()
     {
         if (h != SQL_NULL_HSTMT)
@@ -48,9 +70,90 @@ struct Statement {
             return;
         QString state;
         const QString text = diagnostics(SQL_HANDLE_STMT, h, &state);
-        throw DataError(state == QLatin1String("HYT00") ? QStringLiteral("Command timeout expired") : text);
+        // PostgreSQL's drivers run the query time-out as the server's
+        // statement time-out, which ends as a cancelled statement.
+        const bool timedOut = state == QLatin1String("HYT00") || state == QLatin1String("HYT01") ||
+                              (timeoutSeconds > 0 && state == QLatin1String("57014"));
+        throw DataError(timedOut ? kCommandTimeoutText : text);
+    }
+    QString state() const
+    {
+        QString first;
+        diagnostics(SQL_HANDLE_STMT, h, &first);
+        return first;
     }
 };
+
+// A driver built without wide characters refuses SQL_C_WCHAR with one of
+// these states (PostgreSQL's ANSI driver: 07006 for columns, HYC00 for
+// parameters).
+bool refusesCType(const QString &state)
+{
+    return state == QLatin1String("07006") || state == QLatin1String("HY003") || state == QLatin1String("HYC00");
+}
+
+// Cancels the statement from a second thread when the driver lets a call
+// run past the query time-out (drivers may ignore the attribute): ODBC
+// allows SQLCancel on a statement that another thread is running.
+class CancelWatchdog {
+public:
+    CancelWatchdog(SQLHSTMT statement, int timeoutSeconds)
+    {
+        if (timeoutSeconds <= 0)
+            return;
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(timeoutSeconds) +
+                              std::chrono::milliseconds(kCancelGraceMs);
+        m_thread = std::thread([this, statement, deadline] {
+            std::unique_lock lock(m_mutex);
+            if (m_wake.wait_until(lock, deadline, [this] { return m_done; }))
+                return;
+            m_fired = true;
+            SQLCancel(statement);
+        });
+    }
+    ~CancelWatchdog() { stop(); }
+    CancelWatchdog(const CancelWatchdog &) = delete;
+    CancelWatchdog &operator=(const CancelWatchdog &) = delete;
+
+    // True when the watchdog had to cancel the call.
+    bool stop()
+    {
+        if (!m_thread.joinable())
+            return false;
+        {
+            std::lock_guard lock(m_mutex);
+            m_done = true;
+        }
+        m_wake.notify_all();
+        m_thread.join();
+        return m_fired;
+    }
+
+private:
+    std::mutex m_mutex;
+    std::condition_variable m_wake;
+    bool m_done = false;
+    bool m_fired = false;
+    std::thread m_thread;
+};
+
+// Runs the prepared statement within its time-out.
+SQLRETURN executeTimed(const Statement &st)
+{
+    CancelWatchdog watchdog(st.h, st.timeoutSeconds);
+    const SQLRETURN rc = SQLExecute(st.h);
+    if (watchdog.stop())
+        throw DataError(kCommandTimeoutText);
+    return rc;
+}
+
+// Narrow text from a driver: UTF-8 when it is valid (what the driver
+// manager uses under a UTF-8 locale and PostgreSQL's default client
+// encoding), else the program's 8-bit code page.
+QString fromNarrow(const QByteArray &bytes)
+{
+    return platform::isValidUtf8(bytes) ? QString::fromUtf8(bytes) : platform::decodeText(bytes, platform::kWindows1250);
+}
 
 // Opening a dataset must not change the database: the driver is told the
 // connection only reads (drivers that honour it refuse a write), and a
@@ -78,13 +181,18 @@ private:
 // Parameter buffers that must live until the statement has run.
 struct BoundValue {
     QString text;
+    QByteArray narrow;
     qint64 integer = 0;
     double real = 0;
     SQLLEN indicator = 0;
 };
 
-void bindAll(const Statement &st, const Command &command, std::vector<BoundValue> &buffers)
+// Text goes in wide, or narrow (UTF-8) to a driver that refused wide
+// data; true when any text or Null went in wide.
+bool bindAll(const Statement &st, const Command &command, std::vector<BoundValue> &buffers, bool narrow)
 {
+    bool wideBound = false;
+    buffers.clear();
     buffers.resize(size_t(command.sql.uses.size()));
     for (qsizetype i = 0; i < command.sql.uses.size(); ++i) {
         const platform::Variant &v = command.values.value(command.sql.uses.at(i).index, platform::Variant::null());
@@ -92,21 +200,31 @@ void bindAll(const Statement &st, const Command &command, std::vector<BoundValue
         const SQLUSMALLINT n = SQLUSMALLINT(i + 1);
         if (v.isNull() || v.isEmpty()) {
             b.indicator = SQL_NULL_DATA;
-            st.check(SQLBindParameter(st.h, n, SQL_PARAM_INPUT, SQL_C_WCHAR, SQL_WVARCHAR, 1, 0, nullptr, 0, &b.indicator));
+            wideBound = wideBound || !narrow;
+            st.check(SQLBindParameter(st.h, n, SQL_PARAM_INPUT, narrow ? SQL_C_CHAR : SQL_C_WCHAR,
+                                      narrow ? SQL_VARCHAR : SQL_WVARCHAR, 1, 0, nullptr, 0, &b.indicator));
         } else if (v.isIntegral() || v.isBoolean()) {
             b.integer = v.isBoolean() ? (v.toBool() ? 1 : 0) : v.toInt64();
             st.check(SQLBindParameter(st.h, n, SQL_PARAM_INPUT, SQL_C_SBIGINT, SQL_BIGINT, 0, 0, &b.integer, 0, nullptr));
         } else if (v.isFloat()) {
             b.real = v.toDouble();
             st.check(SQLBindParameter(st.h, n, SQL_PARAM_INPUT, SQL_C_DOUBLE, SQL_DOUBLE, 0, 0, &b.real, 0, nullptr));
+        } else if (narrow) {
+            b.narrow = v.toString().toUtf8();
+            b.indicator = SQLLEN(b.narrow.size());
+            st.check(SQLBindParameter(st.h, n, SQL_PARAM_INPUT, SQL_C_CHAR, SQL_VARCHAR,
+                                      SQLULEN(qMax<qsizetype>(1, b.narrow.size())), 0, b.narrow.data(),
+                                      b.indicator, &b.indicator));
         } else {
             b.text = v.toString();
             b.indicator = SQLLEN(b.text.size() * 2);
+            wideBound = true;
             st.check(SQLBindParameter(st.h, n, SQL_PARAM_INPUT, SQL_C_WCHAR, SQL_WVARCHAR,
                                       SQLULEN(qMax<qsizetype>(1, b.text.size())), 0,
                                       const_cast<SQLWCHAR *>(wide(b.text)), b.indicator, &b.indicator));
         }
     }
+    return wideBound;
 }
 
 QList<ColumnInfo> describeColumns(const Statement &st)
@@ -129,20 +247,26 @@ QList<ColumnInfo> describeColumns(const Statement &st)
     return columns;
 }
 
-// Reads a text or binary column piece by piece; false for Null.
-bool readLong(const Statement &st, SQLUSMALLINT col, SQLSMALLINT cType, QByteArray &out)
+// Reads a text or binary column piece by piece; false for Null. With
+// refused given, a driver's refusal of the C type on the first piece
+// sets it and gives false instead of throwing.
+bool readLong(const Statement &st, SQLUSMALLINT col, SQLSMALLINT cType, QByteArray &out, bool *refused = nullptr)
 {
     out.clear();
     char buffer[8192];
-    for (;;) {
+    for (bool first = true;; first = false) {
         SQLLEN indicator = 0;
         const SQLRETURN rc = SQLGetData(st.h, col, cType, buffer, sizeof buffer, &indicator);
         if (rc == SQL_NO_DATA)
             return true;
+        if (refused && first && rc == SQL_ERROR && refusesCType(st.state())) {
+            *refused = true;
+            return false;
+        }
         st.check(rc);
         if (indicator == SQL_NULL_DATA)
             return false;
-        const qsizetype terminator = cType == SQL_C_WCHAR ? 2 : 0;
+        const qsizetype terminator = cType == SQL_C_WCHAR ? 2 : cType == SQL_C_CHAR ? 1 : 0;
         qsizetype got = (indicator == SQL_NO_TOTAL || indicator >= SQLLEN(sizeof buffer))
                             ? qsizetype(sizeof buffer) - terminator
                             : qsizetype(indicator);
@@ -152,7 +276,39 @@ bool readLong(const Statement &st, SQLUSMALLINT col, SQLSMALLINT cType, QByteArr
     }
 }
 
-void readCell(const Statement &st, SQLUSMALLINT col, TFieldType type, RowSet &rows)
+// A decimal read as text with the decimal point of the process's C
+// locale (PostgreSQL's drivers write "12,50" under a German or Slovak
+// locale) in the "." form the row set reads.
+QString withDecimalPoint(QString text)
+{
+    const char *point = std::localeconv()->decimal_point;
+    if (point && *point && qstrcmp(point, ".") != 0)
+        text.replace(QString::fromLocal8Bit(point), QStringLiteral("."));
+    return text;
+}
+
+// A text column, wide where the driver gives wide data; a driver that
+// refuses it is read narrow from then on (narrow is the connection's).
+bool readText(const Statement &st, SQLUSMALLINT col, bool &narrow, QString &out)
+{
+    QByteArray bytes;
+    if (!narrow) {
+        bool refused = false;
+        if (readLong(st, col, SQL_C_WCHAR, bytes, &refused)) {
+            out = QString::fromUtf16(reinterpret_cast<const char16_t *>(bytes.constData()), bytes.size() / 2);
+            return true;
+        }
+        if (!refused)
+            return false;
+        narrow = true;
+    }
+    if (!readLong(st, col, SQL_C_CHAR, bytes))
+        return false;
+    out = fromNarrow(bytes);
+    return true;
+}
+
+void readCell(const Statement &st, SQLUSMALLINT col, TFieldType type, RowSet &rows, bool &narrow)
 {
     const int c = col - 1;
     SQLLEN indicator = 0;
@@ -172,9 +328,9 @@ void readCell(const Statement &st, SQLUSMALLINT col, TFieldType type, RowSet &ro
         if (readLong(st, col, SQL_C_BINARY, bytes))
             rows.setBytes(c, bytes);
     } else {
-        QByteArray bytes;
-        if (readLong(st, col, SQL_C_WCHAR, bytes))
-            rows.setText(c, QString::fromUtf16(reinterpret_cast<const char16_t *>(bytes.constData()), bytes.size() / 2));
+        QString text;
+        if (readText(st, col, narrow, text))
+            rows.setText(c, type == ftBCD || type == ftFMTBcd ? withDecimalPoint(text) : text);
     }
 }
 
@@ -184,6 +340,8 @@ struct OdbcProvider::Impl {
     SQLHENV env = SQL_NULL_HENV;
     SQLHDBC dbc = SQL_NULL_HDBC;
     bool connected = false;
+    // The driver refused wide text: parameters and text columns go narrow.
+    bool narrowText = false;
 
     void statement(Statement &st, int timeoutSeconds)
     {
@@ -191,16 +349,26 @@ struct OdbcProvider::Impl {
             throw DataError(QStringLiteral("Connection is not open"));
         if (!SQL_SUCCEEDED(SQLAllocHandle(SQL_HANDLE_STMT, dbc, &st.h)))
             throw DataError(diagnostics(SQL_HANDLE_DBC, dbc));
-        if (timeoutSeconds > 0)
+        if (timeoutSeconds > 0) {
+            st.timeoutSeconds = timeoutSeconds;
             SQLSetStmtAttr(st.h, SQL_ATTR_QUERY_TIMEOUT, reinterpret_cast<SQLPOINTER>(SQLULEN(timeoutSeconds)), 0);
+        }
     }
 
     void run(Statement &st, const QString &text, const Command &command, std::vector<BoundValue> &buffers)
     {
         statement(st, command.timeoutSeconds);
         st.check(SQLPrepareW(st.h, const_cast<SQLWCHAR *>(wide(text)), SQL_NTS));
-        bindAll(st, command, buffers);
-        st.check(SQLExecute(st.h));
+        const bool wideBound = bindAll(st, command, buffers, narrowText);
+        SQLRETURN rc = executeTimed(st);
+        // The driver refused the wide parameters before running anything.
+        if (rc == SQL_ERROR && wideBound && refusesCType(st.state())) {
+            narrowText = true;
+            SQLFreeStmt(st.h, SQL_RESET_PARAMS);
+            bindAll(st, command, buffers, true);
+            rc = executeTimed(st);
+        }
+        st.check(rc);
     }
 
     std::unique_ptr<RowSet> fetchAll(Statement &st)
@@ -211,7 +379,7 @@ struct OdbcProvider::Impl {
             st.check(rc);
             rows->appendRow();
             for (int c = 0; c < rows->columnCount(); ++c)
-                readCell(st, SQLUSMALLINT(c + 1), rows->columns().at(c).type, *rows);
+                readCell(st, SQLUSMALLINT(c + 1), rows->columns().at(c).type, *rows, narrowText);
         }
         return rows;
     }
@@ -254,16 +422,30 @@ void OdbcProvider::open(const ConnectionString &cs)
         throw DataError(QStringLiteral("The ODBC driver manager cannot be used"));
     SQLSetEnvAttr(m->env, SQL_ATTR_ODBC_VERSION, reinterpret_cast<SQLPOINTER>(SQL_OV_ODBC3), 0);
     SQLAllocHandle(SQL_HANDLE_DBC, m->env, &m->dbc);
+    // Without these a server that accepts the connection and never
+    // answers holds the program for good.
+    const auto timeout = reinterpret_cast<SQLPOINTER>(SQLULEN(kLoginTimeoutSeconds));
+    SQLSetConnectAttrW(m->dbc, SQL_ATTR_LOGIN_TIMEOUT, timeout, 0);
+    SQLSetConnectAttrW(m->dbc, SQL_ATTR_CONNECTION_TIMEOUT, timeout, 0);
     const QString text = cs.odbcText();
     SQLWCHAR out[1024];
     SQLSMALLINT outLength = 0;
+    QElapsedTimer clock;
+    clock.start();
     const SQLRETURN rc = SQLDriverConnectW(m->dbc, nullptr, const_cast<SQLWCHAR *>(wide(text)), SQL_NTS, out, 1024,
                                            &outLength, SQL_DRIVER_NOPROMPT);
     if (!SQL_SUCCEEDED(rc)) {
-        const QString error = diagnostics(SQL_HANDLE_DBC, m->dbc);
+        QString state;
+        QString error = diagnostics(SQL_HANDLE_DBC, m->dbc, &state);
+        // Drivers report the time-out in their own words (PostgreSQL's as
+        // a failed connection).
+        if (state == QLatin1String("HYT00") || state == QLatin1String("HYT01") ||
+            clock.elapsed() >= kLoginTimeoutSeconds * 1000 - 500)
+            error = kLoginTimeoutText + QStringLiteral(" (%1 s)\n").arg(kLoginTimeoutSeconds) + error;
         close();
         throw DataError(error);
     }
+    m->narrowText = false;
     m->connected = true;
 }
 
@@ -313,7 +495,7 @@ QList<ColumnInfo> OdbcProvider::describe(const Command &command)
     const QString text = command.sql.withPlainMarks();
     st.check(SQLPrepareW(st.h, const_cast<SQLWCHAR *>(wide(text)), SQL_NTS));
     std::vector<BoundValue> buffers;
-    bindAll(st, command, buffers);
+    bindAll(st, command, buffers, m->narrowText);
     return describeColumns(st);
 }
 
@@ -334,13 +516,10 @@ QList<TableName> OdbcProvider::tables()
     SQLRETURN rc;
     while ((rc = SQLFetch(st.h)) != SQL_NO_DATA) {
         st.check(rc);
-        QByteArray schema, name;
-        const bool hasSchema = readLong(st, 2, SQL_C_WCHAR, schema);
-        readLong(st, 3, SQL_C_WCHAR, name);
-        auto text = [](const QByteArray &b) {
-            return QString::fromUtf16(reinterpret_cast<const char16_t *>(b.constData()), b.size() / 2);
-        };
-        out.append({hasSchema ? text(schema) : QString(), text(name)});
+        QString schema, name;
+        const bool hasSchema = readText(st, 2, m->narrowText, schema);
+        readText(st, 3, m->narrowText, name);
+        out.append({hasSchema ? schema : QString(), name});
     }
     return out;
 }

@@ -651,7 +651,9 @@ bool TrpReport::PrepareReport(bool clearLastReport)
         result = runPreparation();
         if (reload) {
             // Objects the script or dialogs changed return to their definition.
-            const QString errors = m_errorList.text();
+            // The errors are kept whole: split into lines and sorted, a
+            // driver's message came out with its hint before its error.
+            const QStringList errors = m_errorList.toStringList();
             saved.seek(0);
             m_reloading = true;
             try {
@@ -659,7 +661,8 @@ bool TrpReport::PrepareReport(bool clearLastReport)
             } catch (const bralvo::Error &) {
             }
             m_reloading = false;
-            m_errorList.setText(errors);
+            m_errorList.clear();
+            m_errorList.addStrings(errors);
         }
         m_reportOptions->SetPassword(password);
     }

@@ -119,6 +119,35 @@ TEST(ProblemReportMail, HeadersAreAValidMimeMessageWithTheTextAfterAnEmptyLine)
     }
 }
 
+// Lines beyond 997 bytes were sent as they stood and the server refused
+// the whole report. Body lines break between words (the blank goes),
+// header lines fold (the blank starts the next line), a word longer than
+// a line is cut, and lines that fit stay as they are.
+TEST(ProblemReportMail, LinesLongerThanMailAllowsAreWrapped)
+{
+    const QByteArray a(990, 'a'), b(20, 'b'), c(1200, 'c'), fit(997, 'f');
+    const struct {
+        const char *name;
+        QByteArrayList lines;
+        QByteArrayList wrapped;
+    } cases[] = {
+        {"fits", {"Subject: x", "", fit, ""}, {"Subject: x", "", fit, ""}},
+        {"body breaks at the last blank", {"", a + " " + b + " " + b}, {"", a, b + " " + b}},
+        {"blank right at the limit", {"", fit + " " + b}, {"", fit, b}},
+        {"tab is a blank too", {"", a + "\t" + b}, {"", a, b}},
+        {"word longer than a line", {"", c}, {"", c.left(997), c.mid(997)}},
+        {"header folds", {"From: " + a + " " + b, "", "x"}, {"From: " + a, " " + b, "", "x"}},
+        {"header without blanks", {"X:" + c}, {("X:" + c).left(997), " " + ("X:" + c).mid(997)}},
+    };
+    for (const auto &t : cases) {
+        SCOPED_TRACE(t.name);
+        const QByteArrayList wrapped = app::WrapMailLines(t.lines);
+        EXPECT_EQ(wrapped, t.wrapped);
+        for (const QByteArray &line : wrapped)
+            EXPECT_LE(line.size(), app::kMailLineLimit);
+    }
+}
+
 // The account was a literal in the source; it comes from the file
 // installed beside the program.
 TEST(ProblemReportMail, AccountComesFromTheInstalledFile)

@@ -9,12 +9,14 @@
 #include "db/schema.h"
 #include "platform/inifile.h"
 #include "platform/regionalsettings.h"
+#include "platform/textcodec.h"
 #include "services/backup.h"
 #include "services/databaselist.h"
 #include "services/settings.h"
 #include "tests/app/appfixture.h"
 #include "tests/app/modalhelper.h"
 #include "tests/net/localservers.h"
+#include "tests/net/scriptedpeer.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -549,9 +551,81 @@ TEST_F(ProblemReportTest, FailureIsReportedAndTheTextKept)
     child<QPlainTextEdit>("mMessage").setPlainText("Text");
     m_boxes.answerBox(platform::kIdOk);
     settings.bitSendClick();
-    EXPECT_EQ(m_boxes.boxes().back().text, services::MessageText(7));
+    EXPECT_TRUE(m_boxes.boxes().back().text.startsWith(services::MessageText(7)));
     EXPECT_EQ(m_boxes.boxes().back().flags, 16);
     EXPECT_EQ(child<QPlainTextEdit>("mMessage").toPlainText(), "Text");
+}
+
+// A refusal was reported as a connection problem only (UI text 7): the
+// server's reply, which says why, was dropped. It stands beside text 7
+// whenever the server answered, and only then.
+TEST_F(ProblemReportTest, FailedDeliveryShowsTheServersReply)
+{
+    net::test::EximServer greetingRefused;
+    net::test::EximOptions refuseConnect;
+    refuseConnect.refuseConnect = true;
+    ASSERT_TRUE(net::test::started(greetingRefused.start(refuseConnect)));
+    const struct {
+        const char *name;
+        int port;
+        const char *recipient;
+        const char *reply;  // empty: no server answered
+    } cases[] = {
+        {"recipient refused", m_exim.port(), "refused@example.sk", "550 Administrative prohibition"},
+        {"greeting refused", greetingRefused.port(), "bob@example.sk", "550 Administrative prohibition"},
+        {"nobody listening", net::test::refusingLoopbackPort(), "bob@example.sk", ""},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        TfNastavenia &settings = window();
+        settings.setReportAccount({"hlasenie@example.sk", c.recipient, QString("127.0.0.1:%1").arg(c.port),
+                                   net::test::kUser, net::test::kPassword});
+        child<QPlainTextEdit>("mMessage").setPlainText("Tlač zlyhá.");
+        m_boxes.answerBox(platform::kIdOk);
+        settings.bitSendClick();
+        const QString expected =
+            QString(c.reply).isEmpty()
+                ? services::MessageText(7)
+                : services::MessageText(7) + "\n\n" + services::FillPlaceholders(services::MessageText(640), {c.reply});
+        EXPECT_EQ(m_boxes.boxes().back().text, expected);
+        EXPECT_EQ(m_boxes.boxes().back().flags, 16);
+        EXPECT_EQ(child<QPlainTextEdit>("mMessage").toPlainText(), "Tlač zlyhá.");
+        m_main.reset();
+    }
+    EXPECT_TRUE(m_exim.mailbox("refused", 300).isEmpty());
+}
+
+// A paragraph typed without Enter went out as one line of 3,500 bytes,
+// beyond the 998 that mail allows, and the server refused the report. It
+// arrives broken between words into lines that fit, its words all there.
+TEST_F(ProblemReportTest, LongParagraphArrivesInLinesThatFit)
+{
+    QStringList words;
+    for (int i = 0; words.join(' ').size() < 3500; ++i)
+        words.append(QString("slovo%1ťž").arg(i));
+    const QString paragraph = words.join(' ');
+    TfNastavenia &settings = reportWindow(m_exim.port());
+    child<QLineEdit>("eName").setText("Eva");
+    child<QPlainTextEdit>("mMessage").setPlainText("Úvod\n" + paragraph + "\nKoniec");
+    m_boxes.answerBox(platform::kIdOk);
+    settings.bitSendClick();
+    ASSERT_EQ(m_boxes.boxes().back().text, services::MessageText(8)) << m_exim.mainLog().toStdString();
+
+    const QByteArrayList mails = m_exim.mailbox("bob");
+    ASSERT_EQ(mails.size(), 1);
+    const QByteArray mail = mails.first();
+    const QByteArray body = mail.mid(mail.indexOf("\n\n") + 2);
+    const QByteArrayList lines = body.split('\n');
+    for (const QByteArray &line : mail.split('\n'))
+        EXPECT_LT(line.size(), 998);
+    // The paragraph's lines rejoined with blanks give the paragraph back.
+    ASSERT_GE(lines.size(), 7);
+    EXPECT_EQ(lines.first(), "\xdavod");
+    const qsizetype end = lines.indexOf("Koniec");
+    ASSERT_GT(end, 2);
+    EXPECT_GE(end - 1, 4);  // 3,500 bytes need at least four lines
+    EXPECT_EQ(lines.mid(1, end - 1).join(' '), platform::encodeText(paragraph, "windows-1250"));
+    EXPECT_EQ(lines.mid(end, 3), (QByteArrayList{"Koniec", "---", "Eva"}));
 }
 
 TEST_F(ProblemReportTest, LineBreakInEmailOrNameIsRefusedAndNothingSent)

@@ -6,6 +6,7 @@
 #include "report/data/tadodataset.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QTemporaryDir>
 #include "tests/support/qstringprint.h"
@@ -172,4 +173,31 @@ TEST_F(Odbc, OpeningADatasetNeverWrites)
         EXPECT_EQ(rows(fixture.connectionString(), QStringLiteral("select Note from Orders where OrderNo = 1001")).last(),
                   QStringLiteral("written1001%1!").arg(cs.size()));
     }
+}
+
+// The SQLite ODBC driver ignores the statement's query time-out: a query
+// with CommandTimeout 1 ran to its end (45 s and more). It is cancelled
+// a moment after the time-out, says so, and the connection goes on.
+TEST_F(Odbc, CommandTimeoutEndsAQueryTheDriverLetsRun)
+{
+    TADOConnection connection;
+    connection.SetConnectionString(odbcString());
+    TADOQuery query;
+    query.SetConnection(&connection);
+    query.SetCommandTimeout(1);
+    query.SetSQLText(QStringLiteral("with recursive n(i) as (select 1 union all select i + 1 from n) "
+                                    "select count(*) from n"));
+    QElapsedTimer clock;
+    clock.start();
+    try {
+        query.Open();
+        FAIL() << "the query ran to its end";
+    } catch (const DataError &e) {
+        EXPECT_EQ(e.userText(), QStringLiteral("Command timeout expired"));
+    }
+    EXPECT_LT(clock.elapsed(), 5000);
+    EXPECT_FALSE(query.Active());
+    query.SetSQLText(QStringLiteral("select count(*) from Orders"));
+    query.Open();
+    EXPECT_EQ(query.Fields()->Fields(0)->AsString(), QStringLiteral("5"));
 }

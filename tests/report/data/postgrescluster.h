@@ -1,0 +1,26 @@
+// A PostgreSQL cluster of the test's own: initdb into a temporary folder,
+// the server on a free loopback port with password login, stopped with
+// its object. PostgreSQL refuses to run as root, so under root both run
+// as the system's "postgres" user. start() returns an empty text or the
+// reason the cluster could not start; a test that needs it fails on that.
+#pragma once
+
+#include "tests/net/localservers.h"
+
+namespace bralvo::test {
+
+class PostgresCluster : public net::test::LocalServer {
+public:
+    static constexpr char kUser[] = "bralvo";
+    static constexpr char kPassword[] = "Heslo-123";
+    static constexpr char kDatabase[] = "kniznica";
+
+    QString start();
+    // Runs SQL in kDatabase through psql, outside the layer under test;
+    // the error text, empty on success.
+    QString exec(const QString &sql);
+    // The ODBC connection string for the named driver.
+    QString connectionString(const QString &driver) const;
+};
+
+} // namespace bralvo::test
