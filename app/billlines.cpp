@@ -4,6 +4,7 @@
 #include "app/billlinecells.h"
 #include "services/numbers.h"
 #include "services/roundtostep.h"
+#include "services/uitexts.h"
 
 #include <algorithm>
 #include <cmath>
@@ -38,6 +39,12 @@ NewBillLine NewBillLineFromTexts(const LineFieldTexts &texts)
 bool AmountWithinReach(double amount)
 {
     return std::abs(amount) <= kLargestAmount;
+}
+
+QString AmountRefusalText(double amount)
+{
+    const QString largest = services::FormatMoney(kLargestAmount);
+    return services::FillPlaceholders(services::MessageText(663), {services::FormatMoney(amount), largest, largest});
 }
 
 std::optional<AmountBeyondReach> LineAmountBeyondReach(const NewBillLine &line)

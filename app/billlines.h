@@ -40,6 +40,8 @@ NewBillLine NewBillLineFromTexts(const LineFieldTexts &texts);
 constexpr double kLargestAmount = 999999999999.99;
 // Within -kLargestAmount..kLargestAmount (so neither NaN nor infinite).
 bool AmountWithinReach(double amount);
+// The warning for an amount beyond reach, naming it and the bounds.
+QString AmountRefusalText(double amount);
 enum class LineAmount { Quantity, Price, Total };
 struct AmountBeyondReach {
     LineAmount field;

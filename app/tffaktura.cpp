@@ -206,12 +206,6 @@ QString DateRefusalText(const QString &text, const QString &field)
     return services::FillPlaceholders(services::MessageText(662), {text, field});
 }
 
-QString AmountRefusalText(double amount)
-{
-    const QString largest = services::FormatMoney(kLargestAmount);
-    return services::FillPlaceholders(services::MessageText(663), {services::FormatMoney(amount), largest, largest});
-}
-
 QString ProposedVariableSymbol(const QString &number)
 {
     if (!services::ReadSettingBool("Faktura", "FullAutoCislovanie", true))

@@ -61,8 +61,6 @@ QString AdvanceCurrencyRefusal(const QString &entry, const QString &advanceCurre
 QString AdvanceCustomerRefusal(const QString &entry, const QString &advanceCustomer);
 // The warning for a date field holding a date that does not exist.
 QString DateRefusalText(const QString &text, const QString &field);
-// The warning for an amount beyond what the program keeps to the cent.
-QString AmountRefusalText(double amount);
 
 class TfFaktura : public QDialog, private db::BillSaveUi, private db::BillLinesGridSetup {
 public:
