@@ -57,14 +57,17 @@ double CellTextNumber(const QString &text)
     while (end < number.size()) {
         const QChar c = number[end];
         const bool grouping = c == group && end + 1 < number.size() && number[end + 1].isDigit();
-        if (!(c.isDigit() || c == u',' || c == u'.' || c == u'-' || c == u'+' || grouping))
+        // The exponent of a stored number's general form ("1,2E19").
+        const bool exponent = (c == u'E' || c == u'e') && end > 0 && number[end - 1].isDigit()
+            && end + 1 < number.size() && (number[end + 1].isDigit() || number[end + 1] == u'-' || number[end + 1] == u'+');
+        if (!(c.isDigit() || c == u',' || c == u'.' || c == u'-' || c == u'+' || grouping || exponent))
             break;
         ++end;
     }
     number.truncate(end);
     number.remove(group);
     try {
-        return services::ParseNumber(number);
+        return services::ParseStoredNumber(number);
     } catch (const platform::ConversionError &) {
         return 0;
     }

@@ -20,7 +20,8 @@ enum LineColumn {
 };
 
 // The number of a money or percent text as the program writes it
-// (grouped thousands, a unit or symbol after a blank); 0 when none.
+// (grouped thousands, a unit or symbol after a blank) or as the database
+// gives a number back (its general form, "1,2E19"); 0 when none.
 double CellTextNumber(const QString &text);
 
 // A rate or percentage as the grid and the summary show it: to the

@@ -2,7 +2,9 @@
 #include "app/billlines.h"
 
 #include "app/billlinecells.h"
+#include "services/numbers.h"
 #include "services/roundtostep.h"
+#include "services/uitexts.h"
 
 #include <algorithm>
 #include <cmath>
@@ -27,11 +29,36 @@ NewBillLine NewBillLineFromTexts(const LineFieldTexts &texts)
     line.code = texts.code;
     line.unit = texts.unit;
     line.vatText = texts.vat;
-    line.vat = CellTextNumber(texts.vat);
-    line.quantity = CellTextNumber(texts.quantity);
-    line.discount = CellTextNumber(texts.discount);
-    line.perUnits = CellTextNumber(texts.perUnits);
+    line.vat = services::ParseNumber(texts.vat);
+    line.quantity = services::ParseNumber(texts.quantity);
+    line.discount = services::ParseNumber(texts.discount);
+    line.perUnits = services::ParseNumber(texts.perUnits);
     return line;
+}
+
+bool AmountWithinReach(double amount)
+{
+    return std::abs(amount) <= kLargestAmount;
+}
+
+QString AmountRefusalText(double amount)
+{
+    const QString largest = services::FormatMoney(kLargestAmount);
+    return services::FillPlaceholders(services::MessageText(663), {services::FormatMoney(amount), largest, largest});
+}
+
+std::optional<AmountBeyondReach> LineAmountBeyondReach(const NewBillLine &line)
+{
+    if (!AmountWithinReach(line.quantity))
+        return AmountBeyondReach{LineAmount::Quantity, line.quantity};
+    if (!AmountWithinReach(line.netPrice))
+        return AmountBeyondReach{LineAmount::Price, line.netPrice};
+    const BillLineValues written = WrittenLine(line);
+    if (!AmountWithinReach(written.unitPrice))
+        return AmountBeyondReach{LineAmount::Price, written.unitPrice};
+    if (!AmountWithinReach(written.total))
+        return AmountBeyondReach{LineAmount::Total, written.total};
+    return std::nullopt;
 }
 
 double NetPrice(double typed, double vat, bool typedWithVat)
@@ -89,18 +116,36 @@ void BillLines::removeLinesFrom(const QString &advanceId)
 
 void BillLines::markTakenOver(const QString &advanceId, const std::vector<db::BillLineRow> &rows)
 {
-    const auto same = [](const db::BillLineRow &a, const db::BillLineRow &b) {
-        const auto near = [](double x, double y) { return std::abs(x - y) < 1e-9; };
-        return a.itemId == b.itemId && a.addsVat == b.addsVat && near(a.quantity, b.quantity)
-            && near(a.discount, b.discount) && near(a.unitPrice, b.unitPrice);
+    const auto near = [](double x, double y) { return std::abs(x - y) < 1e-9; };
+    // How many of the values a user may change on a line agree.
+    const auto agreeing = [&](const db::BillLineRow &a, const db::BillLineRow &b) {
+        return int(a.addsVat == b.addsVat) + int(near(a.quantity, b.quantity)) + int(near(a.discount, b.discount))
+            + int(near(a.unitPrice, b.unitPrice));
     };
+    std::vector<const db::BillLineRow *> unmatched;
     for (const db::BillLineRow &row : rows) {
+        const auto same = std::find_if(m_lines.begin(), m_lines.end(), [&](const BillLineValues &line) {
+            return line.takenFrom.isEmpty() && line.itemId == row.itemId && agreeing(line, row) == 4;
+        });
+        if (same != m_lines.end())
+            same->takenFrom = advanceId;
+        else
+            unmatched.push_back(&row);
+    }
+    // A line edited before the bill was saved still names the item: the
+    // line of that item agreeing in the most values, the later one on a
+    // tie, since lines taken over follow the bill's own.
+    for (const db::BillLineRow *row : unmatched) {
+        BillLineValues *best = nullptr;
+        int bestAgreeing = -1;
         for (BillLineValues &line : m_lines) {
-            if (line.takenFrom.isEmpty() && same(line, row)) {
-                line.takenFrom = advanceId;
-                break;
+            if (line.takenFrom.isEmpty() && line.itemId == row->itemId && agreeing(line, *row) >= bestAgreeing) {
+                best = &line;
+                bestAgreeing = agreeing(line, *row);
             }
         }
+        if (best)
+            best->takenFrom = advanceId;
     }
 }
 

@@ -9,6 +9,7 @@
 #include "db/billgrids.h"
 
 #include <QString>
+#include <optional>
 #include <vector>
 
 namespace bralvo::app {
@@ -29,9 +30,26 @@ struct NewBillLine {
 struct LineFieldTexts {
     QString name, code, unit, vat, quantity, discount, perUnits;
 };
-// A line from its typed texts; the caller sets the net price, addsVat and
-// the item id.
+// A line from its typed texts, each read by services::ParseNumber (stray
+// characters dropped); the caller sets the net price, addsVat and the item
+// id. Throws platform::ConversionError for a text that stays no number.
 NewBillLine NewBillLineFromTexts(const LineFieldTexts &texts);
+
+// The largest amount the program keeps to the cent. A double holds every
+// cent exactly only below about 9e13, and a bill adds up many lines.
+constexpr double kLargestAmount = 999999999999.99;
+// Within -kLargestAmount..kLargestAmount (so neither NaN nor infinite).
+bool AmountWithinReach(double amount);
+// The warning for an amount beyond reach, naming it and the bounds.
+QString AmountRefusalText(double amount);
+enum class LineAmount { Quantity, Price, Total };
+struct AmountBeyondReach {
+    LineAmount field;
+    double amount;
+};
+// The first of the line's quantity, typed price, unit price and amount
+// (as WrittenLine gives them) beyond reach; nullopt when all are within.
+std::optional<AmountBeyondReach> LineAmountBeyondReach(const NewBillLine &line);
 // The typed price without VAT when it was typed with VAT.
 double NetPrice(double typed, double vat, bool typedWithVat);
 // The written line. The unit price is the net price per one unit rounded
@@ -56,7 +74,10 @@ public:
     void removeLinesFrom(const QString &advanceId);
     // A stored bill keeps no origin of its lines: for each of the advance
     // bill's lines, the first line of no origin with the same item,
-    // quantity, discount, price and VAT flag is marked as brought by it.
+    // quantity, discount, price and VAT flag is marked as brought by it;
+    // an advance line left without one (its line was edited before the
+    // bill was saved) marks the line of no origin of the same item that
+    // agrees in the most of those values, the last such on a tie.
     void markTakenOver(const QString &advanceId, const std::vector<db::BillLineRow> &rows);
     // Nothing happens for an index outside the lines; the line keeps its
     // origin.

@@ -3,7 +3,10 @@
 // tffakturalines.cpp.
 #include "app/tffaktura.h"
 
+#include "app/advanceentryitem.h"
 #include "app/appstate.h"
+#include "app/billlines.h"
+#include "app/billtotals.h"
 #include "app/billlinecells.h"
 #include "app/guardedcall.h"
 #include "app/recordkeys.h"
@@ -51,6 +54,7 @@
 #include <QPainter>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScopedValueRollback>
 #include <cmath>
 
 namespace bralvo::app {
@@ -60,9 +64,6 @@ using platform::named;
 namespace {
 
 constexpr int kColorSlot = 10;
-// What an entry of the deducted advance bills carries beside its text.
-constexpr int kAdvanceIdRole = Qt::UserRole;
-constexpr int kAdvanceCurrencyRole = Qt::UserRole + 1;
 const char kIsoListLink[] = "https://www.iso.org/iso-4217-currency-codes.html";
 const char *const kSymbols[] = {"Kč", "Sk", "€", "$", "GBP", "Ft", "zł", "CHF"};
 const char *const kIsoCodes[] = {"CZK", "SKK", "EUR", "USD", "GBP", "HUF", "PLN", "CHF"};
@@ -188,12 +189,21 @@ int RoundingStepIndex(const QStringList &steps, const QString &setting)
     return -1;
 }
 
-QString AdvanceCurrencyRefusal(const QString &entry, const QString &billCurrency)
+QString AdvanceCurrencyRefusal(const QString &entry, const QString &advanceCurrency, const QString &billCurrency)
 {
-    return services::FillPlaceholders(
-        QString::fromUtf8("Zálohovú faktúru \"%s\" nemožno odpočítať: je vystavená v inej mene, než je hlavná mena "
-                          "faktúry (%s)."),
-        {entry, billCurrency});
+    if (billCurrency.trimmed().isEmpty())
+        return services::FillPlaceholders(services::MessageText(661), {entry, advanceCurrency});
+    return services::FillPlaceholders(services::MessageText(660), {entry, advanceCurrency, billCurrency});
+}
+
+QString AdvanceCustomerRefusal(const QString &entry, const QString &advanceCustomer)
+{
+    return services::FillPlaceholders(services::MessageText(664), {entry, advanceCustomer});
+}
+
+QString DateRefusalText(const QString &text, const QString &field)
+{
+    return services::FillPlaceholders(services::MessageText(662), {text, field});
 }
 
 QString ProposedVariableSymbol(const QString &number)
@@ -465,7 +475,7 @@ bool TfFaktura::eventFilter(QObject *watched, QEvent *event)
         setUnderline(*Label12, event->type() == QEvent::Leave);
     } else if (control && event->type() == QEvent::FocusOut && IsOwnFocusMove(*event)) {
         services::RestoreColorOnExit(*control, kColorSlot);
-        commitField(control);
+        RunGuarded([this, control] { commitField(control); });
     } else if (control && control != sgPolozky && event->type() == QEvent::KeyPress) {
         const auto &key = static_cast<const QKeyEvent &>(*event);
         const bool enter = key.key() == Qt::Key_Return || key.key() == Qt::Key_Enter;
@@ -500,33 +510,47 @@ bool TfFaktura::eventFilter(QObject *watched, QEvent *event)
     return QDialog::eventFilter(watched, event);
 }
 
-void TfFaktura::commitField(QWidget *control)
+bool TfFaktura::commitField(QWidget *control)
 {
     const int decimals = control == eKurz ? 8 : (control == eKurzCudzia || control == eKurzDomaca) ? 4 : 0;
     if (decimals > 0) {
+        // Read as typed: "1,2,3" is no rate and says so rather than
+        // becoming 0.
         auto *field = static_cast<QLineEdit *>(control);
-        field->setText(services::FormatNumberDecimals(decimals, CellTextNumber(field->text())));
+        field->setText(services::FormatNumberDecimals(decimals, services::ParseNumber(field->text())));
     } else if (control == cbCudziaMenaIso || control == cbCudziaMenaZobr) {
         auto *combo = static_cast<QComboBox *>(control);
         combo->setEditText(services::StripDigits(combo->currentText()));
-        RunGuarded([this] { checkAdvanceCurrencies(); });
+        return checkAdvanceCurrencies();
     }
+    return true;
 }
 
-void TfFaktura::commitFocusedField()
+bool TfFaktura::commitFocusedField()
 {
     QWidget *focused = focusWidget();
     if (focused && qobject_cast<QComboBox *>(focused->parentWidget()))
         focused = focused->parentWidget();  // an editable combo's own line edit
-    if (focused)
-        commitField(focused);
+    return !focused || commitField(focused);
 }
 
 // --- opening
 
 void TfFaktura::PrepareNewBill(bool isAdvance, const QString &listYear)
 {
-    m_filling = true;
+    {
+        const QScopedValueRollback<bool> filling(m_filling, true);
+        fillNewBill(isAdvance, listYear);
+    }
+    setWindowTitle(services::ProgramTitle + QStringLiteral(" - ") + services::MessageText(170));
+    m_modified = false;
+    PrepocitajFakturu();
+    m_settledCurrency = currencyState();
+    eCisloObjednavky->setFocus();
+}
+
+void TfFaktura::fillNewBill(bool isAdvance, const QString &listYear)
+{
     m_listYear = listYear;
     m_loadedBillId.clear();
     db::BillEditorOpen = true;
@@ -556,6 +580,7 @@ void TfFaktura::PrepareNewBill(bool isAdvance, const QString &listYear)
     db::FillSupplierAddressLines(supplier, db::CurrentUserId());
     mVystavil->setPlainText(supplier.join(QLatin1Char('\n')));
     mOdberatel->clear();
+    m_customerKey.clear();
     QStringList names;
     db::FillAccountNameList(names);
     setItems(*cbUcet, names);
@@ -593,12 +618,6 @@ void TfFaktura::PrepareNewBill(bool isAdvance, const QString &listYear)
         total->clear();
     clearLines();
     db::UpdateBillVatMode(QString(), QString(), *this);
-    m_filling = false;
-    setWindowTitle(services::ProgramTitle + QStringLiteral(" - ") + services::MessageText(170));
-    m_modified = false;
-    PrepocitajFakturu();
-    m_settledCurrency = currencyState();
-    eCisloObjednavky->setFocus();
 }
 
 bool TfFaktura::PrepareStoredBill(const QString &number, const QString &year, bool isAdvance)
@@ -609,23 +628,19 @@ bool TfFaktura::PrepareStoredBill(const QString &number, const QString &year, bo
     db::BillIsNew = false;
     db::BillIsAdvance = isAdvance;
     db::SetOwnAccountScope();
-    m_filling = true;
-    bitPrint->setEnabled(true);
-    lblFaktura->setText(services::MessageText(isAdvance ? 210 : 170).toUpper());
-    lbZalohoveFaktury->clear();
-    setItems(*cbJazyk, services::ListPrintLanguages());
-    fillRoundingChoices();
-    clearLines();
     std::optional<db::StoredBill> bill;
-    try {
+    {
+        const QScopedValueRollback<bool> filling(m_filling, true);
+        bitPrint->setEnabled(true);
+        lblFaktura->setText(services::MessageText(isAdvance ? 210 : 170).toUpper());
+        lbZalohoveFaktury->clear();
+        setItems(*cbJazyk, services::ListPrintLanguages());
+        fillRoundingChoices();
+        clearLines();
         bill = db::LoadBillForm(number, year, isAdvance);
-    } catch (...) {
-        m_filling = false;
-        throw;
+        if (bill)
+            applyStoredBill(*bill);
     }
-    if (bill)
-        applyStoredBill(*bill);
-    m_filling = false;
     setWindowTitle(services::ProgramTitle + QStringLiteral(" - ") + services::MessageText(170));
     eCisloFaktury->setFocus();
     return bool(bill);
@@ -636,6 +651,7 @@ void TfFaktura::applyStoredBill(const db::StoredBill &bill)
     m_loadedBillId = bill.id;
     setItems(*cbOdberatel, bill.customerKeys);
     selectIgnoringCase(*cbOdberatel, bill.customerKey);
+    m_customerKey = cbOdberatel->currentText();
     eCisloFaktury->setText(bill.number);
     eCisloObjednavky->setText(bill.orderNumber);
     eVS->setText(bill.variableSymbol);
@@ -812,32 +828,13 @@ void TfFaktura::cbOdberatelClick()
     if (cbOdberatel->currentIndex() < 0)
         return;
     const QString key = cbOdberatel->currentText();
+    if (!acceptsCustomer(key))
+        return;
     const std::optional<db::CustomerBillDefaults> defaults =
         db::ApplyCustomerToBill(key, {isVisible(), key, eDatumVystavenia->date(), HomeCurrencyIso});
+    m_customerKey = key;
     if (defaults) {
-        m_filling = true;
-        // A hidden box (advance bill, issuer no VAT payer) stays checked,
-        // as every later opening shows it.
-        chbFakturovatBezDPH->setChecked(defaults->withoutVat || !chbFakturovatBezDPH->isVisibleTo(this));
-        chbFakturovatVCudzejMene->setChecked(defaults->inForeignCurrency);
-        chbFakturovatVDvochMenach->setChecked(defaults->inTwoCurrencies);
-        chbJeHlavnaCudziaMena->setEnabled(defaults->inTwoCurrencies);
-        chbJeHlavnaCudziaMena->setChecked(defaults->foreignIsMain || !defaults->inTwoCurrencies);
-        cbCudziaMenaZobr->setEditText(defaults->foreignSymbol);
-        cbCudziaMenaIso->setEditText(defaults->foreignIso);
-        if (defaults->dueDate.isValid())
-            eDatumSplatnosti->setDate(defaults->dueDate);
-        const int language = services::IndexInStrings(defaults->language, *cbJazyk, true);
-        if (!defaults->language.isEmpty() && language >= 0)
-            cbJazyk->setCurrentIndex(language);
-        if (defaults->variableSymbol)
-            eVS->setText(*defaults->variableSymbol);
-        if (defaults->dualHomeBilling) {
-            eKurz->setText(defaults->rate);
-            eKurzDomaca->setText(defaults->homeRate);
-            eKurzCudzia->setText(defaults->foreignRate);
-        }
-        m_filling = false;
+        applyCustomerDefaults(*defaults);
         if (db::BillIsNew) {
             const QString name = db::GetCustomerName(db::GetCustomerIdByKey(key));
             selectIgnoringCase(*cbPoznamka, db::DefaultNoteName(db::CurrentUserName(), name));
@@ -848,6 +845,34 @@ void TfFaktura::cbOdberatelClick()
     SetupBillLinesGrid();
     fieldChange();
     checkAdvanceCurrencies();
+}
+
+void TfFaktura::applyCustomerDefaults(const db::CustomerBillDefaults &defaults)
+{
+    CurrencyState currency = currencyState();
+    currency.inForeignCurrency = defaults.inForeignCurrency;
+    currency.inTwoCurrencies = defaults.inTwoCurrencies;
+    currency.foreignIsMainEnabled = defaults.inTwoCurrencies;
+    currency.foreignIsMain = defaults.foreignIsMain || !defaults.inTwoCurrencies;
+    currency.foreignSymbol = defaults.foreignSymbol;
+    currency.foreignIso = defaults.foreignIso;
+    if (defaults.dualHomeBilling) {
+        currency.rate = defaults.rate;
+        currency.homeRate = defaults.homeRate;
+        currency.foreignRate = defaults.foreignRate;
+    }
+    setCurrencyState(currency);
+    const QScopedValueRollback<bool> filling(m_filling, true);
+    // A hidden box (advance bill, issuer no VAT payer) stays checked, as
+    // every later opening shows it.
+    chbFakturovatBezDPH->setChecked(defaults.withoutVat || !chbFakturovatBezDPH->isVisibleTo(this));
+    if (defaults.dueDate.isValid())
+        eDatumSplatnosti->setDate(defaults.dueDate);
+    const int language = services::IndexInStrings(defaults.language, *cbJazyk, true);
+    if (!defaults.language.isEmpty() && language >= 0)
+        cbJazyk->setCurrentIndex(language);
+    if (defaults.variableSymbol)
+        eVS->setText(*defaults.variableSymbol);
 }
 
 void TfFaktura::bitVyberOdberatelaClick()
@@ -884,38 +909,62 @@ void TfFaktura::bitZmazatFakturuClick()
 
 void TfFaktura::listAdvanceBill(const db::AdvanceBillEntry &entry)
 {
-    auto *item = new QListWidgetItem(entry.text, lbZalohoveFaktury);
-    item->setData(kAdvanceIdRole, entry.id);
-    item->setData(kAdvanceCurrencyRole, entry.mainCurrency);
+    AddAdvanceEntry(*lbZalohoveFaktury, entry);
 }
 
-bool TfFaktura::addAdvanceBill(const db::AdvanceBillEntry &entry)
+bool TfFaktura::deductAdvanceBill(const db::AdvanceBillEntry &entry, bool withLines)
 {
-    if (entry.mainCurrency != m_mainCurrency) {
-        services::ShowMessageBox(AdvanceCurrencyRefusal(entry.text, m_mainCurrency), 48);
+    const std::optional<db::AdvanceBillCurrency> currency = db::ApplyAdvanceBillCurrency(entry.id);
+    const bool first = lbZalohoveFaktury->count() == 0;
+    // The first deduction gives the bill its currency (an advance bill
+    // whose flags give another currency than it names cannot); a further
+    // one must fit the bill as the first made it.
+    const QString billCurrency = first && currency ? mainCurrencyOf(*currency) : currentMainCurrency();
+    if (entry.mainCurrency != billCurrency) {
+        services::ShowMessageBox(AdvanceCurrencyRefusal(entry.text, entry.mainCurrency, billCurrency), 48);
+        return false;
+    }
+    const QString billCustomer = customerIdOf(m_customerKey);
+    if (!first && !entry.customerId.isEmpty() && !billCustomer.isEmpty() && entry.customerId != billCustomer) {
+        services::ShowMessageBox(AdvanceCustomerRefusal(entry.text, db::GetCustomerKeyById(entry.customerId)), 48);
         return false;
     }
     listAdvanceBill(entry);
     lbZalohoveFaktury->sortItems();
+    if (withLines)
+        takeOverLines(entry.id);
+    if (currency)
+        applyAdvanceCurrency(*currency);
     return true;
 }
 
 void TfFaktura::applyAdvanceCurrency(const db::AdvanceBillCurrency &currency)
 {
+    if (!currency.customerKey.isEmpty() && currency.customerKey != m_customerKey) {
+        // The customer comes with its address block: a bill must not
+        // name one customer and print another's address.
+        selectCustomerKey(currency.customerKey);
+        m_customerKey = cbOdberatel->currentText();
+        const std::optional<db::CustomerBillDefaults> customer = db::ApplyCustomerToBill(
+            m_customerKey, {isVisible(), m_customerKey, eDatumVystavenia->date(), HomeCurrencyIso});
+        if (customer) {
+            const QScopedValueRollback<bool> filling(m_filling, true);
+            mOdberatel->setPlainText(customer->addressLines.join(QLatin1Char('\n')));
+        }
+    }
     // One change, not one per control: a half-copied state would fail
     // the deductions' currency check.
-    m_filling = true;
-    selectCustomerKey(currency.customerKey);
-    chbFakturovatVCudzejMene->setChecked(currency.inForeignCurrency);
-    chbFakturovatVDvochMenach->setChecked(currency.inTwoCurrencies);
-    chbJeHlavnaCudziaMena->setEnabled(currency.inTwoCurrencies);
-    chbJeHlavnaCudziaMena->setChecked(currency.foreignIsMain);
-    cbCudziaMenaZobr->setEditText(currency.foreignSymbol);
-    cbCudziaMenaIso->setEditText(currency.foreignIso);
-    eKurzDomaca->setText(currency.homeRate);
-    eKurzCudzia->setText(currency.foreignRate);
-    eKurz->setText(currency.rate);
-    m_filling = false;
+    CurrencyState state;
+    state.inForeignCurrency = currency.inForeignCurrency;
+    state.inTwoCurrencies = currency.inTwoCurrencies;
+    state.foreignIsMainEnabled = currency.inTwoCurrencies;
+    state.foreignIsMain = currency.foreignIsMain || !currency.inTwoCurrencies;
+    state.foreignSymbol = currency.foreignSymbol;
+    state.foreignIso = currency.foreignIso;
+    state.rate = currency.rate;
+    state.homeRate = currency.homeRate;
+    state.foreignRate = currency.foreignRate;
+    setCurrencyState(state);
     fieldChange();
     m_settledCurrency = currencyState();
 }
@@ -928,9 +977,9 @@ TfFaktura::CurrencyState TfFaktura::currencyState() const
             eKurz->text(), eKurzDomaca->text(), eKurzCudzia->text()};
 }
 
-void TfFaktura::restoreCurrencyState(const CurrencyState &state)
+void TfFaktura::setCurrencyState(const CurrencyState &state)
 {
-    m_filling = true;
+    const QScopedValueRollback<bool> filling(m_filling, true);
     chbFakturovatVCudzejMene->setChecked(state.inForeignCurrency);
     chbFakturovatVDvochMenach->setChecked(state.inTwoCurrencies);
     chbJeHlavnaCudziaMena->setChecked(state.foreignIsMain);
@@ -940,34 +989,88 @@ void TfFaktura::restoreCurrencyState(const CurrencyState &state)
     eKurz->setText(state.rate);
     eKurzDomaca->setText(state.homeRate);
     eKurzCudzia->setText(state.foreignRate);
-    m_filling = false;
 }
 
-QListWidgetItem *TfFaktura::advanceInOtherCurrency()
+QString TfFaktura::mainCurrencyOf(const db::AdvanceBillCurrency &currency) const
 {
-    UpdateCurrencyDisplay();
+    BillTotalsInput mode;
+    mode.inForeignCurrency = currency.inForeignCurrency;
+    mode.inTwoCurrencies = currency.inTwoCurrencies;
+    mode.foreignIsMain = currency.foreignIsMain || !currency.inTwoCurrencies;
+    mode.foreignSymbol = currency.foreignSymbol;
+    mode.homeSymbol = HomeCurrencySymbol;
+    return BillMainCurrencyOf(mode);
+}
+
+QString TfFaktura::currentMainCurrency() const
+{
+    BillTotalsInput mode;
+    mode.inForeignCurrency = chbFakturovatVCudzejMene->isChecked();
+    mode.inTwoCurrencies = chbFakturovatVDvochMenach->isChecked();
+    mode.foreignIsMain = chbJeHlavnaCudziaMena->isChecked();
+    mode.foreignSymbol = cbCudziaMenaZobr->currentText();
+    mode.homeSymbol = HomeCurrencySymbol;
+    return BillMainCurrencyOf(mode);
+}
+
+const QListWidgetItem *TfFaktura::advanceInOtherCurrency() const
+{
+    const QString billCurrency = currentMainCurrency();
     for (int row = 0; row < lbZalohoveFaktury->count(); ++row) {
-        QListWidgetItem *item = lbZalohoveFaktury->item(row);
-        if (item->data(kAdvanceCurrencyRole).toString() != m_mainCurrency)
+        const QListWidgetItem *item = lbZalohoveFaktury->item(row);
+        if (item->data(kAdvanceCurrencyRole).toString() != billCurrency)
             return item;
     }
     return nullptr;
+}
+
+const QListWidgetItem *TfFaktura::advanceOfOtherCustomer(const QString &customerId) const
+{
+    for (int row = 0; row < lbZalohoveFaktury->count(); ++row) {
+        const QListWidgetItem *item = lbZalohoveFaktury->item(row);
+        const QString advanceCustomer = item->data(kAdvanceCustomerRole).toString();
+        if (!advanceCustomer.isEmpty() && advanceCustomer != customerId)
+            return item;
+    }
+    return nullptr;
+}
+
+QString TfFaktura::customerIdOf(const QString &key) const
+{
+    if (key.isEmpty())
+        return QString();
+    if (!db::BillIsNew && !db::LoadedCustomerId.isEmpty() && key == db::LoadedCustomerKey)
+        return db::LoadedCustomerId;
+    return db::GetCustomerIdByKey(key);
 }
 
 bool TfFaktura::checkAdvanceCurrencies()
 {
     if (m_settling)
         return true;
-    if (QListWidgetItem *item = advanceInOtherCurrency()) {
+    if (const QListWidgetItem *item = advanceInOtherCurrency()) {
         // Refused as adding it would be: the currency goes back to the
         // one the deductions were made in.
-        services::ShowMessageBox(AdvanceCurrencyRefusal(item->text(), m_mainCurrency), 48);
-        restoreCurrencyState(m_settledCurrency);
+        services::ShowMessageBox(AdvanceCurrencyRefusal(item->text(), item->data(kAdvanceCurrencyRole).toString(),
+                                                        currentMainCurrency()),
+                                 48);
+        setCurrencyState(m_settledCurrency);
         PrepocitajFakturu();
         return false;
     }
     m_settledCurrency = currencyState();
     return true;
+}
+
+bool TfFaktura::acceptsCustomer(const QString &key)
+{
+    const QListWidgetItem *item = advanceOfOtherCustomer(customerIdOf(key));
+    if (!item)
+        return true;
+    const db::AdvanceBillEntry entry = AdvanceEntryOf(*item);
+    services::ShowMessageBox(AdvanceCustomerRefusal(entry.text, db::GetCustomerKeyById(entry.customerId)), 48);
+    selectCustomerKey(m_customerKey);
+    return false;
 }
 
 std::vector<QString> TfFaktura::advanceBillIds() const

@@ -54,8 +54,13 @@ QString ProposedVariableSymbol(const QString &number);
 int RoundingStepIndex(const QStringList &steps, const QString &setting);
 // The warning that refuses to save a foreign-currency bill without a rate.
 QString ForeignRateRefusalText();
-// The warning for an advance bill in another currency than the bill's.
-QString AdvanceCurrencyRefusal(const QString &entry, const QString &billCurrency);
+// The warning for an advance bill in another currency than the bill's
+// main currency (named; an empty one is said to be missing).
+QString AdvanceCurrencyRefusal(const QString &entry, const QString &advanceCurrency, const QString &billCurrency);
+// The warning for an advance bill of another customer than the bill's.
+QString AdvanceCustomerRefusal(const QString &entry, const QString &advanceCustomer);
+// The warning for a date field holding a date that does not exist.
+QString DateRefusalText(const QString &text, const QString &field);
 
 class TfFaktura : public QDialog, private db::BillSaveUi, private db::BillLinesGridSetup {
 public:
@@ -137,17 +142,25 @@ public:
     void bitSaveAndPrintClick();
     void bitPrintClick();
 
-    // An advance bill to deduct (from the picker): refused with a warning
-    // when its currency is not the bill's main currency. True when added.
-    bool addAdvanceBill(const db::AdvanceBillEntry &entry);
-    // The deducted advance bill's customer, currency flags and rates, as
-    // one change of the bill.
+    // An advance bill to deduct (from the picker), with its lines when
+    // withLines. The first deduction takes over the advance bill's
+    // customer, currency flags and rates; a further one must be of the
+    // bill's customer and main currency, else it is refused with a warning
+    // and nothing changes. True when deducted.
+    bool deductAdvanceBill(const db::AdvanceBillEntry &entry, bool withLines);
+    // The deducted advance bill's customer (with its address block),
+    // currency flags and rates, as one change of the bill.
     void applyAdvanceCurrency(const db::AdvanceBillCurrency &currency);
     // Every deducted advance bill must be in the bill's main currency:
     // after a change of the currency or the customer (and before saving)
     // one that is not is refused with the warning of adding it, and the
     // currency goes back to the last one that passed. True when all fit.
     bool checkAdvanceCurrencies();
+    // Every deducted advance bill must be the bill's customer's: a change
+    // to the customer of that key is refused with a warning while one is
+    // not, and the customer selected before is selected again. True when
+    // the customer may be chosen.
+    bool acceptsCustomer(const QString &key);
     // The ids of the deducted advance bills, in list order.
     std::vector<QString> advanceBillIds() const;
     // The customer key selected without running its click (advance bills).
@@ -156,9 +169,11 @@ public:
     // What leaving the control does to its text (rates to their decimals,
     // currency texts without digits), run also before a save, so a key
     // that saves while the caret is still in a field stores the field as
-    // leaving it would and leaving it later changes nothing.
-    void commitField(QWidget *control);
-    void commitFocusedField();
+    // leaving it would and leaving it later changes nothing. False when
+    // the text was refused (a currency no deduction fits, which then goes
+    // back); a rate that is no number throws platform::ConversionError.
+    bool commitField(QWidget *control);
+    bool commitFocusedField();
 
     QLabel *lblFaktura;
     QLineEdit *eCisloFaktury, *eCisloObjednavky, *eVS, *eSS, *eOpravnenie, *eInternaPoznamka;
@@ -204,18 +219,34 @@ private:
     void fillFixedLists();
     void fillRoundingChoices();
     void clearLines();
+    void fillNewBill(bool isAdvance, const QString &listYear);
     void applyStoredBill(const db::StoredBill &bill);
+    // The chosen customer's billing defaults, without the handlers.
+    void applyCustomerDefaults(const db::CustomerBillDefaults &defaults);
     void UpdateCurrencyDisplay();
     struct CurrencyState {
         bool inForeignCurrency = false, inTwoCurrencies = false, foreignIsMain = true, foreignIsMainEnabled = false;
         QString foreignSymbol, foreignIso, rate, homeRate, foreignRate;
     };
     CurrencyState currencyState() const;
-    void restoreCurrencyState(const CurrencyState &state);
-    QListWidgetItem *advanceInOtherCurrency();
+    // The one place the currency controls are set, without their handlers.
+    void setCurrencyState(const CurrencyState &state);
+    // The main currency the controls stand for now (BillMainCurrencyOf).
+    QString currentMainCurrency() const;
+    // The main currency a bill taking over that advance bill's currency has.
+    QString mainCurrencyOf(const db::AdvanceBillCurrency &currency) const;
+    // The first deduction not in the main currency the controls stand for.
+    const QListWidgetItem *advanceInOtherCurrency() const;
+    // The first deduction of another customer than that customer id.
+    const QListWidgetItem *advanceOfOtherCustomer(const QString &customerId) const;
+    // The id of the customer of that key as saving takes it: the loaded
+    // customer of an edited bill (also retired), else the live one.
+    QString customerIdOf(const QString &key) const;
     void listAdvanceBill(const db::AdvanceBillEntry &entry);
     db::BillFormValues formValues() const;
     bool refusedBeforeSave();
+    bool datesRefused();
+    bool amountsRefused();
     void FormClose();
     // db::BillSaveUi
     void focusField(db::BillField field) override;
@@ -238,6 +269,7 @@ private:
     bool m_vatRateWarningShown = false;
     bool m_settling = false;  // the opening's settling step replays the currency boxes
     CurrencyState m_settledCurrency;  // the last currency every deduction fitted
+    QString m_customerKey;  // the customer last applied (a refused change goes back to it)
 };
 
 } // namespace bralvo::app

@@ -1,6 +1,7 @@
 // The bill editor's lines, totals, saving and printing.
 #include "app/tffaktura.h"
 
+#include "app/advanceentryitem.h"
 #include "app/appstate.h"
 #include "app/billlinecells.h"
 #include "app/billprinting.h"
@@ -31,6 +32,7 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QShortcut>
+#include <utility>
 
 namespace bralvo::app {
 
@@ -46,7 +48,7 @@ double settingStep(const char *key, const char *fallback)
 
 QString ForeignRateRefusalText()
 {
-    return QString::fromUtf8("Faktúra v cudzej mene potrebuje kurz väčší ako 0. Zadajte kurz a faktúru uložte znova.");
+    return services::MessageText(665);
 }
 
 void TfFaktura::installShortcuts()
@@ -101,19 +103,13 @@ void TfFaktura::takeOverLines(const QString &billId)
 
 void TfFaktura::UpdateCurrencyDisplay()
 {
-    const bool foreign = chbFakturovatVCudzejMene->isChecked();
-    pMena->setVisible(foreign);
-    BillTotalsInput mode;
-    mode.inForeignCurrency = foreign;
-    mode.inTwoCurrencies = chbFakturovatVDvochMenach->isChecked();
-    mode.foreignIsMain = chbJeHlavnaCudziaMena->isChecked();
-    mode.foreignSymbol = cbCudziaMenaZobr->currentText();
-    mode.homeSymbol = HomeCurrencySymbol;
-    m_mainCurrency = BillMainCurrencyOf(mode);
-    chbJeHlavnaCudziaMena->setEnabled(mode.inTwoCurrencies);
-    if (!mode.inTwoCurrencies)
+    pMena->setVisible(chbFakturovatVCudzejMene->isChecked());
+    m_mainCurrency = currentMainCurrency();
+    const bool inTwoCurrencies = chbFakturovatVDvochMenach->isChecked();
+    chbJeHlavnaCudziaMena->setEnabled(inTwoCurrencies);
+    if (!inTwoCurrencies)
         lblSecondaryKUhrade->clear();
-    lblMena1->setText(mode.foreignSymbol);
+    lblMena1->setText(cbCudziaMenaZobr->currentText());
     lblMena2->setText(HomeCurrencySymbol);
     FormatLineCells();
 }
@@ -263,32 +259,73 @@ bool TfFaktura::refusedBeforeSave()
         return true;
     }
     if (const QListWidgetItem *advance = advanceInOtherCurrency()) {
-        services::ShowMessageBox(AdvanceCurrencyRefusal(advance->text(), m_mainCurrency), 48);
+        services::ShowMessageBox(AdvanceCurrencyRefusal(advance->text(), advance->data(kAdvanceCurrencyRole).toString(),
+                                                        currentMainCurrency()),
+                                 48);
+        return true;
+    }
+    const QString customerKey = cbOdberatel->currentIndex() >= 0 ? cbOdberatel->currentText() : QString();
+    if (const QListWidgetItem *advance = advanceOfOtherCustomer(customerIdOf(customerKey))) {
+        const db::AdvanceBillEntry entry = AdvanceEntryOf(*advance);
+        services::ShowMessageBox(AdvanceCustomerRefusal(entry.text, db::GetCustomerKeyById(entry.customerId)), 48);
+        cbOdberatel->setFocus();
         return true;
     }
     if (m_lines.distinctVatRates(chbFakturovatBezDPH->isChecked()) > VatRateSlots::kCount) {
         services::ShowMessageBox(services::MessageText(207), 16);
         return true;
     }
+    return datesRefused() || amountsRefused();
+}
+
+// A date field holds a date that exists, or nothing: "31.02.2024" would
+// be stored as it stands and shown and printed again.
+bool TfFaktura::datesRefused()
+{
+    const std::pair<platform::MaskedDateEdit *, const char *> fields[] = {{eDatumDodania, "Label9"},
+                                                                          {eDatumPlatby, "Label10"}};
+    for (const auto &[field, label] : fields) {
+        QDate date;
+        if (field->isEmptyDate() || services::ParseDateCore(field->maskText(), 0, date) == 0)
+            continue;
+        const auto *caption = findChild<QLabel *>(QLatin1String(label));
+        services::ShowMessageBox(DateRefusalText(field->maskText(), caption ? caption->text() : QString()), 48);
+        field->setFocus();
+        return true;
+    }
+    return false;
+}
+
+// The totals must stay within what the program keeps to the cent (the
+// lines are checked as they are written; a rate may still multiply).
+bool TfFaktura::amountsRefused()
+{
+    for (const QLabel *total : {lblSumaCelkom, lblSumaKUhrade, lblSecondaryKUhrade}) {
+        const double amount = CellTextNumber(total->text());
+        if (!AmountWithinReach(amount)) {
+            services::ShowMessageBox(AmountRefusalText(amount), 48);
+            eKurz->isVisible() ? eKurz->setFocus() : bitAddItem->setFocus();
+            return true;
+        }
+    }
     return false;
 }
 
 bool TfFaktura::bitSaveClick(bool withSender)
 {
-    commitFocusedField();
-    if (refusedBeforeSave())
+    // A refusal on leaving the field is a refusal of the save too.
+    if (!commitFocusedField() || refusedBeforeSave())
         return false;
-    m_filling = true;
-    if (!chbJeHlavnaCudziaMena->isEnabled())
-        chbJeHlavnaCudziaMena->setChecked(true);
-    if (!chbFakturovatVCudzejMene->isChecked()) {
-        eKurz->setText(QStringLiteral("1"));
-        chbFakturovatVDvochMenach->setChecked(false);
-        chbJeHlavnaCudziaMena->setChecked(false);
-        for (QComboBox *combo : {cbCudziaMenaZobr, cbCudziaMenaIso})
-            combo->setEditText(QString());
+    CurrencyState currency = currencyState();
+    if (!currency.foreignIsMainEnabled)
+        currency.foreignIsMain = true;
+    if (!currency.inForeignCurrency) {
+        currency.rate = QStringLiteral("1");
+        currency.inTwoCurrencies = currency.foreignIsMain = false;
+        currency.foreignSymbol.clear();
+        currency.foreignIso.clear();
     }
-    m_filling = false;
+    setCurrencyState(currency);
     if (!db::SaveBill(formValues(), *this))
         return false;
     services::WriteSetting("Faktura", "LastKS", cbKS->currentText());

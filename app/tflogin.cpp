@@ -12,6 +12,7 @@
 #include "services/windowhelpers.h"
 
 #include <QComboBox>
+#include <QCompleter>
 #include <QEvent>
 #include <QGroupBox>
 #include <QKeyEvent>
@@ -52,6 +53,10 @@ void TfLogin::buildControls()
     cbLogin = new QComboBox(GroupBox1);
     cbLogin->setObjectName(QStringLiteral("cbLogin"));
     cbLogin->setEditable(true);
+    // The login is taken as typed: a completion that ignored case would
+    // turn "BOB" into the listed "bob" and log in as that user.
+    cbLogin->setInsertPolicy(QComboBox::NoInsert);
+    cbLogin->completer()->setCaseSensitivity(Qt::CaseSensitive);
     cbLogin->setGeometry(16, 42, 197, 24);
     Label2 = new QLabel(QStringLiteral("Heslo"), GroupBox1);
     Label2->setObjectName(QStringLiteral("Label2"));

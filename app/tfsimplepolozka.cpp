@@ -107,10 +107,11 @@ bool TfSimplePolozka::eventFilter(QObject *watched, QEvent *event)
     } else if (control && event->type() == QEvent::FocusIn && IsOwnFocusMove(*event)) {
         services::HighlightOnEnter(*control, 1, kColorSlot);
     } else if (control && event->type() == QEvent::FocusOut && IsOwnFocusMove(*event)) {
+        // Typed numbers read as typed: "1a50" is 150, "1,2,3" an error.
         if (field == eCena || field == eZaMJ || field == ePocet)
-            field->setText(services::FormatMoney(CellTextNumber(field->text())));
+            RunGuarded([field] { field->setText(services::FormatMoney(services::ParseNumber(field->text()))); });
         else if (field == eDPH)
-            field->setText(vatText(CellTextNumber(field->text())));
+            RunGuarded([field] { field->setText(vatText(services::ParseNumber(field->text()))); });
         services::RestoreColorOnExit(*control, kColorSlot);
     }
     return QDialog::eventFilter(watched, event);
@@ -145,7 +146,7 @@ void TfSimplePolozka::bitAddItemClick()
 {
     if (!m_bill)
         return;
-    if (!(CellTextNumber(eZaMJ->text()) > 0))
+    if (!(services::ParseNumber(eZaMJ->text()) > 0))
         eZaMJ->setText(QStringLiteral("1"));
     services::WriteSetting("Faktura", "spMJ", eMJ->text());
     services::WriteSetting("Faktura", "spDPH", eDPH->text());
@@ -154,16 +155,22 @@ void TfSimplePolozka::bitAddItemClick()
         eNazov->setFocus();
         return;
     }
+    // The line is read and checked before any item row is written for it.
+    const bool vatPayer = db::IsUserCompanyVatPayer(db::CurrentUserId());
+    NewBillLine line = NewBillLineFromTexts({eNazov->text(), eKod->text(), eMJ->text(), eDPH->text(),
+                                             ePocet->text(), eZlava->text(), eZaMJ->text()});
+    line.netPrice = NetPrice(services::ParseNumber(eCena->text()), line.vat,
+                             !chbCenySuBezDPH->isChecked() && !db::BillIsAdvance && vatPayer);
+    line.addsVat = db::BillIsAdvance && vatPayer && chbAddDphToZalFakt->isChecked();
+    if (const std::optional<AmountBeyondReach> beyond = LineAmountBeyondReach(line)) {
+        services::ShowMessageBox(AmountRefusalText(beyond->amount), 48);
+        (beyond->field == LineAmount::Price ? eCena : ePocet)->setFocus();
+        return;
+    }
     const QString id = db::OneOffItemId({eNazov->text(), eKod->text(), eMJ->text(), eDPH->text(), eCena->text(),
                                          eZaMJ->text()});
     if (id.isEmpty() || id == QLatin1String("NULL"))
         return;
-    const bool vatPayer = db::IsUserCompanyVatPayer(db::CurrentUserId());
-    NewBillLine line = NewBillLineFromTexts({eNazov->text(), eKod->text(), eMJ->text(), eDPH->text(),
-                                             ePocet->text(), eZlava->text(), eZaMJ->text()});
-    line.netPrice = NetPrice(CellTextNumber(eCena->text()), line.vat,
-                             !chbCenySuBezDPH->isChecked() && !db::BillIsAdvance && vatPayer);
-    line.addsVat = db::BillIsAdvance && vatPayer && chbAddDphToZalFakt->isChecked();
     line.itemId = id;
     m_bill->addLine(line);
     m_bill->bitAddItem->setFocus();

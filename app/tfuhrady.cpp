@@ -2,6 +2,7 @@
 #include "app/tfuhrady.h"
 
 #include "app/appstate.h"
+#include "app/billlines.h"
 #include "app/billprintvalues.h"
 #include "app/fieldkeys.h"
 #include "app/guardedcall.h"
@@ -341,6 +342,15 @@ void TfUhrady::chbVytlacit2SucasneClick()
 
 void TfUhrady::bitAddUhraduClick()
 {
+    // An amount the program cannot keep to the cent is refused as typed.
+    for (QLineEdit *field : {eSumaDomaca, eSumaZahranicna}) {
+        const double amount = numberOf(field->text()).value_or(0);
+        if (!AmountWithinReach(amount)) {
+            services::ShowMessageBox(AmountRefusalText(amount), services::kMbWarning);
+            field->setFocus();
+            return;
+        }
+    }
     if (amountEqualsOpen() && numberOf(eSumaDomaca->text()).value_or(0) != 0 && !chbFakturaJeUhradena->isChecked()
         && services::ShowMessageBox(services::MessageText(222), services::kMbQuestionYesNo) == services::kIdYes)
         chbFakturaJeUhradena->setChecked(true);

@@ -1,6 +1,7 @@
 // The item picker: pages, clearing handlers and the results it writes.
 #include "app/tfvyber.h"
 
+#include "app/advanceentryitem.h"
 #include "app/billlinecells.h"
 #include "app/billlines.h"
 #include "app/guardedcall.h"
@@ -75,9 +76,10 @@ QLabel *label(QWidget *parent, const char *text, const QRect &geometry)
     return caption;
 }
 
+// A typed number as money; "1a50" reads 150, "1,2,3" throws.
 QString money(const QString &text)
 {
-    return services::FormatMoney(CellTextNumber(text));
+    return services::FormatMoney(services::ParseNumber(text));
 }
 
 } // namespace
@@ -276,7 +278,7 @@ bool TfVyber::eventFilter(QObject *watched, QEvent *event)
             RunGuarded([this] { cbPolozkaEnter(); });
     } else if (control && event->type() == QEvent::FocusOut && IsOwnFocusMove(*event)) {
         if (moneyField)
-            field->setText(money(field->text()));
+            RunGuarded([field] { field->setText(money(field->text())); });
         services::RestoreColorOnExit(*control, kColorSlot);
     }
     return QDialog::eventFilter(watched, event);
@@ -410,7 +412,7 @@ void TfVyber::lbOdberateliaClick()
 void TfVyber::bitAddOdberatelClick()
 {
     const QListWidgetItem *item = lbOdberatelia->currentItem();
-    if (!item)
+    if (!item || !m_bill.acceptsCustomer(item->text()))
         return;
     m_bill.selectCustomerKey(item->text());
     m_bill.cbOdberatelClick();
@@ -431,6 +433,7 @@ void TfVyber::bitCreateOdberatelClick()
 void TfVyber::bitClearItemsClick()
 {
     PickerAddsLine = true;
+    m_createdItemChosen = false;
     GroupBox1->setTitle(services::MessageText(183));
     cbKategoriaEnter();
     cbPolozka->clear();
@@ -453,7 +456,7 @@ void TfVyber::bitClearItemsClick()
 
 void TfVyber::dropDownFirstList()
 {
-    if (!isVisible() || pgTriedenie->currentIndex() != 1 || !PickerAddsLine)
+    if (!isVisible() || pgTriedenie->currentIndex() != 1 || !PickerAddsLine || m_createdItemChosen)
         return;
     QComboBox *list = cbKategoria->count() <= 1 ? cbPolozka : cbKategoria;
     list->setFocus();
@@ -547,13 +550,18 @@ void TfVyber::bitAddItemClick()
         cbPolozka->showPopup();
         return;
     }
-    if (!(CellTextNumber(eZaMJ->text()) > 0))
+    if (!(services::ParseNumber(eZaMJ->text()) > 0))
         eZaMJ->setText(QStringLiteral("1"));
     NewBillLine line = NewBillLineFromTexts({cbPolozka->currentText(), eKod->text(), eMJ->text(), eDPH->text(),
                                              ePocet->text(), eZlava->text(), eZaMJ->text()});
-    line.netPrice = NetPrice(CellTextNumber(eCena->text()), line.vat,
+    line.netPrice = NetPrice(services::ParseNumber(eCena->text()), line.vat,
                              !chbCenySuBezDPH->isChecked() && pricesMayHaveVat());
     line.addsVat = advanceAddsVat() && chbAddDphToZalFakt->isChecked();
+    if (const std::optional<AmountBeyondReach> beyond = LineAmountBeyondReach(line)) {
+        services::ShowMessageBox(AmountRefusalText(beyond->amount), 48);
+        (beyond->field == LineAmount::Price ? eCena : ePocet)->setFocus();
+        return;
+    }
     line.itemId = db::GetItemId(line.name);
     if (PickerAddsLine) {
         m_bill.addLine(line);
@@ -577,9 +585,35 @@ void TfVyber::bitCreateItemClick()
         services::ShowMessageBox(services::MessageText(133), 48);
         return;
     }
+    QStringList before;
+    db::FillItemNameList(before, QString());
     if (m_openItems)
         m_openItems();
     bitClearItemsClick();
+    chooseCreatedItem(before);
+}
+
+void TfVyber::chooseCreatedItem(const QStringList &namesBefore)
+{
+    // The item just created is the one wanted: without this the list is
+    // empty while categories exist (or shows the first item), and "Pridať
+    // položku do faktúry" then writes nothing (or another item).
+    QStringList names;
+    db::FillItemNameList(names, QString());
+    QStringList created;
+    for (const QString &name : names)
+        if (!namesBefore.contains(name))
+            created << name;
+    if (created.size() != 1)
+        return;
+    if (cbKategoria->count() > 0)
+        cbKategoria->setCurrentIndex(0);
+    cbPolozka->clear();
+    cbPolozka->addItems(names);
+    cbPolozka->setCurrentIndex(int(names.indexOf(created.first())));
+    cbPolozkaClick();
+    m_createdItemChosen = true;
+    ePocet->setFocus();
 }
 
 // --- advance-bill page
@@ -603,12 +637,8 @@ void TfVyber::bitClearZalFaktClick()
         std::sort(free.begin(), free.end(), [](const auto &a, const auto &b) { return a.text < b.text; });
     }
     lbZalohoveFaktury->clear();
-    for (const db::AdvanceBillEntry &entry : free) {
-        auto *item = new QListWidgetItem(entry.text, lbZalohoveFaktury);
-        item->setData(Qt::UserRole, entry.id);
-        item->setData(Qt::UserRole + 1, entry.mainCurrency);
-        item->setData(Qt::UserRole + 2, entry.due);
-    }
+    for (const db::AdvanceBillEntry &entry : free)
+        AddAdvanceEntry(*lbZalohoveFaktury, entry);
     lbZalohoveFaktury->setFocus();
     if (lbZalohoveFaktury->count() > 0)
         lbZalohoveFaktury->setCurrentRow(0);
@@ -619,18 +649,8 @@ void TfVyber::bitAddZalFaktClick()
     const QListWidgetItem *item = lbZalohoveFaktury->currentItem();
     if (!item)
         return;
-    db::AdvanceBillEntry entry;
-    entry.text = item->text();
-    entry.id = item->data(Qt::UserRole).toString();
-    entry.mainCurrency = item->data(Qt::UserRole + 1).toString();
-    entry.due = item->data(Qt::UserRole + 2).toDouble();
-    if (!m_bill.addAdvanceBill(entry))
+    if (!m_bill.deductAdvanceBill(AdvanceEntryOf(*item), chbAddItemsToBralvo->isChecked()))
         return;
-    if (chbAddItemsToBralvo->isChecked()) {
-        m_bill.takeOverLines(entry.id);
-    }
-    if (const std::optional<db::AdvanceBillCurrency> currency = db::ApplyAdvanceBillCurrency(entry.id))
-        m_bill.applyAdvanceCurrency(*currency);
     m_bill.eInternaPoznamka->setFocus();
     m_bill.markChanged();
     accept();

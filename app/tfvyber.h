@@ -86,6 +86,9 @@ private:
     void pageChanged(int page);
     // Timer1's drop-down: the categories, or the items when there are none.
     void dropDownFirstList();
+    // After the items window: the one item created there (not among
+    // namesBefore) is chosen with its values, ready to be added.
+    void chooseCreatedItem(const QStringList &namesBefore);
     // The advance bill and VAT payer condition of both check boxes.
     bool advanceAddsVat() const;
     bool pricesMayHaveVat() const;
@@ -95,6 +98,7 @@ private:
     std::function<void()> m_openCustomers, m_openItems;
     platform::KeyPreview *m_keys = nullptr;
     bool m_preparing = false;
+    bool m_createdItemChosen = false;  // no list drops down over it
 };
 
 } // namespace bralvo::app

@@ -13,7 +13,8 @@ namespace {
 
 const char kColumns[] =
     "SELECT faktury.id AS `id`, (faktury.cislo || ' - ' || faktury.suma_kuhrade || ' ' || faktury.hlavna_mena) "
-    "AS `cislo_suma`, faktury.hlavna_mena AS `mena`, faktury.suma_kuhrade AS `kuhrade` FROM faktury";
+    "AS `cislo_suma`, faktury.hlavna_mena AS `mena`, faktury.suma_kuhrade AS `kuhrade`, "
+    "faktury.id_odberatel AS `odberatel` FROM faktury";
 
 std::vector<AdvanceBillEntry> entries(const QString &sql)
 {
@@ -25,6 +26,7 @@ std::vector<AdvanceBillEntry> entries(const QString &sql)
         entry.text = table->FieldAsString(1);
         entry.mainCurrency = table->FieldAsString(2);
         entry.due = ReadFieldFloat(*table, QStringLiteral("kuhrade"), 0);
+        entry.customerId = ReadFieldStr(*table, QStringLiteral("odberatel"), QString());
         list.push_back(entry);
     }
     return list;

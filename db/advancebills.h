@@ -13,6 +13,7 @@ struct AdvanceBillEntry {
     QString text;          // cislo + " - " + suma_kuhrade + " " + hlavna_mena
     QString mainCurrency;  // hlavna_mena
     double due = 0;        // suma_kuhrade
+    QString customerId;    // id_odberatel; "" when it has none
 };
 
 // Live advance bills of that issue year not deducted on any bill, by

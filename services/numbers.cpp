@@ -91,6 +91,16 @@ double ParseNumber(const QString &text)
     return platform::StrToFloat(numberPart(text, settings.decimalSeparator), settings);
 }
 
+double ParseStoredNumber(const QString &text)
+{
+    const platform::RegionalSettings &settings = regionalSettings();
+    QString general = text.trimmed();
+    general.replace(OtherDecimalSeparator(), settings.decimalSeparator);
+    if (const std::optional<double> value = platform::TryStrToFloat(general, settings))
+        return *value;
+    return ParseNumber(text);
+}
+
 int ParseNumberCeil(const QString &text)
 {
     const double value = std::ceil(ParseNumber(text));

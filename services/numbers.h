@@ -18,6 +18,12 @@ namespace bralvo::services {
 // ("1,2,3", "12-3", "--5", "1.234,50").
 double ParseNumber(const QString &text);
 
+// A number the program wrote or the database gave back. Its general form
+// ("1,2E19", "1.5E-5", "-3,25"), read whole, exponent included, where
+// ParseNumber would drop the "E" and read "1,219"; any other text as
+// ParseNumber reads it (and throws as it does).
+double ParseStoredNumber(const QString &text);
+
 // The smallest integer not below ParseNumber(text): "2.1" gives 3,
 // "-2.1" gives -2. Throws platform::ConversionError as ParseNumber does,
 // and when the result lies outside the 32-bit range.

@@ -51,6 +51,15 @@ constexpr AddedText addedTexts[] = {
     {641, "Meno a e-mail musia byť zadané v jednom riadku."},
 
     // Bills and typed values: 660-679
+    {660, "Zálohovú faktúru \"%s\" nemožno odpočítať: je vystavená v mene %s, no hlavná mena faktúry je %s."},
+    {661, "Zálohovú faktúru \"%s\" nemožno odpočítať: je vystavená v mene %s, no faktúra nemá zadanú hlavnú "
+          "menu."},
+    {662, "Dátum \"%s\" v poli \"%s\" neexistuje. Zadajte platný dátum v tvare dd.mm.rrrr alebo pole nechajte "
+          "prázdne."},
+    {663, "Suma %s je mimo rozsahu, ktorý program dokáže uchovať presne na stotiny (od -%s do %s)."},
+    {664, "Zálohovú faktúru \"%s\" nemožno odpočítať na faktúre iného odberateľa: je vystavená odberateľovi "
+          "\"%s\". Odberateľ faktúry ostáva nezmenený."},
+    {665, "Faktúra v cudzej mene potrebuje kurz väčší ako 0. Zadajte kurz a faktúru uložte znova."},
 
     // Windows and messages: 680-699
 

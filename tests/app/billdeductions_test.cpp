@@ -10,6 +10,7 @@
 #include "db/billstate.h"
 #include "platform/messageboxseam.h"
 
+#include <QPlainTextEdit>
 #include <QTest>
 
 namespace bralvo::test {
@@ -45,6 +46,15 @@ protected:
                 .arg(due)
                 .arg(type));
         return value("SELECT MAX(id) FROM faktury");
+    }
+    // A second live customer, billed at home; its display key.
+    static QString addSecondCustomer()
+    {
+        sql(QString::fromUtf8("INSERT INTO odberatelia (nazov, ico, ulica, mesto, platcadph, zahranicny, "
+                              "fakturovat_bezdph, fakturovat_vcudzejmene, fakturovat_vdvochmenach, "
+                              "jehlavna_cudziamena, existuje) VALUES ('Druhý s.r.o.', '11112222', 'Dlhá 1', "
+                              "'Nitra', 1, 0, 0, 0, 0, 0, 1)"));
+        return QString::fromUtf8("Druhý s.r.o. - 11112222");
     }
     // One line of the catalogue's "Stôl" (VAT 19 %).
     static void addLine(const QString &billId, double price, double quantity, bool addsVat)
@@ -218,6 +228,181 @@ TEST_F(BillDeductions, CurrencyChangeAfterAEuroDeductionIsRefused)
         EXPECT_EQ(value("SELECT hlavna_mena FROM faktury WHERE typ = 1"), QString::fromUtf8("€"));
         EXPECT_TRUE(value("SELECT suma2_right FROM faktury WHERE typ = 1").contains(QString::fromUtf8("-100,00 €")))
             << value("SELECT suma2_right FROM faktury WHERE typ = 1").toStdString();
+    }
+}
+
+// The first deduction takes the advance bill's currency over, as its
+// customer and rates; a second one must then be in that currency.
+TEST_F(BillDeductions, EuroAdvanceMakesANewHomeBillAEuroBillAndOneInCrownsIsRefused)
+{
+    addBillIn("ZE1", 2, m_year + "-02-01", QString::fromUtf8("€"), 100);
+    addBillIn("ZK1", 2, m_year + "-02-02", QString::fromUtf8("Kč"), 500);
+    withNewBill(false, [&](app::TfFaktura &bill) {
+        addOneOff(bill);
+        ASSERT_EQ(bill.billMainCurrency(), "Sk");
+        deduct(bill, "ZE1", false);
+        ASSERT_EQ(bill.lbZalohoveFaktury->count(), 1) << shownTexts().join('\n').toStdString();
+        EXPECT_EQ(bill.billMainCurrency(), QString::fromUtf8("€"));
+        EXPECT_TRUE(bill.chbFakturovatVCudzejMene->isChecked());
+        EXPECT_EQ(bill.cbCudziaMenaIso->currentText(), "EUR");
+        EXPECT_EQ(bill.eKurz->text(), "30,00000000");
+        EXPECT_TRUE(bill.lblSumaKUhrade->text().endsWith(QString::fromUtf8(" €")))
+            << bill.lblSumaKUhrade->text().toStdString();
+        m_boxes.answerBox(platform::kIdOk);
+        deduct(bill, "ZK1", false);
+        EXPECT_EQ(bill.lbZalohoveFaktury->count(), 1);
+        EXPECT_EQ(shownTexts().value(0),
+                  app::AdvanceCurrencyRefusal("ZK1 - 500.0 Kč", QString::fromUtf8("Kč"), QString::fromUtf8("€")));
+        EXPECT_EQ(bill.billMainCurrency(), QString::fromUtf8("€"));
+        ASSERT_TRUE(bill.bitSaveClick(false));
+    });
+    EXPECT_EQ(shownTexts().size(), 1);
+    EXPECT_EQ(value("SELECT hlavna_mena FROM faktury WHERE typ = 1"), QString::fromUtf8("€"));
+    EXPECT_EQ(value("SELECT z.cislo FROM sp_zalfaktury s JOIN faktury z ON z.id = s.id_zalfaktura"), "ZE1");
+}
+
+// A bill deducting one customer's advance bill keeps that customer: a
+// change from the combo or the picker's customer page is refused, as is a
+// further advance bill of another customer, and the bill is stored for
+// the customer whose advance it deducts.
+TEST_F(BillDeductions, BillDeductingOneCustomersAdvanceRefusesAnotherCustomer)
+{
+    const QString second = addSecondCustomer();
+    addBillIn("ZA1", 2, m_year + "-02-01", "Sk", 100);
+    addBillIn("ZB1", 2, m_year + "-02-02", "Sk", 50);
+    sql("UPDATE faktury SET id_odberatel = 2 WHERE cislo = 'ZB1'");
+    struct Change {
+        const char *how;
+        std::function<void(app::TfFaktura &)> apply;
+        QString refused;  // the advance bill the warning names
+    };
+    const Change changes[] = {
+        {"combo",
+         [second](app::TfFaktura &bill) {
+             bill.cbOdberatelEnter();
+             bill.cbOdberatel->setCurrentIndex(bill.cbOdberatel->findText(second));
+             bill.cbOdberatelClick();
+         },
+         "ZA1 - 100.0 Sk"},
+        {"picker",
+         [this, second](app::TfFaktura &bill) {
+             onModal("fVyber", [this, second](QWidget &window) {
+                 app::TfVyber &p = picker();
+                 p.lbOdberatelia->setCurrentItem(p.lbOdberatelia->findItems(second, Qt::MatchExactly).value(0));
+                 p.bitAddOdberatelClick();
+                 if (window.isVisible())
+                     p.reject();
+             });
+             bill.bitVyberOdberatelaClick();
+         },
+         "ZA1 - 100.0 Sk"},
+        {"second advance", [this](app::TfFaktura &bill) { deduct(bill, "ZB1", false); }, "ZB1 - 50.0 Sk"},
+    };
+    for (const Change &change : changes) {
+        SCOPED_TRACE(change.how);
+        sql("DELETE FROM sp_zalfaktury");
+        sql("DELETE FROM faktury WHERE typ = 1");
+        const qsizetype shownBefore = shownTexts().size();
+        QString address;
+        withNewBill(false, [&](app::TfFaktura &bill) {
+            addOneOff(bill);
+            deduct(bill, "ZA1", false);
+            ASSERT_EQ(bill.lbZalohoveFaktury->count(), 1);
+            address = bill.mOdberatel->toPlainText();
+            m_boxes.answerBox(platform::kIdOk);
+            change.apply(bill);
+            EXPECT_EQ(bill.cbOdberatel->currentText(), kCustomer);
+            EXPECT_EQ(bill.mOdberatel->toPlainText(), address);
+            EXPECT_EQ(bill.lbZalohoveFaktury->count(), 1);
+            ASSERT_TRUE(bill.bitSaveClick(false));
+        });
+        ASSERT_EQ(shownTexts().size(), shownBefore + 1);
+        const QString owner = change.refused.startsWith("ZA1") ? kCustomer : second;
+        EXPECT_EQ(shownTexts().back(), app::AdvanceCustomerRefusal(change.refused, owner));
+        EXPECT_TRUE(address.startsWith("O'Neil s.r.o.")) << address.toStdString();
+        EXPECT_EQ(value("SELECT id_odberatel FROM faktury WHERE typ = 1"), "1");
+    }
+}
+
+// The first deduction brings its customer with the address block that
+// is printed on the bill.
+TEST_F(BillDeductions, FirstDeductionBringsItsCustomersAddress)
+{
+    const QString second = addSecondCustomer();
+    addBillIn("ZB1", 2, m_year + "-02-02", "Sk", 50);
+    sql("UPDATE faktury SET id_odberatel = 2 WHERE cislo = 'ZB1'");
+    withNewBill(false, [&](app::TfFaktura &bill) {
+        addOneOff(bill);
+        deduct(bill, "ZB1", false);
+        EXPECT_EQ(bill.cbOdberatel->currentText(), second);
+        EXPECT_TRUE(bill.mOdberatel->toPlainText().startsWith(QString::fromUtf8("Druhý s.r.o.\nDlhá 1")))
+            << bill.mOdberatel->toPlainText().toStdString();
+        ASSERT_TRUE(bill.bitSaveClick(false));
+    });
+    EXPECT_EQ(value("SELECT id_odberatel FROM faktury WHERE typ = 1"), "2");
+}
+
+// F2 or F12 with a refused currency still in its field: the refusal
+// stands for the save, so nothing is stored or printed.
+TEST_F(BillDeductions, SaveKeyAfterARefusedCurrencyNeitherSavesNorPrints)
+{
+    QStringList printed;
+    app::setBillPrinter(std::make_unique<RatePrinter>(printed));
+    addBillIn("ZE1", 2, m_year + "-02-01", QString::fromUtf8("€"), 100);
+    for (const Qt::Key key : {Qt::Key_F12, Qt::Key_F2}) {
+        SCOPED_TRACE(key == Qt::Key_F12 ? "F12" : "F2");
+        const qsizetype shownBefore = shownTexts().size();
+        bool stillOpen = false;
+        withNewBill(false, [&](app::TfFaktura &bill) {
+            addOneOff(bill);
+            deduct(bill, "ZE1", false);
+            ASSERT_EQ(bill.billMainCurrency(), QString::fromUtf8("€"));
+            QApplication::setActiveWindow(&bill);
+            bill.cbCudziaMenaZobr->setFocus();
+            ASSERT_TRUE(QTest::qWaitFor([&] { return bill.cbCudziaMenaZobr->hasFocus(); }, 2000));
+            bill.cbCudziaMenaZobr->setEditText(QString::fromUtf8("Kč"));
+            m_boxes.answerBox(platform::kIdOk);
+            QTest::keyClick(bill.cbCudziaMenaZobr, key);
+            stillOpen = bill.isVisible();
+            EXPECT_EQ(bill.cbCudziaMenaZobr->currentText(), QString::fromUtf8("€"));
+        });
+        EXPECT_TRUE(stillOpen);
+        ASSERT_EQ(shownTexts().size(), shownBefore + 1);
+        EXPECT_TRUE(shownTexts().back().contains(QString::fromUtf8("nemožno odpočítať")));
+        EXPECT_TRUE(printed.isEmpty()) << printed.join('\n').toStdString();
+        EXPECT_EQ(value("SELECT COUNT(*) FROM faktury WHERE typ = 1"), "0");
+    }
+}
+
+// A taken-over line edited before saving is still the deduction's after
+// the bill is opened again: removing and re-adding it brings it once.
+TEST_F(BillDeductions, EditedTakenOverLineIsNotBroughtTwiceAfterReopening)
+{
+    const QString advance = addBillIn("Z1", 2, m_year + "-02-01", "Sk", 100);
+    addLine(advance, 100, 1, false);
+    withNewBill(false, [&](app::TfFaktura &bill) {
+        deduct(bill, "Z1", true);
+        ASSERT_EQ(lineNames(bill).size(), 1);
+        onModal("fVyber", [&](QWidget &) {
+            app::TfVyber &p = picker();
+            p.ePocet->setText("3");
+            p.bitAddItemClick();
+        });
+        bill.sgPolozky->setCurrentCell(1, app::kColName);
+        bill.sgPolozkyDblClick();
+        ASSERT_EQ(bill.lines().at(0).quantity, 3);
+        ASSERT_TRUE(bill.bitSaveClick(false));
+    });
+    const QString number = value("SELECT cislo FROM faktury WHERE typ = 1");
+    for (const int answer : {platform::kIdNo, platform::kIdYes}) {
+        SCOPED_TRACE(answer == platform::kIdNo ? "lines kept" : "lines removed");
+        withStoredBill(number, false, [&](app::TfFaktura &bill) {
+            ASSERT_EQ(lineNames(bill).size(), 1);
+            removeDeduction(bill, answer);
+            EXPECT_EQ(lineNames(bill).size(), answer == platform::kIdNo ? 1 : 0);
+            deduct(bill, "Z1", true);
+            EXPECT_EQ(lineNames(bill).size(), 1);
+        });
     }
 }
 

@@ -109,6 +109,24 @@ TEST_F(PaymentsWindow, APartPaymentLeavesTheBillUnpaidAndDeletes)
     EXPECT_EQ(window->sgUhrady->currentRowIndex(), 1);  // the empty last row
 }
 
+// A payment the program cannot keep to the cent is refused as typed,
+// in either amount field, and nothing is stored.
+TEST_F(PaymentsWindow, AmountBeyondReachIsRefused)
+{
+    for (QLineEdit *field : {window->eSumaDomaca, window->eSumaZahranicna}) {
+        SCOPED_TRACE(field->objectName().toStdString());
+        window->bitClearValuesClick();
+        const qsizetype shownBefore = shownTexts().size();
+        field->setText(QStringLiteral("12000000000000"));
+        m_boxes.answerBox(platform::kIdOk);
+        window->bitAddUhradu->click();
+        ASSERT_EQ(shownTexts().size(), shownBefore + 1);
+        EXPECT_TRUE(shownTexts().last().startsWith(QString::fromUtf8("Suma 12 000 000 000 000,00 je mimo rozsahu")))
+            << shownTexts().last().toStdString();
+        EXPECT_EQ(paymentCount(), "0");
+    }
+}
+
 TEST_F(PaymentsWindow, ReceiptShowsTheWindowsValues)
 {
     window->eSumaDomaca->setText(QStringLiteral("1 234,25"));

@@ -46,6 +46,25 @@ TEST_F(SlovakNumbers, ParseNumberRaisesWhenNoNumberIsLeft)
     }
 }
 
+// What the database gives back in the general form keeps its exponent;
+// any other text reads as ParseNumber reads it.
+TEST_F(SlovakNumbers, ParseStoredNumberReadsTheGeneralForm)
+{
+    struct Case {
+        const char *text;
+        double expected;
+    };
+    for (const Case &c : {Case{"1,2E19", 1.2e19}, Case{"1.2e+19", 1.2e19}, Case{"-4,5E16", -4.5e16},
+                          Case{"1E-5", 1e-5}, Case{" 3,25 ", 3.25}, Case{"1 234,50 Sk", 1234.5},
+                          Case{"abc-12", -12}, Case{"", 0}}) {
+        SCOPED_TRACE(c.text);
+        EXPECT_EQ(ParseStoredNumber(QString::fromUtf8(c.text)), c.expected);
+    }
+    EXPECT_THROW(ParseStoredNumber(QStringLiteral("1,2,3")), bralvo::platform::ConversionError);
+    const ScopedRegionalSettings regional(englishNumbers());
+    EXPECT_EQ(ParseStoredNumber(QStringLiteral("1,2E19")), 1.2e19);
+}
+
 TEST(ParseNumber, ReadsTheSeparatorsOfAnyLocale)
 {
     const ScopedRegionalSettings regional(englishNumbers());
