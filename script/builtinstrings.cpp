@@ -111,11 +111,6 @@ Variant setLength(TscMethodHelper &h)
     return Variant::null();
 }
 
-int sign(int compared)
-{
-    return compared < 0 ? -1 : compared > 0 ? 1 : 0;
-}
-
 Variant length(const Variant &value)
 {
     if (value.isArray())
