@@ -17,7 +17,7 @@ namespace bralvo::app {
 bool RegisterCurrentDatabase()
 {
     const QString section = QStringLiteral("Databases");
-    QDir().mkpath(services::DatabasesFolder());
+    platform::makeFoldersDurably(services::DatabasesFolder());
     platform::IniFile list(services::DatabaseListFile());
     if (!list.keys(section).isEmpty())
         return true;

@@ -1,10 +1,7 @@
 // Catching errors where the user acted.
 #include "app/guardedcall.h"
 
-#include "platform/error.h"
-#include "services/messages.h"
-
-#include <exception>
+#include "services/guardedapplication.h"
 
 namespace bralvo::app {
 
@@ -12,10 +9,13 @@ void RunGuarded(const std::function<void()> &action)
 {
     try {
         action();
-    } catch (const Error &e) {
-        services::ShowErrorBox(e.userText());
-    } catch (const std::exception &e) {
-        services::ShowErrorBox(QString::fromLocal8Bit(e.what()));
+    } catch (...) {
+        // The same box as the application's handler shows; should the box
+        // itself fail (no memory left), the handler still ends normally.
+        try {
+            services::ShowEscapedException();
+        } catch (...) {
+        }
     }
 }
 

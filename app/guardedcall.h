@@ -6,8 +6,9 @@
 
 namespace bralvo::app {
 
-// Runs action; a bralvo::Error shows its user text, any other exception
-// its message, both as an error box under the program title.
+// Runs action; an exception it lets out is shown in the error box by
+// services::ShowEscapedException, as the application's handler shows one
+// that leaves any other handler.
 void RunGuarded(const std::function<void()> &action);
 
 } // namespace bralvo::app

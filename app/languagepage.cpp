@@ -3,6 +3,7 @@
 
 #include "app/reportlibrarytexts.h"
 
+#include "platform/durablefile.h"
 #include "platform/inifile.h"
 #include "platform/widgets/keypreview.h"
 #include "services/databaselist.h"
@@ -111,7 +112,7 @@ LanguagePage::LanguagePage(QWidget *mainWindow, QWidget *host)
 void LanguagePage::Refresh()
 {
     // The program folder is read-only; translators put files here.
-    QDir().mkpath(services::DataRoot + QStringLiteral("Languages"));
+    platform::makeFoldersDurably(services::DataRoot + QStringLiteral("Languages"));
     const QString current = services::FindLanguageFile(services::LanguageFileName(services::CurrentLanguageTag()));
     pSelectedLanguage->setText(current.isEmpty() ? kError : mainValue(platform::IniFile(current), QStringLiteral("name")));
     FillLanguageList();

@@ -1,6 +1,7 @@
 // The data root's folders and the focus colour at start-up.
 #include "app/startupfolders.h"
 
+#include "platform/durablefile.h"
 #include "platform/widgets/colortext.h"
 #include "services/directorytree.h"
 
@@ -21,7 +22,7 @@ const char *const kOldFiles[] = {
 
 void makeFolder(const QString &dataRoot, const QString &folder)
 {
-    if (!QDir().mkpath(folder) || !QFileInfo(folder).isDir())
+    if (!platform::makeFoldersDurably(folder) || !QFileInfo(folder).isDir())
         throw StartupError(DataFolderErrorText(dataRoot));
 }
 

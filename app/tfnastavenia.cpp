@@ -20,6 +20,7 @@
 #include "services/databaselist.h"
 #include "services/globals.h"
 #include "services/languagefiles.h"
+#include "services/leftovers.h"
 #include "services/md5.h"
 #include "services/messages.h"
 #include "services/numbers.h"
@@ -715,7 +716,7 @@ void TfNastavenia::offerDatabaseCopy(const QString &from, const QString &to)
         return;
     // A copy that did not happen must not count as done: the database would
     // then open empty in the new folder.
-    if (!platform::makeFoldersDurably(to) || !platform::copyFileDurably(source, target)) {
+    if (!platform::makeFoldersDurably(to) || !services::CopyDatabaseFile(source, target)) {
         services::ShowErrorBox(services::MessageText(300));
         return;
     }
@@ -810,13 +811,13 @@ bool TfNastavenia::writeSettings(QString &languageTag)
     ini.writeBool(kFaktura, "DotMatrix", chbDotMatrix->isChecked());
     ini.writeBool(kTlac, "NetlacitPodpisFA", chbNetlacitPodpisFA->isChecked());
     languageTag = ini.readString("Language", "tag", QString());
-    QDir().mkpath(QFileInfo(ini.path()).absolutePath());
+    platform::makeFoldersDurably(QFileInfo(ini.path()).absolutePath());
     return ini.save();
 }
 
 void TfNastavenia::repointDatabaseList(const QString &oldFolder)
 {
-    QDir().mkpath(services::DatabasesFolder());
+    platform::makeFoldersDurably(services::DatabasesFolder());
     platform::IniFile list(services::DatabaseListFile());
     const QString section = QStringLiteral("Databases");
     for (const QString &name : list.keys(section)) {

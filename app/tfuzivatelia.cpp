@@ -15,6 +15,7 @@
 #include "db/retiring.h"
 #include "db/rights.h"
 #include "db/users.h"
+#include "platform/durablefile.h"
 #include "platform/folders.h"
 #include "platform/formatstring.h"
 #include "platform/messageboxseam.h"
@@ -699,7 +700,7 @@ void TfUzivatelia::choosePicture(const QString &prefix, QLineEdit &field)
     if (services::ShowMessageBox(services::MessageText(209), services::kMbQuestionYesNo) == services::kIdYes) {
         const QString folder = platform::withTrailingSlash(services::DataRoot) + QStringLiteral("Images/");
         const QString copy = folder + prefix + QFileInfo(path).fileName();
-        QDir().mkpath(folder);
+        platform::makeFoldersDurably(folder);
         const bool same = QFileInfo(copy).canonicalFilePath() == QFileInfo(path).canonicalFilePath();
         if (!same)
             QFile::remove(copy);

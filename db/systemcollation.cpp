@@ -1,36 +1,13 @@
-// The "SYSTEM" collation over QCollator.
+// The "SYSTEM" collation over the program's one collation.
 #include "db/systemcollation.h"
 
 #include "platform/collation.h"
 
-#include <QCollator>
-#include <QLocale>
 #include <sqlite3.h>
 
 namespace bralvo::db {
 
 namespace {
-
-QCollator makeCollator(const QLocale &locale)
-{
-    QCollator collator(locale);
-    collator.setCaseSensitivity(Qt::CaseSensitive);
-    collator.setNumericMode(false);
-    collator.setIgnorePunctuation(false);
-    return collator;
-}
-
-// Used from the GUI thread only, as every database access is.
-QCollator &systemCollator()
-{
-    static QCollator collator = makeCollator(platform::collationLocale());
-    return collator;
-}
-
-int sign(int value)
-{
-    return value < 0 ? -1 : (value > 0 ? 1 : 0);
-}
 
 int collateCallback(void *, int lengthA, const void *textA, int lengthB, const void *textB)
 {
@@ -44,20 +21,17 @@ int collateCallback(void *, int lengthA, const void *textA, int lengthB, const v
 
 int SystemCollate(const QString &a, const QString &b)
 {
-    const int result = sign(systemCollator().compare(a, b));
-    if (result != 0)
-        return result;
-    return sign(QString::compare(a, b, Qt::CaseSensitive));
+    return platform::collateTotally(a, b);
 }
 
 QLocale systemCollationLocale()
 {
-    return systemCollator().locale();
+    return platform::collationLocale();
 }
 
 void setSystemCollationLocale(const QLocale &locale)
 {
-    systemCollator() = makeCollator(locale);
+    platform::setCollationLocale(locale);
 }
 
 int registerSystemCollation(sqlite3 *handle)

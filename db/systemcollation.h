@@ -1,5 +1,5 @@
 // The "SYSTEM" collation: the program's text order (Slovak, see
-// platform/collation.h), case-sensitive, by QCollator (ICU). SQL selects it
+// platform/collation.h), case-sensitive and total. SQL selects it
 // with "COLLATE SYSTEM".
 #pragma once
 
@@ -18,7 +18,8 @@ int SystemCollate(const QString &a, const QString &b);
 // The locale the collation sorts by: Slovak unless set otherwise.
 QLocale systemCollationLocale();
 // Sorts by another locale from now on (tests, and a program that lets
-// the user choose); affects every connection.
+// the user choose); affects every connection and every other sort of the
+// program (platform/collation.h: one collation for all).
 void setSystemCollationLocale(const QLocale &locale);
 
 // Registers SystemCollate as "SYSTEM" (UTF-16) on the connection and

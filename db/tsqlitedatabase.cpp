@@ -5,7 +5,9 @@
 #include "db/sqlstatement.h"
 #include "db/systemcollation.h"
 #include "db/tsqlitetable.h"
+#include "platform/durablefile.h"
 
+#include <QFileInfo>
 #include <sqlite3.h>
 
 namespace bralvo::db {
@@ -34,6 +36,12 @@ QString quoted(const QString &text)
 
 TSQLiteDatabase::TSQLiteDatabase(const QString &fileName)
 {
+    // The library would create a missing file by the umask (0644 as a
+    // rule) and its journals after it; the firm's data is private.
+    const bool namesAFile = !fileName.isEmpty() && !fileName.startsWith(QLatin1Char(':'))
+                            && !fileName.startsWith(QLatin1String("file:"));
+    if (namesAFile && !QFileInfo::exists(fileName))
+        platform::createPrivateFile(fileName);
     const int rc = sqlite3_open(fileName.toUtf8().constData(), &m_handle);
     if (rc != SQLITE_OK) {
         const QString format = m_handle

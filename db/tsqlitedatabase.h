@@ -21,7 +21,8 @@ class TSQLiteTable;
 
 class TSQLiteDatabase {
 public:
-    // Opens the file, creating it when missing, and registers the
+    // Opens the file, creating it when missing (0600, private to the
+    // account whatever the umask), and registers the
     // "SYSTEM" collation. Throws
     //   "Failed to open database \"<file>\" : <library text>"
     //   "Failed to open database \"<file>\" : unknown error" (no handle).

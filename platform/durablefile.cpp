@@ -10,6 +10,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -31,16 +32,42 @@ QString randomLetters()
     return text;
 }
 
-// Opens a new temporary beside path; the umask applies as for any new file.
+constexpr mode_t kPrivateFile = 0600;
+constexpr mode_t kPrivateFolder = 0700;
+
+// Opens a new temporary beside path and locks it. A sweep of another
+// instance may have removed the name between the two steps (it takes
+// only unlocked files); the temporary is then made anew.
 int createTemporary(const QString &path, QString &name)
 {
     for (int attempt = 0; attempt < 100; ++attempt) {
         name = path + QLatin1String(kSavingSuffix) + randomLetters();
-        const int handle = ::open(encoded(name).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-        if (handle >= 0 || errno != EEXIST)
+        const int handle =
+            ::open(encoded(name).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, kPrivateFile);
+        if (handle < 0) {
+            if (errno == EEXIST)
+                continue;
+            return -1;
+        }
+        int locked = 0;
+        do {
+            locked = ::flock(handle, LOCK_EX);
+        } while (locked != 0 && errno == EINTR);
+        // A file system without locks (some network shares) still gets its
+        // write, only without the sweep's regard.
+        struct stat info {};
+        if (locked != 0 || (::fstat(handle, &info) == 0 && info.st_nlink > 0))
             return handle;
+        ::close(handle);
     }
     return -1;
+}
+
+// The folder part of an absolute path, symbolic links left as they are.
+QString folderPart(const QString &path)
+{
+    const qsizetype slash = path.lastIndexOf(QLatin1Char('/'));
+    return slash <= 0 ? QStringLiteral("/") : path.left(slash);
 }
 
 bool writeAll(int handle, const char *data, qint64 size)
@@ -71,7 +98,39 @@ QString folderOf(const QString &path)
     return QFileInfo(path).absolutePath();
 }
 
+// A sweep's test: the temporary is not locked by a running writer. The
+// name is removed while the lock is held, so a writer that locks it later
+// sees it gone and makes another.
+void removeIfUnlocked(const QString &file)
+{
+    const QByteArray name = encoded(file);
+    const int handle = ::open(name.constData(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
+    if (handle < 0)
+        return;
+    struct stat opened {}, named {};
+    if (::flock(handle, LOCK_EX | LOCK_NB) == 0 && ::fstat(handle, &opened) == 0
+        && ::lstat(name.constData(), &named) == 0 && opened.st_ino == named.st_ino && opened.st_dev == named.st_dev)
+        ::unlink(name.constData());
+    ::close(handle);
+}
+
 } // namespace
+
+QString writeTargetOf(const QString &path)
+{
+    QString current = QFileInfo(path).absoluteFilePath();
+    // The kernel gives up after 40 links as well.
+    for (int hops = 0; hops <= 40; ++hops) {
+        QByteArray stored(4096, '\0');
+        const ssize_t length = ::readlink(encoded(current).constData(), stored.data(), size_t(stored.size()));
+        if (length < 0)
+            return current;  // no link (or nothing at all): the path itself
+        stored.truncate(length);
+        const QString target = QFile::decodeName(stored);
+        current = target.startsWith(QLatin1Char('/')) ? target : folderPart(current) + QLatin1Char('/') + target;
+    }
+    return QString();
+}
 
 DurableFileWriter::DurableFileWriter(const QString &path) : m_path(path) {}
 
@@ -85,13 +144,18 @@ bool DurableFileWriter::open()
     if (m_handle >= 0 || m_path.isEmpty())
         return false;
     m_failed = false;
-    m_handle = createTemporary(m_path, m_temporary);
+    m_folderSynced = false;
+    m_target = writeTargetOf(m_path);
+    if (m_target.isEmpty())
+        return false;
+    m_handle = createTemporary(m_target, m_temporary);
     if (m_handle < 0)
         return false;
-    // The replacement keeps the rights of the file it replaces.
+    // The replacement keeps the rights of the file it replaces; a new file
+    // is private, whatever the umask took away or left.
     struct stat old {};
-    if (::stat(encoded(m_path).constData(), &old) == 0 && S_ISREG(old.st_mode))
-        ::fchmod(m_handle, old.st_mode & 07777);
+    const bool replaces = ::stat(encoded(m_target).constData(), &old) == 0 && S_ISREG(old.st_mode);
+    ::fchmod(m_handle, replaces ? old.st_mode & 07777 : kPrivateFile);
     return true;
 }
 
@@ -114,28 +178,29 @@ bool DurableFileWriter::commit()
 {
     if (m_handle < 0)
         return false;
-    const bool synced = !m_failed && syncHandle(m_handle);
-    const bool closed = ::close(m_handle) == 0;
-    m_handle = -1;
-    if (!synced || !closed
-        || std::rename(encoded(m_temporary).constData(), encoded(m_path).constData()) != 0) {
+    // The lock stays until the name is gone: renamed or removed.
+    const bool renamed = !m_failed && syncHandle(m_handle)
+                         && std::rename(encoded(m_temporary).constData(), encoded(m_target).constData()) == 0;
+    if (!renamed)
         ::unlink(encoded(m_temporary).constData());
-        m_temporary.clear();
-        return false;
-    }
+    ::close(m_handle);
+    m_handle = -1;
     m_temporary.clear();
-    return syncFolder(folderOf(m_path));
+    if (!renamed)
+        return false;
+    m_folderSynced = syncFolder(folderPart(m_target));
+    return true;
 }
 
 void DurableFileWriter::cancel()
 {
-    if (m_handle >= 0) {
-        ::close(m_handle);
-        m_handle = -1;
-    }
     if (!m_temporary.isEmpty()) {
         ::unlink(encoded(m_temporary).constData());
         m_temporary.clear();
+    }
+    if (m_handle >= 0) {
+        ::close(m_handle);
+        m_handle = -1;
     }
 }
 
@@ -169,10 +234,13 @@ bool renameDurably(const QString &from, const QString &to)
 {
     if (std::rename(encoded(from).constData(), encoded(to).constData()) != 0)
         return false;
+    // Nothing can undo the rename now: a failed sync only leaves it less sure.
     const QString oldFolder = folderOf(from);
     const QString newFolder = folderOf(to);
-    const bool newSynced = syncFolder(newFolder);
-    return (oldFolder == newFolder || syncFolder(oldFolder)) && newSynced;
+    syncFolder(newFolder);
+    if (oldFolder != newFolder)
+        syncFolder(oldFolder);
+    return true;
 }
 
 bool syncFolder(const QString &folder)
@@ -196,27 +264,48 @@ bool makeFoldersDurably(const QString &folder)
             return false;
         path = parent;
     }
-    if (missing.isEmpty())
-        return true;
-    if (!QDir().mkpath(missing.last()))
-        return false;
     bool synced = true;
-    for (const QString &created : missing)
+    for (const QString &created : missing) {
+        const QByteArray name = encoded(created);
+        // Another process may make the same folder at the same moment.
+        const bool made = ::mkdir(name.constData(), kPrivateFolder) == 0;
+        if (!made && errno != EEXIST)
+            return false;
+        if (made)
+            ::chmod(name.constData(), kPrivateFolder);
+        if (!QFileInfo(created).isDir())
+            return false;
         synced = syncFolder(QFileInfo(created).absolutePath()) && synced;
+    }
     return synced;
 }
 
-void removeSavingLeftovers(const QString &folder, const QStringList &ownFileNames)
+bool createPrivateFile(const QString &path)
 {
-    static const QRegularExpression saving(QStringLiteral("^.+\\.saving-[A-Za-z0-9]{6}$"));
+    const int handle = ::open(encoded(path).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW,
+                              kPrivateFile);
+    if (handle < 0)
+        return false;
+    const bool made = ::fchmod(handle, kPrivateFile) == 0;
+    ::close(handle);
+    return made;
+}
+
+void removeSavingLeftovers(const QString &folder, const QStringList &ownFileNames, LeftoverNames which)
+{
+    static const QRegularExpression saving(QStringLiteral("^(.+)\\.saving-[A-Za-z0-9]{6}$"));
     static const QRegularExpression legacy(QStringLiteral("^(.+)\\.(?:[A-Za-z0-9]{6}|copying)$"));
     const QDir dir(folder);
     const QFileInfoList entries = dir.entryInfoList(QDir::Files | QDir::Hidden | QDir::NoSymLinks);
     for (const QFileInfo &entry : entries) {
         const QString name = entry.fileName();
+        const QRegularExpressionMatch temporary = saving.match(name);
         const QRegularExpressionMatch old = legacy.match(name);
-        if (saving.match(name).hasMatch() || (old.hasMatch() && ownFileNames.contains(old.captured(1))))
-            QFile::remove(entry.absoluteFilePath());
+        const bool ours = (temporary.hasMatch()
+                           && (which == LeftoverNames::Any || ownFileNames.contains(temporary.captured(1))))
+                          || (old.hasMatch() && ownFileNames.contains(old.captured(1)));
+        if (ours)
+            removeIfUnlocked(entry.absoluteFilePath());
     }
 }
 

@@ -2,6 +2,15 @@
 // file: the bytes go to a temporary file in the target's folder, which is
 // synced, renamed into place, and the folder synced, so that the rename
 // itself survives.
+//
+// A target that is a symbolic link is written through: the file at the
+// end of the link's chain is replaced (its folder holds the temporary)
+// and the link stays. The writer holds an exclusive lock (flock) on its
+// temporary until it is renamed or removed, so that another instance's
+// start-up sweep can tell it from a crash's leftover.
+//
+// Files and folders the program creates are private to its account: a new
+// file gets 0600 and a new folder 0700, whatever the umask.
 #pragma once
 
 #include <QByteArray>
@@ -24,46 +33,79 @@ public:
     DurableFileWriter(const DurableFileWriter &) = delete;
     DurableFileWriter &operator=(const DurableFileWriter &) = delete;
 
-    // Creates the temporary; false when the folder is missing or not writable.
+    // Creates the temporary beside the file path leads to (through its
+    // links); false when that folder is missing or not writable, or the
+    // links go round in a loop. The temporary gets the rights of the file
+    // it replaces, or 0600 for a new file.
     bool open();
     // Gives the temporary the permissions of file (a copy keeps its source's).
     bool takeRightsOf(const QString &file);
     bool write(const char *data, qint64 size);
     bool write(const QByteArray &bytes) { return write(bytes.constData(), bytes.size()); }
-    // Syncs, renames into place and syncs the folder; false (and the
-    // target unchanged) when any step fails.
+    // Syncs the temporary and renames it into place: true once the target
+    // holds the new content. False when syncing or renaming failed: the
+    // target is then unchanged and the temporary removed. The folder is
+    // synced after the rename; should only that fail, the result is still
+    // true (the new content is in place and the old one is gone, only the
+    // rename's survival of a power cut is not assured) and folderSynced()
+    // says so.
     bool commit();
     void cancel();
 
     QString fileName() const { return m_path; }
+    bool folderSynced() const { return m_folderSynced; }
 
 private:
     QString m_path;
+    QString m_target;  // m_path with its links followed
     QString m_temporary;
     int m_handle = -1;
     bool m_failed = false;
+    bool m_folderSynced = false;
 };
 
-// Writes the bytes durably in place of the file at path.
+// The file a write to path reaches: path made absolute, with the symbolic
+// links it names followed to the end of their chain (the end need not
+// exist). Empty when the links go round in a loop.
+QString writeTargetOf(const QString &path);
+
+// Writes the bytes durably in place of the file at path (through its
+// links). True once the file holds them (DurableFileWriter::commit).
 bool replaceFileDurably(const QString &path, const QByteArray &bytes);
 
 // Copies source over target durably (the target's old content stays
-// until the copy is complete); the copy keeps the source's permissions.
+// until the copy is complete; a target that is a link is written
+// through); the copy keeps the source's permissions. On failure the
+// temporary is removed and the target left as it was.
 bool copyFileDurably(const QString &source, const QString &target);
 
-// Renames a file or folder and syncs both folders involved.
+// Renames a file or folder and syncs both folders involved. True once
+// renamed: a failed folder sync alone does not undo the rename.
 bool renameDurably(const QString &from, const QString &to);
 
-// Creates the folder and the missing ones above it, each synced into its
-// parent, so that a file later made durable in it is not lost with it.
+// Creates the folder and the missing ones above it (0700 each, whatever
+// the umask), each synced into its parent, so that a file later made
+// durable in it is not lost with it. Existing folders keep their rights.
 bool makeFoldersDurably(const QString &folder);
+
+// Creates a new file for the program's own data, empty and 0600 whatever
+// the umask; true when it was created (false when it exists already).
+bool createPrivateFile(const QString &path);
 
 // Writes a folder's entries (new, renamed and removed names) out to disk.
 bool syncFolder(const QString &folder);
 
-// Removes the temporaries a crash left in the folder (only names of the
-// form "<name>.saving-XXXXXX" and, for the listed file names, the
-// "<name>.XXXXXX" and "<name>.copying" earlier versions left). Not recursive.
-void removeSavingLeftovers(const QString &folder, const QStringList &ownFileNames = {});
+// Which temporaries a sweep may take: any "<name>.saving-XXXXXX" (in the
+// program's own folders), or only those of the listed file names (in a
+// folder the user chose, where other programs' files may lie).
+enum class LeftoverNames { Any, OwnOnly };
+
+// Removes the temporaries a crash left in the folder (names of the form
+// "<name>.saving-XXXXXX" and, for the listed file names, the
+// "<name>.XXXXXX" and "<name>.copying" earlier versions left). A
+// temporary another running writer holds locked is left alone, and so is
+// one that cannot be opened to test its lock. Not recursive.
+void removeSavingLeftovers(const QString &folder, const QStringList &ownFileNames = {},
+                           LeftoverNames which = LeftoverNames::Any);
 
 } // namespace bralvo::platform

@@ -1,6 +1,7 @@
 // Ini-file and registry-path settings stores.
 #include "platform/registryini.h"
 
+#include "platform/durablefile.h"
 #include "platform/folders.h"
 
 #include <QDir>
@@ -129,7 +130,7 @@ bool RegistryIniStore::save()
 {
     if (m_readOnly)
         return false;
-    QDir().mkpath(QFileInfo(m_file.path()).absolutePath());
+    platform::makeFoldersDurably(QFileInfo(m_file.path()).absolutePath());
     return m_file.save();
 }
 

@@ -1,9 +1,9 @@
 // Variant: storage, conversions and the arithmetic and comparison rules.
 // The rules themselves are listed in variant.h and docs/design/platform.md.
 #include "platform/variant.h"
+#include "platform/collation.h"
 #include "platform/varianttext.h"
 
-#include <QCollator>
 #include <QLocale>
 #include <cmath>
 #include <limits>
@@ -62,16 +62,6 @@ bool rangeFits(qint64 v, VarType kind)
     case varInteger: case varError: return v >= std::numeric_limits<qint32>::min() && v <= std::numeric_limits<qint32>::max();
     default: return true;
     }
-}
-
-const QCollator &slovakCollator()
-{
-    static const QCollator collator = [] {
-        QCollator c{QLocale(QLocale::Slovak, QLocale::Slovakia)};
-        c.setCaseSensitivity(Qt::CaseSensitive);
-        return c;
-    }();
-    return collator;
 }
 
 enum class Domain { Null, Text, Integer, Float, Boolean };
@@ -452,8 +442,7 @@ int Variant::compareOrdered(const Variant &r) const
 {
     const Domain dl = domainOf(*this), dr = domainOf(r);
     if ((dl == Domain::Text || isEmpty()) && (dr == Domain::Text || r.isEmpty())) {
-        const int c = slovakCollator().compare(toString(), r.toString());
-        return c < 0 ? -1 : c > 0 ? 1 : (toString() == r.toString() ? 0 : (toString() < r.toString() ? -1 : 1));
+        return collateTotally(toString(), r.toString());
     }
     if (dl == Domain::Boolean && dr == Domain::Boolean)
         return int(toBool() ? 1 : 0) - int(r.toBool() ? 1 : 0);

@@ -111,11 +111,6 @@ Variant setLength(TscMethodHelper &h)
     return Variant::null();
 }
 
-int sign(int compared)
-{
-    return compared < 0 ? -1 : compared > 0 ? 1 : 0;
-}
-
 Variant length(const Variant &value)
 {
     if (value.isArray())
@@ -154,7 +149,7 @@ Variant callString(const QString &name, TscMethodHelper &h)
     if (name == QLatin1String("NAMECASE"))
         return Variant(nameCase(textArg(h, 0)));
     if (name == QLatin1String("COMPARETEXT"))
-        return Variant(sign(platform::userCollator(Qt::CaseInsensitive).compare(textArg(h, 0), textArg(h, 1))));
+        return Variant(platform::collate(textArg(h, 0), textArg(h, 1), Qt::CaseInsensitive));
     if (name == QLatin1String("CHR"))
         return chr(h.GetParamValue(0).toInt64());
     if (name == QLatin1String("ORD"))

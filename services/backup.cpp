@@ -113,7 +113,7 @@ void WriteBackup(const QString &databaseFile, const QString &target)
 
 void BackupDatabase(const QString &target, bool interactive)
 {
-    QDir().mkpath(LiveDatabaseFolder());
+    platform::makeFoldersDurably(LiveDatabaseFolder());
     const QString database = LiveDatabaseFile();
     const QString name = BackupFileName(QDateTime::currentDateTime());
     const int keep = KeptBackupCount();

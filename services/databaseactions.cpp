@@ -9,6 +9,7 @@
 #include "services/backup.h"
 #include "services/databaselist.h"
 #include "services/directorytree.h"
+#include "services/leftovers.h"
 #include "services/messages.h"
 #include "services/programhost.h"
 #include "services/settings.h"
@@ -72,7 +73,7 @@ void moveBackupFolders(platform::IniFile &copy, const QString &oldName, const QS
             result << kept;
     }
     if (result.contains(moved))
-        QDir().mkpath(moved);
+        platform::makeFoldersDurably(moved);
     std::sort(result.begin(), result.end());
     copy.eraseSection(section);
     for (qsizetype i = 0; i < result.size() && i < 100; ++i)
@@ -167,7 +168,7 @@ bool AddDatabase(const QString &name, const QString &folder)
     list.save();
     platform::IniFile copy(home + kSettingsCopy);
     copy.writeString(QStringLiteral("General"), QStringLiteral("Directory"), location);
-    QDir().mkpath(EnsureFolderSlash(location) + QStringLiteral("Backups"));
+    platform::makeFoldersDurably(EnsureFolderSlash(location) + QStringLiteral("Backups"));
     copy.writeString(QStringLiteral("BackupDirs"), QStringLiteral("0"),
                      EnsureFolderSlash(location) + QStringLiteral("Backups"));
     copy.save();
@@ -234,7 +235,7 @@ bool SaveDatabaseChanges(const ListedDatabase &old, const QString &newName, cons
         programHost().closeDatabase();  // nothing may be written to the old file any more
     // A database that did not reach its new folder must stay listed where
     // it is: the list and the settings would otherwise name an empty place.
-    if (plan.copyFile && !ReplaceFile(plan.oldFolder + kDatabaseFile, plan.newFolder + kDatabaseFile)) {
+    if (plan.copyFile && !CopyDatabaseFile(plan.oldFolder + kDatabaseFile, plan.newFolder + kDatabaseFile)) {
         if (restart && !programHost().startupPending())
             programHost().openDatabase();
         ShowMessageBox(MessageText(kCopyFailedText), kMbWarning);

@@ -108,7 +108,7 @@ void adoptStray(platform::IniFile &list, const QString &stray, int &counter)
         return;  // stays a stray; offered again next time
     list.writeString(kSection, name, home);
     list.save();
-    QDir().mkpath(home + QStringLiteral("Backups"));
+    platform::makeFoldersDurably(home + QStringLiteral("Backups"));
     platform::IniFile copy(home + kSettingsCopy);
     copy.writeString(QStringLiteral("General"), QStringLiteral("Directory"), home);
     copy.writeString(QStringLiteral("BackupDirs"), QStringLiteral("0"), home + QStringLiteral("Backups/"));
@@ -178,7 +178,7 @@ bool SameFolder(const QString &a, const QString &b)
 
 platform::IniFile OpenDatabaseList()
 {
-    QDir().mkpath(DatabasesFolder());
+    platform::makeFoldersDurably(DatabasesFolder());
     return platform::IniFile(DatabaseListFile());
 }
 

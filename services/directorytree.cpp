@@ -95,7 +95,7 @@ bool CopyDirectoryTree(const QString &source, const QString &target)
     const QString canonicalTarget = QFileInfo(to).canonicalFilePath();
     if (!canonicalTarget.isEmpty() && canonicalTarget == QFileInfo(from).canonicalFilePath())
         return false;
-    if (!QDir().mkpath(to))
+    if (!platform::makeFoldersDurably(to))
         return false;
     // The target may lie inside the source; it must not be copied into itself.
     return copyTree(from, to, QFileInfo(to).canonicalFilePath());

@@ -2,6 +2,7 @@
 #include "services/exchangerates.h"
 
 #include "platform/conversionerror.h"
+#include "platform/durablefile.h"
 #include "platform/textfile.h"
 #include "services/dates.h"
 #include "services/download.h"
@@ -205,7 +206,7 @@ RateResult GetNbsRate(const QString &date, const QString &code, const QString &b
     if (date.size() != 10 || ParseDateCore(date, 0, start) != 0)
         return {};
     const QString cache = CurrencyCacheFolder();
-    QDir().mkpath(cache);
+    platform::makeFoldersDurably(cache);
     const auto fetch = [&](const QString &key) {
         const QString name = QStringLiteral("HISL") + key + QStringLiteral(".xml");
         DownloadWithWindow(JoinUrl(baseAddress, QStringLiteral("KL/ARCHIV/HISL") + key + QStringLiteral(".XML")),
@@ -238,7 +239,7 @@ RateResult GetNbsRate(const QString &date, const QString &code, const QString &b
 RateResult GetCnbRate(const QString &date, const QString &code, const QString &baseAddress)
 {
     const QString cache = CurrencyCacheFolder();
-    QDir().mkpath(cache);
+    platform::makeFoldersDurably(cache);
     if (!isPlainDate(date))
         return RateResult{QStringLiteral("0"), QStringLiteral("0")};
     const QString cached = cache + date + QStringLiteral(".txt");

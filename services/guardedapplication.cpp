@@ -3,11 +3,19 @@
 
 #include "platform/error.h"
 #include "services/messages.h"
+#include "services/uitexts.h"
 
 #include <exception>
 #include <new>
 
 namespace bralvo::services {
+
+namespace {
+
+constexpr int kOutOfMemoryText = 700;
+constexpr int kUnknownErrorText = 701;
+
+} // namespace
 
 GuardedApplication::GuardedApplication(int &argc, char **argv)
     : QApplication(argc, argv)
@@ -36,11 +44,11 @@ void ShowEscapedException()
     } catch (const Error &e) {
         ShowErrorBox(e.userText());
     } catch (const std::bad_alloc &) {
-        ShowErrorBox(QStringLiteral("Out of memory"));
+        ShowErrorBox(MessageText(kOutOfMemoryText));
     } catch (const std::exception &e) {
         ShowErrorBox(QString::fromUtf8(e.what()));
     } catch (...) {
-        ShowErrorBox(QStringLiteral("Unknown error"));
+        ShowErrorBox(MessageText(kUnknownErrorText));
     }
 }
 

@@ -17,9 +17,11 @@ public:
     bool notify(QObject *receiver, QEvent *event) override;
 };
 
-// Shows the exception being handled in the error box: a bralvo::Error its
-// user text, std::bad_alloc "Out of memory", any other std::exception its
-// message, anything else a general text. Call only inside a catch block.
+// The one way from an escaped exception to the error box, for the
+// application's handler and for app::RunGuarded alike. Shows the exception
+// being handled: a bralvo::Error its user text, std::bad_alloc UI text 700
+// (out of memory), any other std::exception its message (UTF-8), anything
+// else UI text 701 (an unknown error). Call only inside a catch block.
 void ShowEscapedException();
 
 } // namespace bralvo::services

@@ -2,6 +2,7 @@
 // translator's template.
 #include "services/languagefiles.h"
 
+#include "platform/durablefile.h"
 #include "platform/inifile.h"
 #include "platform/textfile.h"
 #include "services/formcomponents.h"
@@ -216,7 +217,7 @@ void WriteLanguageTemplate(const QString &fileName, QWidget *mainWindow)
         writeWhenEmpty(ini, MessageSection, QString::number(number),
                        QLatin1Char('%') + MessageText(number) + QLatin1Char('%'));
 
-    QDir().mkpath(QFileInfo(fileName).absolutePath());
+    platform::makeFoldersDurably(QFileInfo(fileName).absolutePath());
     if (!ini.save())
         throw platform::FileError(QStringLiteral("Cannot write the file \"%1\".").arg(fileName));
 }

@@ -2,20 +2,89 @@
 #include "services/leftovers.h"
 
 #include "platform/durablefile.h"
+#include "platform/textfile.h"
 #include "services/backup.h"
 #include "services/databaselist.h"
+#include "services/directorytree.h"
 #include "services/settings.h"
 
 #include <QDir>
 #include <QFileInfo>
+#include <optional>
 
 namespace bralvo::services {
+
+namespace {
+
+const QString kDatabaseFile = QStringLiteral("bralvo_data.txs");
+const QString kListSection = QStringLiteral("Databases");
+const QString kCopyingSection = QStringLiteral("Copying");
+
+// The list, or none when it cannot be read (the sweep and the note are
+// worth no failure of their own).
+std::optional<platform::IniFile> readableList()
+{
+    try {
+        return OpenDatabaseList();
+    } catch (const platform::FileError &) {
+        return std::nullopt;
+    }
+}
+
+// Notes or forgets a folder a copy is writing into; the key is the
+// folder's digest, as folder names may differ in letter case only.
+void noteCopying(const QString &folder, bool copying)
+{
+    std::optional<platform::IniFile> list = readableList();
+    if (!list)
+        return;
+    if (copying)
+        list->writeString(kCopyingSection, HomeFolderName(folder), folder);
+    else
+        list->deleteKey(kCopyingSection, HomeFolderName(folder));
+    list->save();
+}
+
+bool holdsDatabaseTemporary(const QString &folder)
+{
+    return !QDir(folder)
+                .entryList({kDatabaseFile + QLatin1String(platform::kSavingSuffix) + QLatin1Char('*')},
+                           QDir::Files | QDir::Hidden)
+                .isEmpty();
+}
+
+// The folders the list names, and those copies were writing into; a
+// copy's note goes once its folder holds no temporary any more (another
+// instance's running copy keeps it).
+void sweepListedFolders()
+{
+    if (!QFileInfo::exists(DatabaseListFile()))
+        return;
+    std::optional<platform::IniFile> list = readableList();
+    if (!list)
+        return;
+    for (const QString &name : list->keys(kListSection)) {
+        const QString folder = list->readString(kListSection, name, QString());
+        if (folder.startsWith(QLatin1Char('/')))
+            platform::removeSavingLeftovers(folder, {kDatabaseFile}, platform::LeftoverNames::OwnOnly);
+    }
+    const QStringList copies = list->keys(kCopyingSection);
+    for (const QString &key : copies) {
+        const QString folder = list->readString(kCopyingSection, key, QString());
+        platform::removeSavingLeftovers(folder, {kDatabaseFile}, platform::LeftoverNames::OwnOnly);
+        if (!holdsDatabaseTemporary(folder))
+            list->deleteKey(kCopyingSection, key);
+    }
+    if (!copies.isEmpty())
+        list->save();
+}
+
+} // namespace
 
 void RemoveSavingLeftovers()
 {
     // Earlier versions left "<file>.XXXXXX" beside these names.
-    const QStringList ownFiles{QStringLiteral("settings.txs"), QStringLiteral("databases.ini"),
-                               QStringLiteral("bralvo_data.txs")};
+    const QStringList ownFiles{QStringLiteral("settings.txs"), QStringLiteral("databases.ini"), kDatabaseFile};
     QStringList folders{QFileInfo(SettingsFilePath()).absolutePath(), DatabasesFolder(), LiveDatabaseFolder()};
     const QDir homes(DatabasesFolder());
     for (const QString &home : homes.entryList(QDir::Dirs | QDir::NoDotAndDotDot | QDir::NoSymLinks | QDir::Hidden))
@@ -23,6 +92,18 @@ void RemoveSavingLeftovers()
     folders << BackupFolders();
     for (const QString &folder : folders)
         platform::removeSavingLeftovers(folder, ownFiles);
+    sweepListedFolders();
+}
+
+bool CopyDatabaseFile(const QString &source, const QString &target)
+{
+    if (!QFileInfo(source).isFile())
+        return ReplaceFile(source, target);
+    const QString folder = EnsureFolderSlash(QFileInfo(target).absolutePath());
+    noteCopying(folder, true);
+    const bool copied = ReplaceFile(source, target);
+    noteCopying(folder, false);
+    return copied;
 }
 
 } // namespace bralvo::services

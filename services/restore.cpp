@@ -1,6 +1,7 @@
 // Restore: build aside, check, swap.
 #include "services/restore.h"
 
+#include "platform/durablefile.h"
 #include "services/backup.h"
 #include "services/databasejournal.h"
 #include "services/gzipfile.h"
@@ -91,7 +92,7 @@ void RestoreDatabaseFile(const QString &backupFile, const QString &databaseFile,
             return piece;
         },
         kMaxRestoredDumpBytes, backupFile);
-    QDir().mkpath(QFileInfo(databaseFile).absolutePath());
+    platform::makeFoldersDurably(QFileInfo(databaseFile).absolutePath());
     const QString temporary = reserveTemporaryName(databaseFile);
     try {
         LoadDumpStream([&reader]() { return reader.next(); }, temporary, schema);

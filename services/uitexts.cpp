@@ -64,6 +64,8 @@ constexpr AddedText addedTexts[] = {
     // Windows and messages: 680-699
 
     // Files and escaped errors: 700-719
+    {700, "Nedostatok pamäte. Operáciu nebolo možné dokončiť."},
+    {701, "Nastala neznáma chyba. Operáciu nebolo možné dokončiť."},
 
 };
 

@@ -12,12 +12,11 @@ struct SortKey {
     bool descending;
 };
 
-// The program's collation, not the C library's: the order must not change
-// with the desktop locale.
+// The program's one collation (the database's "SYSTEM" order), not the C
+// library's: the order must not change with the desktop locale.
 int compareTexts(const QString &a, const QString &b)
 {
-    static const QCollator collator = platform::userCollator(Qt::CaseSensitive);
-    return collator.compare(a, b);
+    return platform::collateTotally(a, b);
 }
 
 // Nulls first; numbers by value; everything else as text, letter case

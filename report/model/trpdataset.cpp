@@ -33,8 +33,7 @@ bool SameNameText(const QString &a, const QString &b)
 {
     if (a.compare(b, Qt::CaseInsensitive) == 0)
         return true;
-    static const QCollator collator = platform::userCollator(Qt::CaseInsensitive);
-    return collator.compare(a, b) == 0;
+    return platform::collate(a, b, Qt::CaseInsensitive) == 0;
 }
 
 // --- TrpDialogComponent

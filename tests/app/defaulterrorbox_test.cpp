@@ -8,6 +8,8 @@
 #include "platform/error.h"
 #include "platform/messageboxseam.h"
 #include "services/guardedapplication.h"
+#include "services/uitexts.h"
+#include "tests/app/billsfixture.h"
 #include "tests/app/modalhelper.h"
 #include "tests/app/recordsfixture.h"
 
@@ -60,7 +62,7 @@ const Fault kFaults[] = {
      QStringLiteral("'1,2,3' is not a valid floating point value")},
     {"ProgramError", [] { throw Error(QString::fromUtf8("Záznam sa nepodarilo uložiť.")); },
      QString::fromUtf8("Záznam sa nepodarilo uložiť.")},
-    {"BadAlloc", [] { throw std::bad_alloc(); }, QStringLiteral("Out of memory")},
+    {"BadAlloc", [] { throw std::bad_alloc(); }, services::MessageText(700)},
     {"StdException", [] { throw std::runtime_error("disk full"); }, QStringLiteral("disk full")},
 };
 
@@ -165,6 +167,74 @@ TEST_F(ErrorBoxFixture, ModalDialogStaysOpenAfterAnErrorInItsHandler)
     EXPECT_EQ(result, int(QDialog::Accepted));
     EXPECT_TRUE(window.isVisible());
     EXPECT_EQ(name.text(), QStringLiteral("Modal s.r.o."));
+}
+
+// The memory runs out while a handler asks something: when armed, the
+// first box it opens throws std::bad_alloc; the error box after it is
+// answered.
+class MemoryRunsOutAtTheFirstBox : public test::ScriptedMessageBoxes {
+public:
+    explicit MemoryRunsOutAtTheFirstBox(bool armed) : m_thrown(!armed) {}
+    int messageBox(const QString &text, const QString &caption, int flags) override
+    {
+        if (!m_thrown) {
+            m_thrown = true;
+            throw std::bad_alloc();
+        }
+        return ScriptedMessageBoxes::messageBox(text, caption, flags);
+    }
+
+private:
+    bool m_thrown = false;
+};
+
+class OutOfMemory : public test::BillsFixture {};
+
+// One text for one fault, wherever it arises: in the bill editor's handlers
+// (guarded where they are connected), in another window's handlers and in
+// a handler only the application object guards.
+TEST_F(OutOfMemory, EveryWindowShowsTheSameText)
+{
+    struct Source {
+        const char *name;
+        bool atTheFirstBox;  // else the handler throws itself
+        std::function<void()> act;
+    };
+    const Source sources[] = {
+        {"bill editor save", true,
+         [this] {
+             app::TfFaktura &bill = editor();
+             bill.PrepareNewBill(false, m_year);
+             bill.bitSave->click();
+         }},
+        {"customers window add", true,
+         [this] {
+             m_main->menuSpravaOdberatelovClick();
+             auto &window = child<app::TfOdberatelia>(*m_main, "fOdberatelia");
+             child<QLineEdit>(window, "eNazov").setText(QStringLiteral("Pamäť s.r.o."));
+             child<QPushButton>(window, "bitAddOdberatel").click();
+             window.close();
+         }},
+        {"handler of any widget", false,
+         [this] {
+             auto *button = new QPushButton(m_main.get());
+             QObject::connect(button, &QPushButton::clicked, [] { throw std::bad_alloc(); });
+             button->show();
+             QTest::mouseClick(button, Qt::LeftButton);
+             delete button;
+         }},
+    };
+    for (const Source &source : sources) {
+        SCOPED_TRACE(source.name);
+        MemoryRunsOutAtTheFirstBox boxes(source.atTheFirstBox);
+        boxes.answerBox(platform::kIdOk);
+        source.act();
+        const auto shown = boxes.boxes();
+        ASSERT_EQ(shown.size(), 1u);
+        EXPECT_EQ(shown[0].text, services::MessageText(700));
+        EXPECT_EQ(shown[0].flags & platform::kMbIconMask, platform::kMbIconError);
+    }
+    EXPECT_EQ(services::MessageText(700), QString::fromUtf8("Nedostatok pamäte. Operáciu nebolo možné dokončiť."));
 }
 
 } // namespace

@@ -4,8 +4,13 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
+#include <csignal>
+#include <functional>
 #include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
 
 #include "tests/support/filecontent.h"
 
@@ -26,6 +31,28 @@ QStringList names(const QTemporaryDir &dir)
 {
     return QDir(dir.path()).entryList(QDir::Files | QDir::Hidden, QDir::Name);
 }
+
+QStringList namesIn(const QString &folder)
+{
+    return QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::System, QDir::Name);
+}
+
+// The whole mode of a file or folder, as stat gives it.
+mode_t modeOf(const QString &path)
+{
+    struct stat info {};
+    return ::stat(QFile::encodeName(path).constData(), &info) == 0 ? info.st_mode & 07777 : 0;
+}
+
+// Sets the umask for one scope, as a user's shell would have it.
+class Umask {
+public:
+    explicit Umask(mode_t mask) : m_previous(::umask(mask)) {}
+    ~Umask() { ::umask(m_previous); }
+
+private:
+    mode_t m_previous;
+};
 
 } // namespace
 
@@ -109,4 +136,150 @@ TEST(DurableFile, ARenameReachesBothFolders)
     EXPECT_FALSE(renameDurably(dir.filePath("a/file"), dir.filePath("b/other")));
     EXPECT_TRUE(syncFolder(dir.path()));
     EXPECT_FALSE(syncFolder(dir.filePath("missing")));
+}
+
+// A settings file or list kept elsewhere and linked into the data folder:
+// the write goes to the file at the end of the links, and the links stay.
+TEST(DurableFile, AWriteThroughSymbolicLinksReachesTheirTargetAndTheLinksStay)
+{
+    struct Case {
+        const char *name;
+        QStringList links;  // "link -> stored text", first one written to
+        const char *target;
+        bool targetExists;
+    };
+    const Case cases[] = {
+        {"absolute", {"Data/settings.txs -> @/real/settings.txs"}, "real/settings.txs", true},
+        {"relative", {"Data/settings.txs -> ../real/settings.txs"}, "real/settings.txs", true},
+        {"chain", {"Data/settings.txs -> middle.txs", "Data/middle.txs -> ../real/settings.txs"}, "real/settings.txs", true},
+        {"dangling", {"Data/databases.ini -> ../real/databases.ini"}, "real/databases.ini", false},
+    };
+    using Write = std::function<bool(const QString &path, const QByteArray &bytes, const QString &scratch)>;
+    const std::pair<const char *, Write> writers[] = {
+        {"replace", [](const QString &path, const QByteArray &bytes, const QString &) {
+             return replaceFileDurably(path, bytes);
+         }},
+        {"copy", [](const QString &path, const QByteArray &bytes, const QString &scratch) {
+             writeFileContent(scratch, bytes);
+             return copyFileDurably(scratch, path);
+         }},
+    };
+    for (const Case &c : cases) {
+        for (const auto &[writerName, write] : writers) {
+            SCOPED_TRACE(std::string(c.name) + " " + writerName);
+            QTemporaryDir dir;
+            const QString root = dir.path() + "/";
+            QDir().mkpath(root + "Data");
+            QDir().mkpath(root + "real");
+            QDir().mkpath(root + "scratch");
+            if (c.targetExists)
+                writeFileContent(root + c.target, "old");
+            for (const QString &link : c.links) {
+                const QStringList parts = link.split(" -> ");
+                const QString stored = QString(parts.at(1)).replace("@/", root);
+                ASSERT_TRUE(QFile::link(stored, root + parts.at(0)));
+            }
+            const QString written = root + c.links.first().split(" -> ").first();
+            ASSERT_TRUE(write(written, "new", root + "scratch/source"));
+            EXPECT_EQ(fileContent(root + c.target), "new");
+            for (const QString &link : c.links) {
+                const QStringList parts = link.split(" -> ");
+                EXPECT_TRUE(QFileInfo(root + parts.at(0)).isSymLink()) << parts.at(0).toStdString();
+            }
+            EXPECT_EQ(fileContent(written), "new");
+            EXPECT_EQ(namesIn(root + "real"), QStringList{QFileInfo(c.target).fileName()});
+            EXPECT_EQ(namesIn(root + "Data").size(), c.links.size());
+        }
+    }
+}
+
+TEST(DurableFile, LinksInALoopAreNotReplaced)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(QFile::link("b", dir.filePath("a")));
+    ASSERT_TRUE(QFile::link("a", dir.filePath("b")));
+    EXPECT_FALSE(replaceFileDurably(dir.filePath("a"), "new"));
+    EXPECT_TRUE(QFileInfo(dir.filePath("a")).isSymLink());
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot).size(), 2);
+}
+
+// A second instance in the middle of a backup or a settings write holds
+// its temporary locked: the start-up sweep of another instance leaves it,
+// and the writer still puts its file in place. A crash's temporary (no
+// lock left) goes.
+TEST(DurableFile, TheSweepLeavesATemporaryARunningWriterHoldsLocked)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath("backup.gz");
+    writeFileContent(dir.filePath("backup.gz.saving-crash1"), "left by a crash");
+    DurableFileWriter writer(path);
+    ASSERT_TRUE(writer.open());
+    ASSERT_TRUE(writer.write(QByteArray("whole backup")));
+    ASSERT_EQ(names(dir).size(), 2);
+    removeSavingLeftovers(dir.path());
+    ASSERT_EQ(names(dir).size(), 1);
+    EXPECT_TRUE(names(dir).first().startsWith("backup.gz.saving-"));
+    EXPECT_NE(names(dir).first(), "backup.gz.saving-crash1");
+    ASSERT_TRUE(writer.commit());
+    EXPECT_EQ(fileContent(path), "whole backup");
+    EXPECT_EQ(names(dir), QStringList{"backup.gz"});
+}
+
+// In a folder the user chose only the program's own file names count.
+TEST(DurableFile, ASweepOfAChosenFolderTakesOnlyTheListedNames)
+{
+    QTemporaryDir dir;
+    for (const char *name : {"bralvo_data.txs.saving-a1B2c3", "thesis.odt.saving-a1B2c3", "bralvo_data.txs"})
+        writeFileContent(dir.filePath(name), "x");
+    removeSavingLeftovers(dir.path(), {"bralvo_data.txs"}, LeftoverNames::OwnOnly);
+    EXPECT_EQ(names(dir), (QStringList{"bralvo_data.txs", "thesis.odt.saving-a1B2c3"}));
+}
+
+// A copy that fails half way (here: the file size limit) removes its own
+// temporary, and the target keeps its old content.
+TEST(DurableFile, AFailedCopyLeavesNoTemporary)
+{
+    QTemporaryDir dir;
+    const QString source = dir.filePath("source/bralvo_data.txs");
+    const QString target = dir.filePath("target/bralvo_data.txs");
+    writeFileContent(source, QByteArray(1024 * 1024, 'd'));
+    writeFileContent(target, "old");
+    struct rlimit previous {};
+    ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &previous), 0);
+    const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+    struct rlimit small = previous;
+    small.rlim_cur = 300 * 1024;
+    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
+    const bool copied = copyFileDurably(source, target);
+    ::setrlimit(RLIMIT_FSIZE, &previous);
+    std::signal(SIGXFSZ, oldHandler);
+    EXPECT_FALSE(copied);
+    EXPECT_EQ(fileContent(target), "old");
+    EXPECT_EQ(namesIn(dir.filePath("target")), QStringList{"bralvo_data.txs"});
+}
+
+// New files and folders are private whatever the umask; a replaced file
+// keeps the rights it had.
+TEST(DurableFile, NewFilesAre0600AndNewFolders0700WhateverTheUmask)
+{
+    for (const mode_t mask : {mode_t(0), mode_t(022), mode_t(0277)}) {
+        SCOPED_TRACE(mask);
+        QTemporaryDir dir;
+        const QString folder = dir.filePath("Data/DBs/home");
+        {
+            const Umask scope(mask);
+            ASSERT_TRUE(makeFoldersDurably(folder));
+            ASSERT_TRUE(replaceFileDurably(folder + "/settings.txs", "new"));
+            ASSERT_TRUE(createPrivateFile(folder + "/bralvo_data.txs"));
+            EXPECT_FALSE(createPrivateFile(folder + "/bralvo_data.txs"));
+        }
+        for (const char *made : {"Data", "Data/DBs", "Data/DBs/home"})
+            EXPECT_EQ(modeOf(dir.filePath(made)), mode_t(0700)) << made;
+        EXPECT_EQ(modeOf(folder + "/settings.txs"), mode_t(0600));
+        EXPECT_EQ(modeOf(folder + "/bralvo_data.txs"), mode_t(0600));
+        ASSERT_TRUE(QFile::setPermissions(folder + "/settings.txs",
+                                          QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup));
+        ASSERT_TRUE(replaceFileDurably(folder + "/settings.txs", "again"));
+        EXPECT_EQ(modeOf(folder + "/settings.txs"), mode_t(0640));
+    }
 }

@@ -13,12 +13,18 @@
 
 #include <QDir>
 #include <QFile>
+#include <QTemporaryDir>
+#include <csignal>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 using namespace bralvo::services;
 using bralvo::platform::IniFile;
 using bralvo::platform::kIdNo;
 using bralvo::platform::kIdOk;
 using bralvo::platform::kIdYes;
+using bralvo::test::fileContent;
 using bralvo::test::writeFileContent;
 
 namespace {
@@ -215,4 +221,70 @@ TEST_F(DatabaseListTest, TheNextStartRemovesOnlyTheProgramsOwnTemporaries)
         EXPECT_FALSE(QFile::exists(file)) << file.toStdString();
     for (const QString &file : kept)
         EXPECT_TRUE(QFile::exists(file)) << file.toStdString();
+}
+
+// The live settings and the database list kept elsewhere and linked into
+// the data folder: the program's writes reach the linked files and the
+// links stay.
+TEST_F(DatabaseListTest, SettingsAndTheListWrittenThroughSymbolicLinksReachTheirTargets)
+{
+    QTemporaryDir elsewhere;
+    QDir().mkpath(DatabasesFolder());
+    const QString settingsTarget = elsewhere.filePath("settings.txs");
+    const QString listTarget = elsewhere.filePath("databases.ini");
+    writeFileContent(settingsTarget, "[General]\nSafeMode=1\n");
+    writeFileContent(listTarget, "[Databases]\n");
+    QFile::remove(SettingsFilePath());
+    ASSERT_TRUE(QFile::link(settingsTarget, SettingsFilePath()));
+    ASSERT_TRUE(QFile::link(listTarget, DatabaseListFile()));
+
+    WriteSetting("Faktura", "Splatnost", "21");
+    list({{"Linked", "/srv/firma/"}});
+
+    EXPECT_TRUE(QFileInfo(SettingsFilePath()).isSymLink());
+    EXPECT_TRUE(QFileInfo(DatabaseListFile()).isSymLink());
+    EXPECT_EQ(IniFile(settingsTarget).readString("Faktura", "Splatnost", ""), "21");
+    EXPECT_EQ(IniFile(settingsTarget).readString("General", "SafeMode", ""), "1");
+    EXPECT_EQ(IniFile(listTarget).readString("Databases", "Linked", ""), "/srv/firma/");
+    EXPECT_EQ(ReadSetting("Faktura", "Splatnost", ""), "21");
+}
+
+// A database copy to a folder of the user's choice dies half way (here by
+// the file size limit, which ends the process as a crash would): the
+// database-sized temporary left there goes at the next start, and the
+// user's own files there stay.
+TEST_F(DatabaseListTest, TheNextStartRemovesTheTemporaryACrashedDatabaseCopyLeft)
+{
+    QTemporaryDir chosen;
+    const QString source = DataRoot + "Data/bralvo_data.txs";
+    const QString target = chosen.filePath("bralvo_data.txs");
+    writeFileContent(source, QByteArray(2 * 1024 * 1024, 'd'));
+    writeFileContent(chosen.filePath("notes.odt.saving-a1b2c3"), "the user's");
+    list({{"Firma", HomeFolder("Firma")}});
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        struct rlimit small {};
+        ::getrlimit(RLIMIT_FSIZE, &small);
+        small.rlim_cur = 512 * 1024;
+        ::setrlimit(RLIMIT_FSIZE, &small);
+        CopyDatabaseFile(source, target);
+        ::_exit(0);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGXFSZ) << status;
+    const QStringList left = QDir(chosen.path()).entryList(QDir::Files);
+    ASSERT_EQ(left.size(), 2) << left.join(' ').toStdString();
+
+    RemoveSavingLeftovers();
+    EXPECT_EQ(QDir(chosen.path()).entryList(QDir::Files), QStringList{"notes.odt.saving-a1b2c3"});
+    EXPECT_TRUE(IniFile(DatabaseListFile()).keys("Copying").isEmpty());
+    EXPECT_EQ(listed("Firma"), HomeFolder("Firma"));
+
+    // A copy that ends normally leaves neither a temporary nor a note.
+    ASSERT_TRUE(CopyDatabaseFile(source, target));
+    EXPECT_EQ(fileContent(target).size(), 2 * 1024 * 1024);
+    EXPECT_TRUE(IniFile(DatabaseListFile()).keys("Copying").isEmpty());
+    EXPECT_EQ(QDir(chosen.path()).entryList(QDir::Files).size(), 2);
 }
