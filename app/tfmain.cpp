@@ -63,7 +63,9 @@ TfMain::TfMain(QStringList arguments, QWidget *parent)
       m_arguments(std::move(arguments)),
       m_mdiArea(new QMdiArea(this)),
       m_mdi(*m_mdiArea),
-      pnlMain(new QLabel(this)),
+      // The panel lies in the MDI area, under its windows: a start menu
+      // opened later covers it instead of being painted over.
+      pnlMain(new QLabel(m_mdiArea->viewport())),
       m_login(nullptr),
       m_languagePage(nullptr),
       m_dbManager(nullptr),
@@ -214,7 +216,7 @@ void TfMain::showStatus(const QString &text)
 {
     pnlMain->setText(text);
     pnlMain->show();
-    pnlMain->raise();
+    pnlMain->lower();
     centerStatusPanel();
     pnlMain->repaint();
 }
@@ -527,7 +529,7 @@ void TfMain::menuNapovedaClick()
 
 void TfMain::menuHomePageClick()
 {
-    services::OpenWithDesktop(services::ProgramWebAddress);
+    services::OpenForUser(services::ProgramWebAddress);
 }
 
 // --- shutdown
@@ -559,7 +561,7 @@ void TfMain::resizeEvent(QResizeEvent *event)
 // Only the frame's own panel: the start menu centres its panel itself.
 void TfMain::centerStatusPanel()
 {
-    const QRect client = contentsRect();
+    const QRect client = m_mdiArea->viewport()->rect();
     pnlMain->move((client.width() - pnlMain->width()) / 2, (client.height() - pnlMain->height()) / 2);
 }
 
@@ -567,7 +569,7 @@ void TfMain::centerStatusPanel()
 
 void TfMain::showDatabaseError()
 {
-    showStatus(QStringLiteral("DB error"));
+    showStatus(services::MessageText(686));
 }
 
 void TfMain::lockUserInterface()
