@@ -36,6 +36,8 @@
 #include "services/uitexts.h"
 #include "services/windowhelpers.h"
 
+#include <algorithm>
+
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
@@ -341,10 +343,25 @@ void TfMain::openMdiWindow(const QString &menuItem, const QString &windowName)
         return;
     if (!m_openers.contains(menuItem))
         return;
+    const bool hadStartMenu = startMenu() != nullptr;
     setUpdatesEnabled(false);
     services::CloseMdiChildren();
-    runOpener(menuItem);
-    setUpdatesEnabled(true);
+    // A window that fails to open (a database that cannot be read) leaves
+    // the user where they were: painting on and the start menu back.
+    const auto restore = [this, hadStartMenu] {
+        setUpdatesEnabled(true);
+        const auto frames = m_mdiArea->subWindowList();
+        const bool anyShown = std::any_of(frames.begin(), frames.end(), [](QMdiSubWindow *f) { return !f->isHidden(); });
+        if (hadStartMenu && !anyShown)
+            createStartMenu();
+    };
+    try {
+        runOpener(menuItem);
+    } catch (...) {
+        restore();
+        throw;
+    }
+    restore();
 }
 
 bool TfMain::rightGranted(bool (*right)(const QString &))

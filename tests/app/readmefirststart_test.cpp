@@ -6,6 +6,7 @@
 #include "app/tfnastavenia.h"
 #include "app/tfuzivatelia.h"
 #include "db/currentuser.h"
+#include "db/lookups.h"
 #include "services/settings.h"
 #include "tests/app/appfixture.h"
 #include "tests/app/modalhelper.h"
@@ -79,9 +80,10 @@ void showTab(QTabWidget &tabs, const QString &text)
 
 void typeInto(QLineEdit &field, const QString &text)
 {
+    // As typed over what the field holds ("€" has no key of its own).
     field.setFocus();
     field.selectAll();
-    QTest::keyClicks(&field, text);
+    field.insert(text);
 }
 
 class ReadmeFirstStart : public test::AppFixture {
@@ -155,8 +157,12 @@ TEST_F(ReadmeFirstStart, StepsOneToFiveShowWhatTheReadmeSays)
         }
         save(*main, "readme-2-users-window.png");
         const std::size_t before = m_boxes.boxes().size();
+        m_boxes.answerBox(platform::kIdOk);  // "confirm the message with OK"
         buttonShowing(*users, QString::fromUtf8("Pridať / uložiť užívateľa")).click();
-        EXPECT_EQ(m_boxes.boxes().size(), before) << m_boxes.boxes().back().text.toStdString();
+        ASSERT_EQ(m_boxes.boxes().size(), before + 1);
+        EXPECT_TRUE(m_boxes.boxes().back().text.contains(QString::fromUtf8("bol úspešne pridaný")))
+            << m_boxes.boxes().back().text.toStdString();
+        EXPECT_TRUE(db::AdminUserExists());
         buttonShowing(*users, QString::fromUtf8("Späť (ESC)")).click();
         QApplication::processEvents();
         EXPECT_NE(main->startMenu(), nullptr);

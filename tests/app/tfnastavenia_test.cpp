@@ -458,9 +458,17 @@ TEST_F(TfNastaveniaTest, SecondCurrencyEqualToTheHomeOneWarnsWhenItIsMade)
         {"ticked while equal", {Step::Untick, Step::HomeEur, Step::Tick}, 1},
         {"apart and together again", {Step::HomeEur, Step::HomeCzk, Step::HomeEur}, 2},
     };
+    addAdmin();
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
-        TfNastavenia &settings = window();
+        // Each case from the settings of a new start.
+        services::WriteSettingBool("Mena", "DomaceFADualne", true);
+        services::WriteSetting("Mena", "DomacaMenaIso", "SKK");
+        services::WriteSetting("Mena", "CudziaMenaIso", "EUR");
+        // Started first: the start-up timer must not run amid the typing.
+        ASSERT_EQ(createMain().StartupSequenceRun(), app::StartupSequence::Outcome::Started);
+        TfNastavenia &settings = *m_main->findChild<TfNastavenia *>();
+        settings.NacitajNastavenia();
         settings.show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&settings));
         QApplication::setActiveWindow(&settings);

@@ -418,7 +418,7 @@ TEST_F(OverviewsWindow, ZeroAndNegativeSumsGetWholeMarks)
         sql(QString("UPDATE faktury SET suma_celkom = %1 WHERE id = 3").arg(c.april));
         auto w = open(true);
         w->bitGraf->click();  // bills by months, bars
-        const auto *values = qobject_cast<QCategoryAxis *>(w->chart().axes(Qt::Vertical).value(0));
+        auto *values = qobject_cast<QCategoryAxis *>(w->chart().axes(Qt::Vertical).value(0));
         ASSERT_NE(values, nullptr);
         const QStringList marks = values->categoriesLabels();
         ASSERT_GE(marks.size(), 3) << marks.join(" | ").toStdString();
@@ -476,7 +476,7 @@ TEST_F(OverviewsWindow, DateFieldCalendarIsSlovakOnAGermanDesktop)
         SCOPED_TRACE(name);
         QCalendarWidget *calendar = child<QDateEdit>(*w, name).calendarWidget();
         ASSERT_NE(calendar, nullptr);
-        EXPECT_EQ(calendar->locale().monthName(12), QString::fromUtf8("december"));
+        EXPECT_EQ(calendar->locale().standaloneMonthName(12), QString::fromUtf8("december"));
         EXPECT_EQ(calendar->locale().dayName(1, QLocale::ShortFormat), "po");
         EXPECT_EQ(calendar->firstDayOfWeek(), Qt::Monday);
     }

@@ -121,6 +121,7 @@ TEST_F(BillList, NewBillButtonKeepsOneTextThatFits)
     QStringList shown{first};
     for (QRadioButton *type : {list.rbZoznamZalohovychFaktur, list.rbZoznamFaktur}) {
         type->click();
+        QApplication::processEvents();  // the row lays itself out anew
         shown << list.bitPridatFakturu->text();
         EXPECT_LE(list.bitPridatFakturu->sizeHint().width(), list.bitPridatFakturu->width())
             << shown.last().toStdString();
@@ -143,7 +144,7 @@ TEST_F(BillList, DatesInSlovakAndWhole)
     QLocale::setDefault(desktop);
     for (QDateEdit *date : {list.eDatumOD, list.eDatumDO}) {
         ASSERT_NE(date->calendarWidget(), nullptr);
-        EXPECT_EQ(date->calendarWidget()->locale().monthName(3), QString::fromUtf8("marec"));
+        EXPECT_EQ(date->calendarWidget()->locale().standaloneMonthName(3), QString::fromUtf8("marec"));
         EXPECT_EQ(date->calendarWidget()->firstDayOfWeek(), Qt::Monday);
     }
     QFont bold = list.sgFaktury->font();
