@@ -68,7 +68,9 @@ LanguagePage::LanguagePage(QWidget *mainWindow)
     bitLoadLng->setObjectName(QStringLiteral("bitLoadLng"));
     bitLoadLng->setAutoDefault(false);
     pSelectedLanguage = makeLabel(QStringLiteral("pSelectedLanguage"), this);
-    pSelectedLanguage->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+    // A styled frame: the plain sunken panel's lower edge is white on the
+    // window's grey and read as a frame cut off at its bottom.
+    pSelectedLanguage->setFrameStyle(QFrame::StyledPanel | QFrame::Sunken);
     lblName = makeLabel(QStringLiteral("lblName"), this);
     lblTag = makeLabel(QStringLiteral("lblTag"), this);
     lblForVersionOfProgram = makeLabel(QStringLiteral("lblForVersionOfProgram"), this);

@@ -40,8 +40,9 @@ QCategoryAxis *valueAxis(double minimum, double maximum)
     axis->setRange(minimum, maximum);
     axis->setStartValue(minimum);
     axis->setLabelsPosition(QCategoryAxis::AxisLabelsPositionOnValue);
-    const double step = roundStep(maximum - minimum);
-    const int decimals = std::max(0, -int(std::floor(std::log10(step))));
+    const double step = std::max(roundStep(maximum - minimum), 0.01);
+    // Money has two decimals: marks never need more.
+    const int decimals = std::clamp(-int(std::floor(std::log10(step))), 0, 2);
     const double first = std::ceil(minimum / step - 1e-9);
     for (int i = 0;; ++i) {
         const double value = (first + i) * step;
@@ -91,6 +92,22 @@ void QtOverviewChart::addBarSeries(double x, double y, const QString &xLabel, co
     rebuildBars();
 }
 
+// The range asked for, widened to hold the zero line and every bar, so
+// negative sums stand inside it too. Sums that are all 0 leave no span:
+// then the empty chart's 0 to 5000.
+std::pair<double, double> QtOverviewChart::valueRange() const
+{
+    double low = std::min(0.0, m_valueMin);
+    double high = std::max(0.0, m_valueMax);
+    for (const Bar &b : m_bars) {
+        low = std::min(low, 1.03 * b.y);
+        high = std::max(high, b.y);
+    }
+    if (!(high > low))
+        high = low + 5000;
+    return {low, high};
+}
+
 // One stacked series whose set i is non-zero only in slot i: one bar per
 // slot, one legend entry per bar.
 void QtOverviewChart::rebuildBars()
@@ -126,7 +143,8 @@ void QtOverviewChart::rebuildBars()
     // Month and date labels stand upright: 35 slots leave each a few
     // pixels of width, and across they were cut to "20...".
     categoryAxis->setLabelsAngle(-90);
-    QCategoryAxis *values = valueAxis(m_valueMin, m_valueMax);
+    const auto [low, high] = valueRange();
+    QCategoryAxis *values = valueAxis(low, high);
     m_chart.addAxis(categoryAxis, Qt::AlignBottom);
     m_chart.addAxis(values, Qt::AlignLeft);
     series->attachAxis(categoryAxis);

@@ -9,6 +9,7 @@
 #include "db/overviews.h"
 
 #include <QString>
+#include <utility>
 #include <vector>
 
 class QChart;
@@ -37,6 +38,7 @@ private:
         QString label, title;
     };
     void rebuildBars();
+    std::pair<double, double> valueRange() const;
 
     QChart &m_chart;
     bool m_view3D = false;

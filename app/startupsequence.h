@@ -43,7 +43,7 @@ public:
     // How far the sequence got.
     enum class Outcome {
         Restarting,     // no language chosen yet: a restart was asked for
-        DatabaseError,  // the database could not be opened: "DB error"
+        DatabaseError,  // the database could not be opened: UI text 686
         Ended,          // the user ended the program during start-up
         Started,        // the start menu is up (locked when the database
                         // was closed as too new)

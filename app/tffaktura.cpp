@@ -23,6 +23,7 @@
 #include "db/rights.h"
 #include "platform/conversionerror.h"
 #include "platform/regionalsettings.h"
+#include "platform/widgets/datefield.h"
 #include "platform/widgets/closeupcombobox.h"
 #include "platform/widgets/keypreview.h"
 #include "platform/widgets/maskeddateedit.h"
@@ -101,8 +102,7 @@ QCheckBox *checkBox(QWidget *parent, const char *name, const char *text, const Q
 QDateEdit *dateEdit(QWidget *parent, const char *name, const QRect &geometry)
 {
     auto *field = place(new QDateEdit(parent), name, geometry);
-    field->setDisplayFormat(QStringLiteral("dd.MM.yyyy"));
-    field->setCalendarPopup(true);
+    platform::SetUpDateField(*field);
     return field;
 }
 

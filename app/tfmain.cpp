@@ -36,6 +36,8 @@
 #include "services/uitexts.h"
 #include "services/windowhelpers.h"
 
+#include <algorithm>
+
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
@@ -63,7 +65,9 @@ TfMain::TfMain(QStringList arguments, QWidget *parent)
       m_arguments(std::move(arguments)),
       m_mdiArea(new QMdiArea(this)),
       m_mdi(*m_mdiArea),
-      pnlMain(new QLabel(this)),
+      // The panel lies in the MDI area, under its windows: a start menu
+      // opened later covers it instead of being painted over.
+      pnlMain(new QLabel(m_mdiArea->viewport())),
       m_login(nullptr),
       m_languagePage(nullptr),
       m_dbManager(nullptr),
@@ -214,7 +218,7 @@ void TfMain::showStatus(const QString &text)
 {
     pnlMain->setText(text);
     pnlMain->show();
-    pnlMain->raise();
+    pnlMain->lower();
     centerStatusPanel();
     pnlMain->repaint();
 }
@@ -339,10 +343,25 @@ void TfMain::openMdiWindow(const QString &menuItem, const QString &windowName)
         return;
     if (!m_openers.contains(menuItem))
         return;
+    const bool hadStartMenu = startMenu() != nullptr;
     setUpdatesEnabled(false);
     services::CloseMdiChildren();
-    runOpener(menuItem);
-    setUpdatesEnabled(true);
+    // A window that fails to open (a database that cannot be read) leaves
+    // the user where they were: painting on and the start menu back.
+    const auto restore = [this, hadStartMenu] {
+        setUpdatesEnabled(true);
+        const auto frames = m_mdiArea->subWindowList();
+        const bool anyShown = std::any_of(frames.begin(), frames.end(), [](QMdiSubWindow *f) { return !f->isHidden(); });
+        if (hadStartMenu && !anyShown)
+            createStartMenu();
+    };
+    try {
+        runOpener(menuItem);
+    } catch (...) {
+        restore();
+        throw;
+    }
+    restore();
 }
 
 bool TfMain::rightGranted(bool (*right)(const QString &))
@@ -527,7 +546,7 @@ void TfMain::menuNapovedaClick()
 
 void TfMain::menuHomePageClick()
 {
-    services::OpenWithDesktop(services::ProgramWebAddress);
+    services::OpenForUser(services::ProgramWebAddress);
 }
 
 // --- shutdown
@@ -559,7 +578,7 @@ void TfMain::resizeEvent(QResizeEvent *event)
 // Only the frame's own panel: the start menu centres its panel itself.
 void TfMain::centerStatusPanel()
 {
-    const QRect client = contentsRect();
+    const QRect client = m_mdiArea->viewport()->rect();
     pnlMain->move((client.width() - pnlMain->width()) / 2, (client.height() - pnlMain->height()) / 2);
 }
 
@@ -567,7 +586,7 @@ void TfMain::centerStatusPanel()
 
 void TfMain::showDatabaseError()
 {
-    showStatus(QStringLiteral("DB error"));
+    showStatus(services::MessageText(686));
 }
 
 void TfMain::lockUserInterface()

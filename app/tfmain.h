@@ -5,7 +5,7 @@
 // DatabaseUi, CurrentUserUi and ProgramHost.
 //
 // States: created (folders made, texts loaded, timer armed) -> starting
-// (StartupSequence) -> open / "DB error" / locked -> closing
+// (StartupSequence) -> open / database refused / locked -> closing
 // (closeEvent: question, backup) -> destroyed (database closed).
 #pragma once
 

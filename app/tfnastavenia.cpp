@@ -342,6 +342,10 @@ QWidget *TfNastavenia::buildCurrencyPage()
     for (QWidget *field : {static_cast<QWidget *>(eDomacaMenaZobr), static_cast<QWidget *>(eDomacaMenaIso),
                            static_cast<QWidget *>(eKurz)})
         field->installEventFilter(this);
+    connect(chbDomaceFADualne, &QCheckBox::clicked, this, &TfNastavenia::currencySettingMade);
+    connect(eDomacaMenaIso, &QLineEdit::editingFinished, this, &TfNastavenia::currencySettingMade);
+    connect(cbCudziaMenaIso, &QComboBox::activated, this, &TfNastavenia::currencySettingMade);
+    connect(cbCudziaMenaIso->lineEdit(), &QLineEdit::editingFinished, this, &TfNastavenia::currencySettingMade);
     return page;
 }
 
@@ -549,6 +553,7 @@ void TfNastavenia::NacitajNastavenia()
     cbCudziaMenaZobr->setEditText(ini.readString(kMena, "CudziaMenaZobr", QString::fromUtf8("€")));
     cbCudziaMenaIso->setEditText(ini.readString(kMena, "CudziaMenaIso", "EUR"));
     eKurz->setText(ini.readString(kMena, "Kurz", services::FormatNumberDecimals(8, 30.126)));
+    m_sameCurrencyWarned = sameSecondCurrency();
 
     chbNetlacitZlavy->setChecked(ini.readBool(kFaktura, "NetlacitZlavy", false));
     chbDotMatrix->setChecked(ini.readBool(kFaktura, "DotMatrix", false));
@@ -863,19 +868,30 @@ bool TfNastavenia::numberFieldsValid()
 
 QString SameSecondCurrencyWarning(const QString &iso)
 {
-    return services::FillPlaceholders(
-        QString::fromUtf8("Druhá mena domácich faktúr (%s) je rovnaká ako domáca mena. Domáce faktúry sa preto "
-                          "nebudú vystavovať v dvoch menách."),
-        {iso});
+    return services::FillPlaceholders(services::MessageText(685), {iso});
+}
+
+bool TfNastavenia::sameSecondCurrency() const
+{
+    return chbDomaceFADualne->isChecked()
+           && cbCudziaMenaIso->currentText().trimmed().compare(eDomacaMenaIso->text().trimmed(), Qt::CaseInsensitive)
+                  == 0;
+}
+
+// Said once when the user makes the two currencies meet, not at every
+// save: a euro firm may keep the setting on purpose.
+void TfNastavenia::currencySettingMade()
+{
+    const bool same = sameSecondCurrency();
+    if (same && !m_sameCurrencyWarned)
+        services::ShowMessageBox(SameSecondCurrencyWarning(cbCudziaMenaIso->currentText().trimmed()), 48);
+    m_sameCurrencyWarned = same;
 }
 
 void TfNastavenia::bitSaveClick()
 {
     if (!numberFieldsValid() || !confirmWeakBackups())
         return;
-    if (chbDomaceFADualne->isChecked()
-        && cbCudziaMenaIso->currentText().trimmed().compare(eDomacaMenaIso->text().trimmed(), Qt::CaseInsensitive) == 0)
-        services::ShowMessageBox(SameSecondCurrencyWarning(cbCudziaMenaIso->currentText().trimmed()), 48);
     const QString stored = services::ReadSetting(kGeneral, "Directory", QString());
     const QString oldFolder = services::EnsureFolderSlash(stored.isEmpty() ? defaultDatabaseFolder() : stored);
     const bool intervalBefore = services::ReadSettingBool(kBackups, "BackupInInterval", true);
@@ -911,7 +927,7 @@ void TfNastavenia::bitHelpClick()
     const QString help = firstExisting({prefix + QLatin1Char('-') + services::CurrentLanguageTag() + "-help.chm",
                                         prefix + "-help.chm"});
     if (!help.isEmpty()) {
-        services::OpenWithDesktop(help);
+        services::OpenForUser(help);
         return;
     }
     services::MessageBoxWithCaption(
@@ -923,7 +939,7 @@ void TfNastavenia::bitHelpClick()
 
 void TfNastavenia::bitHomePageClick()
 {
-    services::OpenWithDesktop(services::ProgramWebAddress.isEmpty()
+    services::OpenForUser(services::ProgramWebAddress.isEmpty()
                                   ? MakerWebAddress() + QStringLiteral("site/") + services::ProductShortCode +
                                         QStringLiteral("/popis.php")
                                   : services::ProgramWebAddress);

@@ -26,8 +26,9 @@ namespace bralvo::app {
 
 class LanguagePage;
 
-// The warning shown when the second currency of domestic bills is the
-// home currency itself (ISO code): such bills get no second currency.
+// The warning shown when the user makes the second currency of domestic
+// bills the home currency itself (ISO code): such bills get no second
+// currency.
 QString SameSecondCurrencyWarning(const QString &iso);
 
 class TfNastavenia : public QDialog {
@@ -94,9 +95,13 @@ private:
     void repointDatabaseList(const QString &oldFolder);
     void adjustAutoBackup(bool intervalBefore);
     void rateFieldExit();
+    bool sameSecondCurrency() const;
+    void currencySettingMade();
 
     QWidget *m_mainWindow;
     bool m_databaseCopyDone = false;
+    // Whether the second currency of home bills already met the home one.
+    bool m_sameCurrencyWarned = false;
     ReportAccount m_reportAccount;
 
     QTabWidget *PgCtrlCorvane;

@@ -488,12 +488,12 @@ void TfOdberatelia::bitSpravaPoznamokClick()
 
 void TfOdberatelia::bMapa1Click()
 {
-    services::OpenWithDesktop(MapSearchUrl(eMesto->text() + QStringLiteral(", ") + eUlica->text()));
+    services::OpenForUser(MapSearchUrl(eMesto->text() + QStringLiteral(", ") + eUlica->text()));
 }
 
 void TfOdberatelia::bMapa2Click()
 {
-    services::OpenWithDesktop(MapSearchUrl(eMesto->text()));
+    services::OpenForUser(MapSearchUrl(eMesto->text()));
 }
 
 void TfOdberatelia::cbCudziaMenaZobrClick(QComboBox &chosen)

@@ -6,6 +6,7 @@
 #include "app/tfmain.h"
 #include "db/lookups.h"
 #include "db/namelists.h"
+#include "platform/widgets/datefield.h"
 #include "platform/widgets/keypreview.h"
 #include "platform/widgets/mdihost.h"
 #include "platform/widgets/named.h"
@@ -115,10 +116,8 @@ void TfTabulky::buildPeriod(QWidget *tab, const char *suffix, TabFilters &f)
     f.from->setObjectName(QStringLiteral("eDatumOD") + s);
     f.to = new QDateEdit(g);
     f.to->setObjectName(QStringLiteral("eDatumDO") + s);
-    for (QDateEdit *d : {f.from, f.to}) {
-        d->setDisplayFormat(QStringLiteral("dd.MM.yyyy"));
-        d->setCalendarPopup(true);
-    }
+    for (QDateEdit *d : {f.from, f.to})
+        platform::SetUpDateField(*d);
     f.from->setGeometry(10, 44, 120, 21);
     f.to->setGeometry(10, 70, 120, 21);
 }
@@ -261,14 +260,11 @@ void TfTabulky::connectHandlers()
     connect(Vytlacit1, &QAction::triggered, this, guarded(&TfTabulky::bitTlacitZoznamFakturClick));
     connect(btnBack, &QPushButton::clicked, this, &TfTabulky::btnBackClick);
     for (QLineEdit *e : {eSumaOd, eSumaDo}) {
+        // eSumaOdExit: a text that holds no number stays for the user to
+        // mend, and the user is told at once, not at the next listing.
         connect(e, &QLineEdit::editingFinished, this, [e] {
-            if (e->text().isEmpty())
-                return;
-            try {
-                e->setText(services::FormatMoney(services::ParseNumber(e->text())));
-            } catch (const Error &) {
-                // a text that holds no number stays for the user to mend
-            }
+            if (!e->text().isEmpty())
+                RunGuarded([e] { e->setText(services::FormatMoney(services::ParseNumber(e->text()))); });
         });
     }
     // Another category resets the item choice; the item list follows it

@@ -20,6 +20,7 @@
 #include "platform/error.h"
 #include "platform/messageboxseam.h"
 #include "platform/regionalsettings.h"
+#include "platform/widgets/datefield.h"
 #include "platform/widgets/keypreview.h"
 #include "platform/widgets/named.h"
 #include "platform/widgets/stringgrid.h"
@@ -100,8 +101,7 @@ void TfUhrady::buildEntryGroup()
     group->setGeometry(8, 42, 330, 330);
     label(group, "Label1", "Dátum úhrady", {10, 22, 110, 21});
     eDatum = named(new QDateEdit(group), "eDatum");
-    eDatum->setDisplayFormat(QStringLiteral("dd.MM.yyyy"));
-    eDatum->setCalendarPopup(true);
+    platform::SetUpDateField(*eDatum);
     eDatum->setGeometry(122, 22, 120, 21);
     rbBankovyPrevod = named(new QRadioButton(QStringLiteral("Bankový prevod"), group), "rbBankovyPrevod");
     rbBankovyPrevod->setGeometry(10, 50, 150, 20);

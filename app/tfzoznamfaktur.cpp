@@ -20,6 +20,7 @@
 #include "db/tsqlitedatabase.h"
 #include "db/tsqlitetable.h"
 #include "platform/widgets/allupbuttongroup.h"
+#include "platform/widgets/datefield.h"
 #include "platform/widgets/keypreview.h"
 #include "platform/widgets/mdihost.h"
 #include "platform/widgets/named.h"
@@ -38,6 +39,7 @@
 #include <QComboBox>
 #include <QDateEdit>
 #include <QGroupBox>
+#include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
 #include <QKeyEvent>
@@ -141,6 +143,8 @@ TfZoznamFaktur *TfZoznamFaktur::OpenInMdi(TfMain &main, TfFaktura &editor, Payme
     }
     services::LocalizeForm(window);
     window->setWindowTitle(services::MessageText(169));
+    // The button says what switching the list type makes it say.
+    window->showNewBillCaption();
     window->fillFilters();
     window->sbJanuarClick();
     window->bitClearZoznamClick();
@@ -222,10 +226,8 @@ void TfZoznamFaktur::buildPeriod(QGroupBox *group)
     eRok->setRange(1900, 2200);
     eDatumOD = place(new QDateEdit(group), "eDatumOD", {228, 74, 92, 24});
     eDatumDO = place(new QDateEdit(group), "eDatumDO", {228, 96, 92, 22});
-    for (QDateEdit *date : {eDatumOD, eDatumDO}) {
-        date->setDisplayFormat(QStringLiteral("dd.MM.yyyy"));
-        date->setCalendarPopup(true);
-    }
+    for (QDateEdit *date : {eDatumOD, eDatumDO})
+        platform::SetUpDateField(*date);
     bitOK = place(new QPushButton(QStringLiteral("ok"), group), "bitOK", {326, 74, 58, 24});
 }
 
@@ -240,11 +242,22 @@ void TfZoznamFaktur::buildGridAndButtons()
     sgFaktury->setCellPainter([this](QPainter &painter, const QRect &rect, int col, int row, bool selected) {
         return paintCell(painter, rect, col, row, selected);
     });
-    bitPridatFakturu = boldButton(pBottom, "bitPridatFakturu", "Vystaviť novú faktúru (F5)", {4, 430, 220, 32});
-    bitZmazatFakturu = boldButton(pBottom, "bitZmazatFakturu", "Zmazať označenú (DEL)", {230, 430, 190, 32});
-    bitUhradyFaktury = boldButton(pBottom, "bitUhradyFaktury", "Úhrady k faktúre (F4)", {426, 430, 180, 32});
-    bitTlacitZoznamFaktur = boldButton(pBottom, "bitTlacitZoznamFaktur", "Vytlačiť zoznam (F11)", {612, 430, 180, 32});
-    btnBack = boldButton(pBottom, "btnBack", "Späť (ESC)", {846, 430, 150, 32});
+    // The row is laid out by the captions' widths: the new-bill button
+    // reads longer for advance bills, and a language file may lengthen any.
+    auto *row = place(new QWidget(pBottom), "pButtons", {4, 430, 992, 32});
+    auto *buttons = new QHBoxLayout(row);
+    buttons->setContentsMargins(0, 0, 0, 0);
+    bitPridatFakturu = boldButton(row, "bitPridatFakturu", "Vystaviť novú faktúru (F5)", {});
+    bitZmazatFakturu = boldButton(row, "bitZmazatFakturu", "Zmazať označenú (DEL)", {});
+    bitUhradyFaktury = boldButton(row, "bitUhradyFaktury", "Úhrady k faktúre (F4)", {});
+    bitTlacitZoznamFaktur = boldButton(row, "bitTlacitZoznamFaktur", "Vytlačiť zoznam (F11)", {});
+    btnBack = boldButton(row, "btnBack", "Späť (ESC)", {});
+    for (QPushButton *push : {bitPridatFakturu, bitZmazatFakturu, bitUhradyFaktury, bitTlacitZoznamFaktur, btnBack}) {
+        push->setMinimumSize(150, 32);
+        buttons->addWidget(push);
+        if (push == bitTlacitZoznamFaktur)
+            buttons->addStretch(1);
+    }
     bitClearZoznam = place(new QPushButton(QString::fromUtf8("Vyčistiť"), pBottom), "bitClearZoznam", {0, 0, 10, 10});
     bitClearZoznam->hide();
     bitUhradyFaktury->setEnabled(bool(m_payments));
@@ -317,6 +330,12 @@ void TfZoznamFaktur::rbZoznamFakturClick()
     const bool advance = rbZoznamZalohovychFaktur->isChecked();
     db::BillIsAdvance = advance;
     bitClearZoznamClick();
+    showNewBillCaption();
+}
+
+void TfZoznamFaktur::showNewBillCaption()
+{
+    const bool advance = rbZoznamZalohovychFaktur->isChecked();
     bitPridatFakturu->setText(services::MessageText(advance ? 212 : 211) + QStringLiteral(" (F5)"));
 }
 

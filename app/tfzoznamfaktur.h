@@ -114,6 +114,8 @@ private:
     void buildGridAndButtons();
     void connectHandlers();
     void fillFilters();
+    // UI text 211 or 212 with " (F5)", by the list type shown.
+    void showNewBillCaption();
     db::OverviewFilter filter() const;
     void markFreeAdvanceBills();
     bool paintCell(QPainter &painter, const QRect &rect, int col, int row, bool selected);

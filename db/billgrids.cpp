@@ -145,6 +145,7 @@ void SetupBillListGrid(platform::StringGrid &grid)
                       {-1, "mena_faktury"}, {-1, "domaca_mena"}, {-1, "uhradena"}, {-1, "celkom_v_domacej"},
                       {-1, "id"}},
                      QStringLiteral("80;80;70;165;200;115;115;155;-1;-1;-1;-1;-1"));
+    services::FitDateColumn(grid, 2);
 }
 
 void FillBillListGrid(platform::StringGrid &grid, const QString &sql)

@@ -34,7 +34,7 @@ QString DatabaseFolder();
 // EXTRA ([General] SafeMode, default true: a commit and the removal of its
 // journal are on the disk when it returns) or OFF, and creates every
 // missing table. Returns false when that first statement fails: the
-// interface then shows "DB error" (DatabaseUi) and nothing is left open.
+// interface then says the database could not be opened (DatabaseUi) and nothing is left open.
 // Throws ESQLiteException when the file cannot be opened or a table
 // cannot be created (that table is then rolled back whole; DbOpen stays
 // true). An existing database is not written to, and a database of a newer

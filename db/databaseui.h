@@ -10,7 +10,7 @@ class DatabaseUi {
 public:
     virtual ~DatabaseUi() = default;
 
-    // The database could not be used: the main panel shows "DB error".
+    // The database could not be used: the main panel says so.
     virtual void showDatabaseError() = 0;
     // The database was closed (newer schema): hide the main panel and
     // disable the data menus until the program restarts.

@@ -395,6 +395,7 @@ void SetupBillsTableGrid(platform::StringGrid &grid)
                       {-1, "mena_faktury"}, {-1, "domaca_mena"}, {-1, "uhradena"}, {-1, "celkom_v_domacej"},
                       {-1, "id"}},
                      QStringLiteral("78;90;70;165;200;115;115;154;-1;-1;-1;-1;-1"));
+    services::FitDateColumn(grid, 2);
 }
 
 void SetupCustomersTableGrid(platform::StringGrid &grid)

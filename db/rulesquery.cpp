@@ -7,13 +7,14 @@
 #include "db/sqltext.h"
 #include "db/tsqlitedatabase.h"
 #include "db/tsqlitetable.h"
+#include "services/uitexts.h"
 
 namespace bralvo::db::rules {
 
 TSQLiteDatabase &connection()
 {
     if (!DbOpen || !DbConnection)
-        throw ESQLiteException(QStringLiteral("Database is not open"));
+        throw ESQLiteException(services::MessageText(687));
     return *DbConnection;
 }
 

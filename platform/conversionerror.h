@@ -20,4 +20,22 @@ public:
     using ConversionError::ConversionError;
 };
 
+// What a typed text failed to be.
+enum class ConversionKind { FloatValue, IntegerValue, Date, Time, DateTime };
+
+// The wording of a refused text. The platform's own is English
+// ("'abc' is not a valid floating point value"); the program installs its
+// language's wording from its text table.
+using ConversionWording = QString (*)(ConversionKind kind, const QString &text);
+
+// Installs a wording; nullptr brings back the English one. Main thread,
+// before the first conversion that may fail.
+void setConversionWording(ConversionWording wording);
+
+// The message of the installed wording for the text.
+QString conversionMessage(ConversionKind kind, const QString &text);
+
+// A ConversionError with that message.
+[[noreturn]] void throwConversionError(ConversionKind kind, const QString &text);
+
 } // namespace bralvo::platform

@@ -111,7 +111,7 @@ double StrToFloat(const QString &text, const RegionalSettings &settings)
 {
     if (const std::optional<double> value = TryStrToFloat(text, settings))
         return *value;
-    throw ConversionError(QStringLiteral("'%1' is not a valid floating point value").arg(text));
+    throwConversionError(ConversionKind::FloatValue, text);
 }
 
 } // namespace bralvo::platform

@@ -151,9 +151,9 @@ std::optional<QTime> scanTime(Scanner &s, const RegionalSettings &settings)
     return time.isValid() ? std::optional<QTime>(time) : std::nullopt;
 }
 
-[[noreturn]] void fail(const QString &text, const char *what)
+[[noreturn]] void fail(const QString &text, ConversionKind kind)
 {
-    throw ConversionError(QStringLiteral("'%1' is not a valid %2").arg(text, QLatin1String(what)));
+    throwConversionError(kind, text);
 }
 
 } // namespace
@@ -196,21 +196,21 @@ QDate StrToDate(const QString &text, const RegionalSettings &settings)
 {
     if (const std::optional<QDate> date = TryStrToDate(text, settings))
         return *date;
-    fail(text, "date");
+    fail(text, ConversionKind::Date);
 }
 
 QTime StrToTime(const QString &text, const RegionalSettings &settings)
 {
     if (const std::optional<QTime> time = TryStrToTime(text, settings))
         return *time;
-    fail(text, "time");
+    fail(text, ConversionKind::Time);
 }
 
 QDateTime StrToDateTime(const QString &text, const RegionalSettings &settings)
 {
     if (const std::optional<QDateTime> value = TryStrToDateTime(text, settings))
         return *value;
-    fail(text, "date and time");
+    fail(text, ConversionKind::DateTime);
 }
 
 } // namespace bralvo::platform

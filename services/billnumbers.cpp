@@ -17,7 +17,7 @@ qsizetype trailingRunStart(const QString &text)
 
 [[noreturn]] void outOfRange(const QString &text)
 {
-    throw platform::ConversionError(QStringLiteral("'%1' is not a valid integer value").arg(text));
+    platform::throwConversionError(platform::ConversionKind::IntegerValue, text);
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 #include "services/builtintexts.h"
 
 #include "services/builtintexts_data.h"
+#include "services/conversiontexts.h"
 #include "services/uitexts.h"
 
 #include <algorithm>
@@ -55,6 +56,9 @@ void LoadDefaultTexts()
     report = QStringList(ReportTextCount, QString());
     for (int i = 0; i < ReportTextCount; ++i)
         report[i] = BuiltInReportText(i);
+    // From here on a typed text that is no number or date is refused in
+    // the words of the table.
+    InstallConversionTexts();
 }
 
 } // namespace bralvo::services

@@ -11,6 +11,7 @@
 #include <QListWidget>
 #include <QPainter>
 #include <QScrollBar>
+#include <algorithm>
 #include <cmath>
 
 namespace bralvo::services {
@@ -59,6 +60,21 @@ void SetupGridColumns(platform::StringGrid &grid, std::initializer_list<GridTitl
     SetGridColWidths(grid, widths, false);
 }
 
+void FitDateColumn(platform::StringGrid &grid, int col)
+{
+    if (col < 0 || col >= grid.columnCount() || grid.isColumnHidden(col))
+        return;
+    // Bold, as a marked row is painted; the widest digit in every place.
+    QFont bold = grid.font();
+    bold.setBold(true);
+    const QFontMetrics metrics(bold);
+    int digit = 0;
+    for (char c = '0'; c <= '9'; ++c)
+        digit = std::max(digit, metrics.horizontalAdvance(QLatin1Char(c)));
+    const int date = 8 * digit + 2 * metrics.horizontalAdvance(QLatin1Char('.'));
+    grid.setColWidth(col, std::max(grid.columnWidth(col), date + 12));
+}
+
 void FormatGridMoneyColumns(platform::StringGrid &grid, const QString &columns)
 {
     if (grid.rowCount() < 3 || columns.isEmpty())
@@ -95,13 +111,20 @@ void DrawGridCell(QPainter &painter, const platform::StringGrid &grid, int row, 
     painter.setPen(fontColor);
     painter.fillRect(rect, painter.brush());
 
-    const QString text = grid.cell(col, row);
-    const int textWidth = painter.fontMetrics().horizontalAdvance(text);
+    const QFontMetrics metrics = painter.fontMetrics();
     const int colWidth = grid.columnWidth(col);
-    const int y = rect.bottom() + 1 + vOffset - grid.rowHeight(row);
+    // A text wider than its cell ends in "..." rather than losing digits
+    // at the left, where a cut amount would read as a smaller one.
+    const int room = colWidth - (alignment == AlignLeft ? 4 : alignment == AlignRight ? 3 : 0);
+    const QString text = metrics.elidedText(grid.cell(col, row), Qt::ElideRight, std::max(room, 0));
+    const int textWidth = metrics.horizontalAdvance(text);
+    // Within a row taller than the text, the text stands in the middle,
+    // level with the cells the grid paints itself.
+    const int top = rect.bottom() + 1 - grid.rowHeight(row);
+    const int y = top + std::max(vOffset, (grid.rowHeight(row) - metrics.height()) / 2);
     switch (alignment) {
     case AlignLeft: writeClipped(painter, rect, rect.left() + 4, y, text); break;
-    case AlignCenter: writeClipped(painter, rect, rect.left() + (colWidth - textWidth) / 2, y, text); break;
+    case AlignCenter: writeClipped(painter, rect, rect.left() + std::max(0, (colWidth - textWidth) / 2), y, text); break;
     case AlignRight: writeClipped(painter, rect, rect.left() + colWidth - textWidth - 3, y, text); break;
     default: break;
     }

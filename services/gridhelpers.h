@@ -32,6 +32,11 @@ struct GridTitle {
 // widths, false).
 void SetupGridColumns(platform::StringGrid &grid, std::initializer_list<GridTitle> titles, const QString &widths);
 
+// Widens column col, when it is narrower, to hold a "dd.mm.yyyy" date in
+// the grid's font, bold, with a margin on either side: the width a layout
+// gives it was measured with one font only.
+void FitDateColumn(platform::StringGrid &grid, int col);
+
 // Rewrites the cells of the listed columns ("4;5") as money, skipping the
 // title row and the last (totals) row; a grid under 3 rows is left alone.
 void FormatGridMoneyColumns(platform::StringGrid &grid, const QString &columns);
@@ -40,9 +45,10 @@ void FormatGridMoneyColumns(platform::StringGrid &grid, const QString &columns);
 enum GridAlignment { AlignLeft = 0, AlignRight = 1, AlignCenter = 2 };
 
 // Paints cell (col, row): fills rect with the painter's brush (the caller
-// chose the background), then writes the text clipped to rect at
-// vOffset below the top of a full-height row. An empty font name or a
-// size of 0 keeps the painter's font; any other alignment writes no text.
+// chose the background), then writes the text clipped to rect, centred in
+// the row's height but at least vOffset below its top; a text wider than
+// the cell is cut at its end with "...". An empty font name or a size of
+// 0 keeps the painter's font; any other alignment writes no text.
 void DrawGridCell(QPainter &painter, const platform::StringGrid &grid, int row, int col,
                   QFont::Weight weight, bool italic, int vOffset, int alignment,
                   const QColor &fontColor, int fontSize, const QString &fontName,

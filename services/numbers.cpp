@@ -88,7 +88,10 @@ double ParseNumber(const QString &text)
     if (const std::optional<double> plain = plainNumber(text))
         return *plain;
     const platform::RegionalSettings &settings = regionalSettings();
-    return platform::StrToFloat(numberPart(text, settings.decimalSeparator), settings);
+    // The refusal names the text as typed, not what was kept of it.
+    if (const std::optional<double> value = platform::TryStrToFloat(numberPart(text, settings.decimalSeparator), settings))
+        return *value;
+    platform::throwConversionError(platform::ConversionKind::FloatValue, text);
 }
 
 double ParseStoredNumber(const QString &text)
@@ -105,7 +108,7 @@ int ParseNumberCeil(const QString &text)
 {
     const double value = std::ceil(ParseNumber(text));
     if (!(value >= -2147483648.0 && value <= 2147483647.0))
-        throw platform::ConversionError(QStringLiteral("'%1' is not a valid integer value").arg(text));
+        platform::throwConversionError(platform::ConversionKind::IntegerValue, text);
     return int(value);
 }
 

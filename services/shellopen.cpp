@@ -4,6 +4,8 @@
 
 #include "platform/widgets/helpwindow.h"
 #include "services/globals.h"
+#include "services/messages.h"
+#include "services/uitexts.h"
 
 #include <QDesktopServices>
 #include <QFileInfo>
@@ -46,6 +48,23 @@ bool OpenWithDesktop(const QString &target)
 {
     const QUrl url = allowedUrl(target);
     return url.isValid() && QDesktopServices::openUrl(url);
+}
+
+bool OpenForUser(const QString &target)
+{
+    const QUrl url = allowedUrl(target);
+    if (!url.isValid())
+        return false;
+    if (QDesktopServices::openUrl(url))
+        return true;
+    // 688: a page, 689: a file, 690: a mail address.
+    if (url.isLocalFile())
+        ShowMessageBox(FillPlaceholders(MessageText(689), {url.toLocalFile()}), kMbInformation);
+    else if (url.scheme().compare(QLatin1String("mailto"), Qt::CaseInsensitive) == 0)
+        ShowMessageBox(FillPlaceholders(MessageText(690), {url.path()}), kMbInformation);
+    else
+        ShowMessageBox(FillPlaceholders(MessageText(688), {url.toString()}), kMbInformation);
+    return false;
 }
 
 void ShowHelpPage(const QString &path)

@@ -13,6 +13,13 @@ namespace bralvo::services {
 // it; false, doing nothing, for anything else.
 bool OpenWithDesktop(const QString &target);
 
+// OpenWithDesktop for a user's click. When the desktop has nothing to
+// open an allowed target with (no browser, mail program or PDF viewer),
+// an information box says so and names the page, address or file, so the
+// user can open it another way. Refused targets stay silent. True when
+// the desktop took it.
+bool OpenForUser(const QString &target);
+
 // ProgramDir + "help/" + topic + ".htm".
 QString HelpTopicPath(const QString &topic);
 

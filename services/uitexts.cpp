@@ -62,6 +62,22 @@ constexpr AddedText addedTexts[] = {
     {665, "Faktúra v cudzej mene potrebuje kurz väčší ako 0. Zadajte kurz a faktúru uložte znova."},
 
     // Windows and messages: 680-699
+    {680, "\"%s\" nie je platné číslo."},
+    {681, "\"%s\" nie je platné celé číslo."},
+    {682, "\"%s\" nie je platný dátum."},
+    {683, "\"%s\" nie je platný čas."},
+    {684, "\"%s\" nie je platný dátum a čas."},
+    {685, "Druhá mena domácich faktúr (%s) je rovnaká ako domáca mena. Domáce faktúry sa preto nebudú "
+          "vystavovať v dvoch menách. Ak ich v dvoch menách chcete, vyberte inú cudziu menu; ak nie, zrušte "
+          "označenie \"Faktúry v domácej mene zobrazovať aj v cudzej mene\"."},
+    {686, "Databázu sa nepodarilo otvoriť."},
+    {687, "Databáza nie je otvorená."},
+    {688, "Na počítači sa nenašiel webový prehliadač, ktorý by stránku otvoril. Otvorte ju v prehliadači sami:\n%s"},
+    {689, "Na počítači sa nenašiel program, ktorý by súbor otvoril. Súbor je uložený tu:\n%s"},
+    {690, "Na počítači sa nenašiel poštový program. Napíšte prosím na adresu %s."},
+    {691, "Vyšla nová verzia programu \"%s\". Nová verzia je \"[v %s]\" a vaša verzia je \"[v %s]\"."},
+    {692, "Novú verziu programu nájdete na stránke %s. Prajete si stránku otvoriť?"},
+    {693, "Novú verziu programu získate u jeho autora."},
 
     // Files and escaped errors: 700-719
     {700, "Nedostatok pamäte. Operáciu nebolo možné dokončiť."},

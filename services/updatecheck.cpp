@@ -128,16 +128,6 @@ QString noVersionToFetchText(const QString &current)
            + QStringLiteral("[v ") + current + u']' + kQuote + u'.';
 }
 
-QString updaterFailedText(const QString &tool, const QString &installer)
-{
-    QString text = QStringLiteral("Aktualizačný program ") + kQuote + tool + kQuote
-                   + QStringLiteral(" sa nepodarilo spustiť alebo skončil s chybou. Program nebol "
-                                    "aktualizovaný.");
-    if (!installer.isEmpty())
-        text += u'\r' + QStringLiteral("Novú verziu môžete nainštalovať manuálne: ") + installer;
-    return text;
-}
-
 bool isWebAddress(const QString &address)
 {
     const QString scheme = QUrl(address.trimmed()).scheme().toLower();
@@ -160,12 +150,8 @@ UpdateCheck::UpdateCheck(UpdateCheckSetup setup) : m_setup(std::move(setup))
 {
     if (!m_setup.isConnected)
         m_setup.isConnected = &IsInternetConnected;
-    if (!m_setup.runUpdater)
-        m_setup.runUpdater = [](const QString &tool) { return platform::runAndWait(tool, {}); };
-    if (!m_setup.endProgram)
-        m_setup.endProgram = [](int code) { std::exit(code); };
     if (!m_setup.openAddress)
-        m_setup.openAddress = &OpenWithDesktop;
+        m_setup.openAddress = &OpenForUser;
 }
 
 void UpdateCheck::run()
@@ -227,11 +213,6 @@ bool UpdateCheck::fetchIndex(const QString &relativeUrl, const QString &fileName
     return true;
 }
 
-QString UpdateCheck::updaterPath() const
-{
-    return m_setup.workFolder + QStringLiteral("Data/TamrexUPD.exe");
-}
-
 int UpdateCheck::CountNewerVersions(const QStringList &sortedKeys, const QString &currentVersion) const
 {
     const platform::IniFile ini(m_setup.workFolder + QStringLiteral("main.inst"));
@@ -245,40 +226,30 @@ int UpdateCheck::CountNewerVersions(const QStringList &sortedKeys, const QString
     return 0;
 }
 
+// Nothing on Linux can run the maker's installer or updater: the user
+// gets the notes and the page where the new version is, and may open it.
 void UpdateCheck::runSteps()
 {
     MainIndex index;
     if (!readMainIndex(index) || reportIfNothingNewer(index))
         return;
-    QDir().mkpath(m_setup.workFolder + QStringLiteral("Data"));
-    QString updaterVersion;
-    QString number;
-    if (!readUpdaterIndex(updaterVersion, number))
-        return;
-    // A Linux file carries no version; then only a missing updater is new.
-    const QString installedVersion = FileVersionString(updaterPath(), true);
-    const bool updaterNeeded = !QFile::exists(updaterPath())
-                               || (!installedVersion.isEmpty() && versionNumber(installedVersion)
-                                                                      != versionNumber(updaterVersion));
     const int newer = CountNewerVersions(index.keys, m_setup.currentVersion);
     if (newer == 0) {
         reportNumbered(QStringLiteral("#00003"), noVersionToFetchText(m_setup.currentVersion));
         return DeleteDownloadedFiles();
     }
-    QStringList lines{QStringLiteral("Vyšla nová verzia programu \"%1\". Nová verzia je \"[v %2]\" a vaša verzia je "
-                                     "\"[v %3]\". Prajete si automaticky stiahnuť a nainštalovať novú verziu "
-                                     "programu?")
-                          .arg(m_setup.title, index.newestVersion, m_setup.currentVersion)};
-    QStringList newestNotes;
-    if (!collectNotes(index.keys, std::min(newer, 4), lines, newestNotes))
+    QStringList lines{FillPlaceholders(MessageText(691), {m_setup.title, index.newestVersion, m_setup.currentVersion})};
+    if (!collectNotes(index.keys, std::min(newer, 4), lines))
         return;
-    if (updaterNeeded)
-        lines << QString() << QString()
-              << QStringLiteral("+ Vyšla nová verzia aktualizačného programu \"TamrexUPD\".");
-    if (MessageBoxWithCaption(lines.join(QStringLiteral("\r\n")), m_setup.title, kMbInformationYesNo) == kIdYes)
-        handOver(number, index.newestKey, index.newestVersion, updaterNeeded, newestNotes);
-    else
-        offerInstaller(newestNotes);
+    const QString page = m_setup.webPage.trimmed();
+    const bool canOpen = isWebAddress(page);
+    lines << QString() << QString() << FillPlaceholders(MessageText(canOpen ? 692 : 693), {page});
+    const int answer =
+        MessageBoxWithCaption(lines.join(QStringLiteral("\r\n")), m_setup.title,
+                              canOpen ? kMbInformationYesNo : kMbInformation);
+    DeleteDownloadedFiles();
+    if (canOpen && answer == kIdYes)
+        m_setup.openAddress(page);
 }
 
 // Fetches and checks "main.inst"; false (reported, cleaned up) when it
@@ -332,36 +303,8 @@ bool UpdateCheck::reportIfNothingNewer(const MainIndex &index)
     return true;
 }
 
-bool UpdateCheck::readUpdaterIndex(QString &version, QString &number)
-{
-    if (!fetchIndex(QStringLiteral("tamrexupd/txindex.inst"), QStringLiteral("txindex.inst"))) {
-        report(QStringLiteral("Nepodarilo sa stiahnuť informácie z internetu (\"txindex.inst\"). Operáciu "
-                              "prosím opakujte neskôr."),
-               kMbInformation);
-        DeleteDownloadedFiles();
-        return false;
-    }
-    const platform::IniFile index(m_setup.workFolder + QStringLiteral("txindex.inst"));
-    if (!index.sectionExists(QStringLiteral("general"))) {
-        reportNumbered(QStringLiteral("#00002"), QStringLiteral("Chyba po načítaní súboru \"txindex.inst\". "
-                                                                "Prosím operáciu opakujte neskôr."));
-        DeleteDownloadedFiles();
-        return false;
-    }
-    version = index.readString(QStringLiteral("general"), QStringLiteral("version"), QString());
-    number = index.readString(QStringLiteral("general"), QStringLiteral("number"), QString());
-    // The number becomes part of a file name on the server.
-    if (version.isEmpty() || number.isEmpty() || !isPlainName(number) || !versionNumber(version)) {
-        reportNumbered(QStringLiteral("#00005"), QStringLiteral("Niektoré informácie v súbore \"txindex.inst\" sú "
-                                                                "chybné. Prosím operáciu opakujte neskôr."));
-        DeleteDownloadedFiles();
-        return false;
-    }
-    return true;
-}
-
 // The notes of the newest `count` versions, newest first.
-bool UpdateCheck::collectNotes(const QStringList &keys, int count, QStringList &lines, QStringList &newestNotes)
+bool UpdateCheck::collectNotes(const QStringList &keys, int count, QStringList &lines)
 {
     for (int i = 0; i < count; ++i) {
         const QString key = keys[keys.size() - 1 - i];
@@ -379,8 +322,6 @@ bool UpdateCheck::collectNotes(const QStringList &keys, int count, QStringList &
             return false;
         }
         const QStringList notes = fileLines(m_setup.workFolder + fileName);
-        if (i == 0)
-            newestNotes = notes;
         lines << u'[' + notes.value(1) + u']' << QStringLiteral("(dátum vydania: ") + notes.value(2) + u')'
               << QStringLiteral("-----");
         for (qsizetype n = 5; n < notes.size(); ++n) {
@@ -391,51 +332,6 @@ bool UpdateCheck::collectNotes(const QStringList &keys, int count, QStringList &
     return true;
 }
 
-void UpdateCheck::handOver(const QString &number, const QString &newestKey, const QString &newestVersion,
-                           bool updaterNeeded, const QStringList &newestNotes)
-{
-    const QString folder = m_setup.workFolder;
-    if (updaterNeeded) {
-        const QString url = JoinUrl(m_setup.downloadRoot,
-                                    QStringLiteral("tamrexupd/TamrexUPD") + number + QStringLiteral(".exe"));
-        const QString dataFolder = folder + QStringLiteral("Data/");
-        if (m_setup.owner)
-            DownloadFile(url, dataFolder, QStringLiteral("TamrexUPD.exe"), m_setup.owner);
-        else
-            DownloadWithWindow(url, dataFolder, QStringLiteral("TamrexUPD.exe"));
-    }
-    DeleteDownloadedFiles();
-    const QString handOverFile = folder + QStringLiteral("inst.inst");
-    const QString expectedFile = folder + QStringLiteral("updating.temp");
-    const QStringList handOverLines{m_setup.downloadName.toLower(), m_setup.runningExecutable, m_setup.exeName,
-                                    m_setup.downloadName + newestKey + QStringLiteral(".inst")};
-    const bool written = platform::writeTextFileAtomic(handOverFile, handOverLines.join(u'\n') + u'\n')
-                         && platform::writeTextFileAtomic(expectedFile, newestVersion + u'\n');
-    // The process ends only when the updater really did its work; else
-    // the program keeps running and says so.
-    if (written && m_setup.runUpdater(updaterPath()) == 0)
-        return m_setup.endProgram(0);
-    QFile::remove(handOverFile);
-    QFile::remove(expectedFile);
-    MessageBoxWithCaption(updaterFailedText(updaterPath(), newestNotes.value(4)), m_setup.title, kMbWarning);
-}
-
-void UpdateCheck::offerInstaller(const QStringList &newestNotes)
-{
-    if (MessageBoxWithCaption(QStringLiteral("Prajete si stiahnuť inštalačný súbor, z ktorého program "
-                                             "nainštalujete manuálne neskôr?"),
-                              m_setup.title, kMbQuestionYesNo)
-        == kIdYes) {
-        // The address comes from the server: only a web link goes on.
-        const QString installer = newestNotes.value(4).trimmed();
-        if (isWebAddress(installer))
-            m_setup.openAddress(installer);
-    }
-    DeleteDownloadedFiles();
-    QFile::remove(m_setup.workFolder + QStringLiteral("index.inst"));
-    UpdateBusy = false;
-}
-
 void CheckForUpdate(bool interactive, const QString &exePath, const QString &exeName, QWidget *owner,
                     const QString &title, const QString &downloadName)
 {
@@ -443,12 +339,14 @@ void CheckForUpdate(bool interactive, const QString &exePath, const QString &exe
     setup.interactive = interactive;
     setup.workFolder = UpdateWorkFolder();
     setup.currentVersion = FileVersionString(exePath, true);
-    setup.runningExecutable = QFileInfo(exePath).fileName();
-    setup.exeName = exeName;
-    setup.owner = owner;
+    // The executable's names and the owner of a progress panel served the
+    // hand-over to the maker's updater, which does not exist here.
+    Q_UNUSED(exeName);
+    Q_UNUSED(owner);
     setup.title = title;
     setup.downloadName = downloadName;
     setup.downloadRoot = UpdateDownloadRoot();
+    setup.webPage = ProgramWebAddress;
     UpdateCheck(std::move(setup)).run();
 }
 

@@ -1,20 +1,21 @@
 // The update check: looks on the maker's download server for a newer
-// version, shows the release notes of the versions it would skip and hands
-// over to the updater tool; AfterUpdate reports at the next start whether
-// the update reached the expected version. GUI thread only.
+// version of the program and shows the release notes of the versions it
+// would skip with the web page where the new version is, offering to open
+// it (the maker's installer and updater are Windows programs: nothing here
+// can run them); AfterUpdate reports at the next start whether an update
+// made by other means reached the version a hand-over file names. GUI
+// thread only.
 //
 // Server files under the download root ($BRALVO_UPDATE_URL, default
 // "https://www.tamrex.sk/download/"): <download name>/main.inst (INI,
-// [general] notes-file stem = version), <download name>/<stem>.inst (notes:
-// line 2 label, 3 date, 5 installer address, 6.. notes),
-// tamrexupd/txindex.inst ([general] version, number) and
-// tamrexupd/TamrexUPD<number>.exe.
+// [general] notes-file stem = version) and <download name>/<stem>.inst
+// (notes: line 2 label, 3 date, 5 installer address, 6.. notes).
 //
 // Local files live in the work folder, the data root (the program folder
 // is read-only): copies of the index files (deleted when the check ends,
-// except "main.inst" after a check that found nothing newer), the updater
-// "Data/TamrexUPD.exe", the hand-over files "inst.inst" and
-// "updating.temp", and the updater's folder "TempUpd".
+// except "main.inst" after a check that found nothing newer), and the
+// hand-over file "updating.temp" and the folder "TempUpd" AfterUpdate
+// looks at.
 //
 // Versions compare as numbers read by ParseNumber, then by the build
 // number: "1.01 (build 39)" is version 1.01, build 39 (no build part:
@@ -41,20 +42,13 @@ struct UpdateCheckSetup {
     bool interactive = false;   // false: only the newer-version questions are shown
     QString workFolder;         // with a trailing "/"
     QString currentVersion;     // the running version text, FileVersionString(exe, true)
-    QString runningExecutable;  // its file name: line 2 of "inst.inst"
-    QString exeName;            // ExeFileName: line 3 of "inst.inst"
-    QWidget *owner = nullptr;   // where the updater's progress panel goes; none: own window
     QString title;              // caption of every box
     QString downloadName;       // ProductDownloadName
     QString downloadRoot;       // UpdateDownloadRoot()
+    QString webPage;            // where the new version is: ProgramWebAddress
     // Whether a connection exists. Default: IsInternetConnected.
     std::function<bool()> isConnected;
-    // Runs the updater and waits; its exit code, -1 when it could not be
-    // started. Default: platform::runAndWait without arguments.
-    std::function<int(const QString &tool)> runUpdater;
-    // Ends the program once the updater has done its work. Default: exit.
-    std::function<void(int exitCode)> endProgram;
-    // Hands the installer address to the browser. Default: OpenWithDesktop.
+    // Hands the web page to the browser. Default: OpenForUser.
     std::function<bool(const QString &address)> openAddress;
 };
 
@@ -63,11 +57,10 @@ public:
     explicit UpdateCheck(UpdateCheckSetup setup);
 
     // The whole check. Every way out clears UpdateBusy and removes the
-    // downloaded index files, except a successful hand-over, which ends
-    // the program. An updater that cannot be started or fails (exit code
-    // not 0) leaves no hand-over files and is reported with a warning.
-    // Throws DownloadError when the updater's download fails, after
-    // cleaning up.
+    // downloaded notes files. A newer version is shown with the notes of
+    // the newest four it skips and the web page, with the question whether
+    // to open it (no question when the page is no web address). Nothing is
+    // downloaded but the index and notes files.
     void run();
 
     // From the last of the sorted keys back, the number of keys whose
@@ -90,12 +83,7 @@ private:
     void report(const QString &text, int flags) const;
     void reportNumbered(const QString &code, const QString &text) const;
     void runSteps();
-    bool readUpdaterIndex(QString &version, QString &number);
-    bool collectNotes(const QStringList &keys, int count, QStringList &lines, QStringList &newestNotes);
-    void handOver(const QString &number, const QString &newestKey, const QString &newestVersion,
-                  bool updaterNeeded, const QStringList &newestNotes);
-    void offerInstaller(const QStringList &newestNotes);
-    QString updaterPath() const;
+    bool collectNotes(const QStringList &keys, int count, QStringList &lines);
 
     UpdateCheckSetup m_setup;
     QStringList m_downloaded;

@@ -133,10 +133,10 @@ void OpenControlLink(QWidget &control)
         else if (const auto *button = qobject_cast<const QAbstractButton *>(&control))
             target = button->text();
     }
-    // OpenWithDesktop refuses anything but web, mail and existing local
+    // OpenForUser refuses anything but web, mail and existing local
     // files, so a hint read from a file can never start a program.
     if (!target.isEmpty())
-        OpenWithDesktop(target);
+        OpenForUser(target);
 }
 
 void LoadJpegIntoImage(const QString &file, QLabel &image)

@@ -42,7 +42,7 @@ const char kPdfTexts[] = "======== TrpPDFExportDialog ========\r\n"
 
 TrpPDFExport::Opener &opener()
 {
-    static TrpPDFExport::Opener o = [](const QString &fileName) { services::OpenWithDesktop(fileName); };
+    static TrpPDFExport::Opener o = [](const QString &fileName) { services::OpenForUser(fileName); };
     return o;
 }
 
@@ -154,7 +154,7 @@ TrpPDFExport::~TrpPDFExport() = default;
 
 void TrpPDFExport::SetOpener(Opener o)
 {
-    opener() = o ? std::move(o) : [](const QString &fileName) { services::OpenWithDesktop(fileName); };
+    opener() = o ? std::move(o) : [](const QString &fileName) { services::OpenForUser(fileName); };
 }
 
 QString TrpPDFExport::GetDescription() const

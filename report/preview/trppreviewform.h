@@ -17,6 +17,8 @@
 
 #include <QDialog>
 #include <QHash>
+#include <QPair>
+#include <QPointer>
 
 class QLabel;
 class QMdiArea;
@@ -115,7 +117,9 @@ public:
 protected:
     void closeEvent(QCloseEvent *event) override;
     // Minimising this window (not an MDI child) minimises the whole
-    // application; activating it while minimised brings everything back.
+    // application; activating or restoring it brings back the windows it
+    // minimised, each in the state it had (a maximised one maximised),
+    // and leaves alone those that were minimised before.
     void changeEvent(QEvent *event) override;
     bool event(QEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
@@ -140,6 +144,8 @@ private:
     void restoreWindowState();
     // Closes the sub-window around the window, else the window itself.
     void closeWindow();
+    void minimizeApplication();
+    void restoreApplication();
 
     TrpReport *m_report;
     TrpPreview *m_preview;
@@ -151,6 +157,8 @@ private:
     TrpCustomExportFilter *m_mailExport = nullptr;
     QList<QWidget *> m_toolOrder;
     QHash<QToolButton *, QAction *> m_mirrored;
+    // The windows this window minimised with itself, with their states.
+    QList<QPair<QPointer<QWidget>, Qt::WindowStates>> m_minimizedWithMe;
 };
 
 // Installs TrpPreviewForm as the report library's preview window.

@@ -25,6 +25,7 @@
 #include <QToolButton>
 #include <QWheelEvent>
 #include <cmath>
+#include <utility>
 
 namespace bralvo::report {
 
@@ -357,21 +358,39 @@ void TrpPreviewForm::closeEvent(QCloseEvent *event)
 void TrpPreviewForm::changeEvent(QEvent *event)
 {
     QDialog::changeEvent(event);
-    if (event->type() != QEvent::WindowStateChange || !isWindow() || !isMinimized())
+    if (event->type() != QEvent::WindowStateChange || !isWindow())
         return;
+    const bool wasMinimized = static_cast<QWindowStateChangeEvent *>(event)->oldState() & Qt::WindowMinimized;
+    if (isMinimized() && !wasMinimized)
+        minimizeApplication();
+    else if (!isMinimized() && wasMinimized)
+        restoreApplication();
+}
+
+void TrpPreviewForm::minimizeApplication()
+{
+    m_minimizedWithMe.clear();
     for (QWidget *w : QApplication::topLevelWidgets())
         if (w != this && w->isVisible() && !w->isMinimized() && w->windowType() != Qt::Popup
-            && w->windowType() != Qt::ToolTip)
-            w->showMinimized();
+            && w->windowType() != Qt::ToolTip) {
+            m_minimizedWithMe.append({w, w->windowState()});
+            w->setWindowState(w->windowState() | Qt::WindowMinimized);
+        }
+}
+
+// Only what went down with this window comes back, as it was.
+void TrpPreviewForm::restoreApplication()
+{
+    const auto windows = std::exchange(m_minimizedWithMe, {});
+    for (const auto &[w, state] : windows)
+        if (w && w->isMinimized())
+            w->setWindowState(state);
 }
 
 bool TrpPreviewForm::event(QEvent *event)
 {
     if (event->type() == QEvent::WindowActivate && isWindow() && isMinimized()) {
-        for (QWidget *w : QApplication::topLevelWidgets())
-            if (w != this && w->isMinimized())
-                w->showNormal();
-        showNormal();
+        setWindowState(windowState() & ~Qt::WindowMinimized);
         activateWindow();
     }
     return QDialog::event(event);

@@ -6,12 +6,19 @@
 #include "app/tfmain.h"
 #include "app/tfmenu.h"
 #include "db/currentuser.h"
+#include "db/database.h"
 #include "services/qttranslation.h"
 #include "tests/app/appfixture.h"
 #include "tests/app/modalhelper.h"
 #include "tests/support/screenshotfolder.h"
 
 #include <QAction>
+#include <QCalendarWidget>
+#include <QCheckBox>
+#include <QDateEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QRadioButton>
 #include <QComboBox>
 #include <QFileDialog>
 #include <QMessageBox>
@@ -107,6 +114,59 @@ TEST_F(Screenshots, SlovakCustomersWindowMessageBoxAndFileDialog)
     save(dialog, "sk-file-dialog.png");
     dialog.close();
     services::InstallQtTranslation(QString());
+}
+
+// The bill list of advance bills, the overview chart of zero sums with a
+// date field's calendar open, and a damaged database after a working
+// window was closed again.
+TEST_F(Screenshots, BillListOverviewChartAndDamagedDatabase)
+{
+    chooseSlovak();
+    addAdmin();
+    withDatabase({"INSERT INTO faktury (cislo, typ, datum_vystavenia, id_odberatel, id_uzivatel, suma_celkom, kurz, "
+                  "existuje, domaca_menaZobr) VALUES ('F1', 1, '2026-03-05', 1, 1, 0, 1, 1, 'Sk')"});
+    const QString programDir = services::ProgramDir;
+    {
+        app::TfMain main({"bralvo", "vybranaDB"});
+        services::ProgramDir = programDir;
+        main.resize(1024, 738);
+        main.show();
+        ASSERT_EQ(main.StartupSequenceRun(), app::StartupSequence::Outcome::Started);
+        main.menuItem("menuSpravaFaktur")->trigger();
+        main.findChild<QRadioButton *>("rbZoznamZalohovychFaktur")->click();
+        save(main, "bill-list-advance-bills.png");
+        main.menuItem("menuPrezrietGrafy")->trigger();
+        auto *whole = main.findChild<QCheckBox *>("chbCeleObdobief");
+        whole->setChecked(true);
+        main.findChild<QPushButton *>("bitGraf")->click();
+        save(main, "overview-chart-zero-sums.png");
+        auto *from = main.findChild<QDateEdit *>("eDatumODf");
+        from->calendarWidget()->window()->show();
+        save(*from->calendarWidget()->window(), "overview-calendar.png");
+        from->calendarWidget()->window()->hide();
+        main.menuItem("menuPrezrietTabulky")->trigger();
+        whole = main.findChild<QCheckBox *>("chbCeleObdobief");
+        whole->setChecked(true);
+        main.findChild<QPushButton *>("bitTabulka")->click();
+        save(main, "overview-table.png");
+    }
+    db::CloseDatabase();
+    QFile file(db::DatabaseFolder() + "bralvo_data.txs");
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(QByteArray("this is not a database file\n").repeated(200));
+    file.close();
+    app::TfMain main({"bralvo", "vybranaDB"});
+    services::ProgramDir = programDir;
+    main.resize(1024, 738);
+    main.show();
+    ASSERT_EQ(main.StartupSequenceRun(), app::StartupSequence::Outcome::DatabaseError);
+    save(main, "damaged-database.png");
+    m_boxes.answerBox(platform::kIdOk);
+    main.menuItem("menuSpravaUzivatelov")->trigger();
+    for (QMdiSubWindow *frame : main.mdiArea()->subWindowList())
+        frame->close();
+    QApplication::processEvents();
+    save(main, "damaged-database-start-menu.png");
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 // The main window driven offscreen: first start, the login decision, the
-// login window, the lock of a too new database, "DB error", the close
-// question with the backup before close, and the captions.
+// login window, the lock of a too new database, a database that cannot be
+// opened, the close question with the backup before close, and the
+// captions.
 #include "app/appstate.h"
 #include "app/languagepage.h"
 #include "app/mainmenu.h"
@@ -264,13 +265,60 @@ TEST_F(TfMainTest, DatabaseErrorShowsPanelAndKeepsMenuEnabled)
     create();
     recordOpeners();
     EXPECT_EQ(m_main->StartupSequenceRun(), Outcome::DatabaseError);
-    EXPECT_EQ(m_main->statusPanel()->text(), "DB error");
+    EXPECT_EQ(m_main->statusPanel()->text(), services::MessageText(686));
     EXPECT_TRUE(m_main->statusPanel()->isVisibleTo(m_main.get()));
     EXPECT_EQ(m_main->startMenu(), nullptr);
     for (QAction *action : m_main->findChildren<QAction *>())
         if (action->objectName().startsWith("menu"))
             EXPECT_TRUE(action->isEnabled()) << action->objectName().toStdString();
     EXPECT_TRUE(app::StartupPending);
+}
+
+// With a damaged database file the user met the English "DB error" and
+// "Database is not open", and the panel was painted over the start
+// menu's buttons once a working window had been closed: Slovak only, and
+// the panel lies under every window of the MDI area.
+TEST_F(TfMainTest, DamagedDatabaseSpeaksSlovakAndItsPanelStaysBehindWindows)
+{
+    struct AnsweringBoxes : test::ScriptedMessageBoxes {
+        QStringList texts;
+        int messageBox(const QString &text, const QString &, int) override
+        {
+            texts << text;
+            return platform::kIdOk;
+        }
+    };
+    chooseSlovak();
+    QFile file(db::DatabaseFolder() + "bralvo_data.txs");
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(QByteArray("this is not a database file\n").repeated(200));
+    file.close();
+    AnsweringBoxes boxes;
+    create().resize(1024, 738);
+    m_main->show();
+    ASSERT_EQ(m_main->StartupSequenceRun(), Outcome::DatabaseError);
+    QLabel &panel = *m_main->statusPanel();
+    EXPECT_EQ(panel.text(), QString::fromUtf8("Databázu sa nepodarilo otvoriť."));
+    const QPoint middle = panel.mapTo(m_main.get(), panel.rect().center());
+    for (const char *name : {"menuSpravaUzivatelov", "menuSpravaFaktur", "menuSpravaOdberatelov", "menuPrezrietTabulky",
+                             "menuPrezrietGrafy"}) {
+        SCOPED_TRACE(name);
+        item(name).trigger();
+        QApplication::processEvents();
+        // The working window goes as "Späť (ESC)" makes it go: the start
+        // menu comes back.
+        for (QMdiSubWindow *frame : m_main->mdiArea()->subWindowList())
+            if (!qobject_cast<app::TfMenu *>(frame->widget()))
+                frame->close();
+        QApplication::processEvents();
+        ASSERT_NE(m_main->startMenu(), nullptr);
+        // What the user sees in the middle of the area is the start menu.
+        QWidget *seen = m_main->childAt(middle);
+        EXPECT_TRUE(seen && seen != &panel && !panel.isAncestorOf(seen)) << (seen ? seen->objectName().toStdString() : "nothing");
+    }
+    static const QRegularExpression english(QStringLiteral("\\b(Database|database|error|not|open|is)\\b"));
+    for (const QString &text : boxes.texts)
+        EXPECT_FALSE(english.match(text).hasMatch()) << text.toStdString();
 }
 
 TEST_F(TfMainTest, ItemsOfLaterWindowsStayDisabledUntilOpened)

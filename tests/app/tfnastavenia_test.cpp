@@ -15,6 +15,7 @@
 #include "services/settings.h"
 #include "tests/app/appfixture.h"
 #include "tests/app/modalhelper.h"
+#include "tests/support/nodesktopopener.h"
 #include "tests/net/localservers.h"
 #include "tests/net/scriptedpeer.h"
 
@@ -441,31 +442,103 @@ TEST_F(TfNastaveniaTest, MenuOpensTheWindowOnItsPage)
     EXPECT_GE(child<QListWidget>("lbLanguages").count(), 1);
 }
 
-// A second currency equal to the home one is saved with a warning: domestic
-// bills then get no second currency.
-TEST_F(TfNastaveniaTest, SecondCurrencyEqualToTheHomeOneWarns)
+// A second currency equal to the home one was warned about at every save,
+// so a euro firm heard it each time: the warning comes once, when the user
+// makes the two meet, and saving says nothing.
+TEST_F(TfNastaveniaTest, SecondCurrencyEqualToTheHomeOneWarnsWhenItIsMade)
 {
+    enum class Step { Untick, Tick, HomeEur, HomeCzk, SecondCzk };
     const struct {
-        const char *home, *second;
-        bool dual, warns;
-    } cases[] = {{"EUR", "eur", true, true}, {"EUR", "EUR", false, false}, {"SKK", "EUR", true, false}};
+        const char *name;
+        std::vector<Step> steps;
+        int warnings;
+    } cases[] = {
+        {"the README's euro firm", {Step::Untick, Step::HomeEur}, 0},
+        {"home made EUR with EUR second", {Step::HomeEur}, 1},
+        {"said once, however often left", {Step::HomeEur, Step::HomeEur}, 1},
+        {"second currency chosen equal", {Step::HomeCzk, Step::SecondCzk}, 1},
+        {"ticked while equal", {Step::Untick, Step::HomeEur, Step::Tick}, 1},
+        {"apart and together again", {Step::HomeEur, Step::HomeCzk, Step::HomeEur}, 2},
+    };
+    addAdmin();
     for (const auto &c : cases) {
-        TfNastavenia &settings = window();
-        child<QLineEdit>("eDomacaMenaIso").setText(c.home);
-        child<QComboBox>("cbCudziaMenaIso").setEditText(c.second);
-        child<QCheckBox>("chbDomaceFADualne").setChecked(c.dual);
+        SCOPED_TRACE(c.name);
+        // Each case from the settings of a new start.
+        services::WriteSettingBool("Mena", "DomaceFADualne", true);
+        services::WriteSetting("Mena", "DomacaMenaIso", "SKK");
+        services::WriteSetting("Mena", "CudziaMenaIso", "EUR");
+        // Started first: the start-up timer must not run amid the typing.
+        ASSERT_EQ(createMain().StartupSequenceRun(), app::StartupSequence::Outcome::Started);
+        TfNastavenia &settings = *m_main->findChild<TfNastavenia *>();
+        settings.NacitajNastavenia();
+        settings.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&settings));
+        QApplication::setActiveWindow(&settings);
+        child<QTabWidget>("PgCtrlSettings").setCurrentWidget(&child<QWidget>("tsMena"));
+        auto &home = child<QLineEdit>("eDomacaMenaIso");
+        auto &dual = child<QCheckBox>("chbDomaceFADualne");
+        auto &second = child<QComboBox>("cbCudziaMenaIso");
+        const auto typeHome = [&](const char *iso) {
+            home.setFocus();
+            home.selectAll();
+            QTest::keyClicks(&home, iso);
+            child<QLineEdit>("eKurz").setFocus();
+            QApplication::processEvents();
+        };
         const std::size_t before = m_boxes.boxes().size();
-        if (c.warns)
+        for (int i = 0; i < c.warnings; ++i)
             m_boxes.answerBox(platform::kIdOk);
-        settings.bitSaveClick();
-        const std::string name = std::string(c.home) + "/" + c.second;
-        ASSERT_EQ(m_boxes.boxes().size() - before, c.warns ? 1u : 0u) << name;
-        if (c.warns) {
-            EXPECT_EQ(m_boxes.boxes()[before].flags, 48);
-            EXPECT_TRUE(m_boxes.boxes()[before].text.contains("eur")) << m_boxes.boxes()[before].text.toStdString();
+        for (const Step step : c.steps) {
+            switch (step) {
+            case Step::Untick:
+            case Step::Tick:
+                if (dual.isChecked() != (step == Step::Tick))
+                    QTest::mouseClick(&dual, Qt::LeftButton, {}, QPoint(5, dual.height() / 2));
+                break;
+            case Step::HomeEur: typeHome("EUR"); break;
+            case Step::HomeCzk: typeHome("CZK"); break;
+            case Step::SecondCzk:
+                second.setCurrentIndex(second.findText("CZK"));
+                emit second.activated(second.currentIndex());
+                break;
+            }
         }
-        EXPECT_EQ(setting("Mena", "CudziaMenaIso"), c.second) << name;
+        ASSERT_EQ(m_boxes.boxes().size() - before, std::size_t(c.warnings));
+        for (std::size_t i = before; i < m_boxes.boxes().size(); ++i) {
+            EXPECT_EQ(m_boxes.boxes()[i].flags, 48);
+            EXPECT_EQ(m_boxes.boxes()[i].text, app::SameSecondCurrencyWarning(second.currentText()));
+        }
+        settings.bitSaveClick();
+        EXPECT_EQ(m_boxes.boxes().size() - before, std::size_t(c.warnings)) << "saving warned";
+        EXPECT_EQ(setting("Mena", "DomacaMenaIso"), home.text());
         m_main.reset();
+    }
+}
+
+// With no browser on the desktop, "Navštívte stránku programu Bralvo" and
+// the help file did nothing visible: the user is told the page or file.
+TEST_F(TfNastaveniaTest, NothingToOpenWithNamesThePageOrFile)
+{
+    test::NoDesktopOpener nothingOpens;
+    window();
+    const QString help = services::ProgramDir + "Bralvo-help.chm";
+    QFile file(help);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.close();
+    const struct {
+        const char *button;
+        QString named;
+    } cases[] = {
+        {"bitHomePage", services::ProgramWebAddress},
+        {"bitHelp", help},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.button);
+        m_boxes.answerBox(platform::kIdOk);
+        child<QPushButton>(c.button).click();
+        ASSERT_FALSE(m_boxes.boxes().empty());
+        EXPECT_EQ(m_boxes.boxes().back().flags, 64);
+        EXPECT_TRUE(m_boxes.boxes().back().text.endsWith("\n" + c.named)) << m_boxes.boxes().back().text.toStdString();
     }
 }
 

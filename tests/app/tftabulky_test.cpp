@@ -15,6 +15,10 @@
 #include <QAbstractBarSeries>
 #include <QBarCategoryAxis>
 #include <QBarSet>
+#include <QCalendarWidget>
+#include <QCategoryAxis>
+#include <QDateEdit>
+#include <QLineEdit>
 #include <QPieSeries>
 #include <QPieSlice>
 #include <QValueAxis>
@@ -392,6 +396,103 @@ TEST_F(OverviewsWindow, AxisLabelsReadWhole)
         << values.join(" | ").toStdString();
     for (const AxisLabel &l : labels)
         EXPECT_FALSE(l.text.contains("...")) << l.text.toStdString();
+}
+
+// Sums of 0 gave the single mark "0,0000000000" and a negative largest sum
+// no mark at all: the value axis holds 0 and every bar, with whole marks.
+TEST_F(OverviewsWindow, ZeroAndNegativeSumsGetWholeMarks)
+{
+    platform::ScopedRegionalSettings slovak(platform::RegionalSettings::slovak());
+    const struct {
+        const char *name;
+        double march, april;  // the totals of the bills of March, April's one
+        QString lowest, highest;
+    } cases[] = {
+        {"all zero", 0, 0, "0", "5 000"},
+        {"all negative", -100, -30, "-100", "0"},
+        {"mixed", -100, 30, "-100", "20"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        sql(QString("UPDATE faktury SET suma_celkom = %1 WHERE id IN (1, 2)").arg(c.march / 2));
+        sql(QString("UPDATE faktury SET suma_celkom = %1 WHERE id = 3").arg(c.april));
+        auto w = open(true);
+        w->bitGraf->click();  // bills by months, bars
+        auto *values = qobject_cast<QCategoryAxis *>(w->chart().axes(Qt::Vertical).value(0));
+        ASSERT_NE(values, nullptr);
+        const QStringList marks = values->categoriesLabels();
+        ASSERT_GE(marks.size(), 3) << marks.join(" | ").toStdString();
+        for (const QString &mark : marks)
+            EXPECT_FALSE(mark.contains(',')) << mark.toStdString();
+        EXPECT_TRUE(marks.contains("0")) << marks.join(" | ").toStdString();
+        EXPECT_EQ(marks.first(), c.lowest) << marks.join(" | ").toStdString();
+        EXPECT_EQ(marks.last(), c.highest) << marks.join(" | ").toStdString();
+    }
+}
+
+// "1.234,50" is no number here: leaving the field says so in Slovak, the
+// text stays to be mended, and listing says the same.
+TEST_F(OverviewsWindow, AmountThatIsNoNumberIsRefusedInSlovakOnLeaving)
+{
+    auto w = open(false);
+    QLineEdit &from = child<QLineEdit>(*w, "eSumaOd");
+    const struct {
+        const char *typed;
+        const char *shown;  // after leaving; nullptr: refused
+    } cases[] = {{"1234.5", "1 234,50"}, {"1.234,50", nullptr}, {"12-3", nullptr}, {"", ""}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.typed);
+        from.setFocus();
+        from.setText(QString::fromUtf8(c.typed));
+        const std::size_t before = m_boxes.boxes().size();
+        if (!c.shown)
+            m_boxes.answerBox(platform::kIdOk);
+        child<QLineEdit>(*w, "eSumaDo").setFocus();
+        QApplication::processEvents();
+        if (c.shown) {
+            EXPECT_EQ(m_boxes.boxes().size(), before);
+            EXPECT_EQ(from.text(), QString::fromUtf8(c.shown));
+            continue;
+        }
+        ASSERT_EQ(m_boxes.boxes().size(), before + 1);
+        EXPECT_EQ(m_boxes.boxes().back().text, QString("\"%1\" nie je platné číslo.").arg(c.typed));
+        EXPECT_EQ(m_boxes.boxes().back().flags, 16);
+        EXPECT_EQ(from.text(), QString::fromUtf8(c.typed));
+    }
+    from.setText("1.234,50");
+    m_boxes.answerBox(platform::kIdOk);
+    w->bitTabulka->click();
+    EXPECT_EQ(m_boxes.boxes().back().text, "\"1.234,50\" nie je platné číslo.");
+}
+
+// The calendar of a date field speaks Slovak whatever the desktop speaks.
+TEST_F(OverviewsWindow, DateFieldCalendarIsSlovakOnAGermanDesktop)
+{
+    const QLocale desktop;
+    QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
+    auto w = open(false);
+    QLocale::setDefault(desktop);
+    for (const char *name : {"eDatumODf", "eDatumDOf", "eDatumODo", "eDatumDOp"}) {
+        SCOPED_TRACE(name);
+        QCalendarWidget *calendar = child<QDateEdit>(*w, name).calendarWidget();
+        ASSERT_NE(calendar, nullptr);
+        EXPECT_EQ(calendar->locale().standaloneMonthName(12), QString::fromUtf8("december"));
+        EXPECT_EQ(calendar->locale().dayName(1, QLocale::ShortFormat), "po");
+        EXPECT_EQ(calendar->firstDayOfWeek(), Qt::Monday);
+    }
+}
+
+// The date column holds "28.08.2888" whole in the grid's font, bold too.
+TEST_F(OverviewsWindow, DateColumnHoldsAWholeDate)
+{
+    auto w = open(false);
+    platform::StringGrid &grid = *w->sgTabulky;
+    QFont font = grid.font();
+    font.setPointSize(font.pointSize() + 3);  // a larger desktop font
+    grid.setFont(font);
+    w->bitTabulka->click();
+    font.setBold(true);
+    EXPECT_GE(grid.columnWidth(2), QFontMetrics(font).horizontalAdvance("28.08.2888") + 8);
 }
 
 } // namespace

@@ -13,7 +13,10 @@
 #include "services/uitexts.h"
 #include "tests/support/filecontent.h"
 
+#include <QCalendarWidget>
 #include <QDateEdit>
+#include <QPushButton>
+#include <QRadioButton>
 #include <QFile>
 #include <QSpinBox>
 #include <QTest>
@@ -104,6 +107,49 @@ TEST_F(BillList, PeriodsOfMonthButtonsAndFreePeriod)
     EXPECT_EQ(list.eRok->value(), 2023);
     EXPECT_EQ(list.eDatumDO->date(), QDate(2023, 2, 28));
     EXPECT_FALSE(list.sbFebruar->isChecked());
+}
+
+// The window first said "Vystaviť novú faktúru (F5)" and after switching
+// the list type and back UI text 211: one button, one text, and the
+// advance bill's longer text fits it whole.
+TEST_F(BillList, NewBillButtonKeepsOneTextThatFits)
+{
+    app::TfZoznamFaktur &list = openList();
+    list.resize(1024, 700);
+    const QString first = list.bitPridatFakturu->text();
+    EXPECT_EQ(first, services::MessageText(211) + " (F5)");
+    QStringList shown{first};
+    for (QRadioButton *type : {list.rbZoznamZalohovychFaktur, list.rbZoznamFaktur}) {
+        type->click();
+        QApplication::processEvents();  // the row lays itself out anew
+        shown << list.bitPridatFakturu->text();
+        EXPECT_LE(list.bitPridatFakturu->sizeHint().width(), list.bitPridatFakturu->width())
+            << shown.last().toStdString();
+    }
+    EXPECT_EQ(shown, QStringList({first, services::MessageText(212) + " (F5)", first}));
+    // No button of the row covers another.
+    const QList<QPushButton *> row{list.bitPridatFakturu, list.bitZmazatFakturu, list.bitUhradyFaktury,
+                                   list.bitTlacitZoznamFaktur, list.btnBack};
+    for (int i = 0; i + 1 < row.size(); ++i)
+        EXPECT_LE(row[i]->geometry().right(), row[i + 1]->geometry().left()) << i;
+}
+
+// The period's dates: a Slovak calendar on any desktop, and a date column
+// that holds a whole date.
+TEST_F(BillList, DatesInSlovakAndWhole)
+{
+    const QLocale desktop;
+    QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
+    app::TfZoznamFaktur &list = openList();
+    QLocale::setDefault(desktop);
+    for (QDateEdit *date : {list.eDatumOD, list.eDatumDO}) {
+        ASSERT_NE(date->calendarWidget(), nullptr);
+        EXPECT_EQ(date->calendarWidget()->locale().standaloneMonthName(3), QString::fromUtf8("marec"));
+        EXPECT_EQ(date->calendarWidget()->firstDayOfWeek(), Qt::Monday);
+    }
+    QFont bold = list.sgFaktury->font();
+    bold.setBold(true);
+    EXPECT_GE(list.sgFaktury->columnWidth(2), QFontMetrics(bold).horizontalAdvance("28.08.2888") + 8);
 }
 
 TEST_F(BillList, AmountColumnsAndColours)

@@ -187,7 +187,7 @@ TEST_F(Lookups, ClosedDatabaseAnswersWithoutAQuery)
         CustomerExists("x");
         FAIL() << "no error";
     } catch (const ESQLiteException &e) {
-        EXPECT_EQ(e.userText(), "Database is not open");
+        EXPECT_EQ(e.userText(), QString::fromUtf8("Databáza nie je otvorená."));
     }
 }
 

@@ -1,5 +1,9 @@
 // The text-table lookups: percent marks, numbers outside the tables.
+#include "platform/conversionerror.h"
+#include "platform/parsedatetime.h"
+#include "platform/regionalsettings.h"
 #include "services/builtintexts.h"
+#include "services/numbers.h"
 #include "services/uitexts.h"
 #include "services/qttranslation.h"
 
@@ -8,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <functional>
 
 using namespace bralvo::services;
 
@@ -171,3 +176,39 @@ TEST(QtTranslation, SlovakStandardTextsAndEnglishFallback)
 }
 
 } // namespace
+
+// A typed text that is no number or date was refused in English ("'x' is
+// not a valid floating point value"): once the texts are loaded, in the
+// words of the table, which a language file may change.
+TEST_F(UiTexts, ConversionErrorsUseTheTable)
+{
+    using bralvo::platform::ConversionError;
+    const struct {
+        const char *name;
+        std::function<void()> convert;
+        QString slovak;
+    } cases[] = {
+        {"number", [] { ParseNumber("1.234,50"); }, QString::fromUtf8("\"1.234,50\" nie je platné číslo.")},
+        {"whole number", [] { ParseNumberCeil("9999999999"); },
+         QString::fromUtf8("\"9999999999\" nie je platné celé číslo.")},
+        {"date", [] { bralvo::platform::StrToDate("31.02.2024", bralvo::platform::regionalSettings()); }, QString::fromUtf8("\"31.02.2024\" nie je platný dátum.")},
+        {"time", [] { bralvo::platform::StrToTime("25:61", bralvo::platform::regionalSettings()); },
+         QString::fromUtf8("\"25:61\" nie je platný čas.")},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        try {
+            c.convert();
+            ADD_FAILURE() << "no error";
+        } catch (const ConversionError &e) {
+            EXPECT_EQ(e.userText(), c.slovak);
+        }
+    }
+    ExtraUiTexts()[680] = QStringLiteral("%'%s' is no number%");
+    try {
+        ParseNumber("x,1,2");
+        ADD_FAILURE() << "no error";
+    } catch (const ConversionError &e) {
+        EXPECT_EQ(e.userText(), QStringLiteral("'x,1,2' is no number"));
+    }
+}

@@ -28,6 +28,8 @@ using bralvo::test::ScriptedMessageBoxes;
 
 namespace {
 
+const QString kWebPage = QStringLiteral("https://www.example.sk/bralvo/");
+
 // A notes file: line 2 the label, 3 the date, 5 the installer, 6.. notes.
 QByteArray notes(const QByteArray &label, const QByteArray &date)
 {
@@ -54,17 +56,11 @@ protected:
         s.interactive = interactive;
         s.workFolder = work();
         s.currentVersion = QStringLiteral("1.02");
-        s.runningExecutable = QStringLiteral("bralvo");
-        s.exeName = QStringLiteral("bralvo");
         s.title = QStringLiteral("Bralvo");
         s.downloadName = QStringLiteral("bralvo");
         s.downloadRoot = m_server.baseUrl();
+        s.webPage = kWebPage;
         s.isConnected = [this] { return m_connected; };
-        s.runUpdater = [this](const QString &tool) {
-            m_updaterRuns << tool;
-            return m_updaterExitCode;
-        };
-        s.endProgram = [this](int code) { m_endedWith = code; };
         s.openAddress = [this](const QString &address) {
             m_opened << address;
             return true;
@@ -79,9 +75,10 @@ protected:
     {
         m_server.writeFile(QStringLiteral("bralvo/") + stem + QStringLiteral(".inst"), notes(label, "1.1.2026"));
     }
-    void publishUpdater(const QByteArray &index = "[general]\nversion=2.5\nnumber=7\n")
+    // The maker's Windows updater, still on the server.
+    void publishUpdater()
     {
-        m_server.writeFile(QStringLiteral("tamrexupd/txindex.inst"), index);
+        m_server.writeFile(QStringLiteral("tamrexupd/txindex.inst"), "[general]\nversion=2.5\nnumber=7\n");
         m_server.writeFile(QStringLiteral("tamrexupd/TamrexUPD7.exe"), "MZ updater");
     }
     // One newer version 1.03 (stem v103) beside the running 1.02.
@@ -103,9 +100,6 @@ protected:
     QTemporaryDir m_work;
     ScriptedMessageBoxes m_boxes;
     bool m_connected = true;
-    int m_updaterExitCode = 0;
-    QStringList m_updaterRuns;
-    std::optional<int> m_endedWith;
     QStringList m_opened;
 };
 
@@ -154,39 +148,27 @@ TEST_F(UpdateCheckTest, BrokenIndexesAreReportedOnlyWhenInteractiveAndCleanedUp)
     struct Case {
         const char *name;
         const char *mainIndex;    // nullptr: not on the server
-        const char *updaterIndex; // nullptr: not on the server
         int flags;
         QString text;             // the whole text, or the detail of a numbered box
         const char *code;         // "" for a plain box
     };
     const Case cases[] = {
-        {"no main.inst", nullptr, nullptr, kMbInformation,
+        {"no main.inst", nullptr, kMbInformation,
          QStringLiteral("Nepodarilo sa stiahnuť informácie z internetu (\"main.inst\"). Operáciu prosím opakujte "
                         "neskôr."),
          ""},
-        {"no [general]", "[other]\na=1\n", nullptr, kMbError,
+        {"no [general]", "[other]\na=1\n", kMbError,
          QStringLiteral("Chyba po načítaní súboru \"main.inst\".") + kRetryLater, "#00001"},
-        {"no keys", "[general]\n", nullptr, kMbError,
+        {"no keys", "[general]\n", kMbError,
          QStringLiteral("Niektoré informácie v súbore \"main.inst\" sú chybné.") + kRetryLater, "#00004"},
-        {"empty newest", "[general]\nv101=1.01\nv109=\n", nullptr, kMbError,
+        {"empty newest", "[general]\nv101=1.01\nv109=\n", kMbError,
          QStringLiteral("Niektoré informácie v súbore \"main.inst\" sú chybné.") + kRetryLater, "#00004"},
-        {"no txindex", "[general]\nv103=1.03\n", nullptr, kMbInformation,
-         QStringLiteral("Nepodarilo sa stiahnuť informácie z internetu (\"txindex.inst\"). Operáciu prosím "
-                        "opakujte neskôr."),
-         ""},
-        {"txindex without [general]", "[general]\nv103=1.03\n", "[x]\nversion=1\n", kMbError,
-         QStringLiteral("Chyba po načítaní súboru \"txindex.inst\".") + kRetryLater, "#00002"},
-        {"txindex without number", "[general]\nv103=1.03\n", "[general]\nversion=2.5\n", kMbError,
-         QStringLiteral("Niektoré informácie v súbore \"txindex.inst\" sú chybné.") + kRetryLater, "#00005"},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         m_server.removeFile(QStringLiteral("bralvo/main.inst"));
-        m_server.removeFile(QStringLiteral("tamrexupd/txindex.inst"));
         if (c.mainIndex)
             publish(c.mainIndex);
-        if (c.updaterIndex)
-            m_server.writeFile(QStringLiteral("tamrexupd/txindex.inst"), c.updaterIndex);
         const size_t before = m_boxes.calls().size();
         run(false);
         EXPECT_EQ(m_boxes.calls().size(), before);
@@ -226,44 +208,65 @@ TEST_F(UpdateCheckTest, SevenNewerVersionsShowNotesOfNewestFour)
         publishNotes(QStringLiteral("v10%1").arg(v), label);
     }
     publish(index);
-    publishUpdater();
-    m_boxes.answerBox(kIdNo);  // not now
-    m_boxes.answerBox(kIdNo);  // no installer either
+    m_boxes.answerBox(kIdNo);  // the page not now
     run(false);
-    ASSERT_EQ(m_boxes.calls().size(), 2u);
+    ASSERT_EQ(m_boxes.calls().size(), 1u);
     const auto &question = m_boxes.calls()[0];
     EXPECT_EQ(question.flags, kMbInformationYesNo);
     const QString expected =
         QStringLiteral("Vyšla nová verzia programu \"Bralvo\". Nová verzia je \"[v 1.09]\" a vaša verzia je "
-                       "\"[v 1.02]\". Prajete si automaticky stiahnuť a nainštalovať novú verziu programu?")
+                       "\"[v 1.02]\".")
         + QStringLiteral("\r\n\r\n\r\n[1.09]\r\n(dátum vydania: 1.1.2026)\r\n-----\r\n- change of 1.09\r\n- fix of 1.09")
         + QStringLiteral("\r\n\r\n\r\n[1.08]\r\n(dátum vydania: 1.1.2026)\r\n-----\r\n- change of 1.08\r\n- fix of 1.08")
         + QStringLiteral("\r\n\r\n\r\n[1.07]\r\n(dátum vydania: 1.1.2026)\r\n-----\r\n- change of 1.07\r\n- fix of 1.07")
         + QStringLiteral("\r\n\r\n\r\n[1.06]\r\n(dátum vydania: 1.1.2026)\r\n-----\r\n- change of 1.06\r\n- fix of 1.06")
-        + QStringLiteral("\r\n\r\n\r\n+ Vyšla nová verzia aktualizačného programu \"TamrexUPD\".");
+        + QStringLiteral("\r\n\r\n\r\nNovú verziu programu nájdete na stránke https://www.example.sk/bralvo/. "
+                         "Prajete si stránku otvoriť?");
     EXPECT_EQ(question.text, expected);
-    EXPECT_EQ(m_boxes.calls()[1].text,
-              QStringLiteral("Prajete si stiahnuť inštalačný súbor, z ktorého program nainštalujete manuálne "
-                             "neskôr?"));
-    EXPECT_EQ(m_boxes.calls()[1].flags, kMbQuestionYesNo);
     EXPECT_EQ(m_server.requestCount(QStringLiteral("v105.inst")), 0);
     EXPECT_TRUE(leftovers().isEmpty());
     EXPECT_TRUE(m_opened.isEmpty());
     EXPECT_FALSE(UpdateBusy);
 }
 
-TEST_F(UpdateCheckTest, InstallerAddressOpensOnlyWhenItIsAWebLink)
+// The maker's installer and updater are Windows programs: a newer version
+// offers its web page, and nothing but the index and notes is fetched.
+TEST_F(UpdateCheckTest, NewerVersionOffersOnlyItsWebPage)
 {
-    publishOneNewer();
-    m_boxes.answerBox(kIdNo);
-    m_boxes.answerBox(kIdYes);
-    run(true);
-    EXPECT_EQ(m_opened, QStringList{QStringLiteral("https://www.example.sk/setup-1.03.exe")});
-    m_server.writeFile(QStringLiteral("bralvo/v103.inst"), "x\n1.03\nd\n\nfile:///etc/passwd\nnote\n");
-    m_boxes.answerBox(kIdNo);
-    m_boxes.answerBox(kIdYes);
-    run(true);
-    EXPECT_EQ(m_opened.size(), 1);
+    struct Case {
+        const char *name;
+        QString page;
+        int answer;
+        int flags;
+        QStringList opened;
+    };
+    const Case cases[] = {
+        {"yes opens the page", kWebPage, kIdYes, kMbInformationYesNo, {kWebPage}},
+        {"no leaves it", kWebPage, kIdNo, kMbInformationYesNo, {}},
+        {"no web page: only where to get it", QStringLiteral("file:///etc/passwd"), kIdOk, kMbInformation, {}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        publishOneNewer();
+        m_opened.clear();
+        UpdateCheckSetup s = setup(true);
+        s.webPage = c.page;
+        const std::size_t before = m_boxes.calls().size();
+        m_boxes.answerBox(c.answer);
+        UpdateCheck(s).run();
+        ASSERT_EQ(m_boxes.calls().size(), before + 1);
+        const auto &box = m_boxes.calls().back();
+        EXPECT_EQ(box.flags, c.flags);
+        EXPECT_FALSE(box.text.contains(QStringLiteral("nainštalovať"))) << box.text.toStdString();
+        EXPECT_FALSE(box.text.contains(QStringLiteral("TamrexUPD"))) << box.text.toStdString();
+        EXPECT_EQ(m_opened, c.opened);
+        EXPECT_EQ(m_server.requestCount(QStringLiteral("tamrexupd")), 0);
+        EXPECT_EQ(m_server.requestCount(QStringLiteral("setup-")), 0);
+        EXPECT_FALSE(QFile::exists(work(QStringLiteral("Data/TamrexUPD.exe"))));
+        EXPECT_FALSE(QFile::exists(work(QStringLiteral("inst.inst"))));
+        EXPECT_TRUE(leftovers().isEmpty());
+        EXPECT_FALSE(UpdateBusy);
+    }
 }
 
 TEST_F(UpdateCheckTest, RunningVersionOlderThanEveryListedOneIsError3WhenInteractive)
@@ -303,92 +306,6 @@ TEST_F(UpdateCheckTest, CountNewerVersionsWalksBackFromTheNewest)
     }
 }
 
-TEST_F(UpdateCheckTest, YesDownloadsUpdaterWritesHandOverAndEndsProgram)
-{
-    publishOneNewer();
-    m_boxes.answerBox(kIdYes);
-    run(false);
-    EXPECT_EQ(fileContent(work(QStringLiteral("Data/TamrexUPD.exe"))), QByteArray("MZ updater"));
-    EXPECT_EQ(m_updaterRuns, QStringList{work(QStringLiteral("Data/TamrexUPD.exe"))});
-    EXPECT_EQ(m_endedWith, 0);
-    EXPECT_EQ(fileContent(work(QStringLiteral("inst.inst"))), QByteArray("bralvo\nbralvo\nbralvo\nbralvov103.inst\n"));
-    EXPECT_EQ(fileContent(work(QStringLiteral("updating.temp"))), QByteArray("1.03\n"));
-    EXPECT_EQ(leftovers(), (QStringList{QStringLiteral("inst.inst"), QStringLiteral("updating.temp")}));
-    EXPECT_FALSE(UpdateBusy);
-}
-
-TEST_F(UpdateCheckTest, InstalledUpdaterIsNotFetchedAgain)
-{
-    publishOneNewer();
-    writeFileContent(work(QStringLiteral("Data/TamrexUPD.exe")), "installed");
-    m_boxes.answerBox(kIdYes);
-    run(true);
-    EXPECT_FALSE(m_boxes.calls()[0].text.contains(QStringLiteral("TamrexUPD")));
-    EXPECT_EQ(fileContent(work(QStringLiteral("Data/TamrexUPD.exe"))), QByteArray("installed"));
-    EXPECT_EQ(m_server.requestCount(QStringLiteral("TamrexUPD7")), 0);
-    EXPECT_EQ(m_endedWith, 0);
-}
-
-TEST_F(UpdateCheckTest, UpdaterThatCannotStartKeepsProgramRunning)
-{
-    publishOneNewer();
-    m_updaterExitCode = -1;
-    m_boxes.answerBox(kIdYes);
-    m_boxes.answerBox(kIdOk);
-    run(false);
-    EXPECT_FALSE(m_endedWith);
-    ASSERT_EQ(m_boxes.calls().size(), 2u);
-    EXPECT_EQ(m_boxes.calls()[1].flags, kMbWarning);
-    EXPECT_EQ(m_boxes.calls()[1].text,
-              QStringLiteral("Aktualizačný program \"") + work(QStringLiteral("Data/TamrexUPD.exe"))
-                  + QStringLiteral("\" sa nepodarilo spustiť alebo skončil s chybou. Program nebol aktualizovaný.\r"
-                                   "Novú verziu môžete nainštalovať manuálne: https://www.example.sk/setup-1.03.exe"));
-    // No hand-over is left for a later start to misreport.
-    EXPECT_TRUE(leftovers().isEmpty());
-    EXPECT_FALSE(UpdateBusy);
-}
-
-TEST_F(UpdateCheckTest, ToolIsRunThroughTheProcessLayer)
-{
-    publishOneNewer();
-    // The downloaded Windows file cannot run here: the program stays.
-    UpdateCheckSetup s = setup(false);
-    s.runUpdater = nullptr;
-    m_boxes.answerBox(kIdYes);
-    m_boxes.answerBox(kIdOk);
-    UpdateCheck(s).run();
-    EXPECT_FALSE(m_endedWith);
-    ASSERT_EQ(m_boxes.calls().size(), 2u);
-    EXPECT_EQ(m_boxes.calls()[1].flags, kMbWarning);
-    // An updater installed for this system runs, sees the hand-over files
-    // and the program then ends.
-    const QString marker = work(QStringLiteral("ran"));
-    writeFileContent(work(QStringLiteral("Data/TamrexUPD.exe")),
-             "#!/bin/sh\ncat '" + work(QStringLiteral("inst.inst")).toUtf8() + "' > '" + marker.toUtf8() + "'\n");
-    QFile::setPermissions(work(QStringLiteral("Data/TamrexUPD.exe")), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-    m_boxes.answerBox(kIdYes);
-    UpdateCheck(s).run();
-    EXPECT_EQ(m_endedWith, 0);
-    EXPECT_EQ(fileContent(marker), QByteArray("bralvo\nbralvo\nbralvo\nbralvov103.inst\n"));
-}
-
-TEST_F(UpdateCheckTest, FailedUpdaterDownloadDoesNotLockLaterChecks)
-{
-    publishOneNewer();
-    m_server.removeFile(QStringLiteral("tamrexupd/TamrexUPD7.exe"));
-    m_boxes.answerBox(kIdYes);
-    EXPECT_THROW(run(false), DownloadError);
-    EXPECT_FALSE(UpdateBusy);
-    EXPECT_TRUE(leftovers().isEmpty());
-    EXPECT_FALSE(QFile::exists(work(QStringLiteral("Data/TamrexUPD.exe"))));
-    EXPECT_TRUE(m_updaterRuns.isEmpty());
-    // The next check runs.
-    m_server.writeFile(QStringLiteral("tamrexupd/TamrexUPD7.exe"), "MZ updater");
-    m_boxes.answerBox(kIdYes);
-    run(false);
-    EXPECT_EQ(m_endedWith, 0);
-}
-
 TEST_F(UpdateCheckTest, NotesKeyEscapingWorkFolderIsRefused)
 {
     publish("[general]\nv101=1.01\nzz/../../../evil=1.09\n");
@@ -407,12 +324,11 @@ TEST_F(UpdateCheckTest, NotesKeyEscapingWorkFolderIsRefused)
 
 TEST_F(UpdateCheckTest, StaleIndexCopyIsNotTakenForADownload)
 {
-    publish("[general]\nv103=1.03\n");
-    writeFileContent(work(QStringLiteral("txindex.inst")), "[general]\nversion=2.5\nnumber=7\n");
+    writeFileContent(work(QStringLiteral("main.inst")), "[general]\nv103=1.03\n");
     m_boxes.answerBox(kIdOk);
     run(true);
     ASSERT_EQ(m_boxes.calls().size(), 1u);
-    EXPECT_TRUE(m_boxes.calls()[0].text.contains(QStringLiteral("(\"txindex.inst\")")));
+    EXPECT_TRUE(m_boxes.calls()[0].text.contains(QStringLiteral("(\"main.inst\")")));
     EXPECT_TRUE(leftovers().isEmpty());
 }
 

@@ -18,6 +18,9 @@
 #include <QUrl>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdlib>
+
 using namespace bralvo::services;
 
 namespace {
@@ -193,8 +196,8 @@ TEST(SetGridColWidths, ListedWidthsAndHiddenColumns)
         EXPECT_EQ(grid.colWidth(col), 55) << col;
 }
 
-// A centred text wider than its column starts left of the cell and is
-// clipped there: the cell's own first pixels carry ink, nothing outside.
+// A centred text wider than its column is cut to the cell: its first
+// pixels carry ink (the text is cut at its end, "..."), nothing outside.
 TEST(DrawGridCell, WideCentredTextIsClippedToTheCell)
 {
     bralvo::platform::StringGrid grid;
@@ -217,9 +220,74 @@ TEST(DrawGridCell, WideCentredTextIsClippedToTheCell)
                     return true;
         return false;
     };
-    EXPECT_TRUE(inkInColumns(40, 42));  // a left-aligned text would start at +4
+    EXPECT_TRUE(inkInColumns(40, 43));  // a left-aligned text would start at +4
     EXPECT_FALSE(inkInColumns(0, 39));
     EXPECT_FALSE(inkInColumns(80, 119));
+}
+
+// The ink rows and columns of what DrawGridCell painted into a white image.
+struct Ink {
+    int top = -1, bottom = -1, left = -1, right = -1;
+};
+Ink inkOf(const QImage &image)
+{
+    Ink ink;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            if (image.pixelColor(x, y) != QColor(Qt::white)) {
+                ink.top = ink.top < 0 ? y : ink.top;
+                ink.bottom = y;
+                ink.left = ink.left < 0 ? x : std::min(ink.left, x);
+                ink.right = std::max(ink.right, x);
+            }
+    return ink;
+}
+
+// One cell 60 pixels wide, painted by DrawGridCell in a 9-point font.
+QImage paintedCell(const QString &text, int rowHeight, int alignment)
+{
+    bralvo::platform::StringGrid grid;
+    grid.setColumnCount(1);
+    grid.setRowCount(1);
+    grid.setColumnWidth(0, 60);
+    grid.setRowHeight(0, rowHeight);
+    grid.setCell(0, 0, text);
+    QImage image(60, rowHeight, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    QPainter painter(&image);
+    painter.setBrush(Qt::white);
+    DrawGridCell(painter, grid, 0, 0, QFont::Normal, false, 2, alignment, Qt::black, 9, QString(),
+                 QRect(0, 0, 60, rowHeight));
+    return image;
+}
+
+// Numbers sat at the top of tall rows while the grid's own cells stand in
+// the middle; an amount wider than its cell lost its leading digits and
+// read as a smaller one.
+TEST(DrawGridCell, TextStandsMidRowAndAWideNumberKeepsItsLeadingDigits)
+{
+    QFont font;
+    font.setPointSize(9);
+    const int textHeight = QFontMetrics(font).height();
+    const struct {
+        const char *name;
+        int rowHeight;
+        int alignment;
+    } cases[] = {{"right", 40, AlignRight}, {"centred", 40, AlignCenter}, {"left", 40, AlignLeft}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        const Ink ink = inkOf(paintedCell("1 234,50", c.rowHeight, c.alignment));
+        ASSERT_GE(ink.top, 0);
+        const int above = ink.top, below = c.rowHeight - 1 - ink.bottom;
+        EXPECT_LE(std::abs(above - below), textHeight / 2) << above << " above, " << below << " below";
+    }
+    EXPECT_GE(inkOf(paintedCell("1 234,50", 17, AlignRight)).top, 2);  // a low row keeps its offset
+    // Two amounts that differ in their first digit only must not look alike.
+    for (int alignment : {AlignRight, AlignCenter}) {
+        SCOPED_TRACE(alignment);
+        EXPECT_NE(paintedCell("123 456 789 012 345,00", 20, alignment),
+                  paintedCell("923 456 789 012 345,00", 20, alignment));
+    }
 }
 
 TEST(StepGridRow, RowAfterTheDeletedOneOrTheLastDataRow)

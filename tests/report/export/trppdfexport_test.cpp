@@ -11,6 +11,7 @@
 #include "platform/classregistry.h"
 #include "report/model/trpband.h"
 #include "report/model/trpresources.h"
+#include "tests/support/nodesktopopener.h"
 #include "tests/support/scriptedmessageboxes.h"
 
 #include <QCheckBox>
@@ -89,6 +90,24 @@ TEST_F(PdfExport, WritesAllPagesAndOpensTheFile)
     EXPECT_EQ(opened, QStringList{filter.FileName()});
     EXPECT_EQ(filter.PdfFile(), nullptr);
     EXPECT_TRUE(pdfinfo(filter.FileName()).simplified().contains(QLatin1String("Pages: 3")));
+}
+
+// With no PDF viewer on the desktop, "Po exporte otvoriť" did nothing
+// visible: the user is told where the file is.
+TEST_F(PdfExport, NoViewerTellsWhereTheFileIs)
+{
+    bralvo::test::NoDesktopOpener nothingOpens;
+    bralvo::test::ScriptedMessageBoxes boxes;
+    TrpPDFExport::SetOpener(nullptr);
+    addPages(1);
+    filter.SetFileName(path(QStringLiteral("faktúra.pdf")));
+    filter.SetOpenAfterExport(true);
+    boxes.answerBox(bralvo::platform::kIdOk);
+    ASSERT_TRUE(pages().Export(&filter));
+    ASSERT_EQ(boxes.boxes().size(), 1u);
+    EXPECT_TRUE(boxes.boxes()[0].text.endsWith(QStringLiteral("\n") + filter.FileName()))
+        << boxes.boxes()[0].text.toStdString();
+    EXPECT_EQ(boxes.boxes()[0].flags, 64);
 }
 
 TEST_F(PdfExport, PageRangeExportsOnlyThosePages)

@@ -143,6 +143,36 @@ TEST(TrpPreviewForm, MinimisingMinimisesTheApplicationAndActivatingRestoresIt)
     EXPECT_FALSE(main.isMinimized());
 }
 
+// Restoring brought every window of the program back un-maximised, also
+// those the user had minimised before: the program comes back as it was.
+TEST(TrpPreviewForm, RestoringBringsTheApplicationBackAsItWas)
+{
+    enum class Restore { Activate, ShowNormal };
+    for (const Restore restore : {Restore::Activate, Restore::ShowNormal}) {
+        SCOPED_TRACE(restore == Restore::Activate ? "activated" : "shown normal");
+        FormFixture f(1, programButtons);
+        QWidget main, normal, down;
+        main.showMaximized();
+        normal.show();
+        down.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&main));
+        down.showMinimized();
+        f.form->showMinimized();
+        EXPECT_TRUE(main.isMinimized());
+        EXPECT_TRUE(normal.isMinimized());
+        if (restore == Restore::Activate) {
+            QEvent activate(QEvent::WindowActivate);
+            QApplication::sendEvent(f.form.get(), &activate);
+        } else {
+            f.form->showNormal();
+        }
+        EXPECT_FALSE(f.form->isMinimized());
+        EXPECT_EQ(main.windowState() & ~Qt::WindowActive, Qt::WindowMaximized);
+        EXPECT_EQ(normal.windowState() & ~Qt::WindowActive, Qt::WindowNoState);
+        EXPECT_TRUE(down.isMinimized());
+    }
+}
+
 TEST(TrpPreviewForm, ExportButtonNeedsAFilterBesideTheDotMatrixOne)
 {
     struct Case {
