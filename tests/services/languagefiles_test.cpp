@@ -406,7 +406,8 @@ TEST_F(LanguageFiles, TemplateOfAFreshFile)
     }
     EXPECT_FALSE(ini.valueExists(QStringLiteral("fUcty"), QStringLiteral("eName")));
     EXPECT_FALSE(ini.valueExists(QStringLiteral("fUcty"), QStringLiteral("sbMain")));
-    EXPECT_EQ(ini.keys(QStringLiteral("-msg-")).size(), UiTextCount);
+    // The numbered table and the program's own texts beyond it.
+    EXPECT_EQ(ini.keys(QStringLiteral("-msg-")).size(), UiTextCount + ExtraUiTextNumbers().size());
 }
 
 TEST_F(LanguageFiles, TemplateKeepsTranslationsAndAddsNothingTheSecondTime)
