@@ -18,6 +18,7 @@ public:
         m_file.SetTitle(title);
         m_file.SetPrintOptimized(true);
         m_file.SetBackground(true);  // the page's colour and picture print
+        m_file.SetHTMLTags(true);    // tagged memos print as the preview shows them
     }
 
     void BeginSheet(const QSizeF &paperMm, const QPointF &marginMm, const QPoint &dpi) override
