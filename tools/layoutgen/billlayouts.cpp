@@ -322,11 +322,12 @@ void cellLines(CellPage &p, TrpUserDataSet *lines)
 }
 
 // The sums take ten lines (four VAT rates with base and VAT, the
-// advances, the rounding). Their block starts at column 41: a caption
-// as long as "Bemessungsgrundlage 23%" and an amount of 999 999 999,99
-// with its currency need 41 columns side by side, so the note keeps
-// 23-39.
-constexpr int kCellSumsFirst = 41;
+// advances, the rounding). Their block starts at column 48: the
+// advances' caption ("zalohove bralvos", 16 letters) and an amount of 999 999 999,99 with
+// its currency (17) need 34 columns side by side, and a caption that
+// wrapped would stand beside the next line's amount. Captions take
+// 48-63, amounts 65-81, the note 23-46.
+constexpr int kCellSumsFirst = 48;
 
 void cellSummary(CellPage &p)
 {
