@@ -1,8 +1,8 @@
-// Headers precompiled once per target (BRALVO_PRECOMPILED_HEADERS): the
-// standard and Qt headers most files include. Each Qt module's part only
-// when the target links that module, so a target sees no header it could
-// not include itself. No project header belongs here: a change to one
-// would rebuild every file.
+// Headers precompiled once per target (BRALVO_PRECOMPILED_HEADERS, on for
+// clang): the standard and Qt headers most files include. Each Qt module's
+// part only when the target links that module, so a target sees no header
+// it could not include itself. No project header belongs here: a change to
+// one would rebuild every file.
 #include <algorithm>
 #include <cmath>
 #include <functional>
