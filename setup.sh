@@ -9,7 +9,7 @@ mode=${1:-}
 case "$mode" in run|test) ;; *) echo "usage: $0 run|test" >&2; exit 2 ;; esac
 
 packages=(
-    build-essential cmake ninja-build ccache pkg-config git
+    build-essential cmake ninja-build ccache pkg-config git clang-14
     qt6-base-dev qt6-charts-dev qt6-translations-l10n libgl-dev
     libsqlite3-dev sqlite3 zlib1g-dev gzip libjpeg62-turbo-dev
     libcups2-dev cups cups-client printer-driver-cups-pdf poppler-utils libcurl4-openssl-dev libfontconfig-dev libfreetype-dev
@@ -55,7 +55,11 @@ generate_missing_locales() {
 build() {
     # Relative paths in the compiler's view keep ccache hits across clones.
     export CCACHE_BASEDIR="$PWD" CCACHE_NOHASHDIR=1
-    cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBRALVO_BUILD_TESTS=ON
+    # CC and CXX pick the compilers (CI takes clang, developers gcc).
+    local compilers=()
+    [ -n "${CC:-}" ] && compilers+=("-DCMAKE_C_COMPILER=$CC")
+    [ -n "${CXX:-}" ] && compilers+=("-DCMAKE_CXX_COMPILER=$CXX")
+    cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBRALVO_BUILD_TESTS=ON "${compilers[@]}"
     cmake --build build --parallel "$(nproc)"
 }
 

@@ -182,7 +182,7 @@ void TfMain::connectMenu()
     };
     for (const auto &[name, handler] : handlers) {
         QAction *action = m_actions.value(QLatin1String(name));
-        connect(action, &QAction::triggered, this, [this, handler] { RunGuarded([&] { (this->*handler)(); }); });
+        connect(action, &QAction::triggered, this, [this, handler = handler] { RunGuarded([&] { (this->*handler)(); }); });
     }
     for (const QString &name : ItemsNeedingWindows())
         m_actions.value(name)->setEnabled(false);

@@ -373,7 +373,7 @@ void TrpScriptClasses::registerDialogForm()
                                                  : key == u"Width"                   ? r.width()
                                                                                      : r.height());
                           }),
-                          setter([page, set](auto *obj, const Variant &v) { (page(obj).*set)(v.toDouble()); }));
+                          setter([page, set = set](auto *obj, const Variant &v) { (page(obj).*set)(v.toDouble()); }));
     }
     form->AddProperty(QStringLiteral("ClientWidth"), QStringLiteral("Integer"),
                       getter([bounds](auto *obj) { return Variant(bounds(obj).width()); }));
