@@ -406,7 +406,8 @@ TEST_F(LanguageFiles, TemplateOfAFreshFile)
     }
     EXPECT_FALSE(ini.valueExists(QStringLiteral("fUcty"), QStringLiteral("eName")));
     EXPECT_FALSE(ini.valueExists(QStringLiteral("fUcty"), QStringLiteral("sbMain")));
-    EXPECT_EQ(ini.keys(QStringLiteral("-msg-")).size(), UiTextCount);
+    // The numbered table and every text the program adds beyond it.
+    EXPECT_EQ(ini.keys(QStringLiteral("-msg-")).size(), UiTextCount + qsizetype(ExtraUiTextNumbers().size()));
 }
 
 TEST_F(LanguageFiles, TemplateKeepsTranslationsAndAddsNothingTheSecondTime)
