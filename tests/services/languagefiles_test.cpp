@@ -265,6 +265,23 @@ TEST_F(LanguageFiles, MessageSectionFillsTheTableWithMarks)
     EXPECT_EQ(UiTextTable().size(), UiTextCount);
 }
 
+// The program's own texts beyond the table translate by number too; a
+// number the program has no text for stays out.
+TEST_F(LanguageFiles, TextsBeyondTheTableTranslateByNumber)
+{
+    const QList<int> extra = ExtraUiTextNumbers();
+    ASSERT_FALSE(extra.isEmpty());
+    const int number = extra.first();
+    const QString ownText = MessageText(number);
+    EXPECT_FALSE(ownText.isEmpty());
+    writeLanguage(QStringLiteral("en.lng"), QStringLiteral("[-msg-]\n%1=%Translated%\n599=%none%\n").arg(number));
+    ApplyLanguageFile(programLanguages() + QStringLiteral("en.lng"), nullptr);
+    EXPECT_EQ(MessageText(number), QStringLiteral("Translated"));
+    EXPECT_FALSE(ExtraUiTexts().contains(599));
+    LoadDefaultTexts();
+    EXPECT_EQ(MessageText(number), ownText);
+}
+
 TEST_F(LanguageFiles, SwitchingLanguagesKeepsTextsTheNewFileLacks)
 {
     writeLanguage(QStringLiteral("en.lng"), QStringLiteral("[-msg-]\n103=%Exit?%\n105=%Users%\n"));
