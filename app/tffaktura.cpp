@@ -849,13 +849,7 @@ void TfFaktura::cbOdberatelClick()
 
 void TfFaktura::applyCustomerDefaults(const db::CustomerBillDefaults &defaults)
 {
-    CurrencyState currency = currencyState();
-    currency.inForeignCurrency = defaults.inForeignCurrency;
-    currency.inTwoCurrencies = defaults.inTwoCurrencies;
-    currency.foreignIsMainEnabled = defaults.inTwoCurrencies;
-    currency.foreignIsMain = defaults.foreignIsMain || !defaults.inTwoCurrencies;
-    currency.foreignSymbol = defaults.foreignSymbol;
-    currency.foreignIso = defaults.foreignIso;
+    CurrencyState currency = currencyState().withCurrencyOf(defaults);
     if (defaults.dualHomeBilling) {
         currency.rate = defaults.rate;
         currency.homeRate = defaults.homeRate;
@@ -954,13 +948,7 @@ void TfFaktura::applyAdvanceCurrency(const db::AdvanceBillCurrency &currency)
     }
     // One change, not one per control: a half-copied state would fail
     // the deductions' currency check.
-    CurrencyState state;
-    state.inForeignCurrency = currency.inForeignCurrency;
-    state.inTwoCurrencies = currency.inTwoCurrencies;
-    state.foreignIsMainEnabled = currency.inTwoCurrencies;
-    state.foreignIsMain = currency.foreignIsMain || !currency.inTwoCurrencies;
-    state.foreignSymbol = currency.foreignSymbol;
-    state.foreignIso = currency.foreignIso;
+    CurrencyState state = CurrencyState().withCurrencyOf(currency);
     state.rate = currency.rate;
     state.homeRate = currency.homeRate;
     state.foreignRate = currency.foreignRate;

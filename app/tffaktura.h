@@ -227,6 +227,21 @@ private:
     struct CurrencyState {
         bool inForeignCurrency = false, inTwoCurrencies = false, foreignIsMain = true, foreignIsMainEnabled = false;
         QString foreignSymbol, foreignIso, rate, homeRate, foreignRate;
+
+        // This state with the currency flags and symbols a customer's
+        // defaults or an advance bill bring; the rates stay.
+        template <typename Source>
+        CurrencyState withCurrencyOf(const Source &source) const
+        {
+            CurrencyState state = *this;
+            state.inForeignCurrency = source.inForeignCurrency;
+            state.inTwoCurrencies = source.inTwoCurrencies;
+            state.foreignIsMainEnabled = source.inTwoCurrencies;
+            state.foreignIsMain = source.foreignIsMain || !source.inTwoCurrencies;
+            state.foreignSymbol = source.foreignSymbol;
+            state.foreignIso = source.foreignIso;
+            return state;
+        }
     };
     CurrencyState currencyState() const;
     // The one place the currency controls are set, without their handlers.
