@@ -10,6 +10,7 @@
 #include <optional>
 #include <vector>
 
+#if __has_include(<QString>)
 #include <QByteArray>
 #include <QDateTime>
 #include <QDir>
@@ -21,6 +22,7 @@
 #include <QString>
 #include <QStringList>
 #include <QVariant>
+#endif
 
 #if __has_include(<QPainter>)
 #include <QColor>
