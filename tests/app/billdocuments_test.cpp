@@ -5,6 +5,7 @@
 // layout into a file that must equal its golden bytes.
 #include "tests/app/billdocumentsfixture.h"
 #include "tests/report/export/pdftools.h"
+#include "tests/support/filecontent.h"
 
 #include "app/reportbillprinter.h"
 #include "app/tftabulky.h"
@@ -56,6 +57,20 @@ protected:
         filter.SetSaveToFile(true);
         filter.SetFileName(prn);
         ASSERT_TRUE(r.PreparedPages()->Export(&filter)) << r.ErrorList().text().toStdString();
+    }
+
+    // The editor's bill as a dot-matrix job in the file name.
+    QByteArray dotMatrixJob(const QString &name)
+    {
+        services::WriteSettingBool("Faktura", "DotMatrix", true);
+        const QString prn = path(name);
+        printFromEditor([&](report::TrpReport &r) {
+            prepare(r);
+            report::TrpDotMatrixExport *filter = report::CurrentDotMatrixExport();
+            ASSERT_NE(filter, nullptr);
+            exportToDotMatrixFile(r, *filter, prn);
+        });
+        return fileContent(prn);
     }
 
     QTemporaryDir m_dir;
@@ -200,12 +215,6 @@ TEST_F(PrintedBill, SummaryStaysOnTheLastPageOfLinesWhenItFits)
     EXPECT_NEAR(summaryTop, (273 - 5 - 57.5) * report::kPixelsPerMm - 0.1, 0.05);
 }
 
-QByteArray fileBytes(const QString &file)
-{
-    QFile f(file);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
 TEST_F(PrintedBill, DotMatrixLayoutPrintedToAFileEqualsItsGolden)
 {
     addFixtureBill(36);
@@ -221,14 +230,14 @@ TEST_F(PrintedBill, DotMatrixLayoutPrintedToAFileEqualsItsGolden)
         EXPECT_EQ(filter->EscModel(), 0);
         exportToDotMatrixFile(r, *filter, prn);
     });
-    const QByteArray bytes = fileBytes(prn);
+    const QByteArray bytes = fileContent(prn);
     const QString goldenFile = QStringLiteral(BRALVO_SOURCE_DIR "/tests/app/golden/bill_dotmatrix.prn");
     if (qEnvironmentVariableIsSet("BRALVO_UPDATE_GOLDEN")) {
         QFile out(goldenFile);
         ASSERT_TRUE(out.open(QIODevice::WriteOnly));
         out.write(bytes);
     }
-    const QByteArray golden = fileBytes(goldenFile);
+    const QByteArray golden = fileContent(goldenFile);
     ASSERT_FALSE(golden.isEmpty()) << "missing " << goldenFile.toStdString();
     EXPECT_EQ(bytes, golden);
 
@@ -257,15 +266,7 @@ TEST_F(PrintedBill, DotMatrixBillOfSixLinesTakesOnePageWithEveryNameOnOneLine)
                                       "VALUES (65, 'E1', '%1', 'ks', 19, 1234.5, 1, 1)").arg(longName),
                        "INSERT INTO sp_polozky (id_faktura, id_polozka, cena, pocet, zlava, zaratat_dph) "
                        "VALUES (40, 65, 1234.5, 12, 0, 1)"});
-    services::WriteSettingBool("Faktura", "DotMatrix", true);
-    const QString prn = path("six.prn");
-    printFromEditor([&](report::TrpReport &r) {
-        prepare(r);
-        report::TrpDotMatrixExport *filter = report::CurrentDotMatrixExport();
-        ASSERT_NE(filter, nullptr);
-        exportToDotMatrixFile(r, *filter, prn);
-    });
-    const QByteArray bytes = fileBytes(prn);
+    const QByteArray bytes = dotMatrixJob(QStringLiteral("six.prn"));
     ASSERT_FALSE(bytes.isEmpty());
     EXPECT_EQ(bytes.count('\f'), 1);
     const QString text = QStringDecoder("IBM852")(bytes);
@@ -284,15 +285,7 @@ TEST_F(PrintedBill, DotMatrixJobShowsPaymentFormSymbolsAndEuros)
     addFixtureBill(3, {QString::fromUtf8("UPDATE faktury SET ks = '1234567890', fakturovat_vcudzejmene = 1, "
                                          "fakturovat_vdvochmenach = 1, cudzia_menaIso = 'EUR', "
                                          "cudzia_menaZobr = '€', kurz = 30.126 WHERE ID = 40")});
-    services::WriteSettingBool("Faktura", "DotMatrix", true);
-    const QString prn = path("euro.prn");
-    printFromEditor([&](report::TrpReport &r) {
-        prepare(r);
-        report::TrpDotMatrixExport *filter = report::CurrentDotMatrixExport();
-        ASSERT_NE(filter, nullptr);
-        exportToDotMatrixFile(r, *filter, prn);
-    });
-    const QByteArray bytes = fileBytes(prn);
+    const QByteArray bytes = dotMatrixJob(QStringLiteral("euro.prn"));
     ASSERT_FALSE(bytes.isEmpty());
     // Printer commands out, the text as the paper shows it.
     QByteArray plain = bytes;
