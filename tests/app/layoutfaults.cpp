@@ -46,6 +46,85 @@ bool splitsANumber(const QList<QString> &lines)
     return false;
 }
 
+// Texts with a line per entry beside each other (captions and their
+// amounts) must keep each entry's lines on the same rows: a wrap in one
+// puts every later entry beside the wrong one. A list memo holds the
+// rows on which each of its entries (source lines) ends.
+struct ListMemo {
+    QString who;
+    double left, right, top;  // cells on the grid, pixels on a page; right exclusive
+    int fontHeight;           // lines of one height compare by number
+    QString unit;             // "row" (grid) or "line" (page)
+    QStringList entries;
+    QList<int> ends;          // row (or line) of each entry's last line
+};
+
+// The source lines of a text, a break at its very end adding none.
+QStringList entriesOf(const QString &text)
+{
+    static const QRegularExpression kBreak(QStringLiteral("\r\n|\r|\n"));
+    QStringList entries = text.split(kBreak);
+    if (!entries.isEmpty() && entries.last().isEmpty())
+        entries.removeLast();
+    return entries;
+}
+
+QString inkOnly(const QString &text)
+{
+    QString ink;
+    for (QChar c : text)
+        if (!c.isSpace())
+            ink += c;
+    return ink;
+}
+
+// The wrapped line on which each entry ends: an entry takes wrapped lines
+// until its characters (blanks aside) are all there. Empty when the
+// wrapped lines do not hold the entries (lost characters are reported
+// on their own).
+QList<int> entryEnds(const QStringList &entries, const QStringList &wrapped)
+{
+    QList<int> ends;
+    qsizetype line = 0;
+    for (const QString &entry : entries) {
+        const QString wanted = inkOnly(entry);
+        QString shown;
+        do {
+            if (line >= wrapped.size())
+                return {};
+            shown += inkOnly(wrapped[line++]);
+        } while (shown.size() < wanted.size());
+        if (shown != wanted)
+            return {};
+        ends << int(line - 1);
+    }
+    return ends;
+}
+
+// Lists side by side (starting on one row, apart across, as many
+// entries each) whose entries end on different rows.
+QStringList driftingLists(const QList<ListMemo> &lists)
+{
+    QStringList faults;
+    for (int i = 0; i < lists.size(); ++i)
+        for (int j = 0; j < lists.size(); ++j) {
+            const ListMemo &a = lists[i], &b = lists[j];
+            if (a.right > b.left + 0.5 || std::abs(a.top - b.top) > 0.5 || a.fontHeight != b.fontHeight ||
+                a.entries.size() != b.entries.size())
+                continue;
+            for (int e = 0; e < a.ends.size() && e < b.ends.size(); ++e)
+                if (a.ends[e] != b.ends[e]) {
+                    faults << QStringLiteral("%1 ends \"%2\" on %3 %4 but %5 ends \"%6\" beside it on %3 %7")
+                                  .arg(a.who, a.entries[e].simplified(), a.unit)
+                                  .arg(a.ends[e] + 1)
+                                  .arg(b.who, b.entries[e].simplified())
+                                  .arg(b.ends[e] + 1);
+                    break;
+                }
+        }
+    return faults;
+}
+
 struct Ink {
     QString who;
     QRectF rect;
@@ -75,7 +154,7 @@ QRectF inkOf(const TrpCustomMemoView &memo, const QRect &rect, double width, dou
     return QRectF(x, y, width, height).intersected(QRectF(rect));
 }
 
-void checkPageMemo(int page, TrpCustomMemoView &memo, QStringList &faults, QList<Ink> &inks)
+void checkPageMemo(int page, TrpCustomMemoView &memo, QStringList &faults, QList<Ink> &inks, QList<ListMemo> &lists)
 {
     const QString text = memo.Text();
     if (text.trimmed().isEmpty() || !memo.Visible())
@@ -93,18 +172,24 @@ void checkPageMemo(int page, TrpCustomMemoView &memo, QStringList &faults, QList
                       .arg(rect.width())
                       .arg(rect.height())
                       .arg(layout->WrappedText().trimmed().replace(QStringLiteral("\r\n"), QStringLiteral(" | ")));
-    if (splitsANumber(layout->WrappedText().split(QStringLiteral("\r\n"))))
+    const QStringList wrapped = layout->WrappedText().split(QStringLiteral("\r\n"));
+    if (splitsANumber(wrapped))
         faults << name + QStringLiteral(" splits a number over two lines");
     inks << Ink{name, inkOf(memo, rect, width, height)};
+    const QStringList entries = entriesOf(text);
+    if (entries.size() > 1)
+        lists << ListMemo{name, double(rect.left()), double(rect.left() + rect.width()), double(rect.top()),
+                          memo.Font()->height(), QStringLiteral("line"), entries, entryEnds(entries, wrapped)};
 }
 
 void pageFaults(int index, TrpReportPage &page, QStringList &faults)
 {
     QList<Ink> inks;
+    QList<ListMemo> lists;
     QList<QPair<QString, QRectF>> lines;
     for (TrpComponent *c : page.AllObjects()) {
         if (auto *memo = dynamic_cast<TrpCustomMemoView *>(c)) {
-            checkPageMemo(index, *memo, faults, inks);
+            checkPageMemo(index, *memo, faults, inks, lists);
         } else if (auto *line = dynamic_cast<TrpLineView *>(c)) {
             lines << qMakePair(QStringLiteral("page %1, line %2").arg(index + 1).arg(line->name()),
                                QRectF(line->AbsLeft() - 0.5, line->AbsTop() - 0.5, line->Width() + 1,
@@ -119,6 +204,7 @@ void pageFaults(int index, TrpReportPage &page, QStringList &faults)
             if (overlap(inks[i].rect, line.second))
                 faults << inks[i].who + QStringLiteral(" is crossed by ") + line.first;
     }
+    faults += driftingLists(lists);
 }
 
 // --- dot-matrix reports
@@ -259,7 +345,7 @@ QString droppedCharacters(const TrpCustomMemoView &memo, const QList<QByteArray>
     return QStringDecoder("IBM852").decode(withoutBlanks(lost));
 }
 
-void checkCellMemo(int page, TrpCustomMemoView &memo, CellGrid &grid, QStringList &faults)
+void checkCellMemo(int page, TrpCustomMemoView &memo, CellGrid &grid, QStringList &faults, QList<ListMemo> &lists)
 {
     const int x = cells(memo.AbsLeft(), DMPCellWidth), y = cells(memo.AbsTop(), DMPCellHeight);
     const int w = cells(memo.Width(), DMPCellWidth), h = cells(memo.Height(), DMPCellHeight);
@@ -298,6 +384,19 @@ void checkCellMemo(int page, TrpCustomMemoView &memo, CellGrid &grid, QStringLis
         if (!hit.isEmpty())
             faults << name + QStringLiteral(" runs into ") + hit;
     }
+    // Entries and wrapped lines as the printer gets them.
+    QStringDecoder fromCp852("IBM852");
+    const QStringList entries =
+        entriesOf(fromCp852.decode(QStringEncoder("IBM852").encode(TrpDMPMemoView::PrintedText(text))));
+    if (entries.size() < 2)
+        return;
+    QStringList wrapped;
+    for (const QByteArray &line : lines)
+        wrapped << fromCp852.decode(line);
+    QList<int> ends = entryEnds(entries, wrapped);
+    for (int &end : ends)
+        end += first;
+    lists << ListMemo{name, double(x), double(x + w), double(y), 0, QStringLiteral("row"), entries, ends};
 }
 
 // A dot-matrix printer prints on continuous paper up to one cell from
@@ -329,13 +428,15 @@ CellRange cellsInsideMargins(int index, const TrpReportPage &page, QStringList &
 void cellPageFaults(int index, TrpReportPage &page, QStringList &faults)
 {
     CellGrid grid;
+    QList<ListMemo> lists;
     for (TrpComponent *c : page.AllObjects()) {
         if (auto *memo = dynamic_cast<TrpCustomMemoView *>(c))
-            checkCellMemo(index, *memo, grid, faults);
+            checkCellMemo(index, *memo, grid, faults, lists);
         else if (auto *line = dynamic_cast<TrpDMPLineView *>(c))
             grid.line(QStringLiteral("page %1, line %2").arg(index + 1).arg(line->name()), *line);
     }
     faults += grid.touching();
+    faults += driftingLists(lists);
     for (const QString &memo : grid.underFrames())
         faults << memo + QStringLiteral(" is drawn across a frame line");
     const CellRange inside = cellsInsideMargins(index, page, faults);

@@ -78,10 +78,33 @@ QHash<QString, QString> billRow()
     return row;
 }
 
+// Euro bills from the tens of millions up to the largest amount the
+// editor accepts, each with four VAT rates; the editor's totals of each.
+struct EuroSums {
+    const char *what;
+    std::vector<app::BillTotalsLine> lines;
+    double advance, billStep;
+    const char *total, *due;
+};
+const std::vector<app::BillTotalsLine> kLargestLines = {
+    {5, 1e11}, {10, 1e11}, {19, 100000000000.10}, {23, 541463414634.09}};
+const EuroSums kEuroSums[] = {
+    {"tens of millions", {{5, 4500000}, {10, 9999999.99}, {19, 1500000}, {23, 12345678.90}}, 1234567.89, 0.5,
+     "32 695 184,89 €", "31 460 617,00 €"},
+    // A base over 100 million, a rate with a decimal ("tax base at
+    // 19,5%"), a rounding and an advance.
+    {"150 million", {{5, 985714.29}, {10, 2000000}, {19.5, 3000000}, {23, 116406503.98}}, 1234567.50, 0.5,
+     "150 000 000,00 €", "148 765 432,50 €"},
+    {"the largest amount", kLargestLines, 0, 0.01, "999 999 999 999,99 €", "999 999 999 999,99 €"},
+    // The advances deducted: the widest amount, negative.
+    {"the largest amount, paid by advances", kLargestLines, 999999999999.99, 0.01, "999 999 999 999,99 €",
+     "0,00 €"},
+};
+
 // A bill in two currencies with four VAT rates, two deducted advances
 // and a rounding difference, its totals as the editor computes them.
-// A euro bill has its totals in euros only, in the tens of millions.
-app::BillPrintData extremeBill(const QString &language, bool euro = false)
+// A euro bill has its totals in euros only.
+app::BillPrintData extremeBill(const QString &language, const EuroSums *euro = nullptr)
 {
     app::BillTotalsInput input;
     input.showsVat = true;
@@ -90,11 +113,11 @@ app::BillPrintData extremeBill(const QString &language, bool euro = false)
     input.foreignSymbol = QString::fromUtf8("€");
     input.homeSymbol = "Sk";
     input.rate = 30.126;
-    input.billStep = 0.5;
+    input.billStep = euro ? euro->billStep : 0.5;
     input.lines = {{5, 99999999.99}, {10, 199999999.99}, {19, 299999999.99}, {23, 199999999.99}};
     if (euro)
-        input.lines = {{5, 4500000}, {10, 9999999.99}, {19, 1500000}, {23, 12345678.90}};
-    input.advanceDeduction = euro ? 1234567.89 : 12345678.90 + 9876543.21;
+        input.lines = euro->lines;
+    input.advanceDeduction = euro ? euro->advance : 12345678.90 + 9876543.21;
     const app::BillTotals totals = app::computeBillTotals(input);
 
     app::BillPrintData bill;
@@ -250,12 +273,16 @@ TEST_F(LayoutFit, TheCheckSeesClippedSplitOverlappingAndCrossedTexts)
     line->setName("Rule");
     line->SetBounds(290, 110, 200, 0);
     memo("Fits", "OK", {500, 0, 100, 20});
+    // A list of captions beside their amounts, one of which wraps.
+    memo("Captions", "DPH 10%\rDPH 19%\rK úhrade", {100, 150, 80, 60});
+    memo("Amounts", "1 000,00 €\r150 000 000,00 €\r5,00 €", {185, 150, 70, 90});
     memo("Edge", "Strana 1", {640, 200, 100, 20});  // 4.2 mm from the right edge
     ASSERT_TRUE(r.PrepareReport(true)) << r.ErrorList().text().toStdString();
     const QString faults = test::LayoutFaults(r).join('\n');
     for (const char *expected : {"Clipped \"Dlažba kamenná leštená\" needs", "Split \"SK31 1100 0000 0026 1234 5678\" splits",
                                  "Under \"Prvý\" overlaps page 1, Over", "Crossed \"Stolárstvo\" is crossed by page 1, line Rule",
-                                 "page 1, Edge lies 4.2 mm from the paper's edge"})
+                                 "page 1, Edge lies 4.2 mm from the paper's edge",
+                                 "Captions \"DPH 10% DPH 19% K úhrade\" ends \"DPH 19%\" on line 2 but page 1, Amounts"})
         EXPECT_TRUE(faults.contains(QString::fromUtf8(expected))) << expected << "\n" << faults.toStdString();
     EXPECT_FALSE(faults.contains("Fits")) << faults.toStdString();
 }
@@ -280,11 +307,11 @@ TEST_F(LayoutFit, TheCheckSeesCutTouchingAndHiddenTextsOnTheGrid)
     band->SetBounds(0, 0, 80 * report::DMPCellWidth, 10 * report::DMPCellHeight);
     // Columns first..last on one row.
     const auto memo = [band](const char *name, const char *text, int first, int last, int row,
-                             report::TrpHAlign align) {
+                             report::TrpHAlign align, int rows = 1) {
         auto *m = new report::TrpDMPMemoView(band);
         m->setName(QString::fromLatin1(name));
         m->SetBounds(first * report::DMPCellWidth, row * report::DMPCellHeight,
-                     (last - first + 1) * report::DMPCellWidth, report::DMPCellHeight);
+                     (last - first + 1) * report::DMPCellWidth, rows * report::DMPCellHeight);
         m->SetText(QString::fromUtf8(text));
         m->SetHAlign(align);
     };
@@ -300,6 +327,10 @@ TEST_F(LayoutFit, TheCheckSeesCutTouchingAndHiddenTextsOnTheGrid)
     // The printer gets "EUR": the currency needs a second row.
     memo("Euro", "1 500 000,00 €", 60, 73, 7, report::haRight);
     memo("Crowns", "1 500 000,00 Sk", 60, 74, 9, report::haRight);
+    // Captions beside their amounts: "EUR" of the second amount takes a
+    // row of its own, the captions below stand beside the wrong amounts.
+    memo("Captions", "DPH 10%\rDPH 19%\rK úhrade", 0, 9, 4, report::haRight, 5);
+    memo("Amounts", "1 000,00 €\r150 000 000,00 €\r5,00 €", 11, 27, 4, report::haRight, 5);
     // Past the right margin of the page (81 columns inside its margins).
     memo("Outside", "Strana 1", 78, 85, 9, report::haLeft);
     const int usable = int(std::nearbyint((page->PaperWidth() - page->LeftMargin() - page->RightMargin()) *
@@ -311,7 +342,9 @@ TEST_F(LayoutFit, TheCheckSeesCutTouchingAndHiddenTextsOnTheGrid)
                                  "Label \"Číslo:\" runs into page 1, Value",
                                  "Hidden \"Oprávnenie:\" is drawn across a frame line",
                                  "Euro \"1 500 000,00 €\" drops \"EUR\"",
-                                 "Outside \"Strana 1\" prints outside the page's margins"})
+                                 "Outside \"Strana 1\" prints outside the page's margins",
+                                 "Captions \"DPH 10% DPH 19% K úhrade\" ends \"DPH 19%\" on row 6 but page 1, "
+                                 "Amounts \"1 000,00 € 150 000 000,00 € 5,00 €\" ends \"150 000 000,00 EUR\" beside it on row 7"})
         EXPECT_TRUE(faults.contains(QString::fromUtf8(expected))) << expected << "\n" << faults.toStdString();
     // A dot-matrix printer prints up to one cell from the paper's edge.
     for (const char *apart : {"Apart", "Date", "Crowns", "margin of"})
@@ -360,7 +393,7 @@ TEST_F(LayoutFit, TheBillInEveryPrintLanguageShowsEveryValue)
         EXPECT_TRUE(faults.isEmpty()) << faults.join('\n').toStdString();
         for (const LineFigures &f : kCellFigures) {
             SCOPED_TRACE(f.what);
-            bill = extremeBill(QString::fromUtf8(language), f.euroBill);
+            bill = extremeBill(QString::fromUtf8(language), f.euroBill ? &kEuroSums[0] : nullptr);
             bill.lineCell = [&f, cell = bill.lineCell](int column, int row) {
                 if (column == 4 || column == 6)
                     return QString::fromUtf8(column == 4 ? f.unitPrice : f.lineTotal);
@@ -370,6 +403,33 @@ TEST_F(LayoutFit, TheBillInEveryPrintLanguageShowsEveryValue)
             };
             const QStringList cellFaults = prepared({QStringLiteral("bill_dotmatrix.rpx"), "rpUDSpolozky", answers});
             EXPECT_TRUE(cellFaults.isEmpty()) << cellFaults.join('\n').toStdString();
+        }
+    }
+    services::LoadPrintTexts(QString());
+}
+
+// The dot-matrix summary lists captions and amounts side by side: each
+// caption stays on its amount's row for every sum the editor accepts,
+// up to 999 999 999 999,99 and its negative, in every print language.
+TEST_F(LayoutFit, TheDotMatrixSummaryKeepsEveryCaptionBesideItsAmount)
+{
+    for (const char *language : {"SK - Slovenčina", "CS - Čeština", "EN - English", "DE - Deutsch"}) {
+        SCOPED_TRACE(language);
+        services::LoadPrintTexts(QString::fromUtf8(language));
+        for (const EuroSums &sums : kEuroSums) {
+            SCOPED_TRACE(sums.what);
+            app::BillPrintData bill = extremeBill(QString::fromUtf8(language), &sums);
+            bill.lineCell = [cell = bill.lineCell](int column, int row) {
+                return column == 6 ? QString::fromUtf8("1 500 000,00 €") : cell(column, row);
+            };
+            ASSERT_EQ(bill.sumaCelkom.toStdString(), sums.total);
+            ASSERT_EQ(bill.sumaKUhrade.toStdString(), sums.due);
+            ASSERT_GE(bill.suma1Left.count(QChar(13)), 7) << "four rates with base and VAT";
+            const Answers answers = [&bill](const QString &n, int recNo, platform::Variant &v) {
+                return app::BillPrintValue(bill, recNo, n, v);
+            };
+            const QStringList faults = prepared({QStringLiteral("bill_dotmatrix.rpx"), "rpUDSpolozky", answers});
+            EXPECT_TRUE(faults.isEmpty()) << faults.join('\n').toStdString();
         }
     }
     services::LoadPrintTexts(QString());

@@ -2,7 +2,7 @@
 // boxes: on the dot-matrix page every character stands in its cell and
 // no word lies on a frame line, the frames inside the paper; on the page
 // bill a large unit price and line total keep their currency on their
-// line.
+// line, and a line total's currency stays clear of the frame.
 #include "app/billprintvalues.h"
 #include "app/reportlayouts.h"
 #include "report/engine/trpengine.h"
@@ -30,6 +30,7 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 
 using namespace bralvo;
@@ -260,6 +261,53 @@ TEST_F(PrintedBillPdf, PageBillKeepsLargeAmountsOnOneLineWithTheirCurrency)
             return line.contains(QString::fromUtf8(amount));
         });
         EXPECT_TRUE(whole) << amount << " is not on one line:\n" << all.toStdString();
+    }
+}
+
+// The line totals stand right-aligned against the page's right frame:
+// their currency keeps a visible gap to it, up to the largest total the
+// column holds on one line.
+TEST_F(PrintedBillPdf, PageBillLineTotalsKeepAGapToTheFrame)
+{
+    const char *const totals[] = {"99 999 999,99 €", "2 300 000,00 €", "1,00 €"};
+    m_bill.lineCell = [&totals](int column, int row) {
+        const char *const cells[] = {"B1", "Hrubá stavba", "10,00 ks", "0%", "9 999 999,99 €", "19,5%", nullptr};
+        return QString::fromUtf8(column == 6 ? totals[row - 1] : cells[column]);
+    };
+    const QString pdf = exportedPdf(QStringLiteral("bill.rpx"), 3);
+    const QList<Word> words = wordsOfFirstPage(pdf);
+    const QList<QLineF> frames = strokes(pdf, m_paper.height());
+    // A millimetre, in points.
+    const double gap = report::kPixelsPerMm * kPointsPerPixel;
+    QMap<long, QList<Word>> rows;
+    for (const Word &w : words)
+        rows[std::lround(w.box.top())] << w;
+    for (const char *total : totals) {
+        SCOPED_TRACE(total);
+        const QString wanted = QString::fromUtf8(total);
+        const QList<Word> *row = nullptr;
+        for (const QList<Word> &r : rows) {
+            QStringList texts;
+            for (const Word &w : r)
+                texts << w.text;
+            if (texts.join(QLatin1Char(' ')).contains(wanted))
+                row = &r;
+        }
+        ASSERT_NE(row, nullptr) << "no line holds the total";
+        const Word last = *std::max_element(row->begin(), row->end(), [](const Word &a, const Word &b) {
+            return a.box.right() < b.box.right();
+        });
+        ASSERT_EQ(last.text, QString::fromUtf8("€"));
+        // The nearest vertical frame line beside the word, to its right or
+        // through it.
+        double nearest = m_paper.width();
+        for (const QLineF &line : frames)
+            if (line.x1() == line.x2() && std::max(line.y1(), line.y2()) > last.box.top() &&
+                std::min(line.y1(), line.y2()) < last.box.bottom() && line.x1() > last.box.left())
+                nearest = std::min(nearest, line.x1());
+        ASSERT_LT(nearest, m_paper.width()) << "no frame line beside the total";
+        EXPECT_GE(nearest - last.box.right(), gap)
+            << "the currency ends at " << last.box.right() << " pt, the frame runs at " << nearest << " pt";
     }
 }
 

@@ -112,7 +112,9 @@ struct Column {
 };
 
 // A unit price up to 9 999 999,99 and a line total up to 99 999 999,99
-// keep their currency on their line; the name gives the room.
+// keep their currency on their line; the name gives the room. The line
+// total ends a millimetre before the frame, so that its currency never
+// reads as touching the line; the rate's column gives the room.
 const Column kLineColumns[] = {
     {0, 7, haRight, "[pc]", "[s_pc]", 9},
     {8, 20, haLeft, "[kod]", "[s_kod]", 11},
@@ -120,8 +122,8 @@ const Column kLineColumns[] = {
     {90, 19, haRight, "[mnozstvo]", "[s_mnozstvo]", 12},
     {110, 17, haRight, "[zlava]", "[s_zlava]", 12},
     {128, 25, haCenter, "[cenazajedn]", "[s_cenazajedn]", 12},
-    {154, 15, haRight, "[dph]", "[s_dph]", 12},
-    {170, 26, haCenter, "[cenacelkom]", "[s_cenacelkom]", 12},
+    {154, 13, haRight, "[dph]", "[s_dph]", 12},
+    {168, 27, haCenter, "[cenacelkom]", "[s_cenacelkom]", 12},
 };
 
 void lineBands(MmPage &p, TrpUserDataSet *lines)
@@ -322,16 +324,20 @@ void cellLines(CellPage &p, TrpUserDataSet *lines)
 }
 
 // The sums take ten lines (four VAT rates with base and VAT, the
-// advances, the rounding). Their block starts at column 48: the
-// advances' caption ("zalohove bralvos", 16 letters) and an amount of 999 999 999,99 with
-// its currency (17) need 34 columns side by side, and a caption that
-// wrapped would stand beside the next line's amount. Captions take
-// 48-63, amounts 65-81, the note 23-46.
-constexpr int kCellSumsFirst = 48;
+// advances, the rounding), captions beside their amounts. An amount
+// that wrapped would push every amount below it beside the next
+// caption, so the amounts have the cells of the widest one the editor
+// accepts: "-999 999 999 999,99 EUR" (23, the printer gets "EUR" for
+// the euro sign). The captions keep 17 cells, a rate with a decimal
+// ("tax base at 19,5%") included; the note takes what is left.
+constexpr int kCellAmountCells = 23;
+constexpr int kCellCaptionCells = 17;
+constexpr int kCellAmountsFirst = kCellTextLast - kCellAmountCells + 1;
+constexpr int kCellSumsFirst = kCellAmountsFirst - 1 - kCellCaptionCells;
 
 void cellSummary(CellPage &p)
 {
-    constexpr int sums = kCellSumsFirst, amounts = kCellTextLast - 16;
+    constexpr int sums = kCellSumsFirst, amounts = kCellAmountsFirst;
     auto *s = p.band<TrpReportSummary>(QStringLiteral("ReportSummary1"), 16);
     p.frame(s, 0, kCellLast, 0, 15);
     p.vline(s, 22, 0, 15);
