@@ -23,6 +23,9 @@ namespace bralvo::test {
 //   IBAN split over two lines reads as two numbers);
 // - two texts, or a text and a line, on the same place; on the
 //   character grid also two texts with no blank between them;
+// - two lists side by side (texts of as many lines each, starting on
+//   one row: captions and their amounts) whose lines no longer stand
+//   beside each other, because one wrapped where the other did not;
 // - on the character grid, any character of a text (as the printer
 //   receives it: "EUR" for the euro sign) its cells do not show;
 // - on a page, an object closer than 5 mm to the paper's edge, where

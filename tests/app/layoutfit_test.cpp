@@ -3,8 +3,9 @@
 // have (four VAT rates and deducted advances, 60-character names, a full
 // IBAN, 10-digit symbols, two currencies, amounts up to 999 999 999,99)
 // and must show each text whole, apart from every other text and line.
-// The bill is checked in each print language, the rest in the interface
-// language.
+// The dot-matrix bill's sums reach the largest amount the editor takes,
+// each caption beside its amount. The bill is checked in each print
+// language, the rest in the interface language.
 #include "tests/app/layoutfaults.h"
 
 #include "app/billprintvalues.h"
