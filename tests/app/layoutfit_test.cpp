@@ -409,10 +409,11 @@ TEST_F(LayoutFit, TheBillInEveryPrintLanguageShowsEveryValue)
     services::LoadPrintTexts(QString());
 }
 
-// The dot-matrix summary lists captions and amounts side by side: each
+// The bill's summary lists captions and amounts side by side: each
 // caption stays on its amount's row for every sum the editor accepts,
-// up to 999 999 999 999,99 and its negative, in every print language.
-TEST_F(LayoutFit, TheDotMatrixSummaryKeepsEveryCaptionBesideItsAmount)
+// up to 999 999 999 999,99 and its negative, in every print language,
+// on the dot-matrix bill and on the page bill.
+TEST_F(LayoutFit, TheBillSummaryKeepsEveryCaptionBesideItsAmount)
 {
     for (const char *language : {"SK - Slovenčina", "CS - Čeština", "EN - English", "DE - Deutsch"}) {
         SCOPED_TRACE(language);
@@ -429,8 +430,10 @@ TEST_F(LayoutFit, TheDotMatrixSummaryKeepsEveryCaptionBesideItsAmount)
             const Answers answers = [&bill](const QString &n, int recNo, platform::Variant &v) {
                 return app::BillPrintValue(bill, recNo, n, v);
             };
-            const QStringList faults = prepared({QStringLiteral("bill_dotmatrix.rpx"), "rpUDSpolozky", answers});
-            EXPECT_TRUE(faults.isEmpty()) << faults.join('\n').toStdString();
+            for (const QString layout : {QStringLiteral("bill_dotmatrix.rpx"), QStringLiteral("bill.rpx")}) {
+                const QStringList faults = prepared({layout, "rpUDSpolozky", answers});
+                EXPECT_TRUE(faults.isEmpty()) << layout.toStdString() << "\n" << faults.join('\n').toStdString();
+            }
         }
     }
     services::LoadPrintTexts(QString());
