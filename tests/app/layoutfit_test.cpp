@@ -283,7 +283,8 @@ TEST_F(LayoutFit, TheCheckSeesClippedSplitOverlappingAndCrossedTexts)
     for (const char *expected : {"Clipped \"Dlažba kamenná leštená\" needs", "Split \"SK31 1100 0000 0026 1234 5678\" splits",
                                  "Under \"Prvý\" overlaps page 1, Over", "Crossed \"Stolárstvo\" is crossed by page 1, line Rule",
                                  "page 1, Edge lies 4.2 mm from the paper's edge",
-                                 "Captions \"DPH 10% DPH 19% K úhrade\" ends \"DPH 19%\" on line 2 but page 1, Amounts"})
+                                 "Captions \"DPH 10% DPH 19% K úhrade\" ends \"DPH 19%\" on line 2 "
+                                 "but page 1, Amounts"})
         EXPECT_TRUE(faults.contains(QString::fromUtf8(expected))) << expected << "\n" << faults.toStdString();
     EXPECT_FALSE(faults.contains("Fits")) << faults.toStdString();
 }
@@ -345,7 +346,8 @@ TEST_F(LayoutFit, TheCheckSeesCutTouchingAndHiddenTextsOnTheGrid)
                                  "Euro \"1 500 000,00 €\" drops \"EUR\"",
                                  "Outside \"Strana 1\" prints outside the page's margins",
                                  "Captions \"DPH 10% DPH 19% K úhrade\" ends \"DPH 19%\" on row 6 but page 1, "
-                                 "Amounts \"1 000,00 € 150 000 000,00 € 5,00 €\" ends \"150 000 000,00 EUR\" beside it on row 7"})
+                                 "Amounts \"1 000,00 € 150 000 000,00 € 5,00 €\" ends \"150 000 000,00 EUR\" "
+                                 "beside it on row 7"})
         EXPECT_TRUE(faults.contains(QString::fromUtf8(expected))) << expected << "\n" << faults.toStdString();
     // A dot-matrix printer prints up to one cell from the paper's edge.
     for (const char *apart : {"Apart", "Date", "Crowns", "margin of"})
