@@ -16,6 +16,8 @@ DateEdit::DateEdit(QWidget *parent) : QDateEdit(parent)
 {
     SetUpDateField(*this);
     lineEdit()->installEventFilter(this);
+    // A date set by the window while the user types wins over the typing.
+    connect(this, &QDateEdit::dateChanged, this, [this] { m_typing.end(); });
 }
 
 bool DateEdit::commitTyping()
