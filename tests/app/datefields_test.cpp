@@ -120,6 +120,24 @@ TEST_F(DateFields, BillEditor)
     EXPECT_EQ(m_fieldsTyped, 4);
 }
 
+// Saving while a date is half-typed in the field takes it first: one that
+// does not exist stops the save, and nothing is stored.
+TEST_F(DateFields, SavingTakesTheHalfTypedDate)
+{
+    bool saved = true;
+    withNewBill([&](app::TfFaktura &bill) {
+        typeInto(*bill.eDatumVystavenia, DateSection::Day, "31.02");
+        ASSERT_TRUE(bill.eDatumVystavenia->hasFocus());
+        m_boxes.answerBox(platform::kIdOk);
+        saved = bill.bitSaveClick(true);
+        EXPECT_EQ(bill.eDatumVystavenia->date(), QDate(2024, 12, 13));
+    });
+    EXPECT_FALSE(saved);
+    ASSERT_FALSE(m_boxes.boxes().empty());
+    EXPECT_EQ(m_boxes.boxes().back().text, app::TypedDateRefusalText("31.02.2024", QDate(2024, 12, 13)));
+    EXPECT_EQ(value("SELECT COUNT(*) FROM faktury"), "0");
+}
+
 TEST_F(DateFields, BillList)
 {
     app::TfZoznamFaktur &list = openList();

@@ -10,6 +10,7 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QShortcut>
 #include <QSignalSpy>
 #include <QVBoxLayout>
 
@@ -173,4 +174,17 @@ TEST(DateTyping, CommitTakesWhatIsTyped)
     const int base = QDate::currentDate().year() - regionalSettings().twoDigitYearWindow;
     const int year = base / 100 * 100 + 26;
     EXPECT_EQ(w.picker->date(), QDate(year < base ? year + 100 : year, 12, 13));
+}
+
+// A shortcut pressed while a date is half-typed sees the typed date.
+TEST(DateTyping, AShortcutSeesTheTypedDate)
+{
+    DateWindow w;
+    QDate seen;
+    QShortcut shortcut(QKeySequence(Qt::Key_F2), &w.window);
+    QObject::connect(&shortcut, &QShortcut::activated, [&] { seen = w.picker->date(); });
+    test::clickIntoSection(w.pickerText(), DateSection::Day);
+    QTest::keyClicks(w.picker, "24.6");
+    QTest::keyClick(w.picker, Qt::Key_F2);
+    EXPECT_EQ(seen, QDate(2024, 6, 24));
 }
