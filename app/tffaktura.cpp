@@ -523,6 +523,8 @@ bool TfFaktura::commitField(QWidget *control)
         return checkAdvanceCurrencies();
     } else if (auto *date = qobject_cast<platform::DateEdit *>(control)) {
         return date->commitTyping();  // a typed date not yet taken
+    } else if (auto *masked = qobject_cast<platform::MaskedDateEdit *>(control)) {
+        masked->finishTyping();
     }
     return true;
 }
