@@ -8,6 +8,7 @@
 #include "app/billlines.h"
 #include "app/billtotals.h"
 #include "app/billlinecells.h"
+#include "app/datefields.h"
 #include "app/guardedcall.h"
 #include "app/recordkeys.h"
 #include "app/tfmain.h"
@@ -23,7 +24,7 @@
 #include "db/rights.h"
 #include "platform/conversionerror.h"
 #include "platform/regionalsettings.h"
-#include "platform/widgets/datefield.h"
+#include "platform/widgets/dateedit.h"
 #include "platform/widgets/closeupcombobox.h"
 #include "platform/widgets/keypreview.h"
 #include "platform/widgets/maskeddateedit.h"
@@ -101,9 +102,7 @@ QCheckBox *checkBox(QWidget *parent, const char *name, const char *text, const Q
 
 QDateEdit *dateEdit(QWidget *parent, const char *name, const QRect &geometry)
 {
-    auto *field = place(new QDateEdit(parent), name, geometry);
-    platform::SetUpDateField(*field);
-    return field;
+    return place(NewDateField(parent, QLatin1String(name)), name, geometry);
 }
 
 int dueDays()
@@ -522,6 +521,10 @@ bool TfFaktura::commitField(QWidget *control)
         auto *combo = static_cast<QComboBox *>(control);
         combo->setEditText(services::StripDigits(combo->currentText()));
         return checkAdvanceCurrencies();
+    } else if (auto *date = qobject_cast<platform::DateEdit *>(control)) {
+        return date->commitTyping();  // a typed date not yet taken
+    } else if (auto *masked = qobject_cast<platform::MaskedDateEdit *>(control)) {
+        masked->finishTyping();
     }
     return true;
 }

@@ -1,12 +1,13 @@
 // The overviews window: layout, preparation, filters and showing.
 #include "app/tftabulky.h"
 
+#include "app/datefields.h"
 #include "app/guardedcall.h"
 #include "app/qtoverviewchart.h"
 #include "app/tfmain.h"
 #include "db/lookups.h"
 #include "db/namelists.h"
-#include "platform/widgets/datefield.h"
+#include "platform/widgets/dateedit.h"
 #include "platform/widgets/keypreview.h"
 #include "platform/widgets/mdihost.h"
 #include "platform/widgets/named.h"
@@ -112,12 +113,8 @@ void TfTabulky::buildPeriod(QWidget *tab, const char *suffix, TabFilters &f)
     f.whole = new QCheckBox(QStringLiteral("Celé obdobie"), g);
     f.whole->setObjectName(QStringLiteral("chbCeleObdobie") + s);
     f.whole->setGeometry(10, 20, 180, 20);
-    f.from = new QDateEdit(g);
-    f.from->setObjectName(QStringLiteral("eDatumOD") + s);
-    f.to = new QDateEdit(g);
-    f.to->setObjectName(QStringLiteral("eDatumDO") + s);
-    for (QDateEdit *d : {f.from, f.to})
-        platform::SetUpDateField(*d);
+    f.from = NewDateField(g, QStringLiteral("eDatumOD") + s);
+    f.to = NewDateField(g, QStringLiteral("eDatumDO") + s);
     f.from->setGeometry(10, 44, 120, 21);
     f.to->setGeometry(10, 70, 120, 21);
 }

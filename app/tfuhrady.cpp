@@ -4,6 +4,7 @@
 #include "app/appstate.h"
 #include "app/billlines.h"
 #include "app/billprintvalues.h"
+#include "app/datefields.h"
 #include "app/fieldkeys.h"
 #include "app/guardedcall.h"
 #include "app/ratefield.h"
@@ -20,7 +21,7 @@
 #include "platform/error.h"
 #include "platform/messageboxseam.h"
 #include "platform/regionalsettings.h"
-#include "platform/widgets/datefield.h"
+#include "platform/widgets/dateedit.h"
 #include "platform/widgets/keypreview.h"
 #include "platform/widgets/named.h"
 #include "platform/widgets/stringgrid.h"
@@ -100,8 +101,7 @@ void TfUhrady::buildEntryGroup()
     auto *group = named(new QGroupBox(QStringLiteral("Úhrada"), this), "GroupBox1");
     group->setGeometry(8, 42, 330, 330);
     label(group, "Label1", "Dátum úhrady", {10, 22, 110, 21});
-    eDatum = named(new QDateEdit(group), "eDatum");
-    platform::SetUpDateField(*eDatum);
+    eDatum = NewDateField(group, QStringLiteral("eDatum"));
     eDatum->setGeometry(122, 22, 120, 21);
     rbBankovyPrevod = named(new QRadioButton(QStringLiteral("Bankový prevod"), group), "rbBankovyPrevod");
     rbBankovyPrevod->setGeometry(10, 50, 150, 20);

@@ -3,6 +3,7 @@
 
 #include "app/appstate.h"
 #include "app/billlinecells.h"
+#include "app/datefields.h"
 #include "app/billprinting.h"
 #include "app/guardedcall.h"
 #include "app/tffaktura.h"
@@ -20,7 +21,7 @@
 #include "db/tsqlitedatabase.h"
 #include "db/tsqlitetable.h"
 #include "platform/widgets/allupbuttongroup.h"
-#include "platform/widgets/datefield.h"
+#include "platform/widgets/dateedit.h"
 #include "platform/widgets/keypreview.h"
 #include "platform/widgets/mdihost.h"
 #include "platform/widgets/named.h"
@@ -224,10 +225,8 @@ void TfZoznamFaktur::buildPeriod(QGroupBox *group)
     sbVsetkyMesiace->setChecked(true);
     eRok = place(new QSpinBox(group), "eRok", {152, 74, 70, 24});
     eRok->setRange(1900, 2200);
-    eDatumOD = place(new QDateEdit(group), "eDatumOD", {228, 74, 92, 24});
-    eDatumDO = place(new QDateEdit(group), "eDatumDO", {228, 96, 92, 22});
-    for (QDateEdit *date : {eDatumOD, eDatumDO})
-        platform::SetUpDateField(*date);
+    eDatumOD = place(NewDateField(group, QStringLiteral("eDatumOD")), "eDatumOD", {228, 74, 92, 24});
+    eDatumDO = place(NewDateField(group, QStringLiteral("eDatumDO")), "eDatumDO", {228, 96, 92, 22});
     bitOK = place(new QPushButton(QStringLiteral("ok"), group), "bitOK", {326, 74, 58, 24});
 }
 

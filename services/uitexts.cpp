@@ -60,6 +60,7 @@ constexpr AddedText addedTexts[] = {
     {664, "Zálohovú faktúru \"%s\" nemožno odpočítať na faktúre iného odberateľa: je vystavená odberateľovi "
           "\"%s\". Odberateľ faktúry ostáva nezmenený."},
     {665, "Faktúra v cudzej mene potrebuje kurz väčší ako 0. Zadajte kurz a faktúru uložte znova."},
+    {670, "Dátum \"%s\" neexistuje. V poli ostáva dátum %s. Zadajte platný dátum v tvare dd.mm.rrrr."},
 
     // Windows and messages: 680-699
     {680, "\"%s\" nie je platné číslo."},

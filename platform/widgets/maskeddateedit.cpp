@@ -1,6 +1,9 @@
 // The "dd.mm.yyyy" date field with blanks for untyped digits.
 #include "platform/widgets/maskeddateedit.h"
 
+#include <QKeyEvent>
+#include <QMouseEvent>
+
 namespace bralvo::platform {
 
 MaskedDateEdit::MaskedDateEdit(QWidget *parent) : QLineEdit(parent)
@@ -20,9 +23,82 @@ QString MaskedDateEdit::maskText() const
 
 void MaskedDateEdit::setMaskText(const QString &text)
 {
+    m_typing.end();
     QString full = text.left(kEmptyText.size());
     full += kEmptyText.mid(full.size());
     setText(full);
+}
+
+void MaskedDateEdit::finishTyping()
+{
+    if (!m_typing.active())
+        return;
+    const QString finished = m_typing.finishedText();
+    const int caret = m_typing.selectionStart();
+    m_typing.end();
+    if (finished != maskText()) {
+        setText(finished);
+        setCursorPosition(caret);
+    }
+}
+
+bool MaskedDateEdit::event(QEvent *event)
+{
+    // Any key but typing ends the typing first, so that Enter, Tab and
+    // shortcuts see the finished date.
+    if (m_typing.active() && (event->type() == QEvent::KeyPress || event->type() == QEvent::ShortcutOverride)) {
+        if (DateTyping::endsTyping(static_cast<const QKeyEvent &>(*event)))
+            finishTyping();
+    }
+    return QLineEdit::event(event);
+}
+
+void MaskedDateEdit::keyPressEvent(QKeyEvent *event)
+{
+    if (DateTyping::isTypingKey(*event)) {
+        if (!m_typing.active())
+            m_typing.begin(maskText(), hasSelectedText() ? selectionStart() : cursorPosition());
+        m_typing.type(event->text().at(0));
+        m_typing.showIn(*this);
+        if (m_typing.complete())
+            m_typing.end();
+        event->accept();
+        return;
+    }
+    if (DateTyping::isOtherCharacter(*event)) {
+        event->accept();  // a letter has no place in a date; the typing goes on
+        return;
+    }
+    if (m_typing.active() && DateTyping::isPlainBackspace(*event)) {
+        if (!m_typing.backspace())
+            m_typing.end();
+        else
+            m_typing.showIn(*this);
+        event->accept();
+        return;
+    }
+    QLineEdit::keyPressEvent(event);
+}
+
+// A click selects the section under it: what is typed next replaces it.
+void MaskedDateEdit::mousePressEvent(QMouseEvent *event)
+{
+    if (event->button() != Qt::LeftButton || (event->modifiers() & Qt::ShiftModifier)) {
+        QLineEdit::mousePressEvent(event);
+        return;
+    }
+    finishTyping();
+    if (!hasFocus())
+        setFocus(Qt::MouseFocusReason);
+    const int section = DateTyping::sectionAt(cursorPositionAt(event->position().toPoint()));
+    setSelection(DateTyping::sectionStart(section), DateTyping::sectionLength(section));
+    event->accept();
+}
+
+void MaskedDateEdit::focusOutEvent(QFocusEvent *event)
+{
+    finishTyping();
+    QLineEdit::focusOutEvent(event);
 }
 
 } // namespace bralvo::platform

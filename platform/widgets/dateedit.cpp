@@ -1,0 +1,150 @@
+// The date picker typed section by section or as a whole date.
+#include "platform/widgets/dateedit.h"
+
+#include "platform/widgets/datefield.h"
+
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QMouseEvent>
+#include <QSignalBlocker>
+
+namespace bralvo::platform {
+
+DateEdit::DateEdit(QWidget *parent) : QDateEdit(parent)
+{
+    SetUpDateField(*this);
+    lineEdit()->installEventFilter(this);
+    // A date set by the window while the user types wins over the typing.
+    connect(this, &QDateEdit::dateChanged, this, [this] { m_typing.end(); });
+}
+
+bool DateEdit::commitTyping()
+{
+    if (!m_typing.active())
+        return true;
+    const QString typed = m_typing.finishedText();
+    const int section = m_typing.currentSection();
+    m_typing.end();
+    const QDate typedDate = QDate::fromString(typed, QStringLiteral("dd.MM.yyyy"));
+    const bool taken = typedDate.isValid() && typedDate >= minimumDate() && typedDate <= maximumDate();
+    // Also draws the field's date again over what the typing showed.
+    setDate(taken ? typedDate : date());
+    if (!taken) {
+        selectSection(0);
+        emit typedDateRefused(typed.trimmed());
+        return false;
+    }
+    if (section <= 2)
+        selectSection(section);
+    else
+        lineEdit()->setCursorPosition(DateTyping::kLength);
+    return true;
+}
+
+bool DateEdit::typeText(const QString &text, int position)
+{
+    if (!m_typing.active())
+        m_typing.begin(lineEdit()->text(), position);
+    bool fitted = true;
+    for (const QChar c : text)
+        fitted = m_typing.type(c) && fitted;
+    if (m_typing.complete())
+        return commitTyping() && fitted;
+    showTyping();
+    return fitted;
+}
+
+void DateEdit::showTyping()
+{
+    // QDateTimeEdit would read the half-typed text as a date of its own.
+    const QSignalBlocker quiet(lineEdit());
+    m_typing.showIn(*lineEdit(), u'_');
+}
+
+void DateEdit::selectSection(int section)
+{
+    static constexpr Section sections[] = {DaySection, MonthSection, YearSection};
+    setSelectedSection(sections[section]);
+}
+
+bool DateEdit::event(QEvent *event)
+{
+    // Any key but typing ends the typing first: Tab, Enter, arrows and
+    // shortcuts then see the typed date.
+    if (m_typing.active() && (event->type() == QEvent::KeyPress || event->type() == QEvent::ShortcutOverride)) {
+        const auto &key = static_cast<const QKeyEvent &>(*event);
+        if (DateTyping::endsTyping(key))
+            commitTyping();
+    }
+    return QDateEdit::event(event);
+}
+
+void DateEdit::keyPressEvent(QKeyEvent *event)
+{
+    QLineEdit &edit = *lineEdit();
+    if (DateTyping::isTypingKey(*event)) {
+        typeText(event->text(), edit.hasSelectedText() ? edit.selectionStart() : edit.cursorPosition());
+    } else if (DateTyping::isOtherCharacter(*event)) {
+        // A letter has no place in a date; the typing goes on.
+    } else if (m_typing.active() && DateTyping::isPlainBackspace(*event)) {
+        if (m_typing.backspace()) {
+            showTyping();
+        } else {
+            m_typing.end();
+            setDate(date());
+            selectSection(0);
+        }
+    } else if (event->matches(QKeySequence::Paste)) {
+        // A pasted date is typed from the day on.
+        commitTyping();
+        typeText(QGuiApplication::clipboard()->text().trimmed(), 0);
+    } else {
+        QDateEdit::keyPressEvent(event);
+        return;
+    }
+    event->accept();
+}
+
+void DateEdit::focusOutEvent(QFocusEvent *event)
+{
+    commitTyping();
+    QDateEdit::focusOutEvent(event);
+}
+
+void DateEdit::mousePressEvent(QMouseEvent *event)
+{
+    commitTyping();
+    QDateEdit::mousePressEvent(event);
+}
+
+// A click into the text selects the section under it: what is typed next
+// replaces that section, not the digits around the caret.
+bool DateEdit::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == lineEdit() && event->type() == QEvent::MouseButtonPress) {
+        const auto &mouse = static_cast<const QMouseEvent &>(*event);
+        if (mouse.button() == Qt::LeftButton && !(mouse.modifiers() & Qt::ShiftModifier)) {
+            commitTyping();
+            if (!hasFocus())
+                setFocus(Qt::MouseFocusReason);
+            selectSection(DateTyping::sectionAt(lineEdit()->cursorPositionAt(mouse.position().toPoint())));
+            return true;
+        }
+    }
+    return QDateEdit::eventFilter(watched, event);
+}
+
+QValidator::State DateEdit::validate(QString &input, int &pos) const
+{
+    return m_typing.active() ? QValidator::Intermediate : QDateEdit::validate(input, pos);
+}
+
+void DateEdit::fixup(QString &input) const
+{
+    if (!m_typing.active())
+        QDateEdit::fixup(input);
+}
+
+} // namespace bralvo::platform

@@ -1,0 +1,50 @@
+// The date picker of the windows: "dd.mm.yyyy" with a Slovak calendar to
+// pick from (SetUpDateField), typed as DateTyping says. A click selects
+// the section under it. The typed date is taken when the year is whole,
+// or when the typing ends otherwise (focus leaves, Enter, Tab, a shortcut,
+// another key, a click). A typed date that does not exist, or lies outside
+// the field's range, is refused: the field shows its date as before and
+// typedDateRefused lets the window say so; no other day is ever made of it.
+#pragma once
+
+#include "platform/widgets/datetyping.h"
+
+#include <QDateEdit>
+
+namespace bralvo::platform {
+
+class DateEdit : public QDateEdit {
+    Q_OBJECT
+public:
+    explicit DateEdit(QWidget *parent = nullptr);
+
+    // Takes what is being typed now (saving calls this while the focus
+    // is still here); false when the typed date was refused.
+    bool commitTyping();
+    bool isTyping() const { return m_typing.active(); }
+
+signals:
+    // Emitted after the field went back to its date; `typed` is the date
+    // as typed, "31.02.2025".
+    void typedDateRefused(const QString &typed);
+
+protected:
+    bool event(QEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+    void focusOutEvent(QFocusEvent *event) override;
+    void mousePressEvent(QMouseEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+    // While typing, the text is the typing's own: neither read nor
+    // "corrected" (Qt would make 28.02 of a typed 31.02).
+    QValidator::State validate(QString &input, int &pos) const override;
+    void fixup(QString &input) const override;
+
+private:
+    bool typeText(const QString &text, int position);
+    void showTyping();
+    void selectSection(int section);
+
+    DateTyping m_typing;
+};
+
+} // namespace bralvo::platform
