@@ -141,6 +141,21 @@ TEST_F(BillNumbers, BillDatedIntoLastYearTakesLastYearsNumber)
     EXPECT_TRUE(m_boxes.boxes().empty()) << shownTexts().join('\n').toStdString();
 }
 
+// Only the proposal follows the date: a number the user typed stays.
+TEST_F(BillNumbers, TypedNumberStaysWhenTheDateMovesIntoAnotherYear)
+{
+    app::TfZoznamFaktur &list = openList();
+    QString kept;
+    newBill(list, [&](app::TfFaktura &bill) {
+        typeInto(*bill.eCisloFaktury, "X-7");
+        typeDate(*bill.eDatumVystavenia, QDate(m_lastYear.toInt(), 12, 20));
+        kept = bill.eCisloFaktury->text() + " " + bill.eVS->text();
+        m_boxes.answerBox(platform::kIdYes);
+        bill.reject();
+    });
+    EXPECT_EQ(kept, "X-7 7");
+}
+
 // Numbering by hand: the December bill keeps the number typed for it; the
 // next bill is offered the number after it, and given that same number it
 // is refused with a message naming the December bill.
