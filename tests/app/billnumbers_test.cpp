@@ -91,11 +91,11 @@ protected:
         return value("SELECT COALESCE(group_concat(typ || ' ' || cislo), '') FROM (SELECT typ, cislo FROM faktury "
                      "WHERE existuje = 1 GROUP BY typ, cislo HAVING COUNT(*) > 1)");
     }
-    // The live bills' numbers with their issue dates, in date order.
+    // The live bills' numbers with their issue dates, in number order.
     static QString storedBills()
     {
         return value("SELECT group_concat(cislo || ' ' || datum_vystavenia, ', ') FROM (SELECT cislo, "
-                     "datum_vystavenia FROM faktury WHERE existuje = 1 AND typ = 1 ORDER BY datum_vystavenia)");
+                     "datum_vystavenia FROM faktury WHERE existuje = 1 AND typ = 1 ORDER BY cislo)");
     }
 
     QString m_lastYear, m_prefix;
