@@ -155,21 +155,11 @@ void setUnderline(QLabel &label, bool underline)
     label.setFont(font);
 }
 
-// The first two letters of the title without accents, upper-cased, the
-// year's last two digits and "00001".
-QString firstNumber(bool isAdvance, const QString &year)
-{
-    const QString title = services::RemoveDiacritics(services::MessageText(isAdvance ? 210 : 170));
-    return title.left(2).toUpper() + year.right(2) + services::PadString(QStringLiteral("1"), u'0', u'R', 5);
-}
-
 } // namespace
 
 QString ProposedBillNumber(bool isAdvance, const QString &year)
 {
-    if (db::CountBills(isAdvance ? QStringLiteral("2") : QStringLiteral("1"), year) > 0)
-        return db::IncrementBillNumber(db::GetLastBillNumber(isAdvance, year));
-    return firstNumber(isAdvance, year);
+    return db::NextBillNumber(isAdvance, year);
 }
 
 int RoundingStepIndex(const QStringList &steps, const QString &setting)
@@ -565,8 +555,9 @@ void TfFaktura::fillNewBill(bool isAdvance, const QString &listYear)
                             &db::LoadedAccountName, &db::LoadedAccountId})
         loaded->clear();
     bitPrint->setEnabled(false);
-    const QString year = services::CurrentYearString();
-    eCisloFaktury->setText(ProposedBillNumber(isAdvance, year));
+    m_proposalYear = services::CurrentYearString();
+    m_proposedNumber = ProposedBillNumber(isAdvance, m_proposalYear);
+    eCisloFaktury->setText(m_proposedNumber);
     lblFaktura->setText(services::MessageText(isAdvance ? 210 : 170).toUpper());
     eVS->setText(ProposedVariableSymbol(eCisloFaktury->text()));
     eCisloObjednavky->clear();
@@ -626,6 +617,8 @@ void TfFaktura::fillNewBill(bool isAdvance, const QString &listYear)
 bool TfFaktura::PrepareStoredBill(const QString &number, const QString &year, bool isAdvance)
 {
     m_listYear = year;
+    m_proposedNumber.clear();
+    m_proposalYear.clear();
     db::BillEditorOpen = true;
     BillLoading = true;
     db::BillIsNew = false;
@@ -803,7 +796,20 @@ void TfFaktura::eDatumVystaveniaChange()
 {
     eDatumSplatnosti->setDate(eDatumVystavenia->date().addDays(dueDays()));
     eDatumDodania->setMaskText(services::FormatDateTimeText(QStringLiteral("dd.mm.yyyy"), eDatumVystavenia->date()));
+    proposeNumberOfIssueYear();
     markChanged();
+}
+
+void TfFaktura::proposeNumberOfIssueYear()
+{
+    const QString year = services::YearText(eDatumVystavenia->date());
+    if (!db::BillIsNew || m_proposedNumber.isEmpty() || year == m_proposalYear
+        || eCisloFaktury->text() != m_proposedNumber
+        || !services::ReadSettingBool("Faktura", "FullAutoCislovanie", true))
+        return;
+    m_proposalYear = year;
+    m_proposedNumber = ProposedBillNumber(db::BillIsAdvance, year);
+    eCisloFaktury->setText(m_proposedNumber);  // the symbol follows (eCisloFakturyChange)
 }
 
 // --- customer

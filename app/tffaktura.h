@@ -44,7 +44,8 @@ class TfSimplePolozka;
 
 // The number a new bill is proposed: the next after the last of the year,
 // else the title's first two letters, the year's last two digits and
-// "00001" ("BR2500001").
+// "00001" ("BR2500001"); never one a live bill of the type carries in any
+// year (db::NextBillNumber).
 QString ProposedBillNumber(bool isAdvance, const QString &year);
 // The number's trailing digit run; "" with [Faktura] FullAutoCislovanie off.
 QString ProposedVariableSymbol(const QString &number);
@@ -113,6 +114,7 @@ public:
     // Handlers, named as the window binds them.
     void Timer1Timer();
     void eCisloFakturyChange();
+    // Also moves a new bill's proposed number into the issue year's series.
     void eDatumVystaveniaChange();
     void fieldChange();  // eCisloObjednavkyChange and the fields sharing it
     void cbOdberatelEnter();
@@ -220,6 +222,10 @@ private:
     void fillRoundingChoices();
     void clearLines();
     void fillNewBill(bool isAdvance, const QString &listYear);
+    // With automatic numbering, a new bill still showing the proposed
+    // number whose issue date moved into another year is proposed that
+    // year's next number; a number the user typed stays.
+    void proposeNumberOfIssueYear();
     void applyStoredBill(const db::StoredBill &bill);
     // The chosen customer's billing defaults, without the handlers.
     void applyCustomerDefaults(const db::CustomerBillDefaults &defaults);
@@ -277,6 +283,7 @@ private:
     platform::KeyPreview *m_keys = nullptr;
     QString m_listYear;
     QString m_loadedBillId;
+    QString m_proposedNumber, m_proposalYear;  // a new bill's proposal; "" for a stored bill
     QString m_mainCurrency;
     BillLines m_lines;
     bool m_modified = false;

@@ -1,15 +1,32 @@
-// The bill numbering rule: a number is unique per bill type (bill or
-// advance bill) and issue year among live rows; numbers compare and sort
-// as text. Years are four-digit texts ("2009"); any other year matches no
-// bill. Errors of the database throw ESQLiteException.
+// The bill numbering rule: a number belongs to one live bill of a type
+// (bill or advance bill) in every issue year; the two types are numbered
+// apart. Numbers compare and sort as text; a year's series is the run of
+// numbers its bills carry. Years are four-digit texts ("2009"); any other
+// year matches no bill. Errors of the database throw ESQLiteException.
 #pragma once
 
 #include <QString>
+#include <optional>
 
 namespace bralvo::db {
 
 // Whether a live bill of that type has the number in that issue year.
 bool BillNumberExists(const QString &number, const QString &year, bool isAdvance);
+
+// Whether a live bill of that type has the number in any issue year.
+bool BillNumberTaken(const QString &number, bool isAdvance);
+
+// A live bill as a refusal names it.
+struct NumberedBill {
+    QString id;
+    QString number;
+    QString issueDate;  // "dd.mm.yyyy"; the stored text when it is no date
+};
+
+// The earliest issued live bill of that type with the number in another
+// issue year than year (a bill without a readable date counts as one);
+// none when no other year has it.
+std::optional<NumberedBill> BillNumberInOtherYear(const QString &number, const QString &year, bool isAdvance);
 
 // The number of the live bill of that type and issue year that sorts last
 // as text ("9" after "10"); "" when there is none.
@@ -19,6 +36,13 @@ QString GetLastBillNumber(bool isAdvance, const QString &year);
 // run's width: "2009/009" -> "2009/010", "99" -> "100", "FA" -> "FA1".
 // Throws platform::ConversionError when the run exceeds 64 bits.
 QString IncrementBillNumber(const QString &number);
+
+// The next number of that type for a bill issued in year: the one after
+// the year's last (GetLastBillNumber), or with no bill in the year the
+// title's first two letters, the year's last two digits and "00001"
+// ("FA2500001"); then past every number a live bill of the type carries
+// in any year. Throws as IncrementBillNumber.
+QString NextBillNumber(bool isAdvance, const QString &year);
 
 // The number of live bills of type typeText ("1", "2"; "0" means both)
 // in that issue year (every year when the year is empty). A type that is

@@ -19,8 +19,12 @@
 #include "platform/error.h"
 #include "platform/widgets/stringgrid.h"
 #include "services/billnumbers.h"
+#include "services/messages.h"
 #include "services/numbers.h"
 #include "services/settings.h"
+#include "services/uitexts.h"
+
+#include <optional>
 
 namespace bralvo::db {
 
@@ -139,7 +143,12 @@ bool checksPass(const BillFormValues &form, const QString &year, BillSaveUi &ui)
     return true;
 }
 
-enum class Outcome { Stored, NumberTaken };
+// How storing ended: stored, or refused for a number another live bill
+// of the type carries (automatic numbering off).
+struct Outcome {
+    enum Kind { Stored, TakenInYear, TakenInOtherYear } kind = Stored;
+    std::optional<NumberedBill> holder;  // the bill of the other year
+};
 
 // A variable symbol derived from the number (its trailing digits) follows
 // a renumbered bill, so two bills never share one payment reference; a
@@ -166,23 +175,38 @@ void removePreviousVersion(const QString &billId)
     rules::connection().ExecSql(QStringLiteral("DELETE FROM faktury WHERE id = ") + SqlId(billId));
 }
 
+// Why the number cannot be stored as it stands: a live bill of the type
+// carries it in the issue year, or in another year. An edited bill that
+// keeps the number it was stored with is not held to other years, so a
+// pair stored before numbers were unique in every year stays as it is.
+Outcome numberConflict(const QString &billNumber, const QString &year, const QString &storedNumber)
+{
+    if (BillNumberExists(billNumber, year, BillIsAdvance))
+        return {Outcome::TakenInYear, std::nullopt};
+    if (!storedNumber.isEmpty() && billNumber == storedNumber)
+        return {};
+    if (auto holder = BillNumberInOtherYear(billNumber, year, BillIsAdvance))
+        return {Outcome::TakenInOtherYear, std::move(holder)};
+    return {};
+}
+
 // Steps 7-12 inside the caller's transaction; the number may change.
 Outcome storeBill(const BillFormValues &form, const QString &year, QString &billNumber)
 {
-    QString oldId;
+    QString oldId, storedNumber;
     bool previousPaid = false;
     if (!BillIsNew) {
         oldId = form.loadedBillId.isEmpty() ? GetBillId(billNumber, year, BillIsAdvance) : form.loadedBillId;
+        storedNumber = rules::queryFirstField(QStringLiteral("SELECT cislo FROM faktury WHERE id = ") + SqlId(oldId),
+                                              QStringLiteral("cislo"));
         previousPaid = IsBillPaid(oldId);
         removePreviousVersion(oldId);
     }
     QString variableSymbol = form.variableSymbol;
-    if (BillNumberExists(billNumber, year, BillIsAdvance)) {
+    if (Outcome conflict = numberConflict(billNumber, year, storedNumber); conflict.kind != Outcome::Stored) {
         if (!services::ReadSettingBool(QStringLiteral("Faktura"), QStringLiteral("FullAutoCislovanie"), true))
-            return Outcome::NumberTaken;
-        billNumber = IncrementBillNumber(GetLastBillNumber(BillIsAdvance, year));
-        while (BillNumberExists(billNumber, year, BillIsAdvance))
-            billNumber = IncrementBillNumber(billNumber);
+            return conflict;
+        billNumber = NextBillNumber(BillIsAdvance, year);
         variableSymbol = renewedVariableSymbol(form.variableSymbol, form.number, billNumber);
     }
     BillFormValues stored = form;
@@ -197,7 +221,7 @@ Outcome storeBill(const BillFormValues &form, const QString &year, QString &bill
         SaveBillAdvanceLinksByIds(newId, form.advanceIds);
     if (!oldId.isEmpty())
         MoveBillPayments(oldId, newId);
-    return Outcome::Stored;
+    return {};
 }
 
 } // namespace
@@ -212,11 +236,16 @@ bool SaveBill(const BillFormValues &form, BillSaveUi &ui)
     {
         Transaction tx(rules::connection());
         outcome = storeBill(form, year, billNumber);
-        if (outcome == Outcome::Stored)
+        if (outcome.kind == Outcome::Stored)
             tx.commit();
     }
-    if (outcome == Outcome::NumberTaken) {
-        showWarning(188);
+    if (outcome.kind != Outcome::Stored) {
+        if (outcome.holder)
+            services::ShowMessageBox(services::FillPlaceholders(services::MessageText(BillIsAdvance ? 667 : 666),
+                                                                {outcome.holder->number, outcome.holder->issueDate}),
+                                     services::kMbWarning);
+        else
+            showWarning(188);
         ui.focusField(BillField::Number);
         return false;
     }

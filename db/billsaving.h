@@ -16,12 +16,18 @@ namespace bralvo::db {
 
 // True when the bill was stored; its number then stands in the editor
 // (BillSaveUi::showStoredNumber). False after a refused check, shown as a
-// warning (UI texts 185, 217, 186, 187, 189, 208, 188) with the focus on
-// the control concerned; nothing is written then. Reads BillIsNew,
+// warning (UI texts 185, 217, 186, 187, 189, 208, 188, and 666 or 667
+// naming the bill of another year that carries the number) with the focus
+// on the control concerned; nothing is written then. Reads BillIsNew,
 // BillIsAdvance, the Loaded* references, CurrentUserName/Id and the
 // settings [Faktura] FullAutoCislovanie, [Mena] DomacaMenaZobr/Iso.
 // An edited bill (BillIsNew off) replaces the row form.loadedBillId names,
 // or without it the live bill of the editor's number and issue year.
+// Numbering: a number a live bill of the type carries in the issue year,
+// or in any other year, is taken; with automatic numbering on (the
+// default) a taken number becomes NextBillNumber of the issue year, else
+// it is refused. An edited bill keeping the number it was stored with is
+// held to its own year only, so stored duplicates of other years stay.
 // Throws ESQLiteException on a database error, bralvo::Error when an
 // advance bill entry names no live advance bill, and
 // platform::ConversionError when automatic numbering meets a number whose

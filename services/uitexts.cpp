@@ -60,6 +60,10 @@ constexpr AddedText addedTexts[] = {
     {664, "Zálohovú faktúru \"%s\" nemožno odpočítať na faktúre iného odberateľa: je vystavená odberateľovi "
           "\"%s\". Odberateľ faktúry ostáva nezmenený."},
     {665, "Faktúra v cudzej mene potrebuje kurz väčší ako 0. Zadajte kurz a faktúru uložte znova."},
+    {666, "Faktúra s číslom \"%s\" už existuje: je vystavená %s. Číslo faktúry sa nesmie opakovať ani v inom "
+          "roku. Zadajte iné číslo."},
+    {667, "Zálohová faktúra s číslom \"%s\" už existuje: je vystavená %s. Číslo zálohovej faktúry sa nesmie "
+          "opakovať ani v inom roku. Zadajte iné číslo."},
     {670, "Dátum \"%s\" neexistuje. V poli ostáva dátum %s. Zadajte platný dátum v tvare dd.mm.rrrr."},
 
     // Windows and messages: 680-699

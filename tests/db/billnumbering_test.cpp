@@ -1,9 +1,11 @@
-// The numbering rule: uniqueness per type and issue year among live bills,
-// the last number in text order, the next number, counting.
+// The numbering rule: a year's numbers among live bills, a number taken in
+// any year, the last number in text order, the next number, counting.
 #include "tests/db/recordsfixture.h"
 
 #include "db/billnumbering.h"
 #include "db/retiring.h"
+#include "services/listhelpers.h"
+#include "services/uitexts.h"
 #include "tests/support/scriptedmessageboxes.h"
 
 using namespace bralvo::db;
@@ -38,6 +40,51 @@ TEST_F(BillNumbering, NumberExistsPerTypeYearAndLiveRow)
     };
     for (const Case &c : cases)
         EXPECT_EQ(BillNumberExists(c.number, c.year, c.advance), c.exists) << c.number << " " << c.year;
+}
+
+TEST_F(BillNumbering, NumberIsTakenInAnyYearByALiveBillOfTheType)
+{
+    struct Case { QString number, year; bool advance, taken; QString otherYearId, otherYearDate; };
+    const Case cases[] = {
+        {"1", "2009", false, true, "7", "10.01.2010"},  // only 2010 has it
+        {"1", "2010", false, true, "", ""},             // its own year is no other year
+        {"9", "2010", false, true, "1", "10.01.2009"},
+        {"9", "2010", true, true, "5", "10.04.2009"},   // the advance bill's series
+        {"10", "2010", true, false, "", ""},            // a bill's number is free for advance bills
+        {"77", "2010", false, false, "", ""},           // a retired bill never takes a number
+        {"O'1", "2010", false, true, "3", "10.03.2009"},
+        {"09", "2010", false, false, "", ""},
+    };
+    for (const Case &c : cases) {
+        EXPECT_EQ(BillNumberTaken(c.number, c.advance), c.taken) << c.number;
+        const auto other = BillNumberInOtherYear(c.number, c.year, c.advance);
+        EXPECT_EQ(other ? other->id + " " + other->number + " " + other->issueDate : QString(),
+                  c.otherYearId.isEmpty() ? QString() : c.otherYearId + " " + c.number + " " + c.otherYearDate)
+            << c.number << " " << c.year;
+    }
+    // A bill whose date reads as no year is another year's for every year.
+    exec("UPDATE faktury SET datum_vystavenia = 'bad' WHERE id = 7");
+    EXPECT_EQ(BillNumberInOtherYear("1", "2010", false)->issueDate, "bad");
+}
+
+// The next number after the year's last, or the year's first, passes by
+// numbers another year's bills carry.
+TEST_F(BillNumbering, NextNumberSkipsNumbersOfEveryYear)
+{
+    const QString first = bralvo::services::RemoveDiacritics(bralvo::services::MessageText(170)).left(2).toUpper();
+    addBill({.id = 8, .number = "2", .issued = "2009-06-10"});
+    addBill({.id = 9, .number = "3", .issued = "2009-06-11", .live = 0});
+    addBill({.id = 10, .number = first + "1100001", .issued = "2009-12-20"});
+    addBill({.id = 11, .number = first + "1200001", .type = 2, .issued = "2009-12-20"});
+    struct Case { bool advance; QString year, next; };
+    const Case cases[] = {
+        {false, "2010", "3"},                  // "1" of 2010, "2" of 2009, "3" retired
+        {false, "2011", first + "1100002"},   // a bill of 2009 carries the first of 2011
+        {false, "2012", first + "1200001"},   // only an advance bill has it
+        {true, "2009", "Z2"},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(NextBillNumber(c.advance, c.year), c.next) << c.year;
 }
 
 TEST_F(BillNumbering, LastNumberSortsAsText)

@@ -2,6 +2,7 @@
 // dependent rows, and that a refused or failed save loses nothing.
 #include "tests/db/recordsfixture.h"
 
+#include "db/billloading.h"
 #include "db/billsaving.h"
 #include "db/billstate.h"
 #include "db/currentuser.h"
@@ -345,6 +346,110 @@ TEST_F(BillSaving, RenumberedBillRenewsItsDerivedVariableSymbol)
         exec("DELETE FROM sp_polozky WHERE id_faktura <> 1");
         exec("DELETE FROM faktury WHERE id <> 1");
     }
+}
+
+} // namespace
+
+namespace {
+
+// A number belongs to one live bill of a type in every year: a bill
+// dated into last year used to keep this year's number, and this year's
+// next bill was stored under it again.
+TEST_F(BillSaving, NumberIsUniqueAmongLiveBillsOfTheTypeInEveryYear)
+{
+    addBill({.id = 1, .number = "2009/007", .issued = "2008-12-20"});           // another year
+    addBill({.id = 2, .number = "2009/006", .issued = "2009-02-01"});           // the year's last
+    addBill({.id = 3, .number = "2009/020", .issued = "2008-05-01", .live = 0});  // retired
+    addBill({.id = 4, .number = "2009/030", .type = 2, .issued = "2008-05-01"});  // an advance bill
+    const QString refusedBill = QString::fromUtf8(
+        "Faktúra s číslom \"2009/007\" už existuje: je vystavená 20.12.2008. Číslo faktúry sa nesmie opakovať "
+        "ani v inom roku. Zadajte iné číslo.");
+    const QString refusedAdvance = QString::fromUtf8(
+        "Zálohová faktúra s číslom \"2009/030\" už existuje: je vystavená 01.05.2008. Číslo zálohovej faktúry sa "
+        "nesmie opakovať ani v inom roku. Zadajte iné číslo.");
+    struct Case {
+        const char *label;
+        QString number;
+        bool advance, automatic;
+        QString stored;   // "" when refused
+        QString refusal;
+    };
+    const Case cases[] = {
+        {"same year, automatic", "2009/006", false, true, "2009/008", ""},  // 007 is last year's
+        {"same year, by hand", "2009/006", false, false, "", "This bralvo number already exists."},
+        {"other year, automatic", "2009/007", false, true, "2009/008", ""},
+        {"other year, by hand", "2009/007", false, false, "", refusedBill},
+        {"retired, automatic", "2009/020", false, true, "2009/020", ""},
+        {"retired, by hand", "2009/020", false, false, "2009/020", ""},
+        {"advance bill's number", "2009/030", false, false, "2009/030", ""},
+        {"bill's number on an advance bill", "2009/007", true, false, "2009/007", ""},
+        {"advance bill of another year", "2009/030", true, false, "", refusedAdvance},
+        {"advance bill of another year, automatic", "2009/030", true, true, "ZA0900001", ""},  // the year's first
+        {"free", "2009/005", false, false, "2009/005", ""},
+    };
+    for (const Case &c : cases) {
+        bralvo::services::WriteSettingBool("Faktura", "FullAutoCislovanie", c.automatic);
+        BillIsAdvance = c.advance;
+        ScriptedMessageBoxes boxes;
+        if (!c.refusal.isEmpty())
+            boxes.answerBox(bralvo::platform::kIdOk);
+        FocusRecorder recorder;
+        BillFormValues f = form();
+        f.number = c.number;
+        EXPECT_EQ(SaveBill(f, recorder), !c.stored.isEmpty()) << c.label;
+        EXPECT_EQ(recorder.storedNumber, c.stored) << c.label;
+        EXPECT_EQ(value("SELECT COALESCE(group_concat(cislo), '') FROM faktury WHERE id > 4"), c.stored) << c.label;
+        if (c.refusal.isEmpty()) {
+            EXPECT_TRUE(boxes.boxes().empty()) << c.label;
+        } else {
+            ASSERT_EQ(boxes.boxes().size(), 1u) << c.label;
+            EXPECT_EQ(boxes.boxes()[0].text, c.refusal) << c.label;
+            EXPECT_EQ(boxes.boxes()[0].flags, 48) << c.label;
+            EXPECT_EQ(recorder.fields, std::vector<BillField>{BillField::Number}) << c.label;
+        }
+        exec("DELETE FROM sp_polozky WHERE id_faktura > 4");
+        exec("DELETE FROM faktury WHERE id > 4");
+    }
+}
+
+// Books stored before numbers were unique in every year may hold one
+// number in two years. Both bills still open and save unchanged under
+// either numbering; a new bill cannot take the number again.
+TEST_F(BillSaving, StoredDuplicatesOfOtherYearsOpenAndSaveUnchanged)
+{
+    addBill({.id = 1, .number = "FA2600014", .issued = "2025-12-20", .customerId = "10"});
+    addBill({.id = 2, .number = "FA2600014", .issued = "2026-12-13", .customerId = "10"});
+    for (const bool automatic : {true, false}) {
+        bralvo::services::WriteSettingBool("Faktura", "FullAutoCislovanie", automatic);
+        for (const QString year : {"2025", "2026"}) {
+            const std::optional<StoredBill> loaded = LoadBillForm("FA2600014", year, false);
+            ASSERT_TRUE(loaded) << year;
+            BillIsNew = false;
+            BillFormValues f = form();
+            f.number = loaded->number;
+            f.issueDate = loaded->issueDate;
+            f.loadedBillId = loaded->id;
+            ScriptedMessageBoxes boxes;
+            FocusRecorder recorder;
+            ASSERT_TRUE(SaveBill(f, recorder)) << year << automatic;
+            EXPECT_EQ(recorder.storedNumber, "FA2600014") << year << automatic;
+            EXPECT_TRUE(boxes.boxes().empty()) << year << automatic;
+        }
+    }
+    EXPECT_EQ(column("SELECT cislo || ' ' || datum_vystavenia FROM faktury ORDER BY datum_vystavenia"),
+              QStringList({"FA2600014 2025-12-20", "FA2600014 2026-12-13"}));
+
+    BillIsNew = true;
+    BillFormValues f = form();
+    f.number = "FA2600014";
+    f.issueDate = QDate(2027, 1, 5);
+    ScriptedMessageBoxes boxes;
+    boxes.answerBox(bralvo::platform::kIdOk);
+    EXPECT_FALSE(SaveBill(f, ui));
+    ASSERT_EQ(boxes.boxes().size(), 1u);
+    EXPECT_TRUE(boxes.boxes()[0].text.contains("\"FA2600014\"") && boxes.boxes()[0].text.contains("20.12.2025"))
+        << boxes.boxes()[0].text;
+    EXPECT_EQ(count("faktury"), 2);
 }
 
 } // namespace
