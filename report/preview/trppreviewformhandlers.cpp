@@ -370,21 +370,32 @@ void TrpPreviewForm::changeEvent(QEvent *event)
 void TrpPreviewForm::minimizeApplication()
 {
     m_minimizedWithMe.clear();
+    m_innerWindows.clear();
     for (QWidget *w : QApplication::topLevelWidgets())
         if (w != this && w->isVisible() && !w->isMinimized() && w->windowType() != Qt::Popup
             && w->windowType() != Qt::ToolTip) {
             m_minimizedWithMe.append({w, w->windowState()});
+            // The inner windows change state as their frame goes down and
+            // up (a maximised one comes back normal): remembered too.
+            for (QMdiSubWindow *inner : w->findChildren<QMdiSubWindow *>())
+                if (inner->isVisible())
+                    m_innerWindows.append({inner, inner->windowState() & ~Qt::WindowActive});
             w->setWindowState(w->windowState() | Qt::WindowMinimized);
         }
 }
 
-// Only what went down with this window comes back, as it was.
+// Only what went down with this window comes back, as it was, with the
+// inner windows of each in their former states.
 void TrpPreviewForm::restoreApplication()
 {
     const auto windows = std::exchange(m_minimizedWithMe, {});
     for (const auto &[w, state] : windows)
         if (w && w->isMinimized())
             w->setWindowState(state);
+    const auto inner = std::exchange(m_innerWindows, {});
+    for (const auto &[w, state] : inner)
+        if (w && (w->windowState() & ~Qt::WindowActive) != state)
+            w->setWindowState(state | (w->windowState() & Qt::WindowActive));
 }
 
 bool TrpPreviewForm::event(QEvent *event)
