@@ -42,6 +42,43 @@ void reportErrors(QWidget *window, Action action)
     }
 }
 
+using InnerStates = QList<QPair<QPointer<QWidget>, Qt::WindowStates>>;
+
+void applyInnerStates(const InnerStates &inner)
+{
+    for (const auto &[w, state] : inner)
+        if (w && (w->windowState() & ~Qt::WindowActive) != state)
+            w->setWindowState(state | (w->windowState() & Qt::WindowActive));
+}
+
+// A window manager restores a frame after the request, and its inner
+// windows may change state as it comes back: they are put back once
+// more when the frame has left the minimised state. Lives at most as
+// long as its owner (the preview window).
+class InnerStatesOnRestore : public QObject {
+public:
+    InnerStatesOnRestore(QWidget &frame, InnerStates inner, QObject *owner)
+        : QObject(owner), m_frame(&frame), m_inner(std::move(inner))
+    {
+        frame.installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (watched == m_frame && event->type() == QEvent::WindowStateChange && !m_frame->isMinimized()
+            && (static_cast<QWindowStateChangeEvent *>(event)->oldState() & Qt::WindowMinimized)) {
+            applyInnerStates(m_inner);
+            deleteLater();
+        }
+        return false;
+    }
+
+private:
+    QPointer<QWidget> m_frame;
+    InnerStates m_inner;
+};
+
 } // namespace
 
 void TrpPreviewForm::PrintBClick()
@@ -389,13 +426,17 @@ void TrpPreviewForm::minimizeApplication()
 void TrpPreviewForm::restoreApplication()
 {
     const auto windows = std::exchange(m_minimizedWithMe, {});
-    for (const auto &[w, state] : windows)
-        if (w && w->isMinimized())
-            w->setWindowState(state);
-    const auto inner = std::exchange(m_innerWindows, {});
-    for (const auto &[w, state] : inner)
-        if (w && (w->windowState() & ~Qt::WindowActive) != state)
-            w->setWindowState(state | (w->windowState() & Qt::WindowActive));
+    const InnerStates inner = std::exchange(m_innerWindows, {});
+    for (const auto &[w, state] : windows) {
+        if (!w || !w->isMinimized())
+            continue;
+        w->setWindowState(state);
+        if (w->isMinimized())
+            new InnerStatesOnRestore(*w, inner, this);  // the window manager restores it later
+    }
+    applyInnerStates(inner);
+    // And once the events the restoring queued have been handled.
+    QTimer::singleShot(0, this, [inner] { applyInnerStates(inner); });
 }
 
 bool TrpPreviewForm::event(QEvent *event)
