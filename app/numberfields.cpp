@@ -1,10 +1,14 @@
 // Validators and the saving check of number fields.
 #include "app/numberfields.h"
 
+#include "platform/conversionerror.h"
 #include "services/messages.h"
 #include "services/numberinput.h"
+#include "services/numbers.h"
+#include "services/uitexts.h"
 
 #include <QFormLayout>
+#include <cstdlib>
 #include <QLabel>
 #include <QLineEdit>
 #include <QRegularExpressionValidator>
@@ -30,25 +34,40 @@ void showPageOf(QWidget &field)
     }
 }
 
-// The text of the label that names the field (its form row, else its
-// buddy), without the closing colon.
-QString labelOf(QLineEdit &field)
+// A label of the field's own parent standing right above it, its left
+// edge level with the field's (the windows laid out by coordinates).
+const QLabel *labelAbove(const QLineEdit &field)
+{
+    const QWidget *parent = field.parentWidget();
+    if (!parent)
+        return nullptr;
+    const QRect box = field.geometry();
+    const QLabel *best = nullptr;
+    for (const QLabel *label : parent->findChildren<QLabel *>(Qt::FindDirectChildrenOnly)) {
+        const QRect at = label->geometry();
+        const int gap = box.top() - at.bottom();
+        if (gap < 0 || gap > 12 || std::abs(at.left() - box.left()) > 4 || label->text().trimmed().isEmpty())
+            continue;
+        if (!best || at.bottom() > best->geometry().bottom())
+            best = label;
+    }
+    return best;
+}
+
+// The label that names the field: its form row, else its buddy, else the
+// one right above it.
+const QLabel *labelOf(const QLineEdit &field)
 {
     const QLabel *found = nullptr;
     for (const QFormLayout *form : field.window()->findChildren<QFormLayout *>()) {
         if (!found)
-            found = qobject_cast<const QLabel *>(form->labelForField(&field));
+            found = qobject_cast<const QLabel *>(form->labelForField(const_cast<QLineEdit *>(&field)));
     }
     for (const QLabel *label : field.window()->findChildren<QLabel *>()) {
         if (!found && label->buddy() == &field)
             found = label;
     }
-    if (!found)
-        return field.objectName();
-    QString text = found->text().trimmed();
-    if (text.endsWith(QLatin1Char(':')))
-        text.chop(1);
-    return text.remove(QLatin1Char('&'));
+    return found ? found : labelAbove(field);
 }
 
 } // namespace
@@ -66,11 +85,42 @@ bool NumberFieldInRange(QLineEdit &field, const QString &label, double min, doub
     const QString text = field.text();
     if ((allowEmpty && text.trimmed().isEmpty()) || services::IsTypedNumberWithin(text, min, max))
         return true;
-    const QString name = label.isEmpty() ? labelOf(field) : label;
+    const QString name = label.isEmpty() ? FieldCaption(field) : label;
     services::ShowMessageBox(services::RangeRefusalText(name, int(min), int(max)), services::kMbWarning);
     showPageOf(field);
     field.setFocus();
     return false;
+}
+
+QString FieldCaption(const QLineEdit &field)
+{
+    const QLabel *label = labelOf(field);
+    if (!label)
+        return field.objectName();
+    QString text = label->text().trimmed();
+    if (text.endsWith(QLatin1Char(':')))
+        text.chop(1);
+    return text.remove(QLatin1Char('&'));
+}
+
+QString FieldNumberRefusal(const QString &text, const QString &caption)
+{
+    return services::FillPlaceholders(services::MessageText(694), {text, caption});
+}
+
+double FieldNumber(const QLineEdit &field, const QString &caption)
+{
+    try {
+        return services::ParseNumber(field.text());
+    } catch (const platform::ConversionError &) {
+        throw platform::ConversionError(FieldNumberRefusal(field.text(), caption.isEmpty() ? FieldCaption(field)
+                                                                                            : caption));
+    }
+}
+
+bool FieldInUse(const QWidget &field)
+{
+    return field.isVisibleTo(field.window()) && field.isEnabled();
 }
 
 } // namespace bralvo::app

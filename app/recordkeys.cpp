@@ -79,10 +79,15 @@ bool IsListMoveKey(const QKeyEvent &key)
     }
 }
 
+bool AcceptsTyping(const QLineEdit &field)
+{
+    return field.isEnabled() && !field.isReadOnly();
+}
+
 bool FilterNumberKey(QLineEdit &field, const QKeyEvent &key)
 {
     const QString text = key.text();
-    if (key.key() == Qt::Key_Backspace || text.isEmpty() || !text.at(0).isPrint())
+    if (!AcceptsTyping(field) || key.key() == Qt::Key_Backspace || text.isEmpty() || !text.at(0).isPrint())
         return false;
     const QChar typed = text.at(0);
     const QChar separator = platform::regionalSettings().decimalSeparator;

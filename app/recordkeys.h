@@ -32,13 +32,19 @@ bool IsOwnFocusMove(const QEvent &event);
 // the record windows load the entry it lands on, as a click would.
 bool IsListMoveKey(const QKeyEvent &key);
 
+// A field the user may type into: enabled and not read-only. The key
+// filters that rewrite a field's text themselves leave any other alone.
+bool AcceptsTyping(const QLineEdit &field);
+
 // The key filter of a number field: Backspace, "-", "0" to "9" and both
 // decimal separators pass; any other character is swallowed with a beep.
 // A separator replaces every locale decimal separator already in the
 // field (the caret keeps its place among the rest) and is typed as the
 // locale's one, so the field keeps one separator, at the caret. Keys
 // without a printable character (arrows, Enter, Tab, shortcuts) are left
-// alone. True when the key was dealt with here and must go no further.
+// alone, and so is every key of a field that takes no typing
+// (AcceptsTyping). True when the key was dealt with here and must go no
+// further.
 bool FilterNumberKey(QLineEdit &field, const QKeyEvent &key);
 
 // UI text `number` with the name put in for its "%s" ("Items "%s" was

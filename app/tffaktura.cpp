@@ -10,6 +10,7 @@
 #include "app/billlinecells.h"
 #include "app/datefields.h"
 #include "app/guardedcall.h"
+#include "app/numberfields.h"
 #include "app/recordkeys.h"
 #include "app/tfmain.h"
 #include "app/tfpolozky.h"
@@ -311,6 +312,7 @@ void TfFaktura::buildCurrency()
     eKurzDomaca->setText(QStringLiteral("33,0000"));
     lblMena2 = label(pMena, "lblMena2", "", {204, 36, 40, 16});
     eKurz = edit(pMena, "eKurz", 15, {250, 32, 110, 23});
+    label(pMena, "Label20", "Kurz", {364, 36, 128, 16})->setBuddy(eKurz);
     bitKurz = button(pMena, "bitKurz", "Načítať kurz z internetu", {250, 4, 170, 24});
     label(pMena, "Label19", "(Len ak je hlavná mena SKK alebo CZK.)", {4, 60, 300, 16});
     chbFakturovatVDvochMenach = checkBox(pMena, "chbFakturovatVDvochMenach", "Vystaviť faktúru v dvoch menách",
@@ -499,14 +501,29 @@ bool TfFaktura::eventFilter(QObject *watched, QEvent *event)
     return QDialog::eventFilter(watched, event);
 }
 
+// The rate's parts are named by the rate's caption and their currency:
+// "Kurz (€)" and "Kurz (Sk)".
+QString TfFaktura::rateCaption(const QLineEdit &field) const
+{
+    const QString rate = FieldCaption(*eKurz);
+    const QLabel *symbol = &field == eKurzCudzia ? lblMena1 : &field == eKurzDomaca ? lblMena2 : nullptr;
+    if (!symbol || symbol->text().trimmed().isEmpty())
+        return rate;
+    return rate + QStringLiteral(" (") + symbol->text().trimmed() + QLatin1Char(')');
+}
+
 bool TfFaktura::commitField(QWidget *control)
 {
+    // A field the user can no longer see or reach (the currency panel
+    // hidden) takes no part in what is done now: its text refuses nothing.
+    if (!control || !FieldInUse(*control))
+        return true;
     const int decimals = control == eKurz ? 8 : (control == eKurzCudzia || control == eKurzDomaca) ? 4 : 0;
     if (decimals > 0) {
         // Read as typed: "1,2,3" is no rate and says so rather than
         // becoming 0.
         auto *field = static_cast<QLineEdit *>(control);
-        field->setText(services::FormatNumberDecimals(decimals, services::ParseNumber(field->text())));
+        field->setText(services::FormatNumberDecimals(decimals, FieldNumber(*field, rateCaption(*field))));
     } else if (control == cbCudziaMenaIso || control == cbCudziaMenaZobr) {
         auto *combo = static_cast<QComboBox *>(control);
         combo->setEditText(services::StripDigits(combo->currentText()));

@@ -174,6 +174,8 @@ public:
     // leaving it would and leaving it later changes nothing. False when
     // the text was refused (a currency no deduction fits, which then goes
     // back); a rate that is no number throws platform::ConversionError.
+    // A field hidden or disabled meanwhile commits nothing and refuses
+    // nothing. A refused rate names its field (FieldNumberRefusal).
     bool commitField(QWidget *control);
     bool commitFocusedField();
 
@@ -230,6 +232,7 @@ private:
     // The chosen customer's billing defaults, without the handlers.
     void applyCustomerDefaults(const db::CustomerBillDefaults &defaults);
     void UpdateCurrencyDisplay();
+    void fitAmountFields();
     struct CurrencyState {
         bool inForeignCurrency = false, inTwoCurrencies = false, foreignIsMain = true, foreignIsMainEnabled = false;
         QString foreignSymbol, foreignIso, rate, homeRate, foreignRate;
@@ -250,6 +253,8 @@ private:
         }
     };
     CurrencyState currencyState() const;
+    // The caption a refusal of that rate field names.
+    QString rateCaption(const QLineEdit &field) const;
     // The one place the currency controls are set, without their handlers.
     void setCurrencyState(const CurrencyState &state);
     // The main currency the controls stand for now (BillMainCurrencyOf).

@@ -2,6 +2,7 @@
 #include "app/tffaktura.h"
 
 #include "app/advanceentryitem.h"
+#include "app/amountfields.h"
 #include "app/appstate.h"
 #include "app/billlinecells.h"
 #include "app/billprinting.h"
@@ -76,6 +77,7 @@ void TfFaktura::clearLines()
 void TfFaktura::SetupBillLinesGrid()
 {
     db::SetupBillLinesGrid(*sgPolozky, db::BillShowsVat && !chbFakturovatBezDPH->isChecked());
+    fitAmountFields();
 }
 
 void TfFaktura::FormatLineCells()
@@ -101,6 +103,17 @@ void TfFaktura::takeOverLines(const QString &billId)
     FormatLineCells();
 }
 
+// Every accepted amount shows whole, in whichever currency the bill is.
+void TfFaktura::fitAmountFields()
+{
+    QStringList symbols{HomeCurrencySymbol, cbCudziaMenaZobr->currentText()};
+    for (int i = 0; i < cbCudziaMenaZobr->count(); ++i)
+        symbols << cbCudziaMenaZobr->itemText(i);
+    FitAmountColumns(*sgPolozky, {kColUnitPrice, kColTotal}, symbols);
+    for (QLabel *amount : {static_cast<QLabel *>(lblSuma2Right), lblSumaCelkom, lblSumaKUhrade, lblSecondaryKUhrade})
+        FitAmountLabel(*amount, symbols);
+}
+
 void TfFaktura::UpdateCurrencyDisplay()
 {
     pMena->setVisible(chbFakturovatVCudzejMene->isChecked());
@@ -111,6 +124,7 @@ void TfFaktura::UpdateCurrencyDisplay()
         lblSecondaryKUhrade->clear();
     lblMena1->setText(cbCudziaMenaZobr->currentText());
     lblMena2->setText(HomeCurrencySymbol);
+    fitAmountFields();
     FormatLineCells();
 }
 

@@ -7,6 +7,7 @@
 #include "app/guardedcall.h"
 #include "app/languagepage.h"
 #include "app/ratefield.h"
+#include "app/recordkeys.h"
 #include "db/schema.h"
 #include "platform/durablefile.h"
 #include "platform/error.h"
@@ -475,8 +476,8 @@ bool TfNastavenia::eventFilter(QObject *watched, QEvent *event)
     }
     if (watched == eKurz && event->type() == QEvent::KeyPress) {
         const auto *key = static_cast<QKeyEvent *>(event);
-        if (key->text().size() != 1)
-            return false;  // arrows, Delete, Home...
+        if (key->text().size() != 1 || !AcceptsTyping(*eKurz))
+            return false;  // arrows, Delete, Home...; a locked field as it is
         switch (ClassifyRateKey(key->text().at(0))) {
         case RateKey::Pass:
             return false;
@@ -497,7 +498,7 @@ bool TfNastavenia::eventFilter(QObject *watched, QEvent *event)
 void TfNastavenia::rateFieldExit()
 {
     try {
-        eKurz->setText(services::FormatNumberDecimals(8, services::ParseNumber(eKurz->text())));
+        eKurz->setText(services::FormatNumberDecimals(8, FieldNumber(*eKurz)));
     } catch (const Error &e) {
         services::ShowErrorBox(e.userText());
     }

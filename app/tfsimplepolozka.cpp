@@ -4,6 +4,7 @@
 #include "app/billlinecells.h"
 #include "app/billlines.h"
 #include "app/guardedcall.h"
+#include "app/numberfields.h"
 #include "app/recordkeys.h"
 #include "app/tffaktura.h"
 #include "app/tfpolozky.h"
@@ -109,9 +110,9 @@ bool TfSimplePolozka::eventFilter(QObject *watched, QEvent *event)
     } else if (control && event->type() == QEvent::FocusOut && IsOwnFocusMove(*event)) {
         // Typed numbers read as typed: "1a50" is 150, "1,2,3" an error.
         if (field == eCena || field == eZaMJ || field == ePocet)
-            RunGuarded([field] { field->setText(services::FormatMoney(services::ParseNumber(field->text()))); });
+            RunGuarded([field] { field->setText(services::FormatMoney(FieldNumber(*field))); });
         else if (field == eDPH)
-            RunGuarded([field] { field->setText(vatText(services::ParseNumber(field->text()))); });
+            RunGuarded([field] { field->setText(vatText(FieldNumber(*field))); });
         services::RestoreColorOnExit(*control, kColorSlot);
     }
     return QDialog::eventFilter(watched, event);
@@ -146,6 +147,9 @@ void TfSimplePolozka::bitAddItemClick()
 {
     if (!m_bill)
         return;
+    // A field that is no number is named before anything is written.
+    for (QLineEdit *field : {eZaMJ, eDPH, ePocet, eZlava, eCena})
+        FieldNumber(*field);
     if (!(services::ParseNumber(eZaMJ->text()) > 0))
         eZaMJ->setText(QStringLiteral("1"));
     services::WriteSetting("Faktura", "spMJ", eMJ->text());

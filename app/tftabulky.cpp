@@ -3,6 +3,7 @@
 
 #include "app/datefields.h"
 #include "app/guardedcall.h"
+#include "app/numberfields.h"
 #include "app/qtoverviewchart.h"
 #include "app/tfmain.h"
 #include "db/lookups.h"
@@ -49,6 +50,14 @@ namespace bralvo::app {
 using platform::named;
 
 namespace {
+
+// The amount fields stand in the group titled "Suma" without captions of
+// their own: a refusal names the group.
+double sumFieldNumber(const QLineEdit &field)
+{
+    const auto *box = qobject_cast<const QGroupBox *>(field.parentWidget());
+    return FieldNumber(field, box ? box->title() : QString());
+}
 
 QComboBox *combo(QWidget *parent, const QString &name, QRect geometry)
 {
@@ -261,7 +270,7 @@ void TfTabulky::connectHandlers()
         // mend, and the user is told at once, not at the next listing.
         connect(e, &QLineEdit::editingFinished, this, [e] {
             if (!e->text().isEmpty())
-                RunGuarded([e] { e->setText(services::FormatMoney(services::ParseNumber(e->text()))); });
+                RunGuarded([e] { e->setText(services::FormatMoney(sumFieldNumber(*e))); });
         });
     }
     // Another category resets the item choice; the item list follows it
@@ -360,6 +369,9 @@ db::OverviewFilter TfTabulky::filterOf(OverviewTab tab) const
     filter.issuer = choice(f.issuer);
     filter.customer = choice(f.customer);
     if (tab == OverviewTab::Bills) {
+        for (const QLineEdit *amount : {eSumaOd, eSumaDo})
+            if (!amount->text().trimmed().isEmpty())
+                sumFieldNumber(*amount);  // no number: refused naming the field
         filter.amountFrom = eSumaOd->text();
         filter.amountTo = eSumaDo->text();
         filter.payment = rbUhradene->isChecked()     ? db::PaymentStateFilter::Paid

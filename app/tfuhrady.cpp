@@ -8,6 +8,7 @@
 #include "app/fieldkeys.h"
 #include "app/guardedcall.h"
 #include "app/ratefield.h"
+#include "app/recordkeys.h"
 #include "app/reportlayouts.h"
 #include "db/billgrids.h"
 #include "db/database.h"
@@ -446,8 +447,8 @@ void TfUhrady::bitTlacitUhraduClick()
 
 bool TfUhrady::numberKey(QLineEdit &edit, const QString &typed)
 {
-    if (typed.size() != 1)
-        return false;  // arrows, Delete, Home...
+    if (typed.size() != 1 || !AcceptsTyping(edit))
+        return false;  // arrows, Delete, Home...; a locked field as it is
     switch (ClassifyRateKey(typed.at(0))) {
     case RateKey::Pass:
         return false;

@@ -5,6 +5,7 @@
 #include "app/billlinecells.h"
 #include "app/billlines.h"
 #include "app/guardedcall.h"
+#include "app/numberfields.h"
 #include "app/recordkeys.h"
 #include "app/tffaktura.h"
 #include "app/tfmain.h"
@@ -76,10 +77,11 @@ QLabel *label(QWidget *parent, const char *text, const QRect &geometry)
     return caption;
 }
 
-// A typed number as money; "1a50" reads 150, "1,2,3" throws.
-QString money(const QString &text)
+// A typed number as money; "1a50" reads 150, "1,2,3" throws naming the
+// field.
+QString money(const QLineEdit &field, const QString &caption)
 {
-    return services::FormatMoney(services::ParseNumber(text));
+    return services::FormatMoney(FieldNumber(field, caption));
 }
 
 } // namespace
@@ -171,7 +173,7 @@ void TfVyber::buildItemsPage()
     eZaMJ = edit(GroupBox1, "eZaMJ", {128, 174, 60, 23});
     eZaMJ->setMaxLength(15);
     eZaMJ->setText(QStringLiteral("1"));
-    label(GroupBox1, "MJ", {192, 178, 30, 16});
+    m_perUnitsLabel = label(GroupBox1, "MJ", {192, 178, 30, 16});
     chbAddDphToZalFakt = place(new QCheckBox(QString::fromUtf8("Prirátať DPH"), GroupBox1), "chbAddDphToZalFakt",
                                {230, 176, 150, 20});
     chbCenySuBezDPH = place(new QCheckBox(QString::fromUtf8("Ceny sú zadávané bez DPH"), GroupBox1),
@@ -278,7 +280,7 @@ bool TfVyber::eventFilter(QObject *watched, QEvent *event)
             RunGuarded([this] { cbPolozkaEnter(); });
     } else if (control && event->type() == QEvent::FocusOut && IsOwnFocusMove(*event)) {
         if (moneyField)
-            RunGuarded([field] { field->setText(money(field->text())); });
+            RunGuarded([this, field] { field->setText(money(*field, captionOf(*field))); });
         services::RestoreColorOnExit(*control, kColorSlot);
     }
     return QDialog::eventFilter(watched, event);
@@ -518,6 +520,10 @@ void TfVyber::cbPolozkaClick()
     mode.inForeignCurrency = m_bill.chbFakturovatVCudzejMene->isChecked();
     mode.inTwoCurrencies = m_bill.chbFakturovatVDvochMenach->isChecked();
     mode.foreignIsMain = m_bill.chbJeHlavnaCudziaMena->isChecked();
+    // The price is converted at the bill's rate only in a foreign currency;
+    // a rate that is no number then says which field holds it.
+    if (mode.inForeignCurrency)
+        FieldNumber(*m_bill.eKurz);
     const std::optional<db::ItemFormValues> item = db::LoadItemIntoSelection(cbPolozka->currentText(), mode);
     if (!item)
         return;
@@ -550,6 +556,9 @@ void TfVyber::bitAddItemClick()
         cbPolozka->showPopup();
         return;
     }
+    // A field that is no number is named before anything is written.
+    for (QLineEdit *field : {eZaMJ, ePocet, eZlava, eDPH, eCena})
+        FieldNumber(*field, captionOf(*field));
     if (!(services::ParseNumber(eZaMJ->text()) > 0))
         eZaMJ->setText(QStringLiteral("1"));
     NewBillLine line = NewBillLineFromTexts({cbPolozka->currentText(), eKod->text(), eMJ->text(), eDPH->text(),
@@ -577,6 +586,14 @@ void TfVyber::bitAddItemClick()
     m_bill.chbFakturovatVDvochMenachClick();
     m_bill.PrepocitajFakturu();
     accept();
+}
+
+// The per-units field stands between the price and the unit: "Cena / MJ".
+QString TfVyber::captionOf(const QLineEdit &field) const
+{
+    if (&field != eZaMJ)
+        return FieldCaption(field);
+    return FieldCaption(*eCena) + QStringLiteral(" / ") + m_perUnitsLabel->text();
 }
 
 void TfVyber::bitCreateItemClick()

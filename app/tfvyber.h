@@ -11,6 +11,7 @@
 class QCheckBox;
 class QComboBox;
 class QGroupBox;
+class QLabel;
 class QLineEdit;
 class QListWidget;
 class QPushButton;
@@ -92,6 +93,8 @@ private:
     // The advance bill and VAT payer condition of both check boxes.
     bool advanceAddsVat() const;
     bool pricesMayHaveVat() const;
+    // The caption a refusal of that number field names.
+    QString captionOf(const QLineEdit &field) const;
 
     TfMain &m_main;
     TfFaktura &m_bill;
@@ -99,6 +102,7 @@ private:
     platform::KeyPreview *m_keys = nullptr;
     bool m_preparing = false;
     bool m_createdItemChosen = false;  // no list drops down over it
+    QLabel *m_perUnitsLabel = nullptr;  // "MJ" after the per-units field
 };
 
 } // namespace bralvo::app

@@ -45,9 +45,13 @@ QString insertSql(const ItemFormValues &f)
 // needs it.
 QString pickerPrice(double price, const BillCurrencyMode &bill)
 {
-    const double rate = services::ParseNumber(bill.rate);
     const bool foreign = bill.inForeignCurrency && (!bill.inTwoCurrencies || bill.foreignIsMain);
-    return services::FormatMoney(foreign && rate != 0 ? price / rate : price);
+    if (!foreign)
+        return services::FormatMoney(price);
+    // The rate is read only where the bill uses it: a rate left behind in
+    // a hidden field refuses nothing.
+    const double rate = services::ParseNumber(bill.rate);
+    return services::FormatMoney(rate != 0 ? price / rate : price);
 }
 
 } // namespace

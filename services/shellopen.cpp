@@ -1,13 +1,14 @@
-// Opening links and help pages through QDesktopServices, after filtering;
-// help pages the desktop cannot open go to the program's help window.
+// Opening links and help pages through the desktop's opener, after
+// filtering; help pages the desktop cannot open go to the program's help
+// window.
 #include "services/shellopen.h"
 
 #include "platform/widgets/helpwindow.h"
+#include "services/desktopopener.h"
 #include "services/globals.h"
 #include "services/messages.h"
 #include "services/uitexts.h"
 
-#include <QDesktopServices>
 #include <QFileInfo>
 #include <QUrl>
 
@@ -47,7 +48,7 @@ QUrl allowedUrl(const QString &target)
 bool OpenWithDesktop(const QString &target)
 {
     const QUrl url = allowedUrl(target);
-    return url.isValid() && QDesktopServices::openUrl(url);
+    return url.isValid() && OpenOnDesktop(url);
 }
 
 bool OpenForUser(const QString &target)
@@ -55,7 +56,7 @@ bool OpenForUser(const QString &target)
     const QUrl url = allowedUrl(target);
     if (!url.isValid())
         return false;
-    if (QDesktopServices::openUrl(url))
+    if (OpenOnDesktop(url))
         return true;
     // 688: a page, 689: a file, 690: a mail address.
     if (url.isLocalFile())
@@ -69,7 +70,7 @@ bool OpenForUser(const QString &target)
 
 void ShowHelpPage(const QString &path)
 {
-    if (!QDesktopServices::openUrl(QUrl::fromLocalFile(path)))
+    if (!OpenOnDesktop(QUrl::fromLocalFile(path)))
         platform::HelpWindow::showPage(path);
 }
 

@@ -9,13 +9,14 @@
 namespace bralvo::services {
 
 // Opens an http, https or mailto link, a file: URL of an existing local
-// file, or the path of an existing local file. True when the desktop took
-// it; false, doing nothing, for anything else.
+// file, or the path of an existing local file. True when the desktop's
+// opener opened it (OpenOnDesktop); false, doing nothing, for anything
+// else.
 bool OpenWithDesktop(const QString &target);
 
-// OpenWithDesktop for a user's click. When the desktop has nothing to
-// open an allowed target with (no browser, mail program or PDF viewer),
-// an information box says so and names the page, address or file, so the
+// OpenWithDesktop for a user's click. When nothing opened an allowed
+// target (no browser, mail program or PDF viewer behind the opener, or no
+// opener), an information box says so and names the page, address or file, so the
 // user can open it another way. Refused targets stay silent. True when
 // the desktop took it.
 bool OpenForUser(const QString &target);

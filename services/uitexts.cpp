@@ -83,6 +83,7 @@ constexpr AddedText addedTexts[] = {
     {691, "Vyšla nová verzia programu \"%s\". Nová verzia je \"[v %s]\" a vaša verzia je \"[v %s]\"."},
     {692, "Novú verziu programu nájdete na stránke %s. Prajete si stránku otvoriť?"},
     {693, "Novú verziu programu získate u jeho autora."},
+    {694, "\"%s\" v poli \"%s\" nie je platné číslo."},
 
     // Files and escaped errors: 700-719
     {700, "Nedostatok pamäte. Operáciu nebolo možné dokončiť."},

@@ -159,6 +159,8 @@ private:
     QHash<QToolButton *, QAction *> m_mirrored;
     // The windows this window minimised with itself, with their states.
     QList<QPair<QPointer<QWidget>, Qt::WindowStates>> m_minimizedWithMe;
+    // Their inner (MDI) windows as they were.
+    QList<QPair<QPointer<QWidget>, Qt::WindowStates>> m_innerWindows;
 };
 
 // Installs TrpPreviewForm as the report library's preview window.

@@ -42,6 +42,43 @@ void reportErrors(QWidget *window, Action action)
     }
 }
 
+using InnerStates = QList<QPair<QPointer<QWidget>, Qt::WindowStates>>;
+
+void applyInnerStates(const InnerStates &inner)
+{
+    for (const auto &[w, state] : inner)
+        if (w && (w->windowState() & ~Qt::WindowActive) != state)
+            w->setWindowState(state | (w->windowState() & Qt::WindowActive));
+}
+
+// A window manager restores a frame after the request, and its inner
+// windows may change state as it comes back: they are put back once
+// more when the frame has left the minimised state. Lives at most as
+// long as its owner (the preview window).
+class InnerStatesOnRestore : public QObject {
+public:
+    InnerStatesOnRestore(QWidget &frame, InnerStates inner, QObject *owner)
+        : QObject(owner), m_frame(&frame), m_inner(std::move(inner))
+    {
+        frame.installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (watched == m_frame && event->type() == QEvent::WindowStateChange && !m_frame->isMinimized()
+            && (static_cast<QWindowStateChangeEvent *>(event)->oldState() & Qt::WindowMinimized)) {
+            applyInnerStates(m_inner);
+            deleteLater();
+        }
+        return false;
+    }
+
+private:
+    QPointer<QWidget> m_frame;
+    InnerStates m_inner;
+};
+
 } // namespace
 
 void TrpPreviewForm::PrintBClick()
@@ -370,21 +407,36 @@ void TrpPreviewForm::changeEvent(QEvent *event)
 void TrpPreviewForm::minimizeApplication()
 {
     m_minimizedWithMe.clear();
+    m_innerWindows.clear();
     for (QWidget *w : QApplication::topLevelWidgets())
         if (w != this && w->isVisible() && !w->isMinimized() && w->windowType() != Qt::Popup
             && w->windowType() != Qt::ToolTip) {
             m_minimizedWithMe.append({w, w->windowState()});
+            // The inner windows change state as their frame goes down and
+            // up (a maximised one comes back normal): remembered too.
+            for (QMdiSubWindow *inner : w->findChildren<QMdiSubWindow *>())
+                if (inner->isVisible())
+                    m_innerWindows.append({inner, inner->windowState() & ~Qt::WindowActive});
             w->setWindowState(w->windowState() | Qt::WindowMinimized);
         }
 }
 
-// Only what went down with this window comes back, as it was.
+// Only what went down with this window comes back, as it was, with the
+// inner windows of each in their former states.
 void TrpPreviewForm::restoreApplication()
 {
     const auto windows = std::exchange(m_minimizedWithMe, {});
-    for (const auto &[w, state] : windows)
-        if (w && w->isMinimized())
-            w->setWindowState(state);
+    const InnerStates inner = std::exchange(m_innerWindows, {});
+    for (const auto &[w, state] : windows) {
+        if (!w || !w->isMinimized())
+            continue;
+        w->setWindowState(state);
+        if (w->isMinimized())
+            new InnerStatesOnRestore(*w, inner, this);  // the window manager restores it later
+    }
+    applyInnerStates(inner);
+    // And once the events the restoring queued have been handled.
+    QTimer::singleShot(0, this, [inner] { applyInnerStates(inner); });
 }
 
 bool TrpPreviewForm::event(QEvent *event)

@@ -455,14 +455,15 @@ TEST_F(OverviewsWindow, AmountThatIsNoNumberIsRefusedInSlovakOnLeaving)
             continue;
         }
         ASSERT_EQ(m_boxes.boxes().size(), before + 1);
-        EXPECT_EQ(m_boxes.boxes().back().text, QString("\"%1\" nie je platné číslo.").arg(c.typed));
+        EXPECT_EQ(m_boxes.boxes().back().text,
+                  QString::fromUtf8("\"%1\" v poli \"Suma\" nie je platné číslo.").arg(c.typed));
         EXPECT_EQ(m_boxes.boxes().back().flags, 16);
         EXPECT_EQ(from.text(), QString::fromUtf8(c.typed));
     }
     from.setText("1.234,50");
     m_boxes.answerBox(platform::kIdOk);
     w->bitTabulka->click();
-    EXPECT_EQ(m_boxes.boxes().back().text, "\"1.234,50\" nie je platné číslo.");
+    EXPECT_EQ(m_boxes.boxes().back().text, QString::fromUtf8("\"1.234,50\" v poli \"Suma\" nie je platné číslo."));
 }
 
 // The calendar of a date field speaks Slovak whatever the desktop speaks.

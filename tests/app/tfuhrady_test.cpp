@@ -71,6 +71,27 @@ TEST_F(PaymentsWindow, ProgrammaticTicksLeaveTheStoredFlag)
     EXPECT_EQ(paidFlag(), "1");
 }
 
+// The number key filter rewrote a locked field's text itself (a
+// separator replaced the one there): a field that takes no typing keeps
+// its text whatever is typed.
+TEST_F(PaymentsWindow, LockedNumberFieldsTakeNoTypedCharacter)
+{
+    enum class Lock { ReadOnly, Disabled };
+    for (QLineEdit *field : {window->eSumaDomaca, window->eSumaZahranicna, window->eKurz}) {
+        for (const Lock lock : {Lock::ReadOnly, Lock::Disabled}) {
+            SCOPED_TRACE(field->objectName().toStdString() + (lock == Lock::ReadOnly ? " read-only" : " disabled"));
+            field->setText(QStringLiteral("12,50"));
+            field->setFocus();
+            lock == Lock::ReadOnly ? field->setReadOnly(true) : field->setEnabled(false);
+            for (const char key : {',', '.', '5', '-', 'a'})
+                QTest::keyClick(field, key);
+            EXPECT_EQ(field->text(), QStringLiteral("12,50"));
+            field->setReadOnly(false);
+            field->setEnabled(true);
+        }
+    }
+}
+
 TEST_F(PaymentsWindow, AddingTheOpenAmountAsksAndStoresTheFlag)
 {
     window->eKurz->setText(QStringLiteral("0"));  // also recomputes the amount

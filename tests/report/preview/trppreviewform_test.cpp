@@ -14,6 +14,7 @@
 #include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMainWindow>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
@@ -170,6 +171,41 @@ TEST(TrpPreviewForm, RestoringBringsTheApplicationBackAsItWas)
         EXPECT_EQ(main.windowState() & ~Qt::WindowActive, Qt::WindowMaximized);
         EXPECT_EQ(normal.windowState() & ~Qt::WindowActive, Qt::WindowNoState);
         EXPECT_TRUE(down.isMinimized());
+    }
+}
+
+// The main window came back maximised, but the bill list inside it (an
+// inner window) no longer was: the inner windows come back as they were.
+TEST(TrpPreviewForm, RestoringBringsTheInnerWindowsBackAsTheyWere)
+{
+    enum class Restore { Activate, ShowNormal };
+    for (const Restore restore : {Restore::Activate, Restore::ShowNormal}) {
+        SCOPED_TRACE(restore == Restore::Activate ? "activated" : "shown normal");
+        FormFixture f(1, programButtons);
+        QMainWindow main;
+        auto *area = new QMdiArea;
+        main.setCentralWidget(area);
+        QMdiSubWindow *list = area->addSubWindow(new QWidget);
+        QMdiSubWindow *other = area->addSubWindow(new QWidget);
+        main.showMaximized();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&main));
+        other->showNormal();
+        list->showMaximized();
+        area->setActiveSubWindow(list);
+        ASSERT_TRUE(list->isMaximized());
+        f.form->showMinimized();
+        EXPECT_TRUE(main.isMinimized());
+        if (restore == Restore::Activate) {
+            QEvent activate(QEvent::WindowActivate);
+            QApplication::sendEvent(f.form.get(), &activate);
+        } else {
+            f.form->showNormal();
+        }
+        QApplication::processEvents();
+        EXPECT_EQ(main.windowState() & ~Qt::WindowActive, Qt::WindowMaximized);
+        EXPECT_TRUE(list->isMaximized());
+        EXPECT_FALSE(list->isMinimized());
+        EXPECT_FALSE(other->isMinimized());
     }
 }
 
