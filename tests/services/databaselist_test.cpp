@@ -203,8 +203,8 @@ TEST_F(DatabaseListTest, ManagerAtStartOnlyWithSeveralDatabases)
 // What an interrupted replacement left goes at the next start, in every
 // folder of the program and beside the file a linked database leads to;
 // files of other names stay, and so do the user's own copies beside the
-// program's files, which the six-letter pattern of earlier versions' temporaries
-// used to take ("settings.txs.Xy34Zw", "bralvo_data.txs.zaloha").
+// program's files, which the six-letter pattern of earlier versions'
+// temporaries used to take ("settings.txs.Xy34Zw", "bralvo_data.txs.zaloha").
 TEST_F(DatabaseListTest, TheNextStartRemovesOnlyTheProgramsOwnTemporaries)
 {
     const QString home = HomeFolder("Firma");
@@ -217,7 +217,8 @@ TEST_F(DatabaseListTest, TheNextStartRemovesOnlyTheProgramsOwnTemporaries)
                                 realDatabase + ".saving-L1nked"};
     const QStringList kept{SettingsFilePath(), SettingsFilePath() + ".Xy34Zw", SettingsFilePath() + ".backup",
                            DataRoot + "Data/notes.txt.Ab12Cd", home + "settings.txs", home + "settings.txs.copying",
-                           LiveDatabaseFolder() + "bralvo_data.txs.copying", LiveDatabaseFolder() + "bralvo_data.txs.zaloha",
+                           LiveDatabaseFolder() + "bralvo_data.txs.copying",
+                           LiveDatabaseFolder() + "bralvo_data.txs.zaloha",
                            backups + "backup.gz", backups + "backup.gz.saving-", realDatabase,
                            otherDisk.filePath("thesis.odt.saving-a1b2c3")};
     QDir().mkpath(home);
