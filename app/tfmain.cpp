@@ -23,6 +23,7 @@
 #include "platform/formatstring.h"
 #include "platform/regionalsettings.h"
 #include "services/leftovers.h"
+#include "services/ownfiles.h"
 #include "services/updatecheck.h"
 #include "services/backup.h"
 #include "services/builtintexts.h"
@@ -112,6 +113,7 @@ void TfMain::FormCreate()
     services::InitializeProgramGlobals();
     PrepareDataRoot(services::DataRoot);
     services::RemoveSavingLeftovers();
+    services::KeepOwnFilesPrivate();
     setWindowTitle(MainCaptionWithoutUser());
     services::LoadDefaultTexts();
     ResetAppState();

@@ -159,11 +159,9 @@ bool DurableFileWriter::open()
     return true;
 }
 
-bool DurableFileWriter::takeRightsOf(const QString &file)
+bool DurableFileWriter::makePrivate()
 {
-    struct stat info {};
-    return m_handle >= 0 && ::stat(encoded(file).constData(), &info) == 0
-           && ::fchmod(m_handle, info.st_mode & 07777) == 0;
+    return m_handle >= 0 && ::fchmod(m_handle, kPrivateFile) == 0;
 }
 
 bool DurableFileWriter::write(const char *data, qint64 size)
@@ -227,7 +225,7 @@ bool copyFileDurably(const QString &source, const QString &target)
         if (!writer.write(piece))
             return false;
     }
-    return writer.takeRightsOf(source) && writer.commit();
+    return writer.makePrivate() && writer.commit();
 }
 
 bool renameDurably(const QString &from, const QString &to)
@@ -291,21 +289,37 @@ bool createPrivateFile(const QString &path)
     return made;
 }
 
+bool keepToOwner(const QString &path)
+{
+    const QByteArray name = encoded(path);
+    struct stat info {};
+    if (::stat(name.constData(), &info) != 0)
+        return false;
+    if ((info.st_mode & 077) == 0)
+        return true;
+    return ::chmod(name.constData(), info.st_mode & 07700) == 0;
+}
+
 void removeSavingLeftovers(const QString &folder, const QStringList &ownFileNames, LeftoverNames which)
 {
     static const QRegularExpression saving(QStringLiteral("^(.+)\\.saving-[A-Za-z0-9]{6}$"));
-    static const QRegularExpression legacy(QStringLiteral("^(.+)\\.(?:[A-Za-z0-9]{6}|copying)$"));
+    static const QRegularExpression journal(QStringLiteral("^((.+)\\.saving-[A-Za-z0-9]{6})-(?:journal|wal|shm)$"));
+    const auto ours = [&](const QString &fileName) {
+        return which == LeftoverNames::Any || ownFileNames.contains(fileName);
+    };
     const QDir dir(folder);
     const QFileInfoList entries = dir.entryInfoList(QDir::Files | QDir::Hidden | QDir::NoSymLinks);
     for (const QFileInfo &entry : entries) {
-        const QString name = entry.fileName();
-        const QRegularExpressionMatch temporary = saving.match(name);
-        const QRegularExpressionMatch old = legacy.match(name);
-        const bool ours = (temporary.hasMatch()
-                           && (which == LeftoverNames::Any || ownFileNames.contains(temporary.captured(1))))
-                          || (old.hasMatch() && ownFileNames.contains(old.captured(1)));
-        if (ours)
+        const QRegularExpressionMatch temporary = saving.match(entry.fileName());
+        if (temporary.hasMatch() && ours(temporary.captured(1)))
             removeIfUnlocked(entry.absoluteFilePath());
+    }
+    // A database built in a temporary has its journals beside it; they
+    // go once their temporary has (a running writer's stays, and so do they).
+    for (const QFileInfo &entry : entries) {
+        const QRegularExpressionMatch left = journal.match(entry.fileName());
+        if (left.hasMatch() && ours(left.captured(2)) && !QFileInfo::exists(dir.filePath(left.captured(1))))
+            ::unlink(encoded(entry.absoluteFilePath()).constData());
     }
 }
 

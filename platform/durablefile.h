@@ -19,8 +19,11 @@
 
 namespace bralvo::platform {
 
-// The suffix of the temporaries below: "<name>.saving-" + six letters or
-// digits. Only names of that form are removed as leftovers.
+// The marker of the temporaries below: "<name>.saving-" + six letters or
+// digits. Only names of that form (and the journals SQLite keeps beside
+// one, "-journal", "-wal", "-shm") are removed as leftovers; a user's own
+// copy beside a file ("settings.txs.backup", "bralvo_data.txs.2024v1")
+// never carries it.
 inline constexpr const char *kSavingSuffix = ".saving-";
 
 // Writes a file in pieces under a temporary name; commit() puts it in
@@ -38,8 +41,13 @@ public:
     // links go round in a loop. The temporary gets the rights of the file
     // it replaces, or 0600 for a new file.
     bool open();
-    // Gives the temporary the permissions of file (a copy keeps its source's).
-    bool takeRightsOf(const QString &file);
+    // Makes the temporary 0600, whatever the file it replaces had: a copy
+    // of the program's data is private whatever its source.
+    bool makePrivate();
+    // The temporary's path while open. A writer that cannot write through
+    // this object (SQLite building a database in it) fills it by name and
+    // closes it before commit(), which still syncs and renames it.
+    QString temporaryName() const { return m_temporary; }
     bool write(const char *data, qint64 size);
     bool write(const QByteArray &bytes) { return write(bytes.constData(), bytes.size()); }
     // Syncs the temporary and renames it into place: true once the target
@@ -75,7 +83,7 @@ bool replaceFileDurably(const QString &path, const QByteArray &bytes);
 
 // Copies source over target durably (the target's old content stays
 // until the copy is complete; a target that is a link is written
-// through); the copy keeps the source's permissions. On failure the
+// through); the copy is 0600 whatever the source's rights. On failure the
 // temporary is removed and the target left as it was.
 bool copyFileDurably(const QString &source, const QString &target);
 
@@ -95,16 +103,23 @@ bool createPrivateFile(const QString &path);
 // Writes a folder's entries (new, renamed and removed names) out to disk.
 bool syncFolder(const QString &folder);
 
+// Takes the group's and others' rights from a file (0644 becomes 0600)
+// or folder (0755 becomes 0700) that has any; the owner's stay. A link is
+// followed to its file. True when the path now grants others nothing.
+bool keepToOwner(const QString &path);
+
 // Which temporaries a sweep may take: any "<name>.saving-XXXXXX" (in the
 // program's own folders), or only those of the listed file names (in a
 // folder the user chose, where other programs' files may lie).
 enum class LeftoverNames { Any, OwnOnly };
 
-// Removes the temporaries a crash left in the folder (names of the form
-// "<name>.saving-XXXXXX" and, for the listed file names, the
-// "<name>.XXXXXX" and "<name>.copying" earlier versions left). A
-// temporary another running writer holds locked is left alone, and so is
-// one that cannot be opened to test its lock. Not recursive.
+// Removes the temporaries a crash left in the folder: names of the form
+// "<name>.saving-XXXXXX", and the journals of such a temporary whose
+// temporary is gone. A name without the marker is never taken, however
+// much it looks like a copy ("<name>.XXXXXX" is a user's copy as often as
+// an earlier version's temporary). A temporary another running writer
+// holds locked is left alone, and so is one that cannot be opened to test
+// its lock. Not recursive.
 void removeSavingLeftovers(const QString &folder, const QStringList &ownFileNames = {},
                            LeftoverNames which = LeftoverNames::Any);
 

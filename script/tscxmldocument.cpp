@@ -1,5 +1,6 @@
 // TscXMLItem, TscXMLDocument and the reader and writer behind them.
 #include "script/tscxmldocument.h"
+#include "platform/durablesavefile.h"
 #include "script/blockpool.h"
 #include "script/scripterror.h"
 #include "platform/conversionerror.h"
@@ -8,7 +9,6 @@
 #include <QBuffer>
 #include <QHash>
 #include <QFile>
-#include <QSaveFile>
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
@@ -907,7 +907,7 @@ void TscXMLDocument::LoadFromFile(const QString &fileName)
 
 void TscXMLDocument::SaveToFile(const QString &fileName) const
 {
-    QSaveFile file(fileName);
+    platform::DurableSaveFile file(fileName);
     if (!file.open(QIODevice::WriteOnly))
         throw ScriptError(QStringLiteral("Cannot create file \"%1\". %2").arg(fileName, file.errorString()));
     SaveToStream(file);

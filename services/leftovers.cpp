@@ -53,6 +53,22 @@ bool holdsDatabaseTemporary(const QString &folder)
                 .isEmpty();
 }
 
+// A file of the program's that is a link is written beside the file it
+// leads to (the durable writer follows links): that folder may hold the
+// temporary a crash left, under the real file's name.
+void sweepBesideLinkTargets(const QString &folder, const QStringList &ownFiles)
+{
+    for (const QString &name : ownFiles) {
+        const QString path = EnsureFolderSlash(folder) + name;
+        if (!QFileInfo(path).isSymLink())
+            continue;
+        const QFileInfo target(platform::writeTargetOf(path));
+        if (!target.fileName().isEmpty())
+            platform::removeSavingLeftovers(target.absolutePath(), {target.fileName()},
+                                            platform::LeftoverNames::OwnOnly);
+    }
+}
+
 // The folders the list names, and those copies were writing into; a
 // copy's note goes once its folder holds no temporary any more (another
 // instance's running copy keeps it).
@@ -65,8 +81,10 @@ void sweepListedFolders()
         return;
     for (const QString &name : list->keys(kListSection)) {
         const QString folder = list->readString(kListSection, name, QString());
-        if (folder.startsWith(QLatin1Char('/')))
+        if (folder.startsWith(QLatin1Char('/'))) {
             platform::removeSavingLeftovers(folder, {kDatabaseFile}, platform::LeftoverNames::OwnOnly);
+            sweepBesideLinkTargets(folder, {kDatabaseFile});
+        }
     }
     const QStringList copies = list->keys(kCopyingSection);
     for (const QString &key : copies) {
@@ -83,15 +101,16 @@ void sweepListedFolders()
 
 void RemoveSavingLeftovers()
 {
-    // Earlier versions left "<file>.XXXXXX" beside these names.
     const QStringList ownFiles{QStringLiteral("settings.txs"), QStringLiteral("databases.ini"), kDatabaseFile};
     QStringList folders{QFileInfo(SettingsFilePath()).absolutePath(), DatabasesFolder(), LiveDatabaseFolder()};
     const QDir homes(DatabasesFolder());
     for (const QString &home : homes.entryList(QDir::Dirs | QDir::NoDotAndDotDot | QDir::NoSymLinks | QDir::Hidden))
         folders << homes.filePath(home);
     folders << BackupFolders();
-    for (const QString &folder : folders)
+    for (const QString &folder : folders) {
         platform::removeSavingLeftovers(folder, ownFiles);
+        sweepBesideLinkTargets(folder, ownFiles);
+    }
     sweepListedFolders();
 }
 

@@ -11,8 +11,11 @@ namespace bralvo::services {
 // list and every home folder, the database folder and the backup folders.
 // In the folders the database list names (folders the user chose) only
 // the database file's own temporaries go, also those of a copy into a
-// folder not listed yet (CopyDatabaseFile). Files of other names are
-// never touched, nor a temporary another running instance holds locked.
+// folder not listed yet (CopyDatabaseFile); where one of the program's
+// files is a link, also beside the file it leads to. Only the writer's
+// marker is taken: a user's copy such as "bralvo_data.txs.zaloha" or
+// "settings.txs.backup" stays, as do files of other names and a
+// temporary another running instance holds locked.
 void RemoveSavingLeftovers();
 
 // Copies a database file to target as ReplaceFile (directorytree.h) does.

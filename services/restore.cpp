@@ -14,10 +14,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
-#include <QTemporaryFile>
-#include <cstdio>
-#include <fcntl.h>
-#include <unistd.h>
+#include <initializer_list>
 
 namespace bralvo::services {
 
@@ -27,22 +24,12 @@ namespace {
 // inflates beyond it is no backup of ours.
 constexpr qint64 kMaxRestoredDumpBytes = qint64(1) << 30;  // 1 GiB
 
-// Removes a database file with its journals.
-void removeDatabaseFiles(const QString &file)
+// Removes a database file's journals, or the file with them.
+void removeDatabaseFiles(const QString &file,
+                         std::initializer_list<const char *> suffixes = {"", "-journal", "-wal", "-shm"})
 {
-    for (const char *suffix : {"", "-journal", "-wal", "-shm"})
+    for (const char *suffix : suffixes)
         QFile::remove(file + QLatin1String(suffix));
-}
-
-// A free name for the replacement in the live file's folder (so the
-// final rename stays on one file system).
-QString reserveTemporaryName(const QString &databaseFile)
-{
-    QTemporaryFile reserved(databaseFile + QStringLiteral(".restore-XXXXXX"));
-    reserved.setAutoRemove(false);
-    if (!reserved.open())
-        throw BackupError(QStringLiteral("Cannot create a file beside %1").arg(databaseFile));
-    return reserved.fileName();
 }
 
 // A hot journal (another connection writing, or changes a crash left that
@@ -53,27 +40,6 @@ void checkNotInUse(const QString &databaseFile)
     if (HasHotJournal(databaseFile) || !ClearColdJournal(databaseFile)
         || QFileInfo::exists(databaseFile + QStringLiteral("-wal")))
         throw BackupError(QStringLiteral("%1 is in use").arg(databaseFile));
-}
-
-// The rename is durable only once its folder is written out: without this
-// a power cut could bring the old database back after "restored".
-void syncFolder(const QString &file)
-{
-    const int handle = ::open(QFile::encodeName(QFileInfo(file).absolutePath()).constData(),
-                              O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (handle < 0)
-        return;
-    ::fsync(handle);
-    ::close(handle);
-}
-
-// The replacement gets the old file's access rights (the temporary file
-// was made private to the user), so others sharing the file keep access.
-void keepPermissions(const QString &databaseFile, const QString &replacement)
-{
-    const QFileInfo old(databaseFile);
-    if (old.isFile() && !QFile::setPermissions(replacement, old.permissions()))
-        throw BackupError(QStringLiteral("Cannot set the rights of %1").arg(replacement));
 }
 
 } // namespace
@@ -93,19 +59,23 @@ void RestoreDatabaseFile(const QString &backupFile, const QString &databaseFile,
         },
         kMaxRestoredDumpBytes, backupFile);
     platform::makeFoldersDurably(QFileInfo(databaseFile).absolutePath());
-    const QString temporary = reserveTemporaryName(databaseFile);
+    // The durable writer's temporary lies beside the file a link leads to,
+    // keeps that file's rights, and is swept by its marker after a crash.
+    platform::DurableFileWriter writer(databaseFile);
+    if (!writer.open())
+        throw BackupError(QStringLiteral("Cannot create a file beside %1").arg(databaseFile));
+    const QString temporary = writer.temporaryName();
     try {
         LoadDumpStream([&reader]() { return reader.next(); }, temporary, schema);
-        keepPermissions(databaseFile, temporary);
-        checkNotInUse(databaseFile);
-        if (std::rename(QFile::encodeName(temporary).constData(),
-                        QFile::encodeName(databaseFile).constData()) != 0)
+        checkNotInUse(platform::writeTargetOf(databaseFile));
+        removeDatabaseFiles(temporary, {"-journal", "-wal", "-shm"});
+        if (!writer.commit())
             throw BackupError(QStringLiteral("Cannot replace %1").arg(databaseFile));
     } catch (...) {
-        removeDatabaseFiles(temporary);
+        writer.cancel();
+        removeDatabaseFiles(temporary, {"-journal", "-wal", "-shm"});
         throw;
     }
-    syncFolder(databaseFile);
 }
 
 void RemoveRestoreLeftovers(const QString &databaseFile)

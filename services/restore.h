@@ -1,9 +1,11 @@
 // Restoring the database from a backup file (backup.h). The backup is
-// built into a temporary database beside the live one, checked (integrity
-// check, the program's schema ProgramHost::restorableSchema()), given the
-// live file's access rights and only then renamed over the live file in
-// one step, its folder synced. Whatever fails, the old database stays as
-// it was.
+// built into the durable writer's temporary (platform/durablefile.h)
+// beside the file the database path leads to (a linked database stays
+// linked and its real file is replaced), checked (integrity check, the
+// program's schema ProgramHost::restorableSchema()) and only then synced
+// and renamed over that file in one step, its folder synced; it keeps the
+// old file's access rights. Whatever fails, the old database stays as it
+// was.
 #pragma once
 
 #include "services/sqldump.h"
@@ -22,9 +24,11 @@ namespace bralvo::services {
 void RestoreDatabaseFile(const QString &backupFile, const QString &databaseFile,
                          const RestorableSchema &schema);
 
-// Removes the temporary files an interrupted restore left beside
-// databaseFile (databaseFile + ".restore-XXXXXX" and its journals), except
-// one that another connection is writing.
+// Removes the temporary files an interrupted restore of an earlier
+// version left beside databaseFile (databaseFile + ".restore-XXXXXX" and
+// its journals), except one that another connection is writing. Today's
+// restore leaves the durable writer's temporaries, which the start-up
+// sweep takes (leftovers.h).
 void RemoveRestoreLeftovers(const QString &databaseFile);
 
 // The menu's restore: a missing backup file does nothing and shows

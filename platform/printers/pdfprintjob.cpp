@@ -1,13 +1,13 @@
 // Drawn print jobs through QPrinter's PDF output and CUPS.
 #include "platform/printers/pdfprintjob.h"
 
+#include "platform/durablesavefile.h"
 #include "platform/printers/cupsjob.h"
 #include "platform/printers/printererror.h"
 
 #include <QDir>
 #include <QPainter>
 #include <QPrinter>
-#include <QSaveFile>
 #include <QTemporaryFile>
 
 namespace bralvo::platform {
@@ -94,7 +94,7 @@ void PdfPrintJob::finishToFile(const QString &path)
     m_pages = 0;
     if (!file)
         throw PrinterError(QStringLiteral("No print job is open."));
-    QSaveFile out(path);
+    DurableSaveFile out(path);
     if (!file->open() || !out.open(QIODevice::WriteOnly) || out.write(file->readAll()) < 0
         || !out.commit())
         throw PrinterError(QStringLiteral("Cannot write the print file %1: %2")

@@ -1,5 +1,6 @@
 #include "report/data/trpdatabindings.h"
 
+#include "platform/durablesavefile.h"
 #include "platform/handleregistry.h"
 #include "platform/stream.h"
 #include "report/data/tdatasetevents.h"
@@ -12,7 +13,6 @@
 #include "script/tscscript.h"
 
 #include <QFile>
-#include <QSaveFile>
 
 namespace bralvo::report {
 
@@ -166,7 +166,7 @@ private:
                     });
         c.AddMethod(QStringLiteral("procedure SaveToFile(const FileName: String)"),
                     [](auto *o, auto &, auto &, TscMethodHelper &h) {
-                        QSaveFile file(textParam(h, 0));
+                        platform::DurableSaveFile file(textParam(h, 0));
                         const QByteArray bytes = as<data::TField>(o)->AsBytes();
                         if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
                             throw platform::StreamError(QStringLiteral("Cannot create file \"%1\"").arg(textParam(h, 0)));

@@ -3,6 +3,7 @@
 // cache added for saving.
 #include "report/engine/trppreviewpages.h"
 
+#include "platform/durablesavefile.h"
 #include "platform/error.h"
 #include "platform/savetarget.h"
 #include "platform/stream.h"
@@ -14,16 +15,15 @@
 #include "report/model/trpserializer.h"
 
 #include <QFile>
-#include <QSaveFile>
 
 namespace bralvo::report {
 
 namespace {
 
-// Writes straight into a QSaveFile, so a failed save leaves the old file.
+// Writes straight into the durable writer, so a failed save leaves the old file.
 class SaveFileStream : public platform::Stream {
 public:
-    explicit SaveFileStream(QSaveFile &file) : m_file(file) {}
+    explicit SaveFileStream(platform::DurableSaveFile &file) : m_file(file) {}
     qint64 read(char *, qint64) override { return 0; }
     void write(const char *data, qint64 count) override
     {
@@ -36,7 +36,7 @@ public:
     void setSize(qint64) override {}
 
 private:
-    QSaveFile &m_file;
+    platform::DurableSaveFile &m_file;
 };
 
 QString boolText(bool v)
@@ -176,7 +176,7 @@ bool TrpPreviewPages::LoadFromFile(const QString &fileName, bool exceptionIfNotF
 void TrpPreviewPages::SaveToFile(const QString &fileName)
 {
     platform::checkSaveTarget(fileName);
-    QSaveFile file(fileName);
+    platform::DurableSaveFile file(fileName);
     if (!file.open(QIODevice::WriteOnly))
         throw platform::StreamError(QStringLiteral("Cannot create file \"%1\". %2").arg(fileName, file.errorString()));
     SaveFileStream stream(file);

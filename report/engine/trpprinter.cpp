@@ -2,12 +2,12 @@
 // and the drawn and raw jobs.
 #include "report/engine/trpprinters.h"
 
+#include "platform/durablesavefile.h"
 #include "platform/printers/papertable.h"
 #include "platform/printers/printererror.h"
 #include "report/model/trpnumberbounds.h"
 #include "services/uitexts.h"
 
-#include <QSaveFile>
 
 #include <cmath>
 
@@ -178,7 +178,7 @@ int TrpPrinter::FinishDocument(bool toPrinter)
             return platform::submitDocumentBytes(m_name, m_documentTitle, pdf,
                                                  QStringLiteral("application/pdf"), m_jobOptions);
         });
-    QSaveFile out(m_outputFileName);
+    platform::DurableSaveFile out(m_outputFileName);
     if (!out.open(QIODevice::WriteOnly) || out.write(pdf) != pdf.size() || !out.commit())
         throw platform::PrinterError(QStringLiteral("Cannot write the print file %1: %2")
                                          .arg(m_outputFileName, out.errorString()));

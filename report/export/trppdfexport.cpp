@@ -2,6 +2,7 @@
 #include "report/export/trppdfexport.h"
 
 #include "platform/classregistry.h"
+#include "platform/durablesavefile.h"
 #include "platform/messageboxseam.h"
 #include "platform/savetarget.h"
 #include "platform/stream.h"
@@ -22,7 +23,6 @@
 #include <QFileInfo>
 #include <QLineEdit>
 #include <QRadioButton>
-#include <QSaveFile>
 
 namespace bralvo::report {
 
@@ -76,7 +76,7 @@ public:
     }
 
 private:
-    QSaveFile m_file;
+    platform::DurableSaveFile m_file;
 };
 
 // "Name (*.pdf)|*.pdf" as a file dialog filter.

@@ -3,6 +3,7 @@
 #include "report/model/trpreport.h"
 
 #include "platform/classregistry.h"
+#include "platform/durablesavefile.h"
 #include "platform/registryini.h"
 #include "platform/savetarget.h"
 #include "platform/stream.h"
@@ -34,7 +35,6 @@
 #include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <new>
 
 namespace bralvo::report {
@@ -558,7 +558,7 @@ void TrpReport::SaveToFile(const QString &fileName)
     platform::checkSaveTarget(fileName);
     platform::MemoryStream bytes;
     SaveToStream(bytes, true, false);
-    QSaveFile file(fileName);
+    platform::DurableSaveFile file(fileName);
     if (!file.open(QIODevice::WriteOnly) || file.write(bytes.data()) != bytes.size() || !file.commit())
         throw platform::StreamError(QStringLiteral("Cannot create file \"%1\". %2").arg(fileName, file.errorString()));
 }

@@ -1,6 +1,7 @@
 // Wide string list: lines, text splitting, streams and form streaming.
 #include "report/model/twidestrings.h"
 
+#include "platform/durablesavefile.h"
 #include "platform/savetarget.h"
 #include "platform/stream.h"
 #include "platform/stringlist.h"
@@ -8,7 +9,6 @@
 #include "platform/valuecodec.h"
 #include "report/model/reporterror.h"
 
-#include <QSaveFile>
 
 namespace bralvo::report {
 
@@ -188,7 +188,7 @@ void TWideStrings::SaveToFile(const QString &fileName) const
     platform::checkSaveTarget(fileName);
     platform::MemoryStream bytes;
     SaveToStream(bytes);
-    QSaveFile file(fileName);
+    platform::DurableSaveFile file(fileName);
     if (!file.open(QIODevice::WriteOnly) || file.write(bytes.data()) != bytes.size() || !file.commit())
         throw platform::StreamError(QStringLiteral("Cannot create file \"%1\". %2").arg(fileName, file.errorString()));
 }

@@ -1,11 +1,11 @@
 // The query builder's core object and its two text forms.
 #include "report/querybuilder/tqbcore.h"
 
+#include "platform/durablesavefile.h"
 #include "report/querybuilder/eqberror.h"
 #include "report/querybuilder/tqbengine.h"
 
 #include <QFile>
-#include <QSaveFile>
 
 namespace bralvo::report {
 
@@ -42,8 +42,8 @@ void TqbCore::SaveToFile(const QString &fileName) const
     QString text;
     for (const QString &item : SaveToStrings())
         text += item + QStringLiteral("\r\n");
-    // QSaveFile: a failed write must not leave half a model file.
-    QSaveFile file(fileName);
+    // Through the durable writer: a failed write must not leave half a model file.
+    platform::DurableSaveFile file(fileName);
     if (!file.open(QIODevice::WriteOnly) || file.write(text.toUtf8()) < 0 || !file.commit())
         throw EqbError(QStringLiteral("Cannot write %1: %2").arg(fileName, file.errorString()));
 }

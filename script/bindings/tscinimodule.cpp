@@ -2,6 +2,7 @@
 #include "script/bindings/tscinimodule.h"
 
 #include "platform/daycount.h"
+#include "platform/durablesavefile.h"
 #include "platform/floattext.h"
 #include "platform/formatdatetime.h"
 #include "platform/parsedatetime.h"
@@ -11,7 +12,6 @@
 #include "script/tscscript.h"
 
 #include <QFileInfo>
-#include <QSaveFile>
 
 namespace bralvo::script {
 
@@ -259,7 +259,7 @@ void TscIniFile::LoadFromBytes(const QByteArray &bytes)
         return;
     }
     // The file takes the lines exactly as the stream holds them.
-    QSaveFile file(m_fileName);
+    platform::DurableSaveFile file(m_fileName);
     if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
         throw platform::StreamError(QStringLiteral("Cannot create file \"%1\"").arg(m_fileName));
     m_ini = platform::IniFile(m_fileName);

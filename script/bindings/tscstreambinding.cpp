@@ -2,10 +2,10 @@
 // buffer holds one byte per character (Latin-1); a text with characters
 // beyond U+00FF is written as UTF-8.
 #include "script/bindings/tscclassesmodule.h"
+#include "platform/durablesavefile.h"
 #include "script/tscclassvariable.h"
 #include "script/tscscript.h"
 
-#include <QSaveFile>
 #include <algorithm>
 
 namespace bralvo::script {
@@ -122,7 +122,7 @@ void registerMemoryMembers(TscClassVariable &cls)
                   }));
     cls.AddMethod(QStringLiteral("procedure SaveToFile(Filename: String)"),
                   member([](auto *obj, TscMethodHelper &h) {
-                      QSaveFile file(textArg(h, 0));
+                      platform::DurableSaveFile file(textArg(h, 0));
                       if (!file.open(QIODevice::WriteOnly) || file.write(memoryOf(obj).data()) < 0 || !file.commit())
                           throw platform::StreamError(QStringLiteral("Cannot create file \"%1\"").arg(textArg(h, 0)));
                       return Variant::null();

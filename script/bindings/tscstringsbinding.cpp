@@ -1,11 +1,11 @@
 // TStrings and TStringList for scripts, over the class library's list.
 #include "platform/stringlist.h"
+#include "platform/durablesavefile.h"
 #include "platform/textfile.h"
 #include "script/bindings/tscclassesmodule.h"
 #include "script/tscclassvariable.h"
 #include "script/tscscript.h"
 
-#include <QSaveFile>
 
 namespace bralvo::script {
 
@@ -92,7 +92,7 @@ void setCommaText(StringList &list, const QString &text)
 
 void saveText(const QString &fileName, const QString &text)
 {
-    QSaveFile file(fileName);
+    platform::DurableSaveFile file(fileName);
     if (!file.open(QIODevice::WriteOnly) || file.write(text.toUtf8()) < 0 || !file.commit())
         throw platform::StreamError(QStringLiteral("Cannot create file \"%1\"").arg(fileName));
 }

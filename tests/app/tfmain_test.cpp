@@ -19,6 +19,7 @@
 #include "services/windowhelpers.h"
 #include "tests/app/appfixture.h"
 #include "tests/app/modalhelper.h"
+#include "tests/support/filecontent.h"
 
 #include <QAction>
 #include <QHash>
@@ -32,7 +33,9 @@
 #include <QMdiSubWindow>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QTemporaryDir>
 #include <QTest>
+#include <sys/stat.h>
 
 using namespace bralvo;
 using app::TfMain;
@@ -130,6 +133,60 @@ TEST_F(TfMainTest, LoneAdministratorWithoutPasswordGetsNoLoginWindow)
     ASSERT_NE(m_main->startMenu(), nullptr);
     EXPECT_FALSE(m_main->statusPanel()->isVisibleTo(m_main.get()));
     EXPECT_EQ(m_main->startMenu()->windowTitle(), services::MessageText(262));
+}
+
+// A data root an earlier installation left, started as the program starts:
+// the user's own copies beside the data (named like the six-letter
+// temporaries earlier versions made, which every start used to delete)
+// stay, a temporary a crashed write left goes, and what every account
+// could read (the umask 022 of an earlier installation) becomes the
+// account's own: files 0600, the data folders 0700. A folder the user
+// chose outside the data root keeps its rights; the backup in it does not.
+TEST_F(TfMainTest, StartKeepsTheUsersCopiesRemovesTheWritersTemporaryAndMakesTheDataPrivate)
+{
+    chooseSlovak();
+    addAdmin();
+    QTemporaryDir chosen;  // a backup folder of the user's choice
+    services::WriteSetting("BackupDirs", "0", m_folders.dataRoot() + "Backups/");
+    services::WriteSetting("BackupDirs", "1", chosen.path() + "/");
+    const QString root = m_folders.dataRoot();
+    const QString data = root + "Data/";
+    const QStringList copies{data + "bralvo_data.txs.zaloha", data + "bralvo_data.txs.backup",
+                             data + "bralvo_data.txs.2024v1", data + "settings.txs.backup"};
+    const QString temporary = data + "bralvo_data.txs.saving-a1B2c3";
+    const QString backup = root + "Backups/2024-01-31_10;00,00_bralvo.txb";
+    const QString chosenBackup = chosen.filePath("2024-01-31_10;00,00_bralvo.txb");
+    for (const QString &file : copies + QStringList{temporary, backup, chosenBackup}) {
+        QFile out(file);
+        ASSERT_TRUE(out.open(QIODevice::WriteOnly)) << file.toStdString();
+        out.write("the user's");
+    }
+    const auto modeOf = [](const QString &path) {
+        struct stat info {};
+        return ::stat(QFile::encodeName(path).constData(), &info) == 0 ? info.st_mode & 07777 : mode_t(0);
+    };
+    const auto setMode = [](const QString &path, mode_t mode) {
+        ASSERT_EQ(::chmod(QFile::encodeName(path).constData(), mode), 0) << path.toStdString();
+    };
+    const QStringList files{data + "bralvo_data.txs", data + "settings.txs", backup, chosenBackup};
+    const QStringList folders{root, data, root + "Backups"};
+    for (const QString &file : files)
+        setMode(file, 0644);
+    for (const QString &folder : folders)
+        setMode(folder, 0755);
+    setMode(chosen.path(), 0755);
+
+    test::NoModalExpected noLogin;
+    EXPECT_EQ(start(), Outcome::Started);
+
+    for (const QString &copy : copies)
+        EXPECT_EQ(test::fileContent(copy), "the user's") << copy.toStdString();
+    EXPECT_FALSE(QFileInfo::exists(temporary));
+    for (const QString &file : files)
+        EXPECT_EQ(modeOf(file), mode_t(0600)) << file.toStdString();
+    for (const QString &folder : folders)
+        EXPECT_EQ(modeOf(folder), mode_t(0700)) << folder.toStdString();
+    EXPECT_EQ(modeOf(chosen.path()), mode_t(0755));
 }
 
 TEST_F(TfMainTest, CaptionShowsVersionThenUser)

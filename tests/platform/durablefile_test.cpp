@@ -1,6 +1,7 @@
 // Durable file replacement: the old file stays until the new one is whole,
 // rights are kept, and only the program's own temporaries count as leftovers.
 #include "platform/durablefile.h"
+#include "platform/durablesavefile.h"
 
 #include <QDir>
 #include <QFile>
@@ -91,7 +92,10 @@ TEST(DurableFile, AWriterDroppedBeforeCommitLeavesTheOldFileAndNoTemporary)
     EXPECT_FALSE(replaceFileDurably(dir.filePath("no/such/folder/file"), "x"));
 }
 
-TEST(DurableFile, ACopyReplacesTheTargetInOneStepWithTheSourcesRights)
+// A copy of the program's data is private whatever its source had: an
+// earlier installation's database readable by every account made copies
+// (moves, backups of the database list) as open as itself.
+TEST(DurableFile, ACopyReplacesTheTargetInOneStepAndIsPrivate)
 {
     QTemporaryDir dir;
     const QString source = dir.filePath("live.txs");
@@ -99,29 +103,124 @@ TEST(DurableFile, ACopyReplacesTheTargetInOneStepWithTheSourcesRights)
     QByteArray big(700 * 1024, 'x');  // more than one read piece
     big[1234] = 'y';
     writeFileContent(source, big);
-    QFile::setPermissions(source, QFile::ReadOwner | QFile::WriteOwner);
+    ::chmod(QFile::encodeName(source).constData(), 0644);
     writeFileContent(target, "old copy");
+    ::chmod(QFile::encodeName(target).constData(), 0664);
     ASSERT_TRUE(copyFileDurably(source, target));
     EXPECT_EQ(fileContent(target), big);
-    EXPECT_EQ(rights(target), QFile::ReadOwner | QFile::WriteOwner);
+    EXPECT_EQ(modeOf(target), mode_t(0600));
+    EXPECT_EQ(modeOf(source), mode_t(0644));
+    ASSERT_TRUE(copyFileDurably(source, dir.filePath("new.txs")));
+    EXPECT_EQ(modeOf(dir.filePath("new.txs")), mode_t(0600));
     EXPECT_FALSE(copyFileDurably(dir.filePath("missing"), target));
     EXPECT_EQ(fileContent(target), big);
-    EXPECT_EQ(names(dir), (QStringList{"copy.txs", "live.txs"}));
+    EXPECT_EQ(names(dir), (QStringList{"copy.txs", "live.txs", "new.txs"}));
 }
 
+// Only names carrying the writer's marker are its temporaries. A user's
+// copies beside the program's files ("settings.txs.backup",
+// "bralvo_data.txs.zaloha") look like the six-letter temporaries of
+// earlier versions and used to go at every start; they stay. A database
+// built in a temporary leaves its journals, which go with it.
 TEST(DurableFile, OnlyTheProgramsOwnTemporariesAreRemovedAsLeftovers)
 {
     QTemporaryDir dir;
-    for (const char *name : {"settings.txs", "settings.txs.saving-a1B2c3", "databases.ini.saving-zzzzzz",
-                             "settings.txs.Ab12Cd", "notes.txt.Ab12Cd", "settings.txs.saving-short",
-                             "report.saving-abcdef.pdf", "settings.txs.Ab12Cde", "settings.txs.copying",
-                             "notes.txt.copying"})
+    const QStringList removed{"settings.txs.saving-a1B2c3", "databases.ini.saving-zzzzzz",
+                              "bralvo_data.txs.saving-Qw12er-journal", "bralvo_data.txs.saving-Qw12er-wal"};
+    const QStringList kept{"settings.txs", "settings.txs.Ab12Cd", "settings.txs.backup", "settings.txs.v2024a",
+                           "bralvo_data.txs.zaloha", "bralvo_data.txs.backup", "bralvo_data.txs.2024v1",
+                           "bralvo_data.txs-journal", "notes.txt.Ab12Cd", "settings.txs.saving-short",
+                           "report.saving-abcdef.pdf", "settings.txs.Ab12Cde", "settings.txs.copying",
+                           "settings.txs.saving-a1B2c3-notes"};
+    for (const QString &name : removed + kept)
         writeFileContent(dir.filePath(name), "x");
     QDir().mkpath(dir.filePath("folder.saving-abcdef"));
-    removeSavingLeftovers(dir.path(), {"settings.txs"});
-    EXPECT_EQ(names(dir), (QStringList{"notes.txt.Ab12Cd", "notes.txt.copying", "report.saving-abcdef.pdf", "settings.txs",
-                                       "settings.txs.Ab12Cde", "settings.txs.saving-short"}));
+    removeSavingLeftovers(dir.path(), {"settings.txs", "bralvo_data.txs"});
+    QStringList expected = kept;
+    expected.sort();
+    EXPECT_EQ(names(dir), expected);
     EXPECT_TRUE(QDir(dir.filePath("folder.saving-abcdef")).exists());
+}
+
+// The journal of a temporary a running writer still holds stays with it.
+TEST(DurableFile, TheJournalOfARunningWritersTemporaryStays)
+{
+    QTemporaryDir dir;
+    DurableFileWriter writer(dir.filePath("bralvo_data.txs"));
+    ASSERT_TRUE(writer.open());
+    const QString journal = writer.temporaryName() + "-journal";
+    writeFileContent(journal, "a journal at work");
+    removeSavingLeftovers(dir.path(), {"bralvo_data.txs"}, LeftoverNames::OwnOnly);
+    EXPECT_TRUE(QFileInfo::exists(writer.temporaryName()));
+    EXPECT_TRUE(QFileInfo::exists(journal));
+    QFile::remove(journal);
+    ASSERT_TRUE(writer.commit());
+}
+
+// Others' rights go from the program's existing files and folders; the
+// owner's stay as they were (a read-only file stays read-only).
+TEST(DurableFile, KeepToOwnerTakesOnlyTheRightsOfOthers)
+{
+    QTemporaryDir dir;
+    struct Case {
+        const char *name;
+        bool folder;
+        mode_t before, after;
+    };
+    const Case cases[] = {
+        {"shared.txs", false, 0644, 0600}, {"group.txs", false, 0660, 0600}, {"private.txs", false, 0600, 0600},
+        {"readonly.txs", false, 0444, 0400}, {"Data", true, 0755, 0700},       {"Backups", true, 0700, 0700},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString path = dir.filePath(c.name);
+        if (c.folder)
+            ASSERT_TRUE(QDir().mkdir(path));
+        else
+            writeFileContent(path, "x");
+        ASSERT_EQ(::chmod(QFile::encodeName(path).constData(), c.before), 0);
+        EXPECT_TRUE(keepToOwner(path));
+        EXPECT_EQ(modeOf(path), c.after);
+    }
+    const QString linked = dir.filePath("linked.txs");
+    ASSERT_TRUE(QFile::link(dir.filePath("group.txs"), linked));
+    ::chmod(QFile::encodeName(dir.filePath("group.txs")).constData(), 0644);
+    EXPECT_TRUE(keepToOwner(linked));
+    EXPECT_EQ(modeOf(dir.filePath("group.txs")), mode_t(0600));
+    EXPECT_FALSE(keepToOwner(dir.filePath("missing")));
+}
+
+// The device form of the writer: pieces, a seek back to patch a header,
+// nothing visible before commit; through a link; dropped, the old file stays.
+TEST(DurableFile, TheSaveDeviceWritesInPiecesAndSeeksBack)
+{
+    QTemporaryDir dir;
+    const QString real = dir.filePath("real.pdf");
+    const QString path = dir.filePath("export.pdf");
+    writeFileContent(real, "old");
+    ASSERT_TRUE(QFile::link(real, path));
+    {
+        DurableSaveFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        EXPECT_EQ(file.write("xxxx body"), 9);
+        ASSERT_TRUE(file.seek(0));
+        EXPECT_EQ(file.write("head"), 4);
+        EXPECT_EQ(file.size(), 9);
+        EXPECT_EQ(fileContent(real), "old");
+    }
+    EXPECT_EQ(fileContent(real), "old");
+    DurableSaveFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("xxxx body");
+    file.seek(0);
+    file.write("head");
+    ASSERT_TRUE(file.commit());
+    EXPECT_TRUE(QFileInfo(path).isSymLink());
+    EXPECT_EQ(fileContent(real), "head body");
+    EXPECT_EQ(names(dir), (QStringList{"export.pdf", "real.pdf"}));
+    DurableSaveFile missing(dir.filePath("no/such/folder/file"));
+    EXPECT_FALSE(missing.open(QIODevice::WriteOnly));
+    EXPECT_FALSE(missing.commit());
 }
 
 TEST(DurableFile, ARenameReachesBothFolders)

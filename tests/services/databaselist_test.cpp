@@ -201,26 +201,38 @@ TEST_F(DatabaseListTest, ManagerAtStartOnlyWithSeveralDatabases)
 }
 
 // What an interrupted replacement left goes at the next start, in every
-// folder of the program; files of other names stay.
+// folder of the program and beside the file a linked database leads to;
+// files of other names stay, and so do the user's own copies beside the
+// program's files, which the six-letter pattern of earlier versions'
+// temporaries used to take ("settings.txs.Xy34Zw", "bralvo_data.txs.zaloha").
 TEST_F(DatabaseListTest, TheNextStartRemovesOnlyTheProgramsOwnTemporaries)
 {
     const QString home = HomeFolder("Firma");
     const QString backups = DataRoot + "Backups/";
-    const QStringList leftovers{SettingsFilePath() + ".saving-Ab12Cd", SettingsFilePath() + ".Xy34Zw",
-                                DatabaseListFile() + ".saving-000000", home + "settings.txs.copying",
+    QTemporaryDir otherDisk;
+    const QString realDatabase = otherDisk.filePath("firma.db");
+    const QStringList leftovers{SettingsFilePath() + ".saving-Ab12Cd", DatabaseListFile() + ".saving-000000",
                                 home + "settings.txs.saving-qwerty", backups + "backup.gz.saving-a1b2c3",
-                                LiveDatabaseFolder() + "bralvo_data.txs.copying"};
-    const QStringList kept{SettingsFilePath(), DataRoot + "Data/notes.txt.Ab12Cd", home + "settings.txs",
-                           backups + "backup.gz", backups + "backup.gz.saving-"};
+                                LiveDatabaseFolder() + "bralvo_data.txs.saving-Zz99zz-journal",
+                                realDatabase + ".saving-L1nked"};
+    const QStringList kept{SettingsFilePath(), SettingsFilePath() + ".Xy34Zw", SettingsFilePath() + ".backup",
+                           DataRoot + "Data/notes.txt.Ab12Cd", home + "settings.txs", home + "settings.txs.copying",
+                           LiveDatabaseFolder() + "bralvo_data.txs.copying",
+                           LiveDatabaseFolder() + "bralvo_data.txs.zaloha",
+                           backups + "backup.gz", backups + "backup.gz.saving-", realDatabase,
+                           otherDisk.filePath("thesis.odt.saving-a1b2c3")};
     QDir().mkpath(home);
     QDir().mkpath(backups);
+    QDir().mkpath(LiveDatabaseFolder());
     for (const QString &file : leftovers + kept)
         writeFileContent(file, "x");
+    ASSERT_TRUE(QFile::link(realDatabase, LiveDatabaseFile()));
     RemoveSavingLeftovers();
     for (const QString &file : leftovers)
         EXPECT_FALSE(QFile::exists(file)) << file.toStdString();
     for (const QString &file : kept)
         EXPECT_TRUE(QFile::exists(file)) << file.toStdString();
+    EXPECT_TRUE(QFileInfo(LiveDatabaseFile()).isSymLink());
 }
 
 // The live settings and the database list kept elsewhere and linked into

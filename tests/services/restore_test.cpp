@@ -157,6 +157,31 @@ TEST(RestoreFile, RestoredFileKeepsItsRights)
     EXPECT_EQ(runTool("sqlite3", {target, "SELECT a FROM t;"}), "1\n");
 }
 
+// A database kept on another disk and linked into the data folder: the
+// restore used to put a plain file in the link's place and leave the real
+// database with its old content. The link stays, its file gets the
+// backup, and only the two names are left.
+TEST(RestoreFile, ALinkedDatabaseStaysLinkedAndItsFileIsRestored)
+{
+    QTemporaryDir dir;
+    QTemporaryDir otherDisk;
+    const QString source = dir.filePath("source.db");
+    runTool("sqlite3", {source, "CREATE TABLE t(a); INSERT INTO t VALUES('backed up');"});
+    const QString backup = dir.filePath("l_bralvo.txb");
+    WriteBackup(source, backup);
+    const QString real = otherDisk.filePath("firma.db");
+    runTool("sqlite3", {real, "CREATE TABLE t(a); INSERT INTO t VALUES('old');"});
+    const QString linked = dir.filePath("bralvo_data.txs");
+    ASSERT_TRUE(QFile::link(real, linked));
+    RestoreDatabaseFile(backup, linked, {{"t"}, {}, 0});
+    EXPECT_TRUE(QFileInfo(linked).isSymLink());
+    EXPECT_EQ(QFileInfo(linked).symLinkTarget(), real);
+    EXPECT_EQ(runTool("sqlite3", {real, "SELECT a FROM t;"}), "backed up\n");
+    EXPECT_EQ(QDir(otherDisk.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"firma.db"});
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden | QDir::System),
+              (QStringList{"bralvo_data.txs", "l_bralvo.txb", "source.db"}));
+}
+
 TEST_F(RestoreTest, MissingBackupFileDoesNothing)
 {
     openLiveDatabase();
