@@ -33,6 +33,24 @@ QString randomLetters()
 }
 
 constexpr mode_t kPrivateFile = 0600;
+
+// The process's umask, read without setting it (umask() would change it
+// for every thread for a moment); 022 where /proc does not say.
+mode_t currentUmask()
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (status.open(QIODevice::ReadOnly)) {
+        for (QByteArray line = status.readLine(); !line.isEmpty(); line = status.readLine()) {
+            if (line.startsWith("Umask:")) {
+                bool ok = false;
+                const uint mask = line.mid(6).trimmed().toUInt(&ok, 8);
+                if (ok)
+                    return mode_t(mask & 0777);
+            }
+        }
+    }
+    return 022;
+}
 constexpr mode_t kPrivateFolder = 0700;
 
 // Opens a new temporary beside path and locks it. A sweep of another
@@ -155,7 +173,8 @@ bool DurableFileWriter::open()
     // is private, whatever the umask took away or left.
     struct stat old {};
     const bool replaces = ::stat(encoded(m_target).constData(), &old) == 0 && S_ISREG(old.st_mode);
-    ::fchmod(m_handle, replaces ? old.st_mode & 07777 : kPrivateFile);
+    const mode_t fresh = m_newFileShared ? (0666 & ~currentUmask()) : kPrivateFile;
+    ::fchmod(m_handle, replaces ? old.st_mode & 07777 : fresh);
     return true;
 }
 

@@ -39,8 +39,12 @@ public:
     // Creates the temporary beside the file path leads to (through its
     // links); false when that folder is missing or not writable, or the
     // links go round in a loop. The temporary gets the rights of the file
-    // it replaces, or 0600 for a new file.
+    // it replaces, or 0600 for a new file (see makeNewFileShared).
     bool open();
+    // Before open(): a new file gets the rights the umask leaves (0666
+    // less the umask) instead of 0600. For documents the user names
+    // (exports, saved reports), which are the user's, not the program's.
+    void makeNewFileShared() { m_newFileShared = true; }
     // Makes the temporary 0600, whatever the file it replaces had: a copy
     // of the program's data is private whatever its source.
     bool makePrivate();
@@ -70,6 +74,7 @@ private:
     int m_handle = -1;
     bool m_failed = false;
     bool m_folderSynced = false;
+    bool m_newFileShared = false;
 };
 
 // The file a write to path reaches: path made absolute, with the symbolic

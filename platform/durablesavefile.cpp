@@ -3,7 +3,10 @@
 
 namespace bralvo::platform {
 
-DurableSaveFile::DurableSaveFile(const QString &path) : m_writer(path) {}
+DurableSaveFile::DurableSaveFile(const QString &path) : m_writer(path)
+{
+    m_writer.makeNewFileShared();
+}
 
 DurableSaveFile::~DurableSaveFile()
 {

@@ -3,7 +3,8 @@
 // patch a size): the bytes go to the writer's temporary, commit() puts
 // them in place. Use it where QSaveFile would be used: unlike QSaveFile
 // it syncs the folder after the rename, names its temporary so that the
-// start-up sweep knows it, and makes a new file private (0600).
+// start-up sweep knows it. The files it writes are documents the user
+// names, so a new one gets the umask's rights as QSaveFile gave it.
 #pragma once
 
 #include "platform/durablefile.h"

@@ -223,6 +223,29 @@ TEST(DurableFile, TheSaveDeviceWritesInPiecesAndSeeksBack)
     EXPECT_FALSE(missing.commit());
 }
 
+// An export is the user's document: a new one gets the umask's rights like
+// any file the user saves, while a replaced one keeps the rights it had.
+TEST(DurableFile, TheSaveDeviceGivesANewDocumentTheUmasksRights)
+{
+    QTemporaryDir dir;
+    const mode_t previous = ::umask(027);
+    const auto save = [](const QString &path) {
+        DurableSaveFile file(path);
+        return file.open(QIODevice::WriteOnly) && file.write("pdf") == 3 && file.commit();
+    };
+    const QString fresh = dir.filePath("new.pdf");
+    const bool savedFresh = save(fresh);
+    const QString kept = dir.filePath("kept.pdf");
+    writeFileContent(kept, "old");
+    ::chmod(kept.toLocal8Bit().constData(), 0604);
+    const bool savedKept = save(kept);
+    ::umask(previous);
+    ASSERT_TRUE(savedFresh);
+    ASSERT_TRUE(savedKept);
+    EXPECT_EQ(modeOf(fresh), mode_t(0640));
+    EXPECT_EQ(modeOf(kept), mode_t(0604));
+}
+
 TEST(DurableFile, ARenameReachesBothFolders)
 {
     QTemporaryDir dir;
