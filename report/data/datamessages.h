@@ -1,7 +1,9 @@
 // The user's texts of the data-access layer's failures that are the
 // server's or the clock's rather than the statement's, in the program's
 // language (the numbered message table). A driver's own words follow on
-// a line of their own when it said anything.
+// a line of their own when it said anything. Also called on the thread
+// of an ODBC job while its caller waits: the tables change only when a
+// language is loaded, never while data is read.
 #pragma once
 
 #include <QString>
