@@ -68,8 +68,6 @@ struct Installed {
 // A list report over one query: a row of fields joined by " | " a record.
 struct BooksReport : Installed {
     TrpReport report{nullptr};
-    TrpADODatabase *database = nullptr;
-    TrpADOQuery *query = nullptr;
 
     explicit BooksReport(const QString &connectionString, const char *table = "kniha",
                          const std::vector<const char *> &columns = {"id", "nazov", "poznamka", "vydana", "pridana",
@@ -78,10 +76,10 @@ struct BooksReport : Installed {
         report.EngineOptions()->SetNewSilentMode(simSilent);
         auto *data = new TrpDataPage(&report);
         data->setName(QStringLiteral("Data"));
-        database = new TrpADODatabase(data);
+        auto *database = new TrpADODatabase(data);
         database->setName(QStringLiteral("ADODatabase1"));
         database->SetDatabaseName(connectionString);
-        query = new TrpADOQuery(data);
+        auto *query = new TrpADOQuery(data);
         query->setName(QStringLiteral("ADOQuery1"));
         query->SetUserName(QStringLiteral("Books"));
         query->SetDatabase(database);
@@ -101,6 +99,11 @@ struct BooksReport : Installed {
             fields.append(QStringLiteral("[Books.\"%1\"]").arg(QLatin1String(name)));
         memo->SetText(fields.join(QStringLiteral(" | ")));
     }
+
+    // The report's objects by name: a run reloads the definition, so
+    // objects made before it are gone after it.
+    TrpADODatabase *database() const { return dynamic_cast<TrpADODatabase *>(report.FindObject(QStringLiteral("ADODatabase1"))); }
+    TrpADOQuery *query() const { return dynamic_cast<TrpADOQuery *>(report.FindObject(QStringLiteral("ADOQuery1"))); }
 
     // The memo texts of every prepared page, in order; the errors when
     // the report did not prepare.
@@ -384,7 +387,8 @@ TEST_F(PostgresOdbc, ServerSilentAfterTheLoginEndsPreparationWithAnError)
         viaProxy.replace(QStringLiteral("Port=%1;").arg(cluster.port()), QStringLiteral("Port=%1;").arg(proxy.port()));
         ASSERT_NE(viaProxy, direct);
         BooksReport books(viaProxy);
-        books.query->SetCommandTimeout(5);
+        ASSERT_TRUE(books.query() && books.database());
+        books.query()->SetCommandTimeout(5);
         QElapsedTimer clock;
         clock.start();
         QStringList got;
@@ -398,14 +402,50 @@ TEST_F(PostgresOdbc, ServerSilentAfterTheLoginEndsPreparationWithAnError)
         EXPECT_TRUE(error.startsWith(QStringLiteral("not prepared: "))) << error.toStdString();
         EXPECT_TRUE(error.contains(QStringLiteral("Databázový server neodpovedal ani "))) << error.toStdString();
         EXPECT_LT(ms, 30000) << "a hang";
-        EXPECT_FALSE(books.database->Connected());
 
         // The held connection ends, and the driver's thread returns into
         // a job that was given up; the report goes on on a new connection.
         proxy.stop();
-        books.database->SetDatabaseName(direct);
+        ASSERT_TRUE(books.database());
+        books.database()->SetDatabaseName(direct);
         EXPECT_EQ(books.pageText(), expected);
     }
+}
+
+// A connection whose server stopped answering is dropped: it no longer
+// counts as connected, and its next use opens a new one, which works
+// while the old one's call still waits in the driver.
+TEST_F(PostgresOdbc, AConnectionWhoseServerStoppedAnsweringIsOpenedAnew)
+{
+    ASSERT_TRUE(cluster.exec(QString::fromUtf8(kBooks)).isEmpty());
+    bralvo::test::HoldingProxy proxy(cluster.port(), "from kniha");
+    ASSERT_NE(proxy.port(), 0);
+    const QString direct = cluster.connectionString(QLatin1String(bralvo::test::kPostgresUnicodeDriver));
+    QString viaProxy = direct;
+    viaProxy.replace(QStringLiteral("Port=%1;").arg(cluster.port()), QStringLiteral("Port=%1;").arg(proxy.port()));
+    TADOConnection connection;
+    connection.SetConnectionString(viaProxy);
+    TADOQuery query;
+    query.SetConnection(&connection);
+    query.SetCommandTimeout(2);
+    query.SetSQLText(QStringLiteral("select id from kniha"));
+    {
+        HangGuard guard(180, "a query through the holding proxy");
+        try {
+            query.Open();
+            ADD_FAILURE() << "the query ran";
+        } catch (const DataError &e) {
+            EXPECT_TRUE(e.userText().startsWith(QStringLiteral("Databázový server neodpovedal ani po 6 s.")))
+                << e.userText().toStdString();
+        }
+    }
+    ASSERT_TRUE(proxy.holding());
+    EXPECT_FALSE(connection.Connected());
+    EXPECT_FALSE(query.Active());
+    query.SetSQLText(QStringLiteral("select count(*) from pg_class where relname = 'kniha'"));
+    query.Open();
+    EXPECT_TRUE(connection.Connected());
+    EXPECT_EQ(query.Fields()->Fields(0)->AsString(), QStringLiteral("1"));
 }
 
 // The same boolean column printed "True" and "False" through SQLite and
