@@ -49,6 +49,12 @@ constexpr AddedText addedTexts[] = {
     // Database servers and mail: 640-659
     {640, "Poštový server odpovedal: %s"},
     {641, "Meno a e-mail musia byť zadané v jednom riadku."},
+    {645, "Príkaz databázy nebol dokončený v časovom limite %s s."},
+    {646, "Databázový server neodpovedal ani po %s s. Spojenie s ním bolo ukončené; pri ďalšom čítaní údajov "
+          "sa nadviaže nové spojenie."},
+    {647, "Prihlásenie k databázovému serveru nebolo dokončené do %s s."},
+    {648, "Správa ovládača databázy: %s"},
+    {649, "Spojenie s databázou nie je otvorené."},
 
     // Bills and typed values: 660-679
     {660, "Zálohovú faktúru \"%s\" nemožno odpočítať: je vystavená v mene %s, no hlavná mena faktúry je %s."},

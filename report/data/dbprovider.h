@@ -51,6 +51,9 @@ public:
     virtual std::unique_ptr<RowSet> callProcedure(const QString &name, const Command &args) = 0;
     // The identifier as the database quotes it.
     virtual QString quoteName(const QString &name) const;
+    // The server stopped answering a call, which was given up: the
+    // connection is dropped and never used again (a new one is opened).
+    virtual bool lost() const { return false; }
 };
 
 // A new, closed provider for the connection string's kind.

@@ -1,6 +1,8 @@
 #include "report/data/odbcprovider.h"
 
 #include "report/data/dataerror.h"
+#include "report/data/datamessages.h"
+#include "report/data/odbcboundedcalls.h"
 
 #include "platform/textcodec.h"
 
@@ -10,24 +12,20 @@
 #include <sqlext.h>
 #include <sqlucode.h>
 
-#include <chrono>
 #include <clocale>
-#include <condition_variable>
-#include <mutex>
-#include <thread>
+#include <functional>
+#include <memory>
+#include <vector>
 
 namespace bralvo::data {
 
 namespace {
 
+using odbc::Calls;
+
 // How long a connection may take to log in, and to answer any other
 // request than a statement: ADO's default.
-constexpr int kLoginTimeoutSeconds = 15;
-// A driver that ignores the query time-out is cancelled this much later.
-constexpr int kCancelGraceMs = 1000;
-
-const QString kCommandTimeoutText = QStringLiteral("Command timeout expired");
-const QString kLoginTimeoutText = QStringLiteral("Login timeout expired");
+constexpr int kConnectionTimeoutSeconds = 15;
 
 static_assert(sizeof(SQLWCHAR) == sizeof(char16_t), "unixODBC with UTF-16 wide characters");
 
@@ -55,14 +53,27 @@ QString diagnostics(SQLSMALLINT handleType, SQLHANDLE handle, QString *state = n
     return texts.isEmpty() ? QStringLiteral("ODBC call failed") : texts.join(u' ');
 }
 
-// A statement handle freed however the caller leaves.
+// A statement of a job, freed when the job leaves it (unless the job was
+// given up). Its calls that may wait on the server are bounded by its
+// time-out; 0 leaves them without a bound, as CommandTimeout 0 asks.
 struct Statement {
+    Calls &calls;
     SQLHSTMT h = SQL_NULL_HSTMT;
     int timeoutSeconds = 0;
+
+    explicit Statement(Calls &c) : calls(c) {}
     ~Statement()
     {
-        if (h != SQL_NULL_HSTMT)
+        if (h != SQL_NULL_HSTMT && calls.settle())
             SQLFreeHandle(SQL_HANDLE_STMT, h);
+    }
+    Statement(const Statement &) = delete;
+    Statement &operator=(const Statement &) = delete;
+
+    template <class F>
+    SQLRETURN wait(F &&f) const
+    {
+        return calls.call(timeoutSeconds, h, std::forward<F>(f));
     }
     void check(SQLRETURN rc) const
     {
@@ -71,10 +82,11 @@ struct Statement {
         QString state;
         const QString text = diagnostics(SQL_HANDLE_STMT, h, &state);
         // PostgreSQL's drivers run the query time-out as the server's
-        // statement time-out, which ends as a cancelled statement.
+        // statement time-out, which ends as a cancelled statement; a
+        // driver that ignored it was cancelled by the watch.
         const bool timedOut = state == QLatin1String("HYT00") || state == QLatin1String("HYT01") ||
-                              (timeoutSeconds > 0 && state == QLatin1String("57014"));
-        throw DataError(timedOut ? kCommandTimeoutText : text);
+                              (timeoutSeconds > 0 && (state == QLatin1String("57014") || calls.cancelled()));
+        throw DataError(timedOut ? commandTimeoutText(timeoutSeconds, text) : text);
     }
     QString state() const
     {
@@ -92,61 +104,6 @@ bool refusesCType(const QString &state)
     return state == QLatin1String("07006") || state == QLatin1String("HY003") || state == QLatin1String("HYC00");
 }
 
-// Cancels the statement from a second thread when the driver lets a call
-// run past the query time-out (drivers may ignore the attribute): ODBC
-// allows SQLCancel on a statement that another thread is running.
-class CancelWatchdog {
-public:
-    CancelWatchdog(SQLHSTMT statement, int timeoutSeconds)
-    {
-        if (timeoutSeconds <= 0)
-            return;
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(timeoutSeconds) +
-                              std::chrono::milliseconds(kCancelGraceMs);
-        m_thread = std::thread([this, statement, deadline] {
-            std::unique_lock lock(m_mutex);
-            if (m_wake.wait_until(lock, deadline, [this] { return m_done; }))
-                return;
-            m_fired = true;
-            SQLCancel(statement);
-        });
-    }
-    ~CancelWatchdog() { stop(); }
-    CancelWatchdog(const CancelWatchdog &) = delete;
-    CancelWatchdog &operator=(const CancelWatchdog &) = delete;
-
-    // True when the watchdog had to cancel the call.
-    bool stop()
-    {
-        if (!m_thread.joinable())
-            return false;
-        {
-            std::lock_guard lock(m_mutex);
-            m_done = true;
-        }
-        m_wake.notify_all();
-        m_thread.join();
-        return m_fired;
-    }
-
-private:
-    std::mutex m_mutex;
-    std::condition_variable m_wake;
-    bool m_done = false;
-    bool m_fired = false;
-    std::thread m_thread;
-};
-
-// Runs the prepared statement within its time-out.
-SQLRETURN executeTimed(const Statement &st)
-{
-    CancelWatchdog watchdog(st.h, st.timeoutSeconds);
-    const SQLRETURN rc = SQLExecute(st.h);
-    if (watchdog.stop())
-        throw DataError(kCommandTimeoutText);
-    return rc;
-}
-
 // Narrow text from a driver: UTF-8 when it is valid (what the driver
 // manager uses under a UTF-8 locale and PostgreSQL's default client
 // encoding), else the program's 8-bit code page.
@@ -155,28 +112,47 @@ QString fromNarrow(const QByteArray &bytes)
     return platform::isValidUtf8(bytes) ? QString::fromUtf8(bytes) : platform::decodeText(bytes, platform::kWindows1250);
 }
 
+// A call on the connection that may wait on the server.
+SQLRETURN connectionCall(Calls &calls, const std::function<SQLRETURN()> &f)
+{
+    return calls.call(kConnectionTimeoutSeconds, SQL_NULL_HSTMT, f);
+}
+
+SQLRETURN setConnectionAttribute(Calls &calls, SQLHDBC dbc, SQLINTEGER attribute, SQLULEN value)
+{
+    return connectionCall(calls, [&] {
+        return SQLSetConnectAttrW(dbc, attribute, reinterpret_cast<SQLPOINTER>(value), 0);
+    });
+}
+
 // Opening a dataset must not change the database: the driver is told the
 // connection only reads (drivers that honour it refuse a write), and a
-// transaction of its own is rolled back whatever the statement did.
-class ReadOnlyTransaction {
-public:
-    explicit ReadOnlyTransaction(SQLHDBC dbc) : m_dbc(dbc)
-    {
-        SQLSetConnectAttrW(dbc, SQL_ATTR_AUTOCOMMIT, reinterpret_cast<SQLPOINTER>(SQL_AUTOCOMMIT_OFF), 0);
-        SQLSetConnectAttrW(dbc, SQL_ATTR_ACCESS_MODE, reinterpret_cast<SQLPOINTER>(SQL_MODE_READ_ONLY), 0);
+// transaction of its own is rolled back whatever the statement did. A
+// failure of the rollback is told unless the read failed first.
+template <class F>
+void readOnly(Calls &calls, SQLHDBC dbc, F &&read)
+{
+    setConnectionAttribute(calls, dbc, SQL_ATTR_AUTOCOMMIT, SQL_AUTOCOMMIT_OFF);
+    setConnectionAttribute(calls, dbc, SQL_ATTR_ACCESS_MODE, SQL_MODE_READ_ONLY);
+    std::exception_ptr failure;
+    try {
+        read();
+    } catch (...) {
+        failure = std::current_exception();
     }
-    ~ReadOnlyTransaction()
-    {
-        SQLEndTran(SQL_HANDLE_DBC, m_dbc, SQL_ROLLBACK);
-        SQLSetConnectAttrW(m_dbc, SQL_ATTR_ACCESS_MODE, reinterpret_cast<SQLPOINTER>(SQL_MODE_READ_WRITE), 0);
-        SQLSetConnectAttrW(m_dbc, SQL_ATTR_AUTOCOMMIT, reinterpret_cast<SQLPOINTER>(SQL_AUTOCOMMIT_ON), 0);
+    try {
+        const SQLRETURN rc = connectionCall(calls, [&] { return SQLEndTran(SQL_HANDLE_DBC, dbc, SQL_ROLLBACK); });
+        setConnectionAttribute(calls, dbc, SQL_ATTR_ACCESS_MODE, SQL_MODE_READ_WRITE);
+        setConnectionAttribute(calls, dbc, SQL_ATTR_AUTOCOMMIT, SQL_AUTOCOMMIT_ON);
+        if (!SQL_SUCCEEDED(rc) && !failure)
+            throw DataError(diagnostics(SQL_HANDLE_DBC, dbc));
+    } catch (...) {
+        if (!failure)
+            throw;
     }
-    ReadOnlyTransaction(const ReadOnlyTransaction &) = delete;
-    ReadOnlyTransaction &operator=(const ReadOnlyTransaction &) = delete;
-
-private:
-    SQLHDBC m_dbc;
-};
+    if (failure)
+        std::rethrow_exception(failure);
+}
 
 // Parameter buffers that must live until the statement has run.
 struct BoundValue {
@@ -230,13 +206,13 @@ bool bindAll(const Statement &st, const Command &command, std::vector<BoundValue
 QList<ColumnInfo> describeColumns(const Statement &st)
 {
     SQLSMALLINT count = 0;
-    st.check(SQLNumResultCols(st.h, &count));
+    st.check(st.wait([&] { return SQLNumResultCols(st.h, &count); }));
     QList<ColumnInfo> columns;
     for (SQLUSMALLINT c = 1; c <= count; ++c) {
         SQLWCHAR name[256] = {};
         SQLSMALLINT nameLength = 0, type = 0, digits = 0, nullable = 0;
         SQLULEN size = 0;
-        st.check(SQLDescribeColW(st.h, c, name, 256, &nameLength, &type, &size, &digits, &nullable));
+        st.check(st.wait([&] { return SQLDescribeColW(st.h, c, name, 256, &nameLength, &type, &size, &digits, &nullable); }));
         ColumnInfo info;
         info.name = QString::fromUtf16(reinterpret_cast<const char16_t *>(name), qMin<int>(nameLength, 255));
         info.type = OdbcProvider::fieldTypeOf(type, qint64(size), digits);
@@ -256,7 +232,7 @@ bool readLong(const Statement &st, SQLUSMALLINT col, SQLSMALLINT cType, QByteArr
     char buffer[8192];
     for (bool first = true;; first = false) {
         SQLLEN indicator = 0;
-        const SQLRETURN rc = SQLGetData(st.h, col, cType, buffer, sizeof buffer, &indicator);
+        const SQLRETURN rc = st.wait([&] { return SQLGetData(st.h, col, cType, buffer, sizeof buffer, &indicator); });
         if (rc == SQL_NO_DATA)
             return true;
         if (refused && first && rc == SQL_ERROR && refusesCType(st.state())) {
@@ -314,12 +290,12 @@ void readCell(const Statement &st, SQLUSMALLINT col, TFieldType type, RowSet &ro
     SQLLEN indicator = 0;
     if (isIntegerType(type) || type == ftBoolean) {
         qint64 v = 0;
-        st.check(SQLGetData(st.h, col, SQL_C_SBIGINT, &v, 0, &indicator));
+        st.check(st.wait([&] { return SQLGetData(st.h, col, SQL_C_SBIGINT, &v, 0, &indicator); }));
         if (indicator != SQL_NULL_DATA)
             rows.setInteger(c, v);
     } else if (type == ftFloat || type == ftCurrency) {
         double v = 0;
-        st.check(SQLGetData(st.h, col, SQL_C_DOUBLE, &v, 0, &indicator));
+        st.check(st.wait([&] { return SQLGetData(st.h, col, SQL_C_DOUBLE, &v, 0, &indicator); }));
         if (indicator != SQL_NULL_DATA)
             rows.setReal(c, v);
     } else if ((isBlobType(type) && !isTextType(type)) || type == ftBytes || type == ftVarBytes) {
@@ -336,52 +312,108 @@ void readCell(const Statement &st, SQLUSMALLINT col, TFieldType type, RowSet &ro
 
 } // namespace
 
-struct OdbcProvider::Impl {
+
+namespace {
+
+// The connection's handles and what the driver taught it. A job reaches
+// them through a shared pointer of its own, so a job given up never
+// points into a provider that is gone.
+struct Session {
     SQLHENV env = SQL_NULL_HENV;
     SQLHDBC dbc = SQL_NULL_HDBC;
-    bool connected = false;
     // The driver refused wide text: parameters and text columns go narrow.
     bool narrowText = false;
+};
 
-    void statement(Statement &st, int timeoutSeconds)
-    {
-        if (!connected)
-            throw DataError(QStringLiteral("Connection is not open"));
-        if (!SQL_SUCCEEDED(SQLAllocHandle(SQL_HANDLE_STMT, dbc, &st.h)))
-            throw DataError(diagnostics(SQL_HANDLE_DBC, dbc));
-        if (timeoutSeconds > 0) {
-            st.timeoutSeconds = timeoutSeconds;
-            SQLSetStmtAttr(st.h, SQL_ATTR_QUERY_TIMEOUT, reinterpret_cast<SQLPOINTER>(SQLULEN(timeoutSeconds)), 0);
-        }
+void freeHandles(const Session &session)
+{
+    if (session.dbc != SQL_NULL_HDBC)
+        SQLFreeHandle(SQL_HANDLE_DBC, session.dbc);
+    if (session.env != SQL_NULL_HENV)
+        SQLFreeHandle(SQL_HANDLE_ENV, session.env);
+}
+
+// A new statement with its time-out in seconds (0: none).
+void allocate(Statement &st, const Session &session, int timeoutSeconds)
+{
+    if (!SQL_SUCCEEDED(SQLAllocHandle(SQL_HANDLE_STMT, session.dbc, &st.h))) {
+        st.h = SQL_NULL_HSTMT;
+        throw DataError(diagnostics(SQL_HANDLE_DBC, session.dbc));
     }
+    st.timeoutSeconds = timeoutSeconds;
+    if (timeoutSeconds > 0)
+        SQLSetStmtAttr(st.h, SQL_ATTR_QUERY_TIMEOUT, reinterpret_cast<SQLPOINTER>(SQLULEN(timeoutSeconds)), 0);
+}
 
-    void run(Statement &st, const QString &text, const Command &command, std::vector<BoundValue> &buffers)
-    {
-        statement(st, command.timeoutSeconds);
-        st.check(SQLPrepareW(st.h, const_cast<SQLWCHAR *>(wide(text)), SQL_NTS));
-        const bool wideBound = bindAll(st, command, buffers, narrowText);
-        SQLRETURN rc = executeTimed(st);
-        // The driver refused the wide parameters before running anything.
-        if (rc == SQL_ERROR && wideBound && refusesCType(st.state())) {
-            narrowText = true;
-            SQLFreeStmt(st.h, SQL_RESET_PARAMS);
-            bindAll(st, command, buffers, true);
-            rc = executeTimed(st);
-        }
+void run(Statement &st, Session &session, const QString &text, const Command &command,
+         std::vector<BoundValue> &buffers)
+{
+    allocate(st, session, command.timeoutSeconds);
+    st.check(st.wait([&] { return SQLPrepareW(st.h, const_cast<SQLWCHAR *>(wide(text)), SQL_NTS); }));
+    const bool wideBound = bindAll(st, command, buffers, session.narrowText);
+    SQLRETURN rc = st.wait([&] { return SQLExecute(st.h); });
+    // The driver refused the wide parameters before running anything.
+    if (rc == SQL_ERROR && wideBound && !st.calls.cancelled() && refusesCType(st.state())) {
+        session.narrowText = true;
+        SQLFreeStmt(st.h, SQL_RESET_PARAMS);
+        bindAll(st, command, buffers, true);
+        rc = st.wait([&] { return SQLExecute(st.h); });
+    }
+    st.check(rc);
+}
+
+std::unique_ptr<RowSet> fetchAll(const Statement &st, Session &session)
+{
+    auto rows = std::make_unique<RowSet>(describeColumns(st));
+    SQLRETURN rc;
+    while ((rc = st.wait([&] { return SQLFetch(st.h); })) != SQL_NO_DATA) {
         st.check(rc);
+        rows->appendRow();
+        for (int c = 0; c < rows->columnCount(); ++c)
+            readCell(st, SQLUSMALLINT(c + 1), rows->columns().at(c).type, *rows, session.narrowText);
     }
+    return rows;
+}
 
-    std::unique_ptr<RowSet> fetchAll(Statement &st)
+// The driver's connection string. PostgreSQL's drivers report booleans as
+// text ("1", "0") unless asked for bits; a driver that does not know the
+// keyword ignores it, as ODBC has drivers do, and a connection string
+// that names it keeps its own choice.
+QString driverConnectText(const ConnectionString &cs)
+{
+    const QString text = cs.odbcText();
+    if (cs.contains(QStringLiteral("BoolsAsChar")) || cs.contains(QStringLiteral("B9")))
+        return text;
+    return text + (text.isEmpty() ? QString() : QStringLiteral(";")) + QStringLiteral("BoolsAsChar=0");
+}
+
+// What a login job found.
+struct Login {
+    bool ok = false;
+    QString state;
+    QString error;
+    qint64 ms = 0;
+};
+
+} // namespace
+
+struct OdbcProvider::Impl {
+    std::shared_ptr<Session> session; // null while closed
+    bool lost = false;
+
+    // Runs job on the open session within its bounds; a call given up
+    // loses the connection for good.
+    void bounded(std::function<void(Calls &, Session &)> job)
     {
-        auto rows = std::make_unique<RowSet>(describeColumns(st));
-        SQLRETURN rc;
-        while ((rc = SQLFetch(st.h)) != SQL_NO_DATA) {
-            st.check(rc);
-            rows->appendRow();
-            for (int c = 0; c < rows->columnCount(); ++c)
-                readCell(st, SQLUSMALLINT(c + 1), rows->columns().at(c).type, *rows, narrowText);
+        if (!session)
+            throw DataError(connectionNotOpenText());
+        try {
+            odbc::runBounded([s = session, job = std::move(job)](Calls &calls) { job(calls, *s); });
+        } catch (const odbc::ServerSilent &) {
+            lost = true;
+            session.reset();
+            throw;
         }
-        return rows;
     }
 };
 
@@ -418,110 +450,153 @@ TFieldType OdbcProvider::fieldTypeOf(int sqlType, qint64 size, int digits)
 void OdbcProvider::open(const ConnectionString &cs)
 {
     close();
-    if (!SQL_SUCCEEDED(SQLAllocHandle(SQL_HANDLE_ENV, SQL_NULL_HANDLE, &m->env)))
+    auto session = std::make_shared<Session>();
+    if (!SQL_SUCCEEDED(SQLAllocHandle(SQL_HANDLE_ENV, SQL_NULL_HANDLE, &session->env)))
         throw DataError(QStringLiteral("The ODBC driver manager cannot be used"));
-    SQLSetEnvAttr(m->env, SQL_ATTR_ODBC_VERSION, reinterpret_cast<SQLPOINTER>(SQL_OV_ODBC3), 0);
-    SQLAllocHandle(SQL_HANDLE_DBC, m->env, &m->dbc);
-    // Without these a server that accepts the connection and never
-    // answers holds the program for good.
-    const auto timeout = reinterpret_cast<SQLPOINTER>(SQLULEN(kLoginTimeoutSeconds));
-    SQLSetConnectAttrW(m->dbc, SQL_ATTR_LOGIN_TIMEOUT, timeout, 0);
-    SQLSetConnectAttrW(m->dbc, SQL_ATTR_CONNECTION_TIMEOUT, timeout, 0);
-    const QString text = cs.odbcText();
-    SQLWCHAR out[1024];
-    SQLSMALLINT outLength = 0;
-    QElapsedTimer clock;
-    clock.start();
-    const SQLRETURN rc = SQLDriverConnectW(m->dbc, nullptr, const_cast<SQLWCHAR *>(wide(text)), SQL_NTS, out, 1024,
-                                           &outLength, SQL_DRIVER_NOPROMPT);
-    if (!SQL_SUCCEEDED(rc)) {
-        QString state;
-        QString error = diagnostics(SQL_HANDLE_DBC, m->dbc, &state);
+    SQLSetEnvAttr(session->env, SQL_ATTR_ODBC_VERSION, reinterpret_cast<SQLPOINTER>(SQL_OV_ODBC3), 0);
+    if (!SQL_SUCCEEDED(SQLAllocHandle(SQL_HANDLE_DBC, session->env, &session->dbc))) {
+        session->dbc = SQL_NULL_HDBC;
+        freeHandles(*session);
+        throw DataError(QStringLiteral("The ODBC driver manager cannot be used"));
+    }
+    // The driver's own time-outs, for the drivers that honour them (they
+    // then end a silent call with their own words); the bounds of the
+    // calls hold whether a driver does or not.
+    const auto timeout = reinterpret_cast<SQLPOINTER>(SQLULEN(kConnectionTimeoutSeconds));
+    SQLSetConnectAttrW(session->dbc, SQL_ATTR_LOGIN_TIMEOUT, timeout, 0);
+    SQLSetConnectAttrW(session->dbc, SQL_ATTR_CONNECTION_TIMEOUT, timeout, 0);
+    auto login = std::make_shared<Login>();
+    try {
+        odbc::runBounded([session, login, text = driverConnectText(cs)](Calls &calls) {
+            SQLWCHAR out[1024];
+            SQLSMALLINT outLength = 0;
+            QElapsedTimer clock;
+            clock.start();
+            const SQLRETURN rc = calls.call(kConnectionTimeoutSeconds, SQL_NULL_HSTMT, [&] {
+                return SQLDriverConnectW(session->dbc, nullptr, const_cast<SQLWCHAR *>(wide(text)), SQL_NTS, out,
+                                         1024, &outLength, SQL_DRIVER_NOPROMPT);
+            });
+            login->ms = clock.elapsed();
+            login->ok = SQL_SUCCEEDED(rc);
+            if (!login->ok)
+                login->error = diagnostics(SQL_HANDLE_DBC, session->dbc, &login->state);
+        });
+    } catch (const odbc::ServerSilent &) {
+        // The handles stay with the driver's thread (odbcboundedcalls.h).
+        throw DataError(loginTimeoutText(kConnectionTimeoutSeconds));
+    }
+    if (!login->ok) {
+        freeHandles(*session);
         // Drivers report the time-out in their own words (PostgreSQL's as
         // a failed connection).
-        if (state == QLatin1String("HYT00") || state == QLatin1String("HYT01") ||
-            clock.elapsed() >= kLoginTimeoutSeconds * 1000 - 500)
-            error = kLoginTimeoutText + QStringLiteral(" (%1 s)\n").arg(kLoginTimeoutSeconds) + error;
-        close();
-        throw DataError(error);
+        const bool timedOut = login->state == QLatin1String("HYT00") || login->state == QLatin1String("HYT01") ||
+                              login->ms >= kConnectionTimeoutSeconds * 1000 - 500;
+        throw DataError(timedOut ? loginTimeoutText(kConnectionTimeoutSeconds, login->error) : login->error);
     }
-    m->narrowText = false;
-    m->connected = true;
+    m->session = std::move(session);
+    m->lost = false;
 }
 
 void OdbcProvider::close()
 {
-    if (m->connected)
-        SQLDisconnect(m->dbc);
-    m->connected = false;
-    if (m->dbc != SQL_NULL_HDBC)
-        SQLFreeHandle(SQL_HANDLE_DBC, m->dbc);
-    if (m->env != SQL_NULL_HENV)
-        SQLFreeHandle(SQL_HANDLE_ENV, m->env);
-    m->dbc = SQL_NULL_HDBC;
-    m->env = SQL_NULL_HENV;
+    std::shared_ptr<Session> session = std::move(m->session);
+    m->session.reset();
+    m->lost = false;
+    if (!session)
+        return;
+    try {
+        odbc::runBounded([session](Calls &calls) {
+            connectionCall(calls, [&] { return SQLDisconnect(session->dbc); });
+            freeHandles(*session);
+        });
+    } catch (...) {
+        // A server that does not take the goodbye keeps the handles
+        // (odbcboundedcalls.h); closing goes on as if it had.
+    }
+}
+
+bool OdbcProvider::lost() const
+{
+    return m->lost;
 }
 
 std::unique_ptr<RowSet> OdbcProvider::query(const Command &command)
 {
-    if (!m->connected)
-        throw DataError(QStringLiteral("Connection is not open"));
-    ReadOnlyTransaction readOnly(m->dbc);
-    Statement st;
-    std::vector<BoundValue> buffers;
-    m->run(st, command.sql.withPlainMarks(), command, buffers);
-    // A statement without a result is no query; what it did is rolled back.
-    SQLSMALLINT columns = 0;
-    st.check(SQLNumResultCols(st.h, &columns));
-    if (columns == 0)
-        throw readOnlyError();
-    return m->fetchAll(st);
+    auto rows = std::make_shared<std::unique_ptr<RowSet>>();
+    m->bounded([command, rows](Calls &calls, Session &session) {
+        readOnly(calls, session.dbc, [&] {
+            Statement st(calls);
+            std::vector<BoundValue> buffers;
+            run(st, session, command.sql.withPlainMarks(), command, buffers);
+            // A statement without a result is no query; what it did is
+            // rolled back.
+            SQLSMALLINT columns = 0;
+            st.check(st.wait([&] { return SQLNumResultCols(st.h, &columns); }));
+            if (columns == 0)
+                throw readOnlyError();
+            *rows = fetchAll(st, session);
+        });
+    });
+    return std::move(*rows);
 }
 
 qint64 OdbcProvider::execute(const Command &command)
 {
-    Statement st;
-    std::vector<BoundValue> buffers;
-    m->run(st, command.sql.withPlainMarks(), command, buffers);
-    SQLLEN count = 0;
-    SQLRowCount(st.h, &count);
-    return count;
+    auto count = std::make_shared<qint64>(0);
+    m->bounded([command, count](Calls &calls, Session &session) {
+        Statement st(calls);
+        std::vector<BoundValue> buffers;
+        run(st, session, command.sql.withPlainMarks(), command, buffers);
+        SQLLEN rows = 0;
+        SQLRowCount(st.h, &rows);
+        *count = rows;
+    });
+    return *count;
 }
 
 QList<ColumnInfo> OdbcProvider::describe(const Command &command)
 {
-    Statement st;
-    m->statement(st, command.timeoutSeconds);
-    const QString text = command.sql.withPlainMarks();
-    st.check(SQLPrepareW(st.h, const_cast<SQLWCHAR *>(wide(text)), SQL_NTS));
-    std::vector<BoundValue> buffers;
-    bindAll(st, command, buffers, m->narrowText);
-    return describeColumns(st);
+    auto columns = std::make_shared<QList<ColumnInfo>>();
+    m->bounded([command, columns](Calls &calls, Session &session) {
+        Statement st(calls);
+        allocate(st, session, command.timeoutSeconds);
+        const QString text = command.sql.withPlainMarks();
+        st.check(st.wait([&] { return SQLPrepareW(st.h, const_cast<SQLWCHAR *>(wide(text)), SQL_NTS); }));
+        std::vector<BoundValue> buffers;
+        bindAll(st, command, buffers, session.narrowText);
+        *columns = describeColumns(st);
+    });
+    return *columns;
 }
 
 QList<ColumnInfo> OdbcProvider::tableColumns(const QString &table)
 {
     Command command;
     command.sql = parseSqlParams(QStringLiteral("SELECT * FROM ") + quoteName(table));
+    command.timeoutSeconds = kConnectionTimeoutSeconds;
     return describe(command);
 }
 
 QList<TableName> OdbcProvider::tables()
 {
-    Statement st;
-    m->statement(st, 0);
-    const QString types = QStringLiteral("TABLE,VIEW");
-    st.check(SQLTablesW(st.h, nullptr, 0, nullptr, 0, nullptr, 0, const_cast<SQLWCHAR *>(wide(types)), SQL_NTS));
-    QList<TableName> out;
-    SQLRETURN rc;
-    while ((rc = SQLFetch(st.h)) != SQL_NO_DATA) {
-        st.check(rc);
-        QString schema, name;
-        const bool hasSchema = readText(st, 2, m->narrowText, schema);
-        readText(st, 3, m->narrowText, name);
-        out.append({hasSchema ? schema : QString(), name});
-    }
-    return out;
+    auto out = std::make_shared<QList<TableName>>();
+    m->bounded([out](Calls &calls, Session &session) {
+        Statement st(calls);
+        allocate(st, session, kConnectionTimeoutSeconds);
+        const QString types = QStringLiteral("TABLE,VIEW");
+        st.check(st.wait([&] {
+            return SQLTablesW(st.h, nullptr, 0, nullptr, 0, nullptr, 0, const_cast<SQLWCHAR *>(wide(types)), SQL_NTS);
+        }));
+        SQLRETURN rc;
+        while ((rc = st.wait([&] { return SQLFetch(st.h); })) != SQL_NO_DATA) {
+            st.check(rc);
+            QString schema, name;
+            const bool hasSchema = readText(st, 2, session.narrowText, schema);
+            readText(st, 3, session.narrowText, name);
+            out->append({hasSchema ? schema : QString(), name});
+        }
+    });
+    return *out;
 }
 
 std::unique_ptr<RowSet> OdbcProvider::callProcedure(const QString &name, const Command &args)
@@ -533,10 +608,15 @@ std::unique_ptr<RowSet> OdbcProvider::callProcedure(const QString &name, const C
     command.sql = parseSqlParams(QString());
     for (int i = 0; i < args.values.size(); ++i)
         command.sql.uses.append({0, 0, i});
-    Statement st;
-    std::vector<BoundValue> buffers;
-    m->run(st, QStringLiteral("{call %1(%2)}").arg(name, marks.join(QStringLiteral(", "))), command, buffers);
-    return m->fetchAll(st);
+    const QString text = QStringLiteral("{call %1(%2)}").arg(name, marks.join(QStringLiteral(", ")));
+    auto rows = std::make_shared<std::unique_ptr<RowSet>>();
+    m->bounded([command, text, rows](Calls &calls, Session &session) {
+        Statement st(calls);
+        std::vector<BoundValue> buffers;
+        run(st, session, text, command, buffers);
+        *rows = fetchAll(st, session);
+    });
+    return std::move(*rows);
 }
 
 } // namespace bralvo::data

@@ -1,6 +1,7 @@
 #include "report/data/sqlitecursor.h"
 
 #include "report/data/dataerror.h"
+#include "report/data/datamessages.h"
 
 #include <QDateTime>
 #include <sqlite3.h>
@@ -40,7 +41,7 @@ void SQLiteCursor::fail(int code, bool timed)
     const QString text = QString::fromUtf8(sqlite3_errmsg(m_db));
     m_done = true;
     sqlite3_reset(m_stmt);
-    throw DataError(timedOut ? QStringLiteral("Command timeout expired") : text);
+    throw DataError(timedOut ? commandTimeoutText(m_timeoutSeconds) : text);
 }
 
 bool SQLiteCursor::step()

@@ -1,6 +1,7 @@
 #include "report/data/sqliteprovider.h"
 
 #include "report/data/dataerror.h"
+#include "report/data/datamessages.h"
 #include "report/data/sqlitecursor.h"
 
 #include <QDateTime>
@@ -10,8 +11,6 @@
 namespace bralvo::data {
 
 namespace {
-
-const char *const kTimeoutText = "Command timeout expired";
 
 // Frees the statement however the caller leaves.
 struct StatementGuard {
@@ -121,7 +120,7 @@ void SQLiteProvider::close()
 sqlite3_stmt *SQLiteProvider::prepare(const Command &command)
 {
     if (!m_db)
-        throw DataError(QStringLiteral("Connection is not open"));
+        throw DataError(connectionNotOpenText());
     const QByteArray sql = command.sql.withNumberedMarks().toUtf8();
     sqlite3_stmt *stmt = nullptr;
     const char *tail = nullptr;
@@ -131,6 +130,7 @@ sqlite3_stmt *SQLiteProvider::prepare(const Command &command)
         throw DataError(QStringLiteral("The command text holds no statement"));
     for (int i = 0; i < command.values.size() && i < sqlite3_bind_parameter_count(stmt); ++i)
         bindValue(stmt, i + 1, command.values.at(i));
+    m_timeoutSeconds = command.timeoutSeconds;
     m_deadlineMs = command.timeoutSeconds > 0
                        ? QDateTime::currentMSecsSinceEpoch() + qint64(command.timeoutSeconds) * 1000
                        : 0;
@@ -145,7 +145,7 @@ void SQLiteProvider::fail(sqlite3_stmt *stmt)
     m_deadlineMs = 0;
     if (stmt)
         sqlite3_finalize(stmt);
-    throw DataError(timedOut ? QString::fromLatin1(kTimeoutText) : text);
+    throw DataError(timedOut ? commandTimeoutText(m_timeoutSeconds) : text);
 }
 
 std::unique_ptr<RowCursor> SQLiteProvider::openCursor(const Command &command)

@@ -38,6 +38,7 @@ private:
 
     sqlite3 *m_db = nullptr;
     qint64 m_deadlineMs = 0; // of the running command, 0 for none
+    int m_timeoutSeconds = 0; // of the last command prepared
 };
 
 } // namespace bralvo::data

@@ -29,8 +29,10 @@ void TADOConnection::SetConnectionString(const QString &text)
 
 void TADOConnection::Open()
 {
-    if (m_provider)
+    if (Connected())
         return;
+    // A connection the server stopped answering goes, with its datasets.
+    Close();
     const data::ConnectionString cs(m_connectionString);
     std::unique_ptr<Provider> provider = createProvider(cs);
     provider->open(cs);

@@ -24,7 +24,9 @@ public:
     void SetConnectionString(const QString &text);
     bool LoginPrompt() const { return m_loginPrompt; }
     void SetLoginPrompt(bool on) { m_loginPrompt = on; }
-    bool Connected() const { return bool(m_provider); }
+    // False once the server stopped answering and the connection was
+    // dropped.
+    bool Connected() const { return m_provider && !m_provider->lost(); }
     void SetConnected(bool on) { on ? Open() : Close(); }
     // Throws DataError when the provider is unknown or the database
     // cannot be opened; the connection then stays closed.
@@ -32,7 +34,8 @@ public:
     // Closes the datasets using the connection first.
     void Close();
 
-    // The open provider; opens the connection when needed.
+    // The open provider; opens the connection when needed, and anew in
+    // place of one that was dropped.
     Provider &provider();
     // Tables (and views) of every database of the connection; a table of
     // another schema as "schema.table".

@@ -1,14 +1,12 @@
-// The ODBC provider through unixODBC and the SQLite ODBC driver, which is
-// registered through an odbcinst.ini of the test's own (ODBCSYSINI): the
-// same fixture read both ways gives the same rows and field types.
+// The ODBC provider through unixODBC and the SQLite ODBC driver
+// (odbcdrivers.h): the same fixture read both ways gives the same rows and
+// field types.
 #include "fixturedb.h"
+#include "odbcdrivers.h"
 #include "report/data/dataerror.h"
 #include "report/data/tadodataset.h"
 
-#include <QDir>
 #include <QElapsedTimer>
-#include <QFile>
-#include <QTemporaryDir>
 #include "tests/support/qstringprint.h"
 
 #include <gtest/gtest.h>
@@ -18,36 +16,14 @@ using bralvo::test::FixtureDb;
 
 namespace {
 
-QString sqliteOdbcDriver()
-{
-    for (const QString &dir : {QStringLiteral("/usr/lib/x86_64-linux-gnu/odbc"), QStringLiteral("/usr/lib/aarch64-linux-gnu/odbc"),
-                               QStringLiteral("/usr/lib/odbc"), QStringLiteral("/usr/lib64/odbc")}) {
-        const QString path = dir + QStringLiteral("/libsqlite3odbc.so");
-        if (QFile::exists(path))
-            return path;
-    }
-    return QString();
-}
-
 struct Odbc : ::testing::Test {
     FixtureDb fixture;
-    QTemporaryDir config;
 
-    void SetUp() override
-    {
-        const QString driver = sqliteOdbcDriver();
-        ASSERT_FALSE(driver.isEmpty()) << "the SQLite ODBC driver (libsqliteodbc) is not installed";
-        QFile ini(config.filePath(QStringLiteral("odbcinst.ini")));
-        ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
-        ini.write("[SQLite3 Test]\nDescription=SQLite3 for tests\nDriver=" + driver.toUtf8() + "\n");
-        ini.close();
-        QFile(config.filePath(QStringLiteral("odbc.ini"))).open(QIODevice::WriteOnly);
-        qputenv("ODBCSYSINI", QFile::encodeName(config.path()));
-        qputenv("ODBCINI", QFile::encodeName(config.filePath(QStringLiteral("odbc.ini"))));
-    }
+    void SetUp() override { ASSERT_TRUE(bralvo::test::odbcDriverRegistered(bralvo::test::kSqliteOdbcDriver)); }
     QString odbcString() const
     {
-        return QStringLiteral("Provider=MSDASQL;Driver={SQLite3 Test};Database=") + fixture.path();
+        return QStringLiteral("Provider=MSDASQL;Driver={%1};Database=%2")
+            .arg(QLatin1String(bralvo::test::kSqliteOdbcDriver), fixture.path());
     }
     // Every row as "type:value" texts, fields in order.
     QStringList rows(const QString &connectionString, const QString &sql)
@@ -177,7 +153,8 @@ TEST_F(Odbc, OpeningADatasetNeverWrites)
 
 // The SQLite ODBC driver ignores the statement's query time-out: a query
 // with CommandTimeout 1 ran to its end (45 s and more). It is cancelled
-// a moment after the time-out, says so, and the connection goes on.
+// a moment after the time-out, says so in Slovak with the driver's words,
+// and the connection goes on.
 TEST_F(Odbc, CommandTimeoutEndsAQueryTheDriverLetsRun)
 {
     TADOConnection connection;
@@ -193,7 +170,9 @@ TEST_F(Odbc, CommandTimeoutEndsAQueryTheDriverLetsRun)
         query.Open();
         FAIL() << "the query ran to its end";
     } catch (const DataError &e) {
-        EXPECT_EQ(e.userText(), QStringLiteral("Command timeout expired"));
+        EXPECT_TRUE(e.userText().startsWith(QStringLiteral("Príkaz databázy nebol dokončený v časovom limite 1 s.\n"
+                                                            "Správa ovládača databázy: ")))
+            << e.userText().toStdString();
     }
     EXPECT_LT(clock.elapsed(), 5000);
     EXPECT_FALSE(query.Active());

@@ -1,8 +1,11 @@
 // Database servers through ODBC: a PostgreSQL cluster started by the test,
 // read through both of PostgreSQL's ODBC drivers (the Unicode one and the
 // ANSI one, which refuses wide character data), against the same data in
-// an SQLite file read natively; and servers that never answer.
+// an SQLite file read natively and through the SQLite ODBC driver; and
+// servers that never answer, or stop answering after the login.
 #include "fixturedb.h"
+#include "holdingproxy.h"
+#include "odbcdrivers.h"
 #include "postgrescluster.h"
 #include "report/data/dataerror.h"
 #include "report/data/trpado.h"
@@ -18,13 +21,15 @@
 #include "tests/support/qstringprint.h"
 
 #include <QElapsedTimer>
-#include <QFile>
-#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
+#include <condition_variable>
+#include <cstdio>
+#include <cstdlib>
 #include <future>
 #include <memory>
+#include <mutex>
 #include <vector>
 #include <thread>
 
@@ -38,7 +43,7 @@ using bralvo::test::PostgresCluster;
 
 namespace {
 
-const char *const kDrivers[] = {"PostgreSQL Unicode", "PostgreSQL ANSI"};
+const char *const kDrivers[] = {bralvo::test::kPostgresUnicodeDriver, bralvo::test::kPostgresAnsiDriver};
 
 // The same rows for both databases: Slovak text, a memo, dates, times,
 // decimals, booleans and Nulls.
@@ -50,39 +55,6 @@ INSERT INTO kniha VALUES
   (2, 'Čaša a ľúbosť', NULL, '1999-12-31', '2000-01-01 00:00:00', 1234.56, FALSE),
   (3, 'x', '', NULL, NULL, NULL, NULL);
 )";
-
-QString odbcDriverFolder()
-{
-    for (const char *dir : {"/usr/lib/x86_64-linux-gnu/odbc", "/usr/lib/aarch64-linux-gnu/odbc", "/usr/lib/odbc",
-                            "/usr/lib64/odbc"}) {
-        if (QFile::exists(QLatin1String(dir) + QStringLiteral("/psqlodbcw.so")))
-            return QString::fromLatin1(dir);
-    }
-    return QString();
-}
-
-// The drivers under the names the package registers them with, through an
-// odbcinst.ini of the test's own.
-struct OdbcDrivers {
-    QTemporaryDir config;
-
-    ::testing::AssertionResult registerDrivers()
-    {
-        const QString folder = odbcDriverFolder();
-        if (folder.isEmpty())
-            return ::testing::AssertionFailure() << "PostgreSQL's ODBC drivers (odbc-postgresql) are not installed";
-        QFile ini(config.filePath(QStringLiteral("odbcinst.ini")));
-        if (!ini.open(QIODevice::WriteOnly))
-            return ::testing::AssertionFailure() << "cannot write odbcinst.ini";
-        ini.write("[PostgreSQL Unicode]\nDriver=" + folder.toUtf8() + "/psqlodbcw.so\n"
-                  "[PostgreSQL ANSI]\nDriver=" + folder.toUtf8() + "/psqlodbca.so\n");
-        ini.close();
-        QFile(config.filePath(QStringLiteral("odbc.ini"))).open(QIODevice::WriteOnly);
-        qputenv("ODBCSYSINI", QFile::encodeName(config.path()));
-        qputenv("ODBCINI", QFile::encodeName(config.filePath(QStringLiteral("odbc.ini"))));
-        return ::testing::AssertionSuccess();
-    }
-};
 
 struct Installed {
     Installed()
@@ -97,7 +69,9 @@ struct Installed {
 struct BooksReport : Installed {
     TrpReport report{nullptr};
 
-    explicit BooksReport(const QString &connectionString)
+    explicit BooksReport(const QString &connectionString, const char *table = "kniha",
+                         const std::vector<const char *> &columns = {"id", "nazov", "poznamka", "vydana", "pridana",
+                                                                     "cena", "dostupna"})
     {
         report.EngineOptions()->SetNewSilentMode(simSilent);
         auto *data = new TrpDataPage(&report);
@@ -109,7 +83,7 @@ struct BooksReport : Installed {
         query->setName(QStringLiteral("ADOQuery1"));
         query->SetUserName(QStringLiteral("Books"));
         query->SetDatabase(database);
-        query->SetSQLText(QStringLiteral("select * from kniha order by id"));
+        query->SetSQLText(QStringLiteral("select * from %1 order by id").arg(QLatin1String(table)));
         report.DataSets()->Add(query);
         auto *page = new TrpReportPage(&report);
         page->setName(QStringLiteral("Page1"));
@@ -121,10 +95,15 @@ struct BooksReport : Installed {
         memo->setName(QStringLiteral("Row"));
         memo->SetBounds(0, 0, 700, 20);
         QStringList fields;
-        for (const char *name : {"id", "nazov", "poznamka", "vydana", "pridana", "cena", "dostupna"})
+        for (const char *name : columns)
             fields.append(QStringLiteral("[Books.\"%1\"]").arg(QLatin1String(name)));
         memo->SetText(fields.join(QStringLiteral(" | ")));
     }
+
+    // The report's objects by name: a run reloads the definition, so
+    // objects made before it are gone after it.
+    TrpADODatabase *database() const { return dynamic_cast<TrpADODatabase *>(report.FindObject(QStringLiteral("ADODatabase1"))); }
+    TrpADOQuery *query() const { return dynamic_cast<TrpADOQuery *>(report.FindObject(QStringLiteral("ADOQuery1"))); }
 
     // The memo texts of every prepared page, in order; the errors when
     // the report did not prepare.
@@ -144,9 +123,11 @@ struct BooksReport : Installed {
 };
 
 struct PostgresDrivers : ::testing::Test {
-    OdbcDrivers drivers;
-
-    void SetUp() override { ASSERT_TRUE(drivers.registerDrivers()); }
+    void SetUp() override
+    {
+        for (const char *driver : kDrivers)
+            ASSERT_TRUE(bralvo::test::odbcDriverRegistered(driver));
+    }
 };
 
 struct PostgresOdbc : PostgresDrivers {
@@ -182,6 +163,38 @@ public:
 private:
     int m_fd = -1;
     int m_port = 0;
+};
+
+// Ends the test process when a step hangs for good, so that a hang fails
+// the run with its reason instead of holding it; the bound the test
+// checks is far below.
+class HangGuard {
+public:
+    HangGuard(int seconds, const char *what)
+    {
+        m_thread = std::thread([this, seconds, what] {
+            std::unique_lock lock(m_mutex);
+            if (!m_released.wait_for(lock, std::chrono::seconds(seconds), [this] { return m_done; })) {
+                std::fprintf(stderr, "%s: still waiting after %d s\n", what, seconds);
+                std::abort();
+            }
+        });
+    }
+    ~HangGuard()
+    {
+        {
+            std::lock_guard lock(m_mutex);
+            m_done = true;
+        }
+        m_released.notify_all();
+        m_thread.join();
+    }
+
+private:
+    std::mutex m_mutex;
+    std::condition_variable m_released;
+    bool m_done = false;
+    std::thread m_thread;
 };
 
 // Opens a connection on a thread of its own; outcome() waits for it until
@@ -242,9 +255,7 @@ TEST_F(PostgresOdbc, BothDriversGiveTheSamePageTextAsSQLite)
         << expected.first().toStdString();
     for (const char *driver : kDrivers) {
         SCOPED_TRACE(driver);
-        // Booleans as booleans: the drivers' default reports them as text.
-        const QString cs = cluster.connectionString(QLatin1String(driver)) + QStringLiteral(";BoolsAsChar=0");
-        const QStringList got = BooksReport(cs).pageText();
+        const QStringList got = BooksReport(cluster.connectionString(QLatin1String(driver))).pageText();
         EXPECT_EQ(got, expected) << got.join(u'\n').toStdString();
     }
 }
@@ -280,13 +291,14 @@ TEST_F(PostgresOdbc, TextParametersReachBothDrivers)
 }
 
 // A server that accepts the connection and never answers held report
-// preparation for good; the login gives up after 15 s, and says so.
+// preparation for good; the login gives up after 15 s, and says so in
+// Slovak.
 TEST_F(PostgresDrivers, ServerThatNeverAnswersEndsInALoginTimeout)
 {
     SilentListener silent;
     ASSERT_NE(silent.port(), 0);
     // Both drivers at once, so the test waits out one time-out.
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
     std::vector<std::unique_ptr<Opening>> openings;
     for (const char *driver : kDrivers)
         openings.push_back(std::make_unique<Opening>(
@@ -296,15 +308,16 @@ TEST_F(PostgresDrivers, ServerThatNeverAnswersEndsInALoginTimeout)
     for (size_t i = 0; i < openings.size(); ++i) {
         SCOPED_TRACE(kDrivers[i]);
         const Opening::Outcome outcome = openings[i]->outcome(deadline);
-        ASSERT_TRUE(outcome.finished) << "still waiting after 20 s";
-        EXPECT_TRUE(outcome.error.startsWith(QStringLiteral("Login timeout expired"))) << outcome.error.toStdString();
+        ASSERT_TRUE(outcome.finished) << "still waiting after 30 s";
+        EXPECT_TRUE(outcome.error.startsWith(QStringLiteral("Prihlásenie k databázovému serveru nebolo dokončené do 15 s.")))
+            << outcome.error.toStdString();
         EXPECT_GE(outcome.ms, 14000);
     }
 }
 
 // CommandTimeout is the statement's query time-out: PostgreSQL cancels the
-// statement on the server, and the error says it was the time-out; the
-// connection goes on working.
+// statement on the server, and the error says in Slovak it was the
+// time-out, with the driver's words; the connection goes on working.
 TEST_F(PostgresOdbc, CommandTimeoutEndsASlowStatement)
 {
     for (const char *driver : kDrivers) {
@@ -321,7 +334,9 @@ TEST_F(PostgresOdbc, CommandTimeoutEndsASlowStatement)
             query.Open();
             ADD_FAILURE() << "the statement ran to its end";
         } catch (const DataError &e) {
-            EXPECT_EQ(e.userText(), QStringLiteral("Command timeout expired"));
+            EXPECT_TRUE(e.userText().startsWith(QStringLiteral("Príkaz databázy nebol dokončený v časovom limite 1 s.\n"
+                                                                "Správa ovládača databázy: ")))
+                << e.userText().toStdString();
         }
         EXPECT_LT(clock.elapsed(), 5000);
         query.SetSQLText(QStringLiteral("select 1"));
@@ -348,4 +363,116 @@ TEST_F(PostgresDrivers, ConnectionErrorKeepsItsLinesInOrder)
     ASSERT_GE(driverText.count(u'\n'), 1) << driverText.toStdString();
     const QString reported = BooksReport(cs).pageText().join(u'\n');
     EXPECT_TRUE(reported.contains(driverText)) << reported.toStdString();
+}
+
+// A server that stops answering after the login (a frozen server, a path
+// that drops without a reset: here a proxy that passes the login and then
+// holds every byte once the report's query goes out) held report
+// preparation for good with either driver and CommandTimeout 5: the
+// driver's own wait heeds neither the time-out nor a cancel request.
+// Preparation ends with the Slovak error, the connection is dropped, and
+// the same report reads the same query through a new connection.
+TEST_F(PostgresOdbc, ServerSilentAfterTheLoginEndsPreparationWithAnError)
+{
+    ASSERT_TRUE(cluster.exec(QString::fromUtf8(kBooks)).isEmpty());
+    for (const char *driver : kDrivers) {
+        SCOPED_TRACE(driver);
+        const QString direct = cluster.connectionString(QLatin1String(driver));
+        const QStringList expected = BooksReport(direct).pageText();
+        ASSERT_EQ(expected.size(), 3) << expected.join(u'\n').toStdString();
+
+        bralvo::test::HoldingProxy proxy(cluster.port(), "from kniha");
+        ASSERT_NE(proxy.port(), 0);
+        QString viaProxy = direct;
+        viaProxy.replace(QStringLiteral("Port=%1;").arg(cluster.port()), QStringLiteral("Port=%1;").arg(proxy.port()));
+        ASSERT_NE(viaProxy, direct);
+        BooksReport books(viaProxy);
+        ASSERT_TRUE(books.query() && books.database());
+        books.query()->SetCommandTimeout(5);
+        QElapsedTimer clock;
+        clock.start();
+        QStringList got;
+        {
+            HangGuard guard(180, "report preparation through the holding proxy");
+            got = books.pageText();
+        }
+        const qint64 ms = clock.elapsed();
+        EXPECT_TRUE(proxy.holding()) << "the query never reached the proxy";
+        const QString error = got.join(u'\n');
+        EXPECT_TRUE(error.startsWith(QStringLiteral("not prepared: "))) << error.toStdString();
+        EXPECT_TRUE(error.contains(QStringLiteral("Databázový server neodpovedal ani "))) << error.toStdString();
+        EXPECT_LT(ms, 30000) << "a hang";
+
+        // The held connection ends, and the driver's thread returns into
+        // a job that was given up; the report goes on on a new connection.
+        proxy.stop();
+        ASSERT_TRUE(books.database());
+        books.database()->SetDatabaseName(direct);
+        EXPECT_EQ(books.pageText(), expected);
+    }
+}
+
+// A connection whose server stopped answering is dropped: it no longer
+// counts as connected, and its next use opens a new one, which works
+// while the old one's call still waits in the driver.
+TEST_F(PostgresOdbc, AConnectionWhoseServerStoppedAnsweringIsOpenedAnew)
+{
+    ASSERT_TRUE(cluster.exec(QString::fromUtf8(kBooks)).isEmpty());
+    bralvo::test::HoldingProxy proxy(cluster.port(), "from kniha");
+    ASSERT_NE(proxy.port(), 0);
+    const QString direct = cluster.connectionString(QLatin1String(bralvo::test::kPostgresUnicodeDriver));
+    QString viaProxy = direct;
+    viaProxy.replace(QStringLiteral("Port=%1;").arg(cluster.port()), QStringLiteral("Port=%1;").arg(proxy.port()));
+    TADOConnection connection;
+    connection.SetConnectionString(viaProxy);
+    TADOQuery query;
+    query.SetConnection(&connection);
+    query.SetCommandTimeout(2);
+    query.SetSQLText(QStringLiteral("select id from kniha"));
+    {
+        HangGuard guard(180, "a query through the holding proxy");
+        try {
+            query.Open();
+            ADD_FAILURE() << "the query ran";
+        } catch (const DataError &e) {
+            EXPECT_TRUE(e.userText().startsWith(QStringLiteral("Databázový server neodpovedal ani po 6 s.")))
+                << e.userText().toStdString();
+        }
+    }
+    ASSERT_TRUE(proxy.holding());
+    EXPECT_FALSE(connection.Connected());
+    EXPECT_FALSE(query.Active());
+    query.SetSQLText(QStringLiteral("select count(*) from pg_class where relname = 'kniha'"));
+    query.Open();
+    EXPECT_TRUE(connection.Connected());
+    EXPECT_EQ(query.Fields()->Fields(0)->AsString(), QStringLiteral("1"));
+}
+
+// The same boolean column printed "True" and "False" through SQLite and
+// "1" and "0" through both of PostgreSQL's drivers, which report booleans
+// as text unless asked for bits. Every component prints it alike.
+TEST_F(PostgresOdbc, ABooleanColumnPrintsAlikeThroughEveryComponent)
+{
+    const QString table = QStringLiteral("CREATE TABLE volba (id BIGINT, plati BOOLEAN);"
+                                         "INSERT INTO volba VALUES (1, TRUE), (2, FALSE), (3, NULL);");
+    ASSERT_TRUE(cluster.exec(table).isEmpty());
+    bralvo::test::FixtureDb sqlite;
+    sqlite.exec(table);
+    ASSERT_TRUE(bralvo::test::odbcDriverRegistered(bralvo::test::kSqliteOdbcDriver));
+    const struct {
+        const char *component;
+        QString connectionString;
+    } cases[] = {
+        {"SQLite ODBC", QStringLiteral("Provider=MSDASQL;Driver={%1};Database=%2")
+                            .arg(QLatin1String(bralvo::test::kSqliteOdbcDriver), sqlite.path())},
+        {"PostgreSQL Unicode", cluster.connectionString(QLatin1String(bralvo::test::kPostgresUnicodeDriver))},
+        {"PostgreSQL ANSI", cluster.connectionString(QLatin1String(bralvo::test::kPostgresAnsiDriver))},
+    };
+    const QStringList expected = BooksReport(sqlite.connectionString(), "volba", {"id", "plati"}).pageText();
+    ASSERT_EQ(expected.mid(0, 2), QStringList({"1 | True", "2 | False"})) << expected.join(u'\n').toStdString();
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.component);
+        const QStringList got = BooksReport(c.connectionString, "volba", {"id", "plati"}).pageText();
+        EXPECT_EQ(got, expected) << got.join(u'\n').toStdString();
+    }
 }

@@ -206,7 +206,7 @@ TEST_F(Db, CommandTimeoutInterruptsASlowQuery)
         query.Open();
         FAIL() << "the query ran to its end";
     } catch (const DataError &e) {
-        EXPECT_EQ(e.userText(), QStringLiteral("Command timeout expired"));
+        EXPECT_EQ(e.userText(), QStringLiteral("Príkaz databázy nebol dokončený v časovom limite 1 s."));
     }
     EXPECT_FALSE(query.Active());
     query.SetSQLText(QStringLiteral("select 1"));

@@ -1,0 +1,43 @@
+// A TCP proxy on 127.0.0.1 in front of a server, for a server that stops
+// answering after the login: it passes every byte both ways until the
+// client sends the trigger text (the report's query), and from then on
+// holds every byte of that connection, both ways, without closing it.
+// Other connections (a driver's cancel request) pass as they are.
+// Stopping the proxy closes every connection.
+#pragma once
+
+#include <QByteArray>
+
+#include <mutex>
+#include <thread>
+
+namespace bralvo::test {
+
+class HoldingProxy {
+public:
+    HoldingProxy(int serverPort, QByteArray trigger);
+    ~HoldingProxy();
+    HoldingProxy(const HoldingProxy &) = delete;
+    HoldingProxy &operator=(const HoldingProxy &) = delete;
+
+    // 0 when the proxy could not listen.
+    int port() const { return m_port; }
+    // Whether a connection met the trigger and is held.
+    bool holding();
+    // Closes every connection and the listener; idempotent.
+    void stop();
+
+private:
+    void run();
+
+    int m_serverPort;
+    QByteArray m_trigger;
+    int m_listener = -1;
+    int m_port = 0;
+    int m_wake[2] = {-1, -1};
+    std::mutex m_mutex;
+    bool m_holding = false;
+    std::thread m_thread;
+};
+
+} // namespace bralvo::test

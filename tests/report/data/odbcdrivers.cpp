@@ -1,0 +1,83 @@
+#include "odbcdrivers.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <map>
+#include <string>
+
+namespace bralvo::test {
+
+namespace {
+
+// The folder that holds the library, among the usual places.
+QString driverLibrary(const char *file)
+{
+    for (const char *dir : {"/usr/lib/x86_64-linux-gnu/odbc", "/usr/lib/aarch64-linux-gnu/odbc", "/usr/lib/odbc",
+                            "/usr/lib64/odbc"}) {
+        const QString path = QLatin1String(dir) + u'/' + QLatin1String(file);
+        if (QFile::exists(path))
+            return path;
+    }
+    return QString();
+}
+
+struct Driver {
+    const char *name;
+    const char *library;
+    const char *package;
+};
+
+const Driver kDrivers[] = {{kSqliteOdbcDriver, "libsqlite3odbc.so", "libsqliteodbc"},
+                           {kPostgresUnicodeDriver, "psqlodbcw.so", "odbc-postgresql"},
+                           {kPostgresAnsiDriver, "psqlodbca.so", "odbc-postgresql"}};
+
+class OdbcDrivers : public ::testing::Environment {
+public:
+    void SetUp() override
+    {
+        QByteArray ini;
+        for (const Driver &d : kDrivers) {
+            const QString library = driverLibrary(d.library);
+            if (library.isEmpty()) {
+                problems()[d.name] = std::string(d.library) + " is not installed (package " + d.package + ")";
+                continue;
+            }
+            ini += '[' + QByteArray(d.name) + "]\nDriver=" + QFile::encodeName(library) + '\n';
+        }
+        QFile file(m_folder.filePath(QStringLiteral("odbcinst.ini")));
+        if (!m_folder.isValid() || !file.open(QIODevice::WriteOnly) || file.write(ini) != ini.size()) {
+            for (const Driver &d : kDrivers)
+                problems()[d.name] = "cannot write odbcinst.ini";
+            return;
+        }
+        file.close();
+        QFile(m_folder.filePath(QStringLiteral("odbc.ini"))).open(QIODevice::WriteOnly);
+        qputenv("ODBCSYSINI", QFile::encodeName(m_folder.path()));
+        qputenv("ODBCINI", QFile::encodeName(m_folder.filePath(QStringLiteral("odbc.ini"))));
+    }
+
+    static std::map<std::string, std::string> &problems()
+    {
+        static std::map<std::string, std::string> list;
+        return list;
+    }
+
+private:
+    QTemporaryDir m_folder;
+};
+
+// Set up before the first test of the process, whichever runs first.
+[[maybe_unused]] ::testing::Environment *const registered = ::testing::AddGlobalTestEnvironment(new OdbcDrivers);
+
+} // namespace
+
+::testing::AssertionResult odbcDriverRegistered(const char *name)
+{
+    const auto it = OdbcDrivers::problems().find(name);
+    if (it == OdbcDrivers::problems().end())
+        return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << name << ": " << it->second;
+}
+
+} // namespace bralvo::test
