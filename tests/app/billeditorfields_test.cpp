@@ -9,10 +9,10 @@
 #include "platform/widgets/maskeddateedit.h"
 #include "services/settings.h"
 #include "services/uitexts.h"
+#include "tests/support/urlrecorder.h"
 
 #include <QAbstractItemView>
 #include <QDateEdit>
-#include <QDesktopServices>
 #include <QFontMetrics>
 #include <QTest>
 #include <QUrl>
@@ -21,17 +21,6 @@ namespace bralvo::test {
 namespace {
 
 const QString kCustomer = "O'Neil s.r.o. - 12345678";
-
-// Stands in for the browser.
-class UrlRecorder : public QObject {
-    Q_OBJECT
-public:
-    UrlRecorder() { QDesktopServices::setUrlHandler("https", this, "open"); }
-    ~UrlRecorder() override { QDesktopServices::unsetUrlHandler("https"); }
-    QList<QUrl> opened;
-public slots:
-    void open(const QUrl &url) { opened << url; }
-};
 
 // Keeps what the editor hands to the printer.
 class KeepingBillPrinter : public app::BillPrinter {
@@ -125,7 +114,7 @@ TEST_F(BillEditorFields, DropDownsFitTheirLongestEntryOnEntering)
 
 TEST_F(BillEditorFields, IsoLinkOpensTheCodeListAndShowsItIsALink)
 {
-    UrlRecorder browser;
+    bralvo::test::UrlRecorder browser;
     withNewBill([&](app::TfFaktura &bill) {
         bill.chbFakturovatVCudzejMene->setChecked(true);
         auto &link = child<QLabel>(bill, "Label12");
@@ -138,9 +127,9 @@ TEST_F(BillEditorFields, IsoLinkOpensTheCodeListAndShowsItIsALink)
         QApplication::sendEvent(&link, &leave);
         EXPECT_TRUE(link.font().underline());
         QTest::mousePress(&link, Qt::LeftButton);
-        ASSERT_EQ(browser.opened.size(), 1);
-        EXPECT_EQ(browser.opened[0], QUrl(link.toolTip()));
-        EXPECT_TRUE(browser.opened[0].host().endsWith("iso.org"));
+        ASSERT_EQ(browser.opened().size(), 1);
+        EXPECT_EQ(browser.opened()[0], QUrl(link.toolTip()));
+        EXPECT_TRUE(browser.opened()[0].host().endsWith("iso.org"));
         bill.chbFakturovatVCudzejMene->setChecked(false);
     });
 }
@@ -223,4 +212,3 @@ TEST_F(BillEditorFields, DomesticBillGetsNoSecondCurrencyEqualToTheHomeOne)
 } // namespace
 } // namespace bralvo::test
 
-#include "billeditorfields_test.moc"

@@ -10,10 +10,10 @@
 #include "services/uitexts.h"
 #include "tests/app/modalhelper.h"
 #include "tests/app/recordsfixture.h"
+#include "tests/support/urlrecorder.h"
 
 #include <QCheckBox>
 #include <QComboBox>
-#include <QDesktopServices>
 #include <QFocusEvent>
 #include <QLineEdit>
 #include <QListWidget>
@@ -28,17 +28,6 @@ using namespace bralvo;
 using app::TfOdberatelia;
 
 namespace {
-
-// Stands in for the browser: records every URL handed to the desktop.
-class UrlRecorder : public QObject {
-    Q_OBJECT
-public:
-    UrlRecorder() { QDesktopServices::setUrlHandler("https", this, "open"); }
-    ~UrlRecorder() override { QDesktopServices::unsetUrlHandler("https"); }
-    QList<QUrl> opened;
-public slots:
-    void open(const QUrl &url) { opened << url; }
-};
 
 class CustomersWindowTest : public test::RecordsFixture {
 protected:
@@ -269,16 +258,16 @@ TEST_F(CustomersWindowTest, MapSearchEncodesTheAddress)
     EXPECT_EQ(app::MapSearchUrl("Nitra, Hlavná 5 & 7#b"),
               "https://maps.google.com/maps?f=q&q=Nitra%2C%20Hlavn%C3%A1%205%20%26%207%23b");
     TfOdberatelia &w = open();
-    UrlRecorder browser;
+    bralvo::test::UrlRecorder browser;
     field(w, "eMesto").setText("Nitra");
     field(w, "eUlica").setText("Hlavná 5 & 7#b");
     click(w, "bMapa1");
     click(w, "bMapa2");
-    ASSERT_EQ(browser.opened.size(), 2);
-    EXPECT_EQ(browser.opened[0].host(), "maps.google.com");
-    EXPECT_EQ(browser.opened[0].path(), "/maps");
-    EXPECT_EQ(QUrlQuery(browser.opened[0]).queryItemValue("q", QUrl::FullyDecoded), "Nitra, Hlavná 5 & 7#b");
-    EXPECT_EQ(QUrlQuery(browser.opened[1]).queryItemValue("q", QUrl::FullyDecoded), "Nitra");
+    ASSERT_EQ(browser.opened().size(), 2);
+    EXPECT_EQ(browser.opened()[0].host(), "maps.google.com");
+    EXPECT_EQ(browser.opened()[0].path(), "/maps");
+    EXPECT_EQ(QUrlQuery(browser.opened()[0]).queryItemValue("q", QUrl::FullyDecoded), "Nitra, Hlavná 5 & 7#b");
+    EXPECT_EQ(QUrlQuery(browser.opened()[1]).queryItemValue("q", QUrl::FullyDecoded), "Nitra");
 }
 
 TEST_F(CustomersWindowTest, ClosingBringsBackTheStartMenu)
@@ -341,4 +330,3 @@ TEST_F(CustomersWindowTest, PickerOpensItAsModalWindowOfItsOwn)
 
 } // namespace
 
-#include "tfodberatelia_test.moc"

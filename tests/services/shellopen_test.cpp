@@ -3,8 +3,8 @@
 #include "services/globals.h"
 #include "services/shellopen.h"
 #include "tests/support/programfolders.h"
+#include "tests/support/urlrecorder.h"
 
-#include <QDesktopServices>
 #include <QDir>
 #include <QFile>
 #include <QObject>
@@ -15,29 +15,10 @@ using namespace bralvo::services;
 
 namespace {
 
-class UrlRecorder : public QObject {
-    Q_OBJECT
-public:
-    QList<QUrl> opened;
-public slots:
-    void open(const QUrl &url) { opened << url; }
-};
-
 class ShellOpen : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
-        for (const char *scheme : {"http", "https", "mailto", "file", "ftp", "javascript", "smb"})
-            QDesktopServices::setUrlHandler(scheme, &recorder, "open");
-    }
-    void TearDown() override
-    {
-        for (const char *scheme : {"http", "https", "mailto", "file", "ftp", "javascript", "smb"})
-            QDesktopServices::unsetUrlHandler(scheme);
-    }
-
     bralvo::test::ProgramFolders folders;
-    UrlRecorder recorder;
+    bralvo::test::UrlRecorder recorder;
 };
 
 } // namespace
@@ -68,9 +49,9 @@ TEST_F(ShellOpen, OpeningLinksOnlyForWebMailAndExistingFiles)
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.target.toStdString());
-        recorder.opened.clear();
+        recorder.clear();
         EXPECT_EQ(OpenWithDesktop(c.target), c.opens);
-        EXPECT_EQ(recorder.opened.size(), c.opens ? 1 : 0);
+        EXPECT_EQ(recorder.opened().size(), c.opens ? 1 : 0);
     }
 }
 
@@ -84,12 +65,11 @@ TEST_F(ShellOpen, HelpTopicOpensOnlyWhenItsFileExists)
 
     EXPECT_EQ(HelpTopicPath("sprava_faktur"), ProgramDir + "help/sprava_faktur.htm");
     ShowHelpTopic("sprava_faktur");
-    ASSERT_EQ(recorder.opened.size(), 1);
-    EXPECT_EQ(recorder.opened[0], QUrl::fromLocalFile(ProgramDir + "help/sprava_faktur.htm"));
+    ASSERT_EQ(recorder.opened().size(), 1);
+    EXPECT_EQ(recorder.opened()[0], QUrl::fromLocalFile(ProgramDir + "help/sprava_faktur.htm"));
 
     for (const char *topic : {"hlavne_menu", "", "../help/sprava_faktur"})
         ShowHelpTopic(topic);
-    EXPECT_EQ(recorder.opened.size(), 1);
+    EXPECT_EQ(recorder.opened().size(), 1);
 }
 
-#include "shellopen_test.moc"

@@ -6,8 +6,8 @@
 
 #include "platform/regionalsettings.h"
 #include "platform/widgets/stringgrid.h"
+#include "tests/support/urlrecorder.h"
 
-#include <QDesktopServices>
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
@@ -24,27 +24,6 @@
 using namespace bralvo::services;
 
 namespace {
-
-// Stands in for the browser and mail program: records every URL the
-// desktop was asked to open.
-class UrlRecorder : public QObject {
-    Q_OBJECT
-public:
-    UrlRecorder()
-    {
-        for (const char *scheme : {"http", "https", "mailto", "file", "ftp", "javascript", "smb"})
-            QDesktopServices::setUrlHandler(scheme, this, "open");
-    }
-    ~UrlRecorder() override
-    {
-        for (const char *scheme : {"http", "https", "mailto", "file", "ftp", "javascript", "smb"})
-            QDesktopServices::unsetUrlHandler(scheme);
-    }
-    QStringList opened;
-
-public slots:
-    void open(const QUrl &url) { opened << url.toString(); }
-};
 
 TEST(OpenControlLink, OnlyWebMailAndExistingLocalFiles)
 {
@@ -70,11 +49,11 @@ TEST(OpenControlLink, OnlyWebMailAndExistingLocalFiles)
     };
     for (const Case &c : cases) {
         SCOPED_TRACE((c.hint + " | " + c.caption).toStdString());
-        UrlRecorder recorder;
+        bralvo::test::UrlRecorder recorder;
         QLabel label(c.caption);
         label.setToolTip(c.hint);
         OpenControlLink(label);
-        EXPECT_EQ(recorder.opened.size(), c.opened ? 1 : 0);
+        EXPECT_EQ(recorder.opened().size(), c.opened ? 1 : 0);
     }
 }
 
@@ -303,7 +282,6 @@ TEST(StepGridRow, RowAfterTheDeletedOneOrTheLastDataRow)
 
 } // namespace
 
-#include "windowhelpers_test.moc"
 
 namespace {
 
