@@ -45,6 +45,19 @@ constexpr AddedText addedTexts[] = {
     {623, "Tlačiareň \"%s\" vyžaduje prihlásenie menom a heslom, ktoré program nepodporuje. Povoľte na "
           "tlačovom serveri tlač bez prihlásenia alebo vyberte inú tlačiareň. Správa tlačového servera: %s"},
     {624, "Tlačiareň \"%s\" úlohu neprijala. Správa tlačového servera: %s"},
+    {625, "Tlačový server %s neodpovedá: spojenie s ním sa nadviazalo, no na požiadavku programu neodpovedal "
+          "ani po dlhšom čakaní. Skontrolujte, či tlačový server pracuje, a tlač skúste znova."},
+    {626, "Tlačiareň \"%s\" je zastavená. Úloha je odoslaná a čaká v jej fronte; vytlačí sa, až tlačiareň "
+          "znova spustíte. Dôvod, ktorý uviedol správca tlačiarne: %s"},
+    {627, "Tlačiareň \"%s\" je zastavená. Úloha je odoslaná a čaká v jej fronte; vytlačí sa, až tlačiareň "
+          "znova spustíte."},
+    {628, "Údaje tlačiarne \"%s\" sa z tlačového servera %s nepodarilo načítať. Vyberte inú tlačiareň alebo "
+          "tlač skúste znova."},
+    {629, "Tlačový súbor \"%s\" sa nepodarilo zapísať: %s"},
+    {630, "Strany nemožno vytlačiť: programu chýba časť, ktorá tlačové úlohy pripravuje. Ide o chybu "
+          "programu."},
+    {631, "Tlačová úloha nie je otvorená."},
+    {632, "Stranu %s sa nepodarilo načítať."},
 
     // Database servers and mail: 640-659
     {640, "Poštový server odpovedal: %s"},

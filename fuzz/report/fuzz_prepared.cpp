@@ -17,6 +17,13 @@
 #include <cstdlib>
 #include <cstdint>
 
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer) || __has_feature(leak_sanitizer)
+#include <sanitizer/lsan_interface.h>
+#define BRALVO_FUZZ_LEAK_CHECK 1
+#endif
+#endif
+
 using namespace bralvo;
 
 namespace {
@@ -35,6 +42,15 @@ void exercise(report::TrpCustomPreviewPages &pages)
     }
 }
 
+void leaveWithoutFreeing()
+{
+#ifdef BRALVO_FUZZ_LEAK_CHECK
+    if (__lsan_do_recoverable_leak_check() != 0)
+        std::_Exit(23);  // LeakSanitizer's own exit code for a leak
+#endif
+    std::_Exit(0);
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
@@ -50,13 +66,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         report::installMemoTextLayout();
         // Freeing the font cache at exit, with Qt's own font data already
         // gone, crashes inside Qt: make the cache now and leave the
-        // process before static data is freed (libFuzzer checks leaks
-        // after every input, not only at exit).
+        // process before static data is freed. Leaving that way skips the
+        // leak check the sanitizer runs at exit, which is the only one a
+        // run over a single file gets: run it first.
         try {
             platform::FontMetrics::get(QStringLiteral("Arial"), 0, 12);
         } catch (const bralvo::Error &) {
         }
-        std::atexit([] { std::_Exit(0); });
+        std::atexit(leaveWithoutFreeing);
         return true;
     }();
     Q_UNUSED(ready);

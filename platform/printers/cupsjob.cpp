@@ -1,43 +1,17 @@
 // Streaming print jobs over IPP with libcups.
 #include "platform/printers/cupsjob.h"
 
+#include "platform/printers/cupsconnection.h"
 #include "platform/printers/printererror.h"
 
 #include <QFile>
 
 #include <cups/cups.h>
 
+#include <memory>
+
 namespace bralvo::platform {
 namespace {
-
-QString serverMessage() { return QString::fromUtf8(cupsLastErrorString()); }
-
-PrinterError::Kind kindOf(ipp_status_t status)
-{
-    using Kind = PrinterError::Kind;
-    switch (status) {
-    case IPP_STATUS_ERROR_NOT_FOUND: return Kind::NoSuchPrinter;
-    case IPP_STATUS_ERROR_NOT_ACCEPTING_JOBS: return Kind::NotAccepting;
-    case IPP_STATUS_ERROR_FORBIDDEN:
-    case IPP_STATUS_ERROR_NOT_AUTHENTICATED:
-    case IPP_STATUS_ERROR_NOT_AUTHORIZED:
-    case IPP_STATUS_ERROR_CUPS_AUTHENTICATION_CANCELED: return Kind::NeedsAuthentication;
-    case IPP_STATUS_ERROR_SERVICE_UNAVAILABLE: return Kind::ServerUnreachable;
-    default: return Kind::Refused;
-    }
-}
-
-// The server's last answer as the error of this printer.
-[[noreturn]] void refused(const QByteArray &printer)
-{
-    throw PrinterError(kindOf(cupsLastError()), QString::fromUtf8(printer), serverMessage());
-}
-
-[[noreturn]] void unreachable(const QByteArray &printer)
-{
-    throw PrinterError(PrinterError::Kind::ServerUnreachable, QString::fromUtf8(printer),
-                       printServerName());
-}
 
 // A queue that wants a password gets none: the program has no way to
 // ask for one here, and libcups would otherwise call the password
@@ -45,6 +19,86 @@ PrinterError::Kind kindOf(ipp_status_t status)
 const char *noPassword(const char *, http_t *, const char *, const char *, void *)
 {
     return nullptr;
+}
+
+QString englishText(PrinterError::Kind kind, const QString &printer, const QString &reason)
+{
+    using Kind = PrinterError::Kind;
+    switch (kind) {
+    case Kind::ServerUnreachable:
+        return QStringLiteral("The print server %1 cannot be reached.").arg(reason);
+    case Kind::ServerSilent:
+        return QStringLiteral("The print server %1 does not answer.").arg(reason);
+    case Kind::Stopped:
+        return QStringLiteral("The printer \"%1\" is stopped; the job waits in its queue: %2")
+            .arg(printer, reason);
+    default:
+        return QStringLiteral("The printer \"%1\" did not accept the job: %2").arg(printer, reason);
+    }
+}
+
+QByteArray printerUri(const QByteArray &printer)
+{
+    char uri[HTTP_MAX_URI];
+    httpAssembleURIf(HTTP_URI_CODING_ALL, uri, sizeof uri, "ipp", nullptr, "localhost", ippPort(),
+                     "/printers/%s", printer.constData());
+    return uri;
+}
+
+// The printer's state as one Get-Printer-Attributes on the connection.
+CupsPrinterState readState(CupsConnection &connection, const QByteArray &printer)
+{
+    ipp_t *request = ippNewRequest(IPP_OP_GET_PRINTER_ATTRIBUTES);
+    ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_URI, "printer-uri", nullptr,
+                 printerUri(printer).constData());
+    static const char *const wanted[] = {"printer-state", "printer-state-message",
+                                         "printer-is-accepting-jobs"};
+    ippAddStrings(request, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes", 3, nullptr,
+                  wanted);
+    ipp_t *response = cupsDoRequest(connection.http(), request, "/");
+    if (!response || cupsLastError() > IPP_STATUS_OK_CONFLICTING) {
+        ippDelete(response);
+        throw connection.lastError(QString::fromUtf8(printer));
+    }
+    CupsPrinterState state;
+    if (ipp_attribute_t *a = ippFindAttribute(response, "printer-state", IPP_TAG_ENUM))
+        state.stopped = ippGetInteger(a, 0) == IPP_PSTATE_STOPPED;
+    if (ipp_attribute_t *a = ippFindAttribute(response, "printer-is-accepting-jobs", IPP_TAG_BOOLEAN))
+        state.accepting = ippGetBoolean(a, 0);
+    if (ipp_attribute_t *a = ippFindAttribute(response, "printer-state-message", IPP_TAG_TEXT))
+        state.message = QString::fromUtf8(ippGetString(a, 0, nullptr)).trimmed();
+    ippDelete(response);
+    return state;
+}
+
+// Create-Job on the connection itself: libcups' own cupsCreateJob first
+// looks the printer up over its default connection, whose waits have no
+// bound. The job id, 0 when refused (cupsLastError tells why).
+int createJob(CupsConnection &connection, const QByteArray &printer, const char *title,
+              const JobOptions &options)
+{
+    cups_option_t *opts = nullptr;
+    int count = 0;
+    for (const auto &o : options)
+        count = cupsAddOption(o.first.toUtf8().constData(), o.second.toUtf8().constData(), count,
+                              &opts);
+    ipp_t *request = ippNewRequest(IPP_OP_CREATE_JOB);
+    ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_URI, "printer-uri", nullptr,
+                 printerUri(printer).constData());
+    ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_NAME, "requesting-user-name", nullptr,
+                 cupsUser());
+    if (title)
+        ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_NAME, "job-name", nullptr, title);
+    cupsEncodeOptions2(request, count, opts, IPP_TAG_OPERATION);
+    cupsEncodeOptions2(request, count, opts, IPP_TAG_JOB);
+    cupsFreeOptions(count, opts);
+    ipp_t *response =
+        cupsDoRequest(connection.http(), request, ("/printers/" + printer).constData());
+    ipp_attribute_t *id = response ? ippFindAttribute(response, "job-id", IPP_TAG_INTEGER) : nullptr;
+    const int jobId =
+        id && cupsLastError() <= IPP_STATUS_OK_CONFLICTING ? ippGetInteger(id, 0) : 0;
+    ippDelete(response);
+    return jobId;
 }
 
 } // namespace
@@ -68,12 +122,15 @@ bool printServerReachable(int timeoutMs)
     return http != nullptr;
 }
 
+CupsPrinterState cupsPrinterState(const QString &printer)
+{
+    CupsConnection connection(printer);
+    return readState(connection, printer.toUtf8());
+}
+
 PrinterError::PrinterError(Kind kind, const QString &printer, const QString &reason)
-    : bralvo::Error(kind == Kind::ServerUnreachable
-                        ? QStringLiteral("The print server %1 cannot be reached.").arg(reason)
-                        : QStringLiteral("The printer \"%1\" did not accept the job: %2")
-                              .arg(printer, reason)),
-      m_kind(kind), m_printer(printer), m_reason(reason)
+    : bralvo::Error(englishText(kind, printer, reason)), m_kind(kind), m_printer(printer),
+      m_reason(reason)
 {
 }
 
@@ -83,8 +140,8 @@ PrinterError::PrinterError(const PrinterError &other, const QString &userText)
 {
 }
 
-
 struct CupsRawJob::State {
+    std::unique_ptr<CupsConnection> connection;
     http_t *http = nullptr;
     QByteArray printer;
     int jobId = 0;
@@ -93,25 +150,28 @@ struct CupsRawJob::State {
     ~State() { close(); }
     void close()
     {
-        if (http)
-            httpClose(http);
+        connection.reset();
         http = nullptr;
     }
-    // A job that failed half-way must not print half a document.
+    // A job that failed half-way must not print half a document; a
+    // server that stopped answering is not asked again.
     void abandon()
     {
+        const bool silent = connection && connection->silent();
         close();
-        if (jobId > 0 && open)
-            cupsCancelJob2(CUPS_HTTP_DEFAULT, printer.constData(), jobId, 0);
+        if (jobId > 0 && open && !silent)
+            cancelJob(QString::fromUtf8(printer), jobId);
         open = false;
     }
     void start(const QString &name, const QString &title, const char *format,
                const JobOptions &options);
+    // The refusal of a printer that does not accept jobs carries the
+    // reason its administrator gave, when there is one.
+    [[noreturn]] void refused();
     // Cancels the job and throws the server's last answer.
     [[noreturn]] void fail()
     {
-        const PrinterError error(kindOf(cupsLastError()), QString::fromUtf8(printer),
-                                 serverMessage());
+        const PrinterError error = connection->lastError(QString::fromUtf8(printer));
         abandon();
         throw error;
     }
@@ -139,30 +199,31 @@ void CupsRawJob::State::start(const QString &name, const QString &title, const c
     const QByteArray titleBytes = title.toUtf8();
     // Without a title the server names the job itself.
     const char *jobTitle = titleBytes.isEmpty() ? nullptr : titleBytes.constData();
-    refuseServerPasswords();
-    http = httpConnect2(cupsServer(), ippPort(), nullptr, AF_UNSPEC, cupsEncryption(), 1,
-                        30000, nullptr);
-    if (!http)
-        unreachable(printer);
-    cups_option_t *opts = nullptr;
-    int count = 0;
-    for (const auto &o : options)
-        count = cupsAddOption(o.first.toUtf8().constData(), o.second.toUtf8().constData(), count,
-                              &opts);
-    jobId = cupsCreateJob(http, printer.constData(), jobTitle, count, opts);
-    cupsFreeOptions(count, opts);
-    if (jobId <= 0) {
-        close();
-        refused(printer);
-    }
+    connection = std::make_unique<CupsConnection>(name);
+    http = connection->http();
+    jobId = createJob(*connection, printer, jobTitle, options);
+    if (jobId <= 0)
+        refused();
     open = true;
     if (cupsStartDocument(http, printer.constData(), jobId, jobTitle, format, 1)
-        != HTTP_STATUS_CONTINUE) {
-        const PrinterError error(kindOf(cupsLastError()), QString::fromUtf8(printer),
-                                 serverMessage());
-        abandon();
-        throw error;
+        != HTTP_STATUS_CONTINUE)
+        fail();
+}
+
+void CupsRawJob::State::refused()
+{
+    PrinterError error = connection->lastError(QString::fromUtf8(printer));
+    if (error.kind() == PrinterError::Kind::NotAccepting) {
+        try {
+            const CupsPrinterState state = readState(*connection, printer);
+            if (!state.message.isEmpty())
+                error = PrinterError(error.kind(), error.printer(), state.message);
+        } catch (const PrinterError &) {
+            // the server's own refusal is the reason then
+        }
     }
+    close();
+    throw error;
 }
 
 CupsRawJob::CupsRawJob() = default;
@@ -233,9 +294,14 @@ int submitDocumentBytes(const QString &printer, const QString &title, const QByt
 
 void cancelJob(const QString &printer, int jobId)
 {
-    refuseServerPasswords();
-    if (jobId > 0)
-        cupsCancelJob2(CUPS_HTTP_DEFAULT, printer.toUtf8().constData(), jobId, 0);
+    if (jobId <= 0)
+        return;
+    try {
+        CupsConnection connection(printer);
+        cupsCancelJob2(connection.http(), printer.toUtf8().constData(), jobId, 0);
+    } catch (const PrinterError &) {
+        // a server that cannot be reached has nothing left to cancel
+    }
 }
 
 } // namespace bralvo::platform

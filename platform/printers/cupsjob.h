@@ -1,7 +1,10 @@
 // Print jobs on a CUPS queue. A raw job streams bytes that the queue
 // passes to the device unchanged (dot-matrix output); a document job
 // sends a finished file (the PDF of a drawn job) with job options.
-// Failures of the server throw PrinterError with its Kind and reason.
+// Failures of the server throw PrinterError with its Kind and reason; no
+// call waits longer on the server than CupsConnection allows. A printer
+// that does not accept jobs is refused with the reason its administrator
+// gave (printer-state-message) when there is one.
 //
 // States of a raw job: created -> begin() -> write()* -> finish() or
 // cancel(). Every failure throws PrinterError with the server's message;
@@ -48,8 +51,19 @@ int submitDocumentBytes(const QString &printer, const QString &title, const QByt
 int submitDocument(const QString &printer, const QString &title, const QString &path,
                    const QString &format, const JobOptions &options);
 
-// Cancels a queued job; nothing when the server no longer has it.
+// Cancels a queued job; nothing when the server no longer has it or
+// cannot be reached.
 void cancelJob(const QString &printer, int jobId);
+
+// What the server tells of a printer's state.
+struct CupsPrinterState {
+    bool stopped = false;    // jobs are taken but wait in the queue
+    bool accepting = true;   // new jobs are taken at all
+    QString message;         // printer-state-message: the administrator's reason
+};
+
+// Throws PrinterError when the server cannot tell.
+CupsPrinterState cupsPrinterState(const QString &printer);
 
 // The print server libcups uses: "host:port", or a local socket's path.
 QString printServerName();

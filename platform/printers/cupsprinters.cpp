@@ -1,6 +1,7 @@
 // Printer list, default printer and per-printer capabilities from CUPS.
 #include "platform/printers/cupsprinters.h"
 
+#include "platform/printers/cupsconnection.h"
 #include "platform/printers/cupsjob.h"
 #include "platform/printers/papertable.h"
 
@@ -11,18 +12,30 @@
 namespace bralvo::platform {
 namespace {
 
+// The server's queues, read over one bounded connection; a server with
+// no queue answers "not found", which is an empty list, not a failure.
 struct DestList {
+    CupsConnection connection;
     cups_dest_t *dests = nullptr;
     int count = 0;
     DestList()
     {
-        refuseServerPasswords();
-        count = cupsGetDests2(CUPS_HTTP_DEFAULT, &dests);
+        count = cupsGetDests2(connection.http(), &dests);
+        if (count == 0 && (connection.silent()
+                           || (cupsLastError() > IPP_STATUS_OK_CONFLICTING
+                               && cupsLastError() != IPP_STATUS_ERROR_NOT_FOUND)))
+            throw connection.lastError(QString());
     }
     ~DestList() { cupsFreeDests(count, dests); }
     DestList(const DestList &) = delete;
     DestList &operator=(const DestList &) = delete;
 };
+
+void keep(std::optional<PrinterError> *failure, const PrinterError &error)
+{
+    if (failure)
+        *failure = error;
+}
 
 using InfoPtr = std::unique_ptr<cups_dinfo_t, decltype(&cupsFreeDestInfo)>;
 
@@ -49,21 +62,21 @@ int binCode(const QString &keyword, int unknownIndex)
     return 256 + unknownIndex;
 }
 
-QString localized(cups_dest_t *dest, cups_dinfo_t *info, const char *option,
+QString localized(http_t *http, cups_dest_t *dest, cups_dinfo_t *info, const char *option,
                   const char *value, const QString &fallback)
 {
-    const char *text = cupsLocalizeDestValue(CUPS_HTTP_DEFAULT, dest, info, option, value);
+    const char *text = cupsLocalizeDestValue(http, dest, info, option, value);
     // libcups echoes the keyword when it has no translation.
     if (!text || qstrcmp(text, value) == 0)
         return fallback;
     return QString::fromUtf8(text);
 }
 
-CupsPaper paperFrom(cups_dest_t *dest, cups_dinfo_t *info, cups_size_t &size, int &nextCustom)
+CupsPaper paperFrom(http_t *http, cups_dest_t *dest, cups_dinfo_t *info, cups_size_t &size, int &nextCustom)
 {
     CupsPaper p;
     p.media = QString::fromUtf8(size.media);
-    const char *text = cupsLocalizeDestMedia(CUPS_HTTP_DEFAULT, dest, info, 0, &size);
+    const char *text = cupsLocalizeDestMedia(http, dest, info, 0, &size);
     p.name = text ? QString::fromUtf8(text) : nameFromKeyword(p.media);
     p.width = size.width / 100.0;
     p.height = size.length / 100.0;
@@ -77,16 +90,16 @@ CupsPaper paperFrom(cups_dest_t *dest, cups_dinfo_t *info, cups_size_t &size, in
     return p;
 }
 
-void readPapers(cups_dest_t *dest, cups_dinfo_t *info, CupsPrinterInfo &out)
+void readPapers(http_t *http, cups_dest_t *dest, cups_dinfo_t *info, CupsPrinterInfo &out)
 {
     int nextCustom = kCustomPaper + 1;
-    const int count = cupsGetDestMediaCount(CUPS_HTTP_DEFAULT, dest, info, 0);
+    const int count = cupsGetDestMediaCount(http, dest, info, 0);
     for (int i = 0; i < count; ++i) {
         cups_size_t size;
-        if (cupsGetDestMediaByIndex(CUPS_HTTP_DEFAULT, dest, info, i, 0, &size))
-            out.papers.append(paperFrom(dest, info, size, nextCustom));
+        if (cupsGetDestMediaByIndex(http, dest, info, i, 0, &size))
+            out.papers.append(paperFrom(http, dest, info, size, nextCustom));
     }
-    ipp_attribute_t *def = cupsFindDestDefault(CUPS_HTTP_DEFAULT, dest, info, "media");
+    ipp_attribute_t *def = cupsFindDestDefault(http, dest, info, "media");
     const QString media = def ? QString::fromUtf8(ippGetString(def, 0, nullptr)) : QString();
     for (int i = 0; i < out.papers.size(); ++i)
         if (out.papers.at(i).media == media)
@@ -95,9 +108,9 @@ void readPapers(cups_dest_t *dest, cups_dinfo_t *info, CupsPrinterInfo &out)
         out.defaultPaper = 0;
 }
 
-void readBins(cups_dest_t *dest, cups_dinfo_t *info, CupsPrinterInfo &out)
+void readBins(http_t *http, cups_dest_t *dest, cups_dinfo_t *info, CupsPrinterInfo &out)
 {
-    ipp_attribute_t *a = cupsFindDestSupported(CUPS_HTTP_DEFAULT, dest, info, "media-source");
+    ipp_attribute_t *a = cupsFindDestSupported(http, dest, info, "media-source");
     int unknown = 0;
     for (int i = 0; a && i < ippGetCount(a); ++i) {
         const char *value = ippGetString(a, i, nullptr);
@@ -107,14 +120,14 @@ void readBins(cups_dest_t *dest, cups_dinfo_t *info, CupsPrinterInfo &out)
         const int code = binCode(keyword, unknown);
         if (code >= 256)
             ++unknown;
-        out.bins.append({localized(dest, info, "media-source", value, nameFromKeyword(keyword)),
+        out.bins.append({localized(http, dest, info, "media-source", value, nameFromKeyword(keyword)),
                          keyword, code});
     }
 }
 
-void readResolutionSidesAndOrientation(cups_dest_t *dest, cups_dinfo_t *info, CupsPrinterInfo &out)
+void readResolutionSidesAndOrientation(http_t *http, cups_dest_t *dest, cups_dinfo_t *info, CupsPrinterInfo &out)
 {
-    ipp_attribute_t *r = cupsFindDestDefault(CUPS_HTTP_DEFAULT, dest, info, "printer-resolution");
+    ipp_attribute_t *r = cupsFindDestDefault(http, dest, info, "printer-resolution");
     if (r && ippGetValueTag(r) == IPP_TAG_RESOLUTION) {
         int y = 0;
         ipp_res_t units;
@@ -122,9 +135,9 @@ void readResolutionSidesAndOrientation(cups_dest_t *dest, cups_dinfo_t *info, Cu
         const double f = units == IPP_RES_PER_CM ? 2.54 : 1.0;
         out.dpi = QPoint(qRound(x * f), qRound(y * f));
     }
-    out.duplex = cupsCheckDestSupported(CUPS_HTTP_DEFAULT, dest, info, CUPS_SIDES,
+    out.duplex = cupsCheckDestSupported(http, dest, info, CUPS_SIDES,
                                         CUPS_SIDES_TWO_SIDED_PORTRAIT);
-    ipp_attribute_t *o = cupsFindDestDefault(CUPS_HTTP_DEFAULT, dest, info, CUPS_ORIENTATION);
+    ipp_attribute_t *o = cupsFindDestDefault(http, dest, info, CUPS_ORIENTATION);
     const int orientation = o && ippGetValueTag(o) == IPP_TAG_ENUM ? ippGetInteger(o, 0) : IPP_ORIENT_PORTRAIT;
     out.landscape = orientation == IPP_ORIENT_LANDSCAPE || orientation == IPP_ORIENT_REVERSE_LANDSCAPE;
 }
@@ -147,39 +160,56 @@ const CupsBin *CupsPrinterInfo::bin(int code) const
     return nullptr;
 }
 
-QStringList cupsPrinterNames()
+QStringList cupsPrinterNames(std::optional<PrinterError> *failure)
 {
-    DestList list;
     QStringList names;
-    for (int i = 0; i < list.count; ++i)
-        if (!list.dests[i].instance && !names.contains(QString::fromUtf8(list.dests[i].name)))
-            names.append(QString::fromUtf8(list.dests[i].name));
+    try {
+        DestList list;
+        for (int i = 0; i < list.count; ++i)
+            if (!list.dests[i].instance && !names.contains(QString::fromUtf8(list.dests[i].name)))
+                names.append(QString::fromUtf8(list.dests[i].name));
+    } catch (const PrinterError &e) {
+        keep(failure, e);
+    }
     return names;
 }
 
 QString cupsDefaultPrinter()
 {
-    DestList list;
-    cups_dest_t *dest = cupsGetDest(nullptr, nullptr, list.count, list.dests);
-    return dest ? QString::fromUtf8(dest->name) : QString();
+    try {
+        DestList list;
+        cups_dest_t *dest = cupsGetDest(nullptr, nullptr, list.count, list.dests);
+        return dest ? QString::fromUtf8(dest->name) : QString();
+    } catch (const PrinterError &) {
+        return QString();
+    }
 }
 
-std::optional<CupsPrinterInfo> cupsPrinterInfo(const QString &name)
+std::optional<CupsPrinterInfo> cupsPrinterInfo(const QString &name,
+                                               std::optional<PrinterError> *failure)
 {
-    DestList list;
-    const QByteArray utf8 = name.toUtf8();
-    cups_dest_t *dest = cupsGetDest(utf8.constData(), nullptr, list.count, list.dests);
-    if (!dest)
+    try {
+        DestList list;
+        http_t *http = list.connection.http();
+        const QByteArray utf8 = name.toUtf8();
+        cups_dest_t *dest = cupsGetDest(utf8.constData(), nullptr, list.count, list.dests);
+        if (!dest)
+            throw PrinterError(PrinterError::Kind::NoSuchPrinter, name, printServerName());
+        InfoPtr info(cupsCopyDestInfo(http, dest), &cupsFreeDestInfo);
+        if (!info || list.connection.silent())
+            throw list.connection.lastError(name);
+        CupsPrinterInfo out;
+        out.name = QString::fromUtf8(dest->name);
+        readPapers(http, dest, info.get(), out);
+        readBins(http, dest, info.get(), out);
+        readResolutionSidesAndOrientation(http, dest, info.get(), out);
+        if (list.connection.silent())
+            throw list.connection.lastError(name);
+        return out;
+    } catch (const PrinterError &e) {
+        keep(failure, e);
         return std::nullopt;
-    InfoPtr info(cupsCopyDestInfo(CUPS_HTTP_DEFAULT, dest), &cupsFreeDestInfo);
-    if (!info)
-        return std::nullopt;
-    CupsPrinterInfo out;
-    out.name = QString::fromUtf8(dest->name);
-    readPapers(dest, info.get(), out);
-    readBins(dest, info.get(), out);
-    readResolutionSidesAndOrientation(dest, info.get(), out);
-    return out;
+    }
 }
 
 } // namespace bralvo::platform

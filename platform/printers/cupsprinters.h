@@ -1,8 +1,11 @@
 // The installed printers as the print server (CUPS) reports them: names,
 // the default printer, and per printer its papers with sizes and
 // unprintable margins, its bins and its resolution. The server is the one
-// libcups finds (CUPS_SERVER, client.conf, the local socket).
+// libcups finds (CUPS_SERVER, client.conf, the local socket); no query
+// waits on it longer than CupsConnection allows.
 #pragma once
+
+#include "platform/printers/printererror.h"
 
 #include <QList>
 #include <QPoint>
@@ -43,14 +46,19 @@ struct CupsPrinterInfo {
 };
 
 // Printer (queue) names in the server's order; empty when the server has
-// none or cannot be reached (callers then use a stand-in printer).
-QStringList cupsPrinterNames();
+// none or cannot be reached or does not answer (callers then use a
+// stand-in printer). `failure`, when given, receives why the server could
+// not be asked.
+QStringList cupsPrinterNames(std::optional<PrinterError> *failure = nullptr);
 
 // The server's (or the user's lpoptions) default printer; empty if none.
 QString cupsDefaultPrinter();
 
 // What the server reports about one printer; nullopt when it does not
-// know the name or cannot be reached.
-std::optional<CupsPrinterInfo> cupsPrinterInfo(const QString &name);
+// know the name, cannot be reached, does not answer or refuses to tell
+// (a printer that wants a password); `failure`, when given, receives
+// which of these it was.
+std::optional<CupsPrinterInfo> cupsPrinterInfo(const QString &name,
+                                               std::optional<PrinterError> *failure = nullptr);
 
 } // namespace bralvo::platform

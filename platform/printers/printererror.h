@@ -15,15 +15,19 @@ public:
     enum class Kind {
         Other,                // a local failure (a file, a job not open)
         ServerUnreachable,    // no connection to the print server
+        ServerSilent,         // connected, but the server did not answer in time
         NoSuchPrinter,        // the server does not know the printer
         NotAccepting,         // the printer is not accepting jobs
         NeedsAuthentication,  // the server wants a user and password
         Refused,              // any other refusal of the server
+        Stopped,              // the job was queued, but the printer is stopped
     };
 
     using bralvo::Error::Error;
     // The English text: "The printer "<printer>" did not accept the job:
-    // <reason>", or that the server cannot be reached.
+    // <reason>", or that the server cannot be reached or does not answer
+    // (the reason is then the server's name), or that the printer is
+    // stopped (the reason is its administrator's).
     PrinterError(Kind kind, const QString &printer, const QString &reason);
     // The same failure told in another text.
     PrinterError(const PrinterError &other, const QString &userText);

@@ -13,9 +13,9 @@
 #include "report/model/trpreport.h"
 #include "report/model/trpresources.h"
 #include "report/model/trputils.h"
+#include "services/uitexts.h"
 
 #include <QCoreApplication>
-#include <QPainter>
 
 #include <cmath>
 #include <limits>
@@ -84,6 +84,8 @@ void TrpPagesPrinter::setCopyNo(int v)
 
 QString NoPrintersText()
 {
+    if (const std::optional<platform::PrinterError> &failure = rpPrinters().ServerError())
+        return rpPrinterErrorText(*failure);
     if (platform::printServerReachable())
         return GetResources().Get(QStringLiteral("clNoPrinters"));
     const platform::PrinterError down(platform::PrinterError::Kind::ServerUnreachable, QString(),
@@ -241,7 +243,7 @@ TrpReportPage *TrpPagesPrinter::preparePage(int index, int &copies, int &bin, in
     const TrpPrintOptions &options = *m_report.PrintOptions();
     TrpReportPage *page = m_pages.GetPage(index);
     if (!page)
-        throw bralvo::Error(QStringLiteral("Page %1 cannot be read.").arg(index + 1));
+        throw bralvo::Error(services::FillPlaceholders(services::MessageText(632), {QString::number(index + 1)}));
     copies = options.Collate() ? 1 : std::max(1, options.Copies());
     const int copyNo = options.Collate() ? m_copyRun : 1;
     setCopyNo(copyNo);
@@ -302,16 +304,15 @@ bool TrpPagesPrinter::defaultStep(int index)
     return true;
 }
 
+// Pages reach the printer only through the print document: without one,
+// or without a way to place pages on it, the job fails instead of
+// sending blank sheets.
 void TrpPagesPrinter::drawTile(int index, double scaleX, double scaleY, double offsetX, double offsetY)
 {
-    if (TrpPrintDocument *document = m_printer->Document()) {
-        if (m_hooks.placePage)
-            m_hooks.placePage(index, *document, scaleX, scaleY, offsetX, offsetY);
-        return;
-    }
-    QPainter *canvas = m_printer->Canvas();
-    if (canvas)
-        m_pages.DrawPage(index, *canvas, scaleX, scaleY, offsetX, offsetY);
+    TrpPrintDocument *document = m_printer->Document();
+    if (!document || !m_hooks.placePage)
+        throw bralvo::Error(services::MessageText(630));
+    m_hooks.placePage(index, *document, scaleX, scaleY, offsetX, offsetY);
 }
 
 bool TrpPagesPrinter::splitStep(int index)
@@ -378,7 +379,7 @@ void TrpPagesPrinter::joinLoop()
         return;
     TrpReportPage *first = m_pages.GetPage(current);
     if (!first)
-        throw bralvo::Error(QStringLiteral("Page %1 cannot be read.").arg(current + 1));
+        throw bralvo::Error(services::FillPlaceholders(services::MessageText(632), {QString::number(current + 1)}));
     const double pageWidth = first->PaperWidth(), pageHeight = first->PaperHeight();
     Tiling t = tile(m_sheetWidth, m_sheetHeight, pageWidth, pageHeight);
     if (t.turned)

@@ -35,6 +35,7 @@ struct TrpPrintHooks {
     std::function<void(double scale)> setPrintScale;  // 1.0 unless scaling
     // Puts page Index on a job written by the report's PDF writer, as
     // DrawPage paints it on a printer canvas with these scales and offsets.
+    // Without it (or without a print document) printing fails.
     std::function<void(int index, TrpPrintDocument &document, double scaleX, double scaleY,
                        double offsetX, double offsetY)>
         placePage;
@@ -53,7 +54,8 @@ void SetPrintDialogRunner(TrpPrintDialogRunner runner);
 void SelectReportPrinter(const TrpReport &report);
 
 // What printing says when the list holds no printer: that the print
-// server cannot be reached when it cannot, else "clNoPrinters".
+// server cannot be reached or did not answer when the list was read,
+// else "clNoPrinters".
 QString NoPrintersText();
 
 // Fit(A, B): how many B fit along A, one more when the rest is 11 mm or

@@ -9,6 +9,8 @@
 #include "services/uitexts.h"
 
 
+#include <algorithm>
+
 #include <cmath>
 
 namespace bralvo::report {
@@ -22,16 +24,9 @@ TrpPropertiesDialog &propertiesDialog()
     return dialog;
 }
 
-// A printer the server could not describe: when the server itself is
-// gone, that is what the user is told.
-[[noreturn]] void notValid(const QString &printer)
+QString text(int number, const QStringList &values)
 {
-    if (!platform::printServerReachable()) {
-        const platform::PrinterError down(platform::PrinterError::Kind::ServerUnreachable, printer,
-                                          platform::printServerName());
-        throw platform::PrinterError(down, rpPrinterErrorText(down));
-    }
-    throw platform::PrinterError(QStringLiteral("Printer selected is not valid"));
+    return services::FillPlaceholders(services::MessageText(number), values);
 }
 
 double roundMm(double v) { return std::nearbyint(v); }
@@ -92,6 +87,12 @@ QString rpPrinterErrorText(const platform::PrinterError &error)
     switch (error.kind()) {
     case Kind::ServerUnreachable:
         return services::FillPlaceholders(services::MessageText(620), {reason});
+    case Kind::ServerSilent:
+        return services::FillPlaceholders(services::MessageText(625), {reason});
+    case Kind::Stopped:
+        return reason.isEmpty()
+                   ? services::FillPlaceholders(services::MessageText(627), {printer})
+                   : services::FillPlaceholders(services::MessageText(626), {printer, reason});
     case Kind::NoSuchPrinter:
         return services::FillPlaceholders(services::MessageText(621), {printer});
     case Kind::NotAccepting:
@@ -141,36 +142,28 @@ TrpPrinter::TrpPrinter(const QString &Name, const QString &Port) : TrpCustomPrin
 
 TrpPrinter::~TrpPrinter() = default;
 
-QPainter *TrpPrinter::Canvas() const { return m_doc ? nullptr : m_pdf.painter(); }
-
 TrpPrintDocument *TrpPrinter::Document() const { return m_docPage ? m_doc.get() : nullptr; }
 
+// A job is written by the report's PDF writer or not at all: painting
+// pages some other way would send letters as curves or blank sheets.
 void TrpPrinter::StartDocument()
 {
     m_docPage = false;
-    if (const TrpPrintDocumentMaker &make = PrintDocumentMaker()) {
-        m_pdf.abort();
-        m_doc = make(m_documentTitle);
-        return;
-    }
     m_doc.reset();
-    m_pdf.begin(m_documentTitle, m_dpi.y());
+    const TrpPrintDocumentMaker &make = PrintDocumentMaker();
+    if (make)
+        m_doc = make(m_documentTitle);
+    if (!m_doc)
+        throw platform::PrinterError(services::MessageText(630));
 }
 
-int TrpPrinter::PageCount() const { return m_doc ? m_doc->SheetCount() : m_pdf.pageCount(); }
+int TrpPrinter::PageCount() const { return m_doc ? m_doc->SheetCount() : 0; }
 
 int TrpPrinter::FinishDocument(bool toPrinter)
 {
     m_docPage = false;
-    if (!m_doc) {
-        if (!toPrinter) {
-            m_pdf.finishToFile(m_outputFileName);
-            return 0;
-        }
-        return Translated([&] { return m_pdf.finishToPrinter(m_name, m_jobOptions); });
-    }
     const std::unique_ptr<TrpPrintDocument> doc = std::move(m_doc);
-    if (doc->SheetCount() == 0)
+    if (!doc || doc->SheetCount() == 0)
         return 0;
     const QByteArray pdf = doc->Finish();
     if (toPrinter)
@@ -180,8 +173,7 @@ int TrpPrinter::FinishDocument(bool toPrinter)
         });
     platform::DurableSaveFile out(m_outputFileName);
     if (!out.open(QIODevice::WriteOnly) || out.write(pdf) != pdf.size() || !out.commit())
-        throw platform::PrinterError(QStringLiteral("Cannot write the print file %1: %2")
-                                         .arg(m_outputFileName, out.errorString()));
+        throw platform::PrinterError(text(629, {m_outputFileName, out.errorString()}));
     return 0;
 }
 
@@ -189,13 +181,23 @@ void TrpPrinter::DropDocument()
 {
     m_docPage = false;
     m_doc.reset();
-    m_pdf.abort();
+}
+
+void TrpPrinter::NotValid() const
+{
+    if (m_initError) {
+        if (m_initError->kind() == platform::PrinterError::Kind::NoSuchPrinter
+            || m_initError->kind() == platform::PrinterError::Kind::Other)
+            throw platform::PrinterError(text(628, {m_name, platform::printServerName()}));
+        throw platform::PrinterError(*m_initError, rpPrinterErrorText(*m_initError));
+    }
+    throw platform::PrinterError(text(628, {m_name, platform::printServerName()}));
 }
 
 void TrpPrinter::ReadCapabilities()
 {
     if (!m_info || m_info->dpi.x() <= 0 || m_info->dpi.y() <= 0)
-        notValid(m_name);
+        NotValid();
     m_dpi = m_info->dpi;
     const PaperBox b = oriented(uprightBox(m_mode, *m_info), m_mode.orientation == 2);
     m_exactWidth = b.width;
@@ -212,7 +214,10 @@ void TrpPrinter::EnsureInitialized()
 {
     if (m_initialized)
         return;
-    m_info = platform::cupsPrinterInfo(m_name);
+    // Why the server could not describe it is what the user is told when
+    // the printer is used.
+    m_initError.reset();
+    m_info = platform::cupsPrinterInfo(m_name, &m_initError);
     if (!m_info)
         return;
     m_mode = DeviceMode{};
@@ -243,7 +248,7 @@ void TrpPrinter::ApplyPaperForView(int PaperCode, bool Landscape, double PaperWi
                                    double PaperHeight)
 {
     if (!m_info)
-        notValid(m_name);
+        NotValid();
     if (PaperCode == platform::kCustomPaper) {
         ApplyPaperForView(platform::kA4Paper, Landscape, 0, 0);
         m_paperWidth = m_exactWidth = PaperWidth;
@@ -262,7 +267,7 @@ void TrpPrinter::ApplyPrintSettings(int PaperCode, bool Landscape, int Copies, i
                                     int Bin, double PaperHeight, double PaperWidth)
 {
     if (!m_info)
-        notValid(m_name);
+        NotValid();
     m_mode.fields |= DeviceMode::Orientation | DeviceMode::PaperSize | DeviceMode::Copies
                      | DeviceMode::DefaultSource;
     if (Duplex != 1)
@@ -300,7 +305,7 @@ platform::JobOptions TrpPrinter::CurrentJobOptions() const
 void TrpPrinter::BeginDoc()
 {
     if (!m_info)
-        notValid(m_name);
+        NotValid();
     StartDocument();
     m_docOpen = true;
     m_jobOptions = CurrentJobOptions();
@@ -323,19 +328,15 @@ void TrpPrinter::FlushJob()
 void TrpPrinter::BeginPage()
 {
     if (!m_docOpen)
-        throw platform::PrinterError(QStringLiteral("No print job is open."));
+        throw platform::PrinterError(services::MessageText(631));
     const platform::JobOptions options = CurrentJobOptions();
     if (PageCount() > 0 && options != m_jobOptions && m_outputFileName.isEmpty())
         FlushJob();
     m_jobOptions = options;
     const QSizeF paper(m_exactWidth, m_exactHeight);
     const QPointF margin(m_leftMargin, m_topMargin);
-    if (m_doc) {
-        m_doc->BeginSheet(paper, margin, m_dpi);
-        m_docPage = true;
-    } else {
-        m_pdf.beginPage(paper, margin);
-    }
+    m_doc->BeginSheet(paper, margin, m_dpi);
+    m_docPage = true;
 }
 
 void TrpPrinter::EndPage() {}
@@ -346,8 +347,9 @@ void TrpPrinter::EndDoc()
         return;
     m_docOpen = false;
     m_chosenBin = -1;
+    const bool toPrinter = m_outputFileName.isEmpty();
     try {
-        FinishDocument(m_outputFileName.isEmpty());
+        m_queuedJobs.append(FinishDocument(toPrinter));
     } catch (...) {
         // Half a document must not come out of the printer.
         for (int id : std::as_const(m_queuedJobs))
@@ -355,7 +357,28 @@ void TrpPrinter::EndDoc()
         m_queuedJobs.clear();
         throw;
     }
+    const bool queued = toPrinter && std::any_of(m_queuedJobs.cbegin(), m_queuedJobs.cend(),
+                                                 [](int id) { return id > 0; });
     m_queuedJobs.clear();
+    if (queued)
+        CheckNotStopped();
+}
+
+// A stopped printer takes jobs and holds them: the job is not lost, but
+// the user must not believe it printed.
+void TrpPrinter::CheckNotStopped() const
+{
+    platform::CupsPrinterState state;
+    try {
+        state = platform::cupsPrinterState(m_name);
+    } catch (const platform::PrinterError &) {
+        return;  // the job is queued; the server cannot tell more now
+    }
+    if (!state.stopped)
+        return;
+    const platform::PrinterError stopped(platform::PrinterError::Kind::Stopped, m_name,
+                                         state.message);
+    throw platform::PrinterError(stopped, rpPrinterErrorText(stopped));
 }
 
 void TrpPrinter::Abort()
@@ -381,6 +404,7 @@ void TrpPrinter::WriteRaw(const QByteArray &Bytes)
 void TrpPrinter::EndRawDoc()
 {
     Translated([&] { m_raw.finish(); });
+    CheckNotStopped();
 }
 
 void TrpPrinter::ShowPropertiesDialog()

@@ -136,7 +136,8 @@ QString TrpPrinters::DefaultPrinterName() const { return platform::cupsDefaultPr
 void TrpPrinters::EnumeratePrinters()
 {
     Clear();
-    for (const QString &name : platform::cupsPrinterNames())
+    m_serverError.reset();
+    for (const QString &name : platform::cupsPrinterNames(&m_serverError))
         AddPrinter(name, QString());
 }
 

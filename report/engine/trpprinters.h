@@ -3,19 +3,20 @@
 // preview still work. Each printer knows its papers and bins (Windows
 // codes: paper 9 is A4, 256 a custom size; bin 7 the automatic bin), its
 // resolution, and the paper size and unprintable margins of its current
-// setting, and runs drawn jobs (painted pages, sent as PDF) and raw jobs
-// (bytes passed unchanged, for dot-matrix output).
+// setting, and runs drawn jobs (written by the report's PDF writer, the
+// installed TrpPrintDocument, and sent as PDF) and raw jobs (bytes passed
+// unchanged, for dot-matrix output).
 //
 // Units: sizes and margins in millimetres, rounded to whole millimetres
 // as the printer reports them; DPI in dots per inch. A drawn job goes
-// ApplyPrintSettings* / BeginDoc / (BeginPage / paint on Canvas() /
-// EndPage)* / EndDoc or Abort. Failures throw platform::PrinterError.
+// ApplyPrintSettings* / BeginDoc / (BeginPage / place pages on
+// Document() / EndPage)* / EndDoc or Abort. Failures throw
+// platform::PrinterError with the text in the program's language.
 #pragma once
 
 #include "platform/printers/cupsjob.h"
 #include "platform/printers/cupsprinters.h"
 #include "platform/printers/devicemode.h"
-#include "platform/printers/pdfprintjob.h"
 #include "platform/printers/printererror.h"
 #include "report/engine/trpprintdocument.h"
 #include "report/model/trppage.h"
@@ -31,7 +32,6 @@
 #include <optional>
 #include <vector>
 
-class QPainter;
 
 namespace bralvo::report {
 
@@ -84,12 +84,8 @@ public:
     void SetChosenBin(int Bin) { m_chosenBin = Bin; }
     const TrpCodeList &BinList() const { return m_binList; }
     const TrpCodeList &PaperList() const { return m_paperList; }
-    // The painter of the open page, nullptr outside a page. Its device is
-    // a QPrinter at DPI, so text is measured at the printer's resolution;
-    // its origin is the printable area's top-left corner, in dots.
-    virtual QPainter *Canvas() const { return nullptr; }
-    // The open page's document when the job is written by the report's
-    // PDF writer (then Canvas is nullptr); nullptr otherwise.
+    // The document of the open page, written by the report's PDF writer
+    // at DPI; nullptr outside a page (and always on the virtual printer).
     virtual TrpPrintDocument *Document() const { return nullptr; }
     bool DefaultOrientation() const { return m_defaultOrientation; }
     int DefaultPaper() const { return m_defaultPaper; }
@@ -152,26 +148,31 @@ public:
 
     void EnsureInitialized() override;
     void Abort() override;
-    void BeginDoc() override;     // throws when no temporary file can be made
+    // Throws when no print document maker is installed.
+    void BeginDoc() override;
     void BeginPage() override;
     void BeginRawDoc() override;  // throws when the queue refuses the job
-    void EndDoc() override;       // throws when the job cannot be queued
+    // Throws when the job cannot be queued, and, the job queued, when the
+    // printer is stopped (Kind::Stopped: the job waits in its queue).
+    void EndDoc() override;
     void EndPage() override;
-    void EndRawDoc() override;    // throws when the job cannot be queued
+    void EndRawDoc() override;    // throws as EndDoc
     void WriteRaw(const QByteArray &Bytes) override; // throws on failure
-    // Both throw "Printer selected is not valid" on an uninitialized printer.
+    // Both throw on an uninitialized printer, saying why the server could
+    // not describe it (a password wanted, no answer, ...).
     void ApplyPaperForView(int PaperCode, bool Landscape, double PaperWidth,
                            double PaperHeight) override;
     void ApplyPrintSettings(int PaperCode, bool Landscape, int Copies, int Duplex, int Bin,
                             double PaperHeight, double PaperWidth) override;
     void ShowPropertiesDialog() override;
-    QPainter *Canvas() const override;
     TrpPrintDocument *Document() const override;
 
     // The device mode that the next page or raw job is sent with.
     const platform::DeviceMode &Mode() const { return m_mode; }
 
 private:
+    [[noreturn]] void NotValid() const;
+    void CheckNotStopped() const;
     void ReadCapabilities();
     platform::JobOptions CurrentJobOptions() const;
     void FlushJob();
@@ -187,10 +188,10 @@ private:
     auto Translated(F f) -> decltype(f());
 
     std::optional<platform::CupsPrinterInfo> m_info;
+    std::optional<platform::PrinterError> m_initError;  // why m_info is missing
     platform::DeviceMode m_mode;
     std::unique_ptr<TrpPrintDocument> m_doc;  // the report's PDF writer, when installed
     bool m_docPage = false;                   // a sheet of m_doc is open
-    platform::PdfPrintJob m_pdf;
     platform::CupsRawJob m_raw;
     platform::JobOptions m_jobOptions;
     QList<int> m_queuedJobs;  // parts of this document already queued
@@ -243,11 +244,15 @@ public:
     void AddPrinter(const QString &Name, const QString &Port);
 
     bool HasPhysicalPrinters() const { return m_hasPhysicalPrinters; }
+    // Why the print server could not list its printers (it cannot be
+    // reached or did not answer); empty when it answered.
+    const std::optional<platform::PrinterError> &ServerError() const { return m_serverError; }
     const QStringList &Names() const { return m_names; }
     int PrinterIndex() const { return m_printerIndex; }
 
 private:
     bool m_hasPhysicalPrinters = false;
+    std::optional<platform::PrinterError> m_serverError;
     QStringList m_names;
     int m_printerIndex = -1;
     std::vector<std::unique_ptr<TrpCustomPrinter>> m_printers;

@@ -8,6 +8,7 @@
 #include "report/engine/trpdmpexportslot.h"
 #include "report/engine/trpdmprinters.h"
 #include "report/engine/trpdrawtext.h"
+#include "report/engine/trppagesprinter.h"
 #include "report/engine/trpprinters.h"
 #include "report/model/reporterror.h"
 #include "report/model/trpdmpmemoview.h"
@@ -237,7 +238,7 @@ bool TrpDotMatrixExport::Start()
         if (!m_saveToFile) {
             // Nothing could print it: say so instead of leaving a stray file.
             if (!rpPrinters().HasPhysicalPrinters()) {
-                ShowLibraryErrorBox(GetResources().Get(QStringLiteral("clNoPrinters")));
+                ShowLibraryErrorBox(NoPrintersText());  // or that the server is down or silent
                 return false;
             }
             const QString dir = report ? report->EngineOptions()->TempDir() : QString();

@@ -5,6 +5,7 @@
 #include "platform/messageboxseam.h"
 #include "report/engine/trpmemotextlayout.h"
 #include "report/engine/trppreviewpages.h"
+#include "report/export/trppdfprintdocument.h"
 #include "report/model/trpoptions.h"
 #include "report/model/trpreport.h"
 #include "report/preview/reportwindows.h"
@@ -24,6 +25,7 @@ int runPreviewCommand(const QString &path)
     installMemoTextLayout();
     installPreviewWindow();
     installPreviewPages();
+    installPrintDocument();  // prints as the program does
     if (!QFile::exists(path)) {
         QTextStream(stderr) << "rptool: no such file: " << path << "\n";
         return 2;

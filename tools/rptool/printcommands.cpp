@@ -99,7 +99,9 @@ int runPrintCommand(const QStringList &args)
     }
     prepare(report, *o);
     if (!o->printer.isEmpty() && report::rpPrinters().IndexOf(o->printer) < 0) {
-        // An empty list may only mean the server is down.
+        // An empty list may only mean the server is down or silent.
+        if (const auto &failure = report::rpPrinters().ServerError())
+            return fail(report::rpPrinterErrorText(*failure), 2);
         using Kind = platform::PrinterError::Kind;
         const bool reachable = platform::printServerReachable();
         const platform::PrinterError error(reachable ? Kind::NoSuchPrinter : Kind::ServerUnreachable,

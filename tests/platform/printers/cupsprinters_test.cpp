@@ -8,12 +8,18 @@
 #include "platform/printers/printererror.h"
 #include "tests/platform/printers/cupstestserver.h"
 
+#include <QCursor>
+#include <QElapsedTimer>
+#include <QGuiApplication>
 #include <QPainter>
 #include <QTemporaryDir>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
+#include <optional>
 
 using namespace bralvo::platform;
 using bralvo::test::CupsTestServer;
@@ -192,11 +198,116 @@ TEST_F(CupsLayer, DrawnJobToFileAndAbort)
     EXPECT_EQ(job.finishToPrinter("Laser", {}), 0);  // nothing left to send
 }
 
+// A printer that asks for a password, whether through the job operations
+// policy or through cupsd.conf's <Location> of its resource: the layer
+// says a password is wanted, never that the printer is unknown.
+TEST_F(CupsLayer, APrinterBehindAPasswordSaysSo)
+{
+    for (const char *queue : {"Secret", "Locked"}) {
+        SCOPED_TRACE(queue);
+        CupsRawJob job;
+        try {
+            job.begin(queue, "password");
+            FAIL() << "no error";
+        } catch (const PrinterError &e) {
+            EXPECT_EQ(e.kind(), PrinterError::Kind::NeedsAuthentication);
+            EXPECT_FALSE(e.reason().isEmpty());
+        }
+    }
+    std::optional<PrinterError> failure;
+    EXPECT_FALSE(cupsPrinterInfo("Locked", &failure));
+    ASSERT_TRUE(failure);
+    EXPECT_EQ(failure->kind(), PrinterError::Kind::NeedsAuthentication);
+}
+
+// The reason the administrator gave goes with the printer's state, and
+// with the refusal of a printer that rejects jobs.
+TEST_F(CupsLayer, StateAndRefusalCarryTheAdministratorsReason)
+{
+    const QString jam = QStringLiteral("Zaseknutý papier v zásobníku 2");
+    ASSERT_EQ(s_server->admin("cupsdisable", {"-r", jam, "Raw"}), QString());
+    CupsPrinterState state = cupsPrinterState("Raw");
+    EXPECT_TRUE(state.stopped);
+    EXPECT_TRUE(state.accepting);
+    EXPECT_EQ(state.message, jam);
+    ASSERT_EQ(s_server->admin("cupsenable", {"Raw"}), QString());
+    EXPECT_FALSE(cupsPrinterState("Raw").stopped);
+
+    const QString moving = QStringLiteral("Tlačiareň sa sťahuje na druhé poschodie");
+    ASSERT_EQ(s_server->admin("cupsreject", {"-r", moving, "Raw"}), QString());
+    CupsRawJob job;
+    try {
+        job.begin("Raw", "rejected");
+        FAIL() << "no error";
+    } catch (const PrinterError &e) {
+        EXPECT_EQ(e.kind(), PrinterError::Kind::NotAccepting);
+        EXPECT_EQ(e.reason(), moving);
+    }
+    ASSERT_EQ(s_server->admin("cupsaccept", {"Raw"}), QString());
+    EXPECT_THROW(cupsPrinterState("NoSuchQueue"), PrinterError);
+}
+
+// A server that takes the connection and never answers: every call ends
+// in time with that said, and the wait keeps the window's events going
+// under a wait cursor. (The bound is a hang limit, not a speed target.)
+TEST(CupsLayerWithSilentServer, GivesUpAndSaysTheServerIsSilent)
+{
+    bralvo::test::SilentPrintServer silent;
+    ASSERT_NE(silent.port(), 0);
+    bralvo::test::useCupsServer(silent.address());
+    int ticks = 0;
+    bool waitCursor = false;
+    QTimer timer;
+    QObject::connect(&timer, &QTimer::timeout, [&] {
+        ++ticks;
+        const QCursor *c = QGuiApplication::overrideCursor();
+        waitCursor = waitCursor || (c && c->shape() == Qt::WaitCursor);
+    });
+    timer.start(50);
+    const auto silentError = [](const std::function<void()> &call) {
+        try {
+            call();
+        } catch (const PrinterError &e) {
+            return e.kind() == PrinterError::Kind::ServerSilent;
+        }
+        return false;
+    };
+    struct Case {
+        const char *what;
+        std::function<void()> call;
+    };
+    const Case cases[] = {
+        {"printer list", [] {
+             std::optional<PrinterError> failure;
+             EXPECT_TRUE(cupsPrinterNames(&failure).isEmpty());
+             if (failure)
+                 throw *failure;
+         }},
+        {"job", [] { CupsRawJob().begin("Laser", "silent"); }},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        ticks = 0;
+        waitCursor = false;
+        QElapsedTimer clock;
+        clock.start();
+        EXPECT_TRUE(silentError(c.call));
+        EXPECT_LT(clock.elapsed(), 30000);
+        EXPECT_GT(ticks, 10) << "the window's events were held up";
+        EXPECT_TRUE(waitCursor);
+        EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
+    }
+    bralvo::test::useCupsServer(QByteArray());
+}
+
 TEST(CupsLayerWithoutServer, ListsNothing)
 {
     bralvo::test::useCupsServer("127.0.0.1:1");
     EXPECT_TRUE(cupsPrinterNames().isEmpty());
-    EXPECT_FALSE(cupsPrinterInfo("Laser"));
+    std::optional<PrinterError> failure;
+    EXPECT_FALSE(cupsPrinterInfo("Laser", &failure));
+    ASSERT_TRUE(failure);
+    EXPECT_EQ(failure->kind(), PrinterError::Kind::ServerUnreachable);
     CupsRawJob job;
     EXPECT_THROW(job.begin("Laser", "nowhere"), PrinterError);
     bralvo::test::useCupsServer(QByteArray());

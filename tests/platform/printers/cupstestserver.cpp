@@ -287,6 +287,10 @@ bool CupsTestServer::writeConfig()
                              + "\nLogLevel info\nMaxLogSize 0\nWebInterface No\nBrowsing No\n"
                                "DefaultAuthType None\n<Location />\nOrder allow,deny\n"
                                "Allow all\n</Location>\n"
+                               // "Locked" asks for a password the usual way: its
+                               // whole resource, whatever the operation.
+                               "<Location /printers/Locked>\nAuthType Basic\n"
+                               "Require valid-user\nOrder allow,deny\nAllow all\n</Location>\n"
                                "DefaultPolicy default\n"
                                "<Policy default>\n<Limit All>\nOrder deny,allow\n</Limit>\n</Policy>\n"
                                // Jobs on "Secret" need a user; its attributes do not.
@@ -308,6 +312,7 @@ bool CupsTestServer::writeConfig()
                                 + queueBlock("Printer", "Capture", QStringLiteral("/dev/null"))
                                 + queueBlock("Printer", "Secret", outputFile("Secret"))
                                       .replace("</Printer>", "OpPolicy secret\n</Printer>")
+                                + queueBlock("Printer", "Locked", outputFile("Locked"))
                                 + pdfQueueBlock(m_port);
     const QString filter = r + "bin/capture";
     if (!writeFile(filter, captureFilter(r + "capture"))
@@ -320,6 +325,7 @@ bool CupsTestServer::writeConfig()
            && writeFile(r + "etc/ppd/Raw.ppd", rawPpd())
            && writeFile(r + "etc/ppd/Capture.ppd", capturePpd(filter))
            && writeFile(r + "etc/ppd/Secret.ppd", kPpd)
+           && writeFile(r + "etc/ppd/Locked.ppd", kPpd)
            && !stockPdfPpd().isEmpty() && writeFile(r + "etc/ppd/PDF.ppd", stockPdfPpd())
            && writeFile(pdfConfigFile(), pdfConfig(r));
 }
@@ -440,6 +446,49 @@ QList<CapturedJob> CupsTestServer::capturedJobs(int count, int timeoutMs) const
     std::sort(jobs.begin(), jobs.end(),
               [](const CapturedJob &a, const CapturedJob &b) { return a.id < b.id; });
     return jobs;
+}
+
+QString CupsTestServer::admin(const QString &tool, const QStringList &args) const
+{
+    QProcess p;
+    p.setProcessChannelMode(QProcess::MergedChannels);
+    p.start(tool, QStringList{QStringLiteral("-h"), QStringLiteral("127.0.0.1:%1").arg(m_port)} + args);
+    if (!p.waitForFinished(20000))
+        return tool + QStringLiteral(" did not finish");
+    if (p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0)
+        return tool + QStringLiteral(": ") + QString::fromUtf8(p.readAll());
+    return QString();
+}
+
+int CupsTestServer::pendingJobs(const QString &queue) const
+{
+    cups_job_t *jobs = nullptr;
+    const int count = cupsGetJobs2(CUPS_HTTP_DEFAULT, &jobs, queue.toUtf8().constData(), 0,
+                                   CUPS_WHICHJOBS_ACTIVE);
+    cupsFreeJobs(count, jobs);
+    return count;
+}
+
+SilentPrintServer::SilentPrintServer()
+{
+    m_fd = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in a = loopback(0);
+    socklen_t len = sizeof a;
+    if (m_fd >= 0 && ::bind(m_fd, reinterpret_cast<sockaddr *>(&a), sizeof a) == 0
+        && ::listen(m_fd, 64) == 0
+        && ::getsockname(m_fd, reinterpret_cast<sockaddr *>(&a), &len) == 0)
+        m_port = ntohs(a.sin_port);
+}
+
+SilentPrintServer::~SilentPrintServer()
+{
+    if (m_fd >= 0)
+        ::close(m_fd);
+}
+
+QByteArray SilentPrintServer::address() const
+{
+    return "127.0.0.1:" + QByteArray::number(m_port);
 }
 
 void CupsTestServer::clearCaptured() const

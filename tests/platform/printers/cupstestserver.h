@@ -11,7 +11,9 @@
 // file into pdfFolder(); the backend reads its settings from
 // /etc/cups/cups-pdf-<queue>.conf, which the server writes for itself and
 // removes again (cupsd must run as root for that backend). "Secret"
-// (like Laser) asks every job for a user name and password.
+// (like Laser) asks every job for a user name and password; "Locked"
+// (like Laser) asks for them for everything under its resource
+// (<Location /printers/Locked> with AuthType Basic).
 // CUPS_SERVER and HOME point at it while the object lives.
 #pragma once
 
@@ -63,6 +65,11 @@ public:
     // until at least `count` are there (or the timeout passed).
     QList<CapturedJob> capturedJobs(int count, int timeoutMs = 20000) const;
     void clearCaptured() const;  // forgets every captured job
+    // Runs a CUPS administration tool (cupsdisable, cupsreject, lpadmin)
+    // against this server; empty when it succeeded, else its output.
+    QString admin(const QString &tool, const QStringList &args) const;
+    // Jobs of the queue not yet finished.
+    int pendingJobs(const QString &queue) const;
 
 private:
     enum class Listening { Yes, PortTaken, Failed };
@@ -76,6 +83,23 @@ private:
     QString m_error;
     QByteArray m_oldServer, m_oldHome;
     bool m_hadServer = false, m_hadHome = false;
+};
+
+// A print server that takes every connection and never answers: a
+// listening socket on 127.0.0.1 whose connections the kernel completes
+// and nobody reads.
+class SilentPrintServer {
+public:
+    SilentPrintServer();   // port() is 0 when no socket could be made
+    ~SilentPrintServer();
+    SilentPrintServer(const SilentPrintServer &) = delete;
+    SilentPrintServer &operator=(const SilentPrintServer &) = delete;
+    int port() const { return m_port; }
+    QByteArray address() const;  // "127.0.0.1:<port>"
+
+private:
+    int m_fd = -1;
+    int m_port = 0;
 };
 
 // Points libcups at `server` ("127.0.0.1:1234"; empty restores the

@@ -4,6 +4,8 @@
 #include "services/uitexts.h"
 
 #include "platform/messageboxseam.h"
+#include "platform/printers/pdfprintjob.h"
+#include "report/engine/trpprintdocument.h"
 #include "report/engine/trpprinters.h"
 #include "report/model/trpoptions.h"
 #include "report/model/trppage.h"
@@ -12,6 +14,7 @@
 #include "tests/report/model/stubengine.h"
 #include "tests/support/scriptedmessageboxes.h"
 
+#include <QFile>
 #include <QFont>
 #include <QPainter>
 #include <QProcess>
@@ -71,14 +74,49 @@ private:
     std::unique_ptr<TrpReport> m_report;
 };
 
+// The store above paints its pages itself, so its jobs are written by a
+// print document that hands each sheet's painter (a PDF QPrinter at the
+// sheet's resolution) to the store's DrawPage.
+class PaintedDocument : public TrpPrintDocument {
+public:
+    explicit PaintedDocument(const QString &title) : m_title(title) {}
+    void BeginSheet(const QSizeF &paperMm, const QPointF &marginMm, const QPoint &dpi) override
+    {
+        if (!m_job.isOpen())
+            m_job.begin(m_title, dpi.y());
+        m_job.beginPage(paperMm, marginMm);
+    }
+    void BeginPage(const TrpReportPage &, double, double, double, double) override {}
+    void AddView(TrpView &) override {}
+    void EndPage() override {}
+    int SheetCount() const override { return m_job.pageCount(); }
+    QByteArray Finish() override
+    {
+        QTemporaryDir dir;
+        m_job.finishToFile(dir.filePath("job.pdf"));
+        QFile f(dir.filePath("job.pdf"));
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    }
+    QPainter *painter() const { return m_job.painter(); }
+
+private:
+    QString m_title;
+    platform::PdfPrintJob m_job;
+};
+
 struct PrintRecord {
     QList<int> copyNos;
     QList<double> scales;
 };
 
-TrpPrintHooks recordingHooks(PrintRecord &r)
+TrpPrintHooks recordingHooks(PrintRecord &r, PrintTestStore &store)
 {
-    return {[&r](int c) { r.copyNos.append(c); }, [&r](double s) { r.scales.append(s); }};
+    return {[&r](int c) { r.copyNos.append(c); }, [&r](double s) { r.scales.append(s); },
+            [&store](int index, TrpPrintDocument &document, double scaleX, double scaleY,
+                     double offsetX, double offsetY) {
+                QPainter *canvas = static_cast<PaintedDocument &>(document).painter();
+                store.DrawPage(index, *canvas, scaleX, scaleY, offsetX, offsetY);
+            }};
 }
 
 QString runTool(const QString &tool, const QStringList &args, const QByteArray &input = {})
@@ -142,11 +180,14 @@ protected:
     {
         ASSERT_TRUE(s_server->error().isEmpty()) << s_server->error().toStdString();
         s_server->clearCaptured();
+        SetPrintDocumentMaker(
+            [](const QString &title) { return std::make_unique<PaintedDocument>(title); });
         m_store.report().PrintOptions()->SetPrinter(QStringLiteral("Capture"));
         m_store.report().PrintOptions()->SetShowDialog(false);
     }
     TrpPrintOptions &options() { return *m_store.report().PrintOptions(); }
-    bool print() { return TrpPagesPrinter(m_store, recordingHooks(m_record)).Print(); }
+    void TearDown() override { SetPrintDocumentMaker({}); }
+    bool print() { return TrpPagesPrinter(m_store, recordingHooks(m_record, m_store)).Print(); }
     QList<test::CapturedJob> jobs(int count) { return s_server->capturedJobs(count); }
 
     static test::CupsTestServer *s_server;
@@ -414,6 +455,22 @@ TEST(PagesPrintingWithoutPrinters, SaysSoAndPrintsNothing)
     EXPECT_EQ(boxes.boxes()[0].text,
               services::FillPlaceholders(services::MessageText(620), {QStringLiteral("127.0.0.1:1")}));
     test::useCupsServer(QByteArray());
+}
+
+// Without a way to place pages on the job the printer would get blank
+// sheets: printing fails instead, and nothing is queued.
+TEST_F(PagesPrinting, WithoutPagePlacementNothingIsSent)
+{
+    m_store.addPages(2, 9);
+    m_store.report().EngineOptions()->SetNewSilentMode(simReThrow);
+    QString shown;
+    try {
+        TrpPagesPrinter(m_store).Print();
+    } catch (const bralvo::Error &e) {
+        shown = e.userText();
+    }
+    EXPECT_EQ(shown, services::MessageText(630));
+    EXPECT_TRUE(s_server->capturedJobs(1, 2000).isEmpty());
 }
 
 TEST(PrintFit, RoundsWithinElevenMillimetres)

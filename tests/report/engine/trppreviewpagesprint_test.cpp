@@ -11,6 +11,7 @@
 #include "tests/platform/printers/cupstestserver.h"
 #include "tests/report/engine/storefixture.h"
 
+#include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
 #include <QRegularExpression>
@@ -172,7 +173,9 @@ TEST_F(StorePrinting, RefusedJobsAreToldInTheProgramsTextsWithTheServersReason)
         const char *printer;
         int text;
     };
-    const Case cases[] = {{"Closed", 622}, {"Secret", 623}};
+    // "Secret" wants a password for its jobs, "Locked" for its whole
+    // resource (cupsd.conf's <Location>), as servers usually ask.
+    const Case cases[] = {{"Closed", 622}, {"Secret", 623}, {"Locked", 623}};
     for (const Case &c : cases) {
         SCOPED_TRACE(c.printer);
         report->PrintOptions()->SetPrinter(QString::fromLatin1(c.printer));
@@ -201,10 +204,12 @@ TEST_F(StorePrinting, AStoppedServerIsToldApartFromAMissingPrinter)
     EXPECT_EQ(rc, 2);
     EXPECT_TRUE(out.contains(services::FillPlaceholders(services::MessageText(621), {"NoSuch"}))) << out.toStdString();
     // A queue that asks for a password: a message, no prompt, no abort.
-    out = run(RPTOOL, {"print", file, "--printer", "Secret"}, &rc);
-    EXPECT_EQ(rc, 1) << out.toStdString();
-    EXPECT_TRUE(out.contains(services::FillPlaceholders(services::MessageText(623), {"Secret", QString()})))
-        << out.toStdString();
+    for (const char *locked : {"Secret", "Locked"}) {
+        out = run(RPTOOL, {"print", file, "--printer", locked}, &rc);
+        EXPECT_EQ(rc, 1) << out.toStdString();
+        EXPECT_TRUE(out.contains(services::FillPlaceholders(services::MessageText(623), {locked, QString()})))
+            << out.toStdString();
+    }
 
     // The printer list was read while the server ran: the job finds it gone.
     ASSERT_GE(rpPrinters().IndexOf(QStringLiteral("Capture")), 0);
@@ -223,6 +228,116 @@ TEST_F(StorePrinting, AStoppedServerIsToldApartFromAMissingPrinter)
     out = run(RPTOOL, {"print", file, "--printer", "Capture"}, &rc);
     EXPECT_EQ(rc, 2);
     EXPECT_TRUE(out.contains(unreachable)) << out.toStdString();
+}
+
+// A stopped printer takes the job and holds it: the job is not lost,
+// but the user is told it waits, with the administrator's reason, and
+// rptool does not report success.
+TEST_F(StorePrinting, AStoppedPrinterKeepsTheJobAndSaysWhy)
+{
+    report->EngineOptions()->SetNewSilentMode(simReThrow);
+    const QString jam = QStringLiteral("Zaseknutý papier v zásobníku 2");
+    ASSERT_EQ(s_server->admin("cupsdisable", {"-r", jam, "Capture"}), QString());
+    const QString told = services::FillPlaceholders(services::MessageText(626), {"Capture", jam});
+    QString shown;
+    try {
+        pages->Print();
+    } catch (const bralvo::Error &e) {
+        shown = e.userText();
+    }
+    EXPECT_EQ(shown, told);
+    EXPECT_EQ(s_server->pendingJobs("Capture"), 1) << "the job waits in the queue";
+
+    const QString file = m_dir.filePath("pages.rp3");
+    pages->SaveToFile(file);
+    int rc = -1;
+    const QString out = run(RPTOOL, {"print", file, "--printer", "Capture"}, &rc);
+    EXPECT_EQ(rc, 1) << out.toStdString();
+    EXPECT_TRUE(out.contains(told)) << out.toStdString();
+    EXPECT_EQ(s_server->pendingJobs("Capture"), 2);
+
+    ASSERT_EQ(s_server->admin("cupsenable", {"Capture"}), QString());
+    EXPECT_EQ(s_server->capturedJobs(2).size(), 2) << "both print once the printer runs";
+}
+
+// A printer that rejects jobs: the reason its administrator gave.
+TEST_F(StorePrinting, ARejectingPrinterShowsItsAdministratorsReason)
+{
+    report->EngineOptions()->SetNewSilentMode(simReThrow);
+    const QString moving = QStringLiteral("Tlačiareň sa sťahuje na druhé poschodie");
+    ASSERT_EQ(s_server->admin("cupsreject", {"-r", moving, "Capture"}), QString());
+    const QString told = services::FillPlaceholders(services::MessageText(622), {"Capture", moving});
+    QString shown;
+    try {
+        pages->Print();
+    } catch (const bralvo::Error &e) {
+        shown = e.userText();
+    }
+    EXPECT_EQ(shown, told);
+    const QString file = m_dir.filePath("pages.rp3");
+    pages->SaveToFile(file);
+    int rc = -1;
+    const QString out = run(RPTOOL, {"print", file, "--printer", "Capture"}, &rc);
+    EXPECT_EQ(rc, 1) << out.toStdString();
+    EXPECT_TRUE(out.contains(told)) << out.toStdString();
+    ASSERT_EQ(s_server->admin("cupsaccept", {"Capture"}), QString());
+}
+
+// A server that takes the connection and never answers ends the wait
+// and says so, whether it was silent when the printer list was read
+// (rptool) or only when the job went out (the program). The bound is a
+// hang limit, not a speed target.
+TEST_F(StorePrinting, ASilentServerIsToldApartFromAMissingOne)
+{
+    report->EngineOptions()->SetNewSilentMode(simReThrow);
+    const QString file = m_dir.filePath("pages.rp3");
+    pages->SaveToFile(file);
+    ASSERT_GE(rpPrinters().IndexOf(QStringLiteral("Capture")), 0);  // read while it answered
+    test::SilentPrintServer silent;
+    ASSERT_NE(silent.port(), 0);
+    test::useCupsServer(silent.address());
+    const QString told =
+        services::FillPlaceholders(services::MessageText(625), {QString::fromLatin1(silent.address())});
+    QElapsedTimer clock;
+    clock.start();
+    QString shown;
+    try {
+        pages->Print();
+    } catch (const bralvo::Error &e) {
+        shown = e.userText();
+    }
+    EXPECT_EQ(shown, told);
+    EXPECT_LT(clock.elapsed(), 30000);
+
+    clock.restart();
+    int rc = -1;
+    const QString out = run(RPTOOL, {"print", file, "--printer", "Capture"}, &rc);
+    EXPECT_LT(clock.elapsed(), 30000);
+    EXPECT_EQ(rc, 2) << out.toStdString();
+    EXPECT_TRUE(out.contains(told)) << out.toStdString();
+
+    TrpPrinters list;  // read from the silent server: no printer, and why
+    EXPECT_FALSE(list.HasPhysicalPrinters());
+    ASSERT_TRUE(list.ServerError());
+    EXPECT_EQ(rpPrinterErrorText(*list.ServerError()), told);
+    test::useCupsServer(QByteArray("127.0.0.1:") + QByteArray::number(s_server->port()));
+    EXPECT_TRUE(s_server->capturedJobs(0, 0).isEmpty());
+}
+
+// Pages go out through the report's PDF writer or not at all.
+TEST_F(StorePrinting, WithoutAPrintDocumentNothingIsSent)
+{
+    report->EngineOptions()->SetNewSilentMode(simReThrow);
+    SetPrintDocumentMaker({});
+    QString shown;
+    try {
+        pages->Print();
+    } catch (const bralvo::Error &e) {
+        shown = e.userText();
+    }
+    installPrintDocument();
+    EXPECT_EQ(shown, services::MessageText(630));
+    EXPECT_TRUE(s_server->capturedJobs(1, 2000).isEmpty());
 }
 
 TEST_F(StorePrinting, PrintingAFileCachedReportSendsItsPagesBackToTheFile)

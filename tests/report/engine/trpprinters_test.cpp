@@ -4,6 +4,8 @@
 #include "report/engine/trpprinters.h"
 
 #include "report/engine/trpengine.h"
+#include "report/export/trppdfprintdocument.h"
+#include "services/uitexts.h"
 
 #include "platform/printers/printererror.h"
 #include "tests/platform/printers/cupstestserver.h"
@@ -76,6 +78,7 @@ protected:
         ASSERT_EQ(s_server->error(), QString());
         QFile::remove(s_server->outputFile("Laser"));
         QFile::remove(s_server->outputFile("Raw"));
+        installPrintDocument();  // as the program's start-up does
         m_list = std::make_unique<TrpPrinters>();
     }
     TrpCustomPrinter &select(const QString &name)
@@ -270,16 +273,13 @@ TEST_F(ReportPrinters, DrawnJobPrintsEveryPageAsPdf)
     TrpCustomPrinter &p = select("Laser");
     p.SetDocumentTitle("Report");
     p.ApplyPrintSettings(9, false, 1, 1, 7, 297, 210);
-    EXPECT_EQ(p.Canvas(), nullptr);
+    EXPECT_EQ(p.Document(), nullptr);
     p.BeginDoc();
     EXPECT_TRUE(p.DocOpen());
     for (int page = 0; page < 3; ++page) {
         p.BeginPage();
-        QPainter *canvas = p.Canvas();
-        ASSERT_NE(canvas, nullptr);
-        EXPECT_EQ(canvas->device()->devType(), QInternal::Printer);
-        EXPECT_EQ(canvas->device()->logicalDpiY(), p.DPI().y());
-        canvas->drawText(100, 100, QStringLiteral("Strana %1").arg(page + 1));
+        ASSERT_NE(p.Document(), nullptr);
+        EXPECT_EQ(p.Document()->SheetCount(), page + 1);
         p.EndPage();
     }
     p.EndDoc();
@@ -296,7 +296,6 @@ TEST_F(ReportPrinters, PrintToFileWritesThePdfThere)
     p.SetOutputFileName(dir.filePath("bill.prn"));
     p.BeginDoc();
     p.BeginPage();
-    p.Canvas()->drawLine(0, 0, 500, 500);
     p.EndPage();
     p.EndDoc();
     QFile out(dir.filePath("bill.prn"));
@@ -312,7 +311,7 @@ TEST_F(ReportPrinters, AbortPrintsNothing)
     p.BeginPage();
     p.Abort();
     EXPECT_FALSE(p.DocOpen());
-    EXPECT_EQ(p.Canvas(), nullptr);
+    EXPECT_EQ(p.Document(), nullptr);
     p.EndDoc();  // nothing open: nothing happens
     EXPECT_FALSE(QFile::exists(s_server->outputFile("Laser")));
 }
@@ -340,7 +339,9 @@ TEST_F(ReportPrinters, ApplyPaperOnUninitializedPrinterRaisesNotValid)
         p.ApplyPaperForView(9, false, 0, 0);
         FAIL() << "no error";
     } catch (const PrinterError &e) {
-        EXPECT_EQ(e.userText(), "Printer selected is not valid");
+        EXPECT_EQ(e.userText(), bralvo::services::FillPlaceholders(
+                                    bralvo::services::MessageText(628),
+                                    {"Gone", bralvo::platform::printServerName()}));
     }
     EXPECT_THROW(p.ApplyPrintSettings(9, false, 1, 1, 7, 297, 210), PrinterError);
     EXPECT_THROW(p.BeginDoc(), PrinterError);
@@ -361,6 +362,40 @@ TEST_F(ReportPrinters, RefusedJobIsReportedNotIgnored)
     EXPECT_THROW(p.BeginRawDoc(), PrinterError);
     EXPECT_THROW(p.WriteRaw("x"), PrinterError);
     EXPECT_THROW(p.EndRawDoc(), PrinterError);
+}
+
+// Pages are written by the report's PDF writer or not at all: without
+// one a job does not begin, so nothing goes out as curves or blank sheets.
+TEST_F(ReportPrinters, WithoutAPrintDocumentNoJobBegins)
+{
+    TrpCustomPrinter &p = select("Laser");
+    SetPrintDocumentMaker({});
+    try {
+        p.BeginDoc();
+        FAIL() << "no error";
+    } catch (const PrinterError &e) {
+        EXPECT_EQ(e.userText(), bralvo::services::MessageText(630));
+    }
+    EXPECT_FALSE(p.DocOpen());
+    EXPECT_THROW(p.BeginPage(), PrinterError);
+}
+
+// A printer that wants a password for its whole resource cannot even be
+// described; using it says so instead of calling it not valid.
+TEST_F(ReportPrinters, APrinterBehindAPasswordSaysSoWhenUsed)
+{
+    TrpCustomPrinter &p = select("Locked");
+    EXPECT_FALSE(p.Initialized());
+    try {
+        p.ApplyPrintSettings(9, false, 1, 1, 7, 297, 210);
+        FAIL() << "no error";
+    } catch (const PrinterError &e) {
+        EXPECT_EQ(e.kind(), PrinterError::Kind::NeedsAuthentication);
+        const QString text = bralvo::services::FillPlaceholders(
+            bralvo::services::MessageText(623), {"Locked", QString()});
+        EXPECT_TRUE(e.userText().startsWith(text)) << e.userText().toStdString();
+        EXPECT_GT(e.userText().size(), text.size()) << "the server's reason follows";
+    }
 }
 
 TEST_F(ReportPrinters, PropertiesDialogChoosesTheBinUntilTheDocumentEnds)

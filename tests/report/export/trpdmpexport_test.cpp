@@ -12,6 +12,7 @@
 #include "report/model/trpvariables.h"
 #include "report/engine/trpprinters.h"
 #include "report/export/trpdmpexportdialog.h"
+#include "services/uitexts.h"
 #include "tests/platform/printers/cupstestserver.h"
 #include "tests/report/export/dmptestpages.h"
 #include "tests/support/scriptedmessageboxes.h"
@@ -389,7 +390,9 @@ TEST(DotMatrixWithoutPrinters, SaysSoAndLeavesNoFile)
     boxes.answerBox(platform::kIdOk);
     EXPECT_FALSE(store.Export(&filter));
     ASSERT_EQ(boxes.boxes().size(), 1u);
-    EXPECT_EQ(boxes.boxes()[0].text, "No printers installed on your system");
+    // Nothing listens there: the server is down, which is what it says.
+    EXPECT_EQ(boxes.boxes()[0].text,
+              services::FillPlaceholders(services::MessageText(620), {QStringLiteral("127.0.0.1:1")}));
     EXPECT_TRUE(QDir(temp.path()).isEmpty());
     test::useCupsServer(QByteArray());
 }

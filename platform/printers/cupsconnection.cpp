@@ -1,0 +1,91 @@
+// Bounded waits on the print server.
+#include "platform/printers/cupsconnection.h"
+
+#include "platform/printers/cupsjob.h"
+
+#include <QCoreApplication>
+#include <QGuiApplication>
+#include <QThread>
+
+#include <cups/cups.h>
+
+namespace bralvo::platform {
+namespace {
+
+// How often a wait looks at the clock and the window's events.
+constexpr double kPollSeconds = 0.1;
+// Quick answers do not flash the wait cursor.
+constexpr int kCursorAfterMs = 300;
+
+PrinterError::Kind kindOf(ipp_status_t status)
+{
+    using Kind = PrinterError::Kind;
+    switch (status) {
+    case IPP_STATUS_ERROR_NOT_FOUND: return Kind::NoSuchPrinter;
+    case IPP_STATUS_ERROR_NOT_ACCEPTING_JOBS: return Kind::NotAccepting;
+    case IPP_STATUS_ERROR_FORBIDDEN:
+    case IPP_STATUS_ERROR_NOT_AUTHENTICATED:
+    case IPP_STATUS_ERROR_NOT_AUTHORIZED:
+    case IPP_STATUS_ERROR_CUPS_AUTHENTICATION_CANCELED: return Kind::NeedsAuthentication;
+    case IPP_STATUS_ERROR_SERVICE_UNAVAILABLE: return Kind::ServerUnreachable;
+    default: return Kind::Refused;
+    }
+}
+
+} // namespace
+
+CupsConnection::CupsConnection(const QString &printer)
+{
+    refuseServerPasswords();
+    m_clock.start();
+    m_http = httpConnect2(cupsServer(), ippPort(), nullptr, AF_UNSPEC, cupsEncryption(), 1,
+                          kConnectMs, nullptr);
+    if (!m_http)
+        throw PrinterError(PrinterError::Kind::ServerUnreachable, printer, printServerName());
+    httpSetTimeout(m_http, kPollSeconds, &CupsConnection::onWait, this);
+}
+
+CupsConnection::~CupsConnection()
+{
+    if (m_http)
+        httpClose(m_http);
+    if (m_cursorSet)
+        QGuiApplication::restoreOverrideCursor();
+}
+
+int CupsConnection::onWait(http_t *, void *self)
+{
+    auto *c = static_cast<CupsConnection *>(self);
+    if (c->m_clock.elapsed() >= kAnswerMs) {
+        c->m_silent = true;
+        return 0;
+    }
+    c->showBusy();
+    return 1;
+}
+
+void CupsConnection::showBusy()
+{
+    auto *app = qobject_cast<QGuiApplication *>(QCoreApplication::instance());
+    if (!app || QThread::currentThread() != app->thread())
+        return;
+    if (!m_cursorSet && m_clock.elapsed() >= kCursorAfterMs) {
+        QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+        m_cursorSet = true;
+    }
+    // Repaints and timers, but no clicks that could start another job.
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+}
+
+PrinterError CupsConnection::lastError(const QString &printer) const
+{
+    using Kind = PrinterError::Kind;
+    if (m_silent)
+        return PrinterError(Kind::ServerSilent, printer, printServerName());
+    const Kind kind = kindOf(cupsLastError());
+    if (kind == Kind::ServerUnreachable)
+        return PrinterError(kind, printer, printServerName());
+    return PrinterError(kind, printer, QString::fromUtf8(cupsLastErrorString()));
+}
+
+} // namespace bralvo::platform
