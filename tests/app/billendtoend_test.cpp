@@ -15,6 +15,7 @@
 #include "services/settings.h"
 #include "report/export/trppdfexport.h"
 #include "report/export/trppdfexportdialog.h"
+#include "report/export/trppdfprintdocument.h"
 #include "report/model/trpresources.h"
 #include "report/preview/reportwindows.h"
 #include "report/preview/trpprintdialog.h"
@@ -51,6 +52,7 @@ protected:
         report::installPreviewWindow();
         report::installPrintDialog();
         report::installDMPExportDialog();
+        report::installPrintDocument();
         BillDocumentsFixture::SetUp();
         // The report windows in the shipped Slovak texts, as start-up loads them.
         report::GetResources().LoadFromFile(QStringLiteral(BRALVO_SOURCE_DIR "/app/languages/Bralvo - SK.flng"));
