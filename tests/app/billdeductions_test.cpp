@@ -109,7 +109,7 @@ protected:
         onModal("fFaktura", [&](QWidget &) {
             bill.cbOdberatel->setCurrentIndex(bill.cbOdberatel->findText(kCustomer));
             bill.cbOdberatelClick();
-            run(bill, work);
+            workOnShownBill(bill, work);
         });
         bill.ShowBill();
     }
@@ -117,21 +117,8 @@ protected:
     {
         app::TfFaktura &bill = editor();
         ASSERT_TRUE(bill.PrepareStoredBill(number, m_year, advance));
-        onModal("fFaktura", [&](QWidget &) { run(bill, work); });
+        onModal("fFaktura", [&](QWidget &) { workOnShownBill(bill, work); });
         bill.ShowBill();
-    }
-    // An exception would cross the event loop: it is a failure here.
-    static void run(app::TfFaktura &bill, const std::function<void(app::TfFaktura &)> &work)
-    {
-        try {
-            work(bill);
-        } catch (const std::exception &e) {
-            ADD_FAILURE() << e.what();
-        }
-        if (bill.isVisible()) {
-            bill.setModified(false);
-            bill.reject();
-        }
     }
     static QStringList lineNames(app::TfFaktura &bill)
     {

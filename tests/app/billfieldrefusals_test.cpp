@@ -27,26 +27,7 @@ QString refusal(const char *text, const char *field)
 
 class BillFieldRefusals : public BillsFixture {
 protected:
-    void withNewBill(const std::function<void(app::TfFaktura &)> &work)
-    {
-        app::TfZoznamFaktur &list = openList();
-        onModal("fFaktura", [&](QWidget &) {
-            app::TfFaktura &bill = editor();
-            QApplication::setActiveWindow(&bill);
-            bill.cbOdberatel->setCurrentIndex(bill.cbOdberatel->findText(kCustomer));
-            bill.cbOdberatelClick();
-            try {
-                work(bill);
-            } catch (const std::exception &e) {
-                ADD_FAILURE() << e.what();
-            }
-            if (bill.isVisible()) {
-                bill.setModified(false);
-                bill.reject();
-            }
-        });
-        list.bitPridatFakturuClick();
-    }
+    void withNewBill(const std::function<void(app::TfFaktura &)> &work) { withNewBillFromList(work, kCustomer); }
     // The picker opened by the key the user presses (F5).
     void inPickerByKey(app::TfFaktura &bill, const std::function<void(app::TfVyber &)> &fill)
     {

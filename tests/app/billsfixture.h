@@ -14,6 +14,7 @@
 
 #include "platform/widgets/stringgrid.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
@@ -22,6 +23,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTimer>
+#include <gtest/gtest.h>
 
 namespace bralvo::test {
 
@@ -85,6 +87,37 @@ protected:
     app::TfFaktura &editor() { return child<app::TfFaktura>(*m_main, "fFaktura"); }
     app::TfVyber &picker() { return child<app::TfVyber>(*m_main, "fVyber"); }
     app::TfSimplePolozka &simpleLine() { return child<app::TfSimplePolozka>(*m_main, "fSimplePolozka"); }
+
+    // A new bill opened from the bill list as the user opens it, for the
+    // customer when one is named; work runs while it is shown.
+    void withNewBillFromList(const std::function<void(app::TfFaktura &)> &work, const QString &customer = {})
+    {
+        app::TfZoznamFaktur &list = openList();
+        onModal("fFaktura", [&](QWidget &) {
+            app::TfFaktura &bill = editor();
+            QApplication::setActiveWindow(&bill);
+            if (!customer.isEmpty()) {
+                bill.cbOdberatel->setCurrentIndex(bill.cbOdberatel->findText(customer));
+                bill.cbOdberatelClick();
+            }
+            workOnShownBill(bill, work);
+        });
+        list.bitPridatFakturuClick();
+    }
+    // Runs work on the shown bill; an exception would cross the event loop,
+    // so it is a failure here. What work leaves open closes unsaved.
+    static void workOnShownBill(app::TfFaktura &bill, const std::function<void(app::TfFaktura &)> &work)
+    {
+        try {
+            work(bill);
+        } catch (const std::exception &e) {
+            ADD_FAILURE() << e.what();
+        }
+        if (bill.isVisible()) {
+            bill.setModified(false);
+            bill.reject();
+        }
+    }
 
     // A stored bill of this year: type 1 or 2, its amounts in Sk.
     void addBill(const QString &number, int type, double total, double due, int paid = 0,

@@ -24,27 +24,7 @@ const QString kCustomer = "O'Neil s.r.o. - 12345678";
 
 class BillTypedValues : public BillsFixture {
 protected:
-    // A new bill for the customer, shown from the bill list, worked on.
-    void withNewBill(const std::function<void(app::TfFaktura &)> &work)
-    {
-        app::TfZoznamFaktur &list = openList();
-        onModal("fFaktura", [&](QWidget &) {
-            app::TfFaktura &bill = editor();
-            QApplication::setActiveWindow(&bill);
-            bill.cbOdberatel->setCurrentIndex(bill.cbOdberatel->findText(kCustomer));
-            bill.cbOdberatelClick();
-            try {
-                work(bill);
-            } catch (const std::exception &e) {
-                ADD_FAILURE() << e.what();
-            }
-            if (bill.isVisible()) {
-                bill.setModified(false);
-                bill.reject();
-            }
-        });
-        list.bitPridatFakturuClick();
-    }
+    void withNewBill(const std::function<void(app::TfFaktura &)> &work) { withNewBillFromList(work, kCustomer); }
     // The one-off line window opened from the bill; fill runs in it and
     // must close it or leave it for the caller's Esc.
     void inOneOffWindow(app::TfFaktura &bill, const std::function<void(app::TfSimplePolozka &)> &fill)

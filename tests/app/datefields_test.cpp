@@ -22,24 +22,7 @@ namespace {
 class DateFields : public test::BillsFixture {
 protected:
     // Runs work in the bill editor opened for a new bill, then closes it.
-    void withNewBill(const std::function<void(app::TfFaktura &)> &work)
-    {
-        app::TfZoznamFaktur &list = openList();
-        test::onModal("fFaktura", [&](QWidget &) {
-            app::TfFaktura &bill = editor();
-            QApplication::setActiveWindow(&bill);
-            try {
-                work(bill);
-            } catch (const std::exception &e) {
-                ADD_FAILURE() << e.what();
-            }
-            if (bill.isVisible()) {
-                bill.setModified(false);
-                bill.reject();
-            }
-        });
-        list.bitPridatFakturuClick();
-    }
+    void withNewBill(const std::function<void(app::TfFaktura &)> &work) { withNewBillFromList(work); }
 
     // Types into every named field of a shown window, each time after a
     // click into each section, and then a date that does not exist.
