@@ -11,6 +11,7 @@
 #include "tests/platform/printers/cupstestserver.h"
 #include "tests/report/engine/storefixture.h"
 
+#include <QFileInfo>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
@@ -62,6 +63,27 @@ protected:
         report->PrintOptions()->SetPrinter(QStringLiteral("Capture"));
         report->PrintOptions()->SetShowDialog(false);
         preparePages({"Page 1", "Page 2", "Page 3", "Page 4", "Page 5", "Page 6"});
+    }
+
+    // Prints the pages; the text the user is shown when printing fails,
+    // "" when it did not.
+    QString printedError()
+    {
+        try {
+            pages->Print();
+        } catch (const bralvo::Error &e) {
+            return e.userText();
+        }
+        return QString();
+    }
+    // The pages saved to a file and printed by rptool on printer; its
+    // output, its exit code in rc.
+    QString printedByRptool(const char *printer, int &rc)
+    {
+        const QString file = m_dir.filePath(QStringLiteral("pages.rp3"));
+        if (!QFileInfo::exists(file))
+            pages->SaveToFile(file);
+        return run(RPTOOL, {"print", file, "--printer", QString::fromLatin1(printer)}, &rc);
     }
 
     // One dot-matrix page instead: "AB" in the first cells of its band.
@@ -179,12 +201,7 @@ TEST_F(StorePrinting, RefusedJobsAreToldInTheProgramsTextsWithTheServersReason)
     for (const Case &c : cases) {
         SCOPED_TRACE(c.printer);
         report->PrintOptions()->SetPrinter(QString::fromLatin1(c.printer));
-        QString shown;
-        try {
-            pages->Print();
-        } catch (const bralvo::Error &e) {
-            shown = e.userText();
-        }
+        const QString shown = printedError();
         // The text with the reason left empty, then the server's words.
         const QString text = services::FillPlaceholders(services::MessageText(c.text), {c.printer, QString()});
         EXPECT_TRUE(shown.startsWith(text)) << shown.toStdString();
@@ -197,15 +214,13 @@ TEST_F(StorePrinting, RefusedJobsAreToldInTheProgramsTextsWithTheServersReason)
 TEST_F(StorePrinting, AStoppedServerIsToldApartFromAMissingPrinter)
 {
     report->EngineOptions()->SetNewSilentMode(simReThrow);
-    const QString file = m_dir.filePath("pages.rp3");
-    pages->SaveToFile(file);
     int rc = -1;
-    QString out = run(RPTOOL, {"print", file, "--printer", "NoSuch"}, &rc);
+    QString out = printedByRptool("NoSuch", rc);
     EXPECT_EQ(rc, 2);
     EXPECT_TRUE(out.contains(services::FillPlaceholders(services::MessageText(621), {"NoSuch"}))) << out.toStdString();
     // A queue that asks for a password: a message, no prompt, no abort.
     for (const char *locked : {"Secret", "Locked"}) {
-        out = run(RPTOOL, {"print", file, "--printer", locked}, &rc);
+        out = printedByRptool(locked, rc);
         EXPECT_EQ(rc, 1) << out.toStdString();
         EXPECT_TRUE(out.contains(services::FillPlaceholders(services::MessageText(623), {locked, QString()})))
             << out.toStdString();
@@ -218,14 +233,9 @@ TEST_F(StorePrinting, AStoppedServerIsToldApartFromAMissingPrinter)
     stopped.stop();
     const QString server = QStringLiteral("127.0.0.1:%1").arg(stopped.port());
     const QString unreachable = services::FillPlaceholders(services::MessageText(620), {server});
-    QString shown;
-    try {
-        pages->Print();
-    } catch (const bralvo::Error &e) {
-        shown = e.userText();
-    }
+    const QString shown = printedError();
     EXPECT_EQ(shown, unreachable);
-    out = run(RPTOOL, {"print", file, "--printer", "Capture"}, &rc);
+    out = printedByRptool("Capture", rc);
     EXPECT_EQ(rc, 2);
     EXPECT_TRUE(out.contains(unreachable)) << out.toStdString();
 }
@@ -239,19 +249,12 @@ TEST_F(StorePrinting, AStoppedPrinterKeepsTheJobAndSaysWhy)
     const QString jam = QStringLiteral("Zaseknutý papier v zásobníku 2");
     ASSERT_EQ(s_server->admin("cupsdisable", {"-r", jam, "Capture"}), QString());
     const QString told = services::FillPlaceholders(services::MessageText(626), {"Capture", jam});
-    QString shown;
-    try {
-        pages->Print();
-    } catch (const bralvo::Error &e) {
-        shown = e.userText();
-    }
+    const QString shown = printedError();
     EXPECT_EQ(shown, told);
     EXPECT_EQ(s_server->pendingJobs("Capture"), 1) << "the job waits in the queue";
 
-    const QString file = m_dir.filePath("pages.rp3");
-    pages->SaveToFile(file);
     int rc = -1;
-    const QString out = run(RPTOOL, {"print", file, "--printer", "Capture"}, &rc);
+    const QString out = printedByRptool("Capture", rc);
     EXPECT_EQ(rc, 1) << out.toStdString();
     EXPECT_TRUE(out.contains(told)) << out.toStdString();
     EXPECT_EQ(s_server->pendingJobs("Capture"), 2);
@@ -267,17 +270,10 @@ TEST_F(StorePrinting, ARejectingPrinterShowsItsAdministratorsReason)
     const QString moving = QStringLiteral("Tlačiareň sa sťahuje na druhé poschodie");
     ASSERT_EQ(s_server->admin("cupsreject", {"-r", moving, "Capture"}), QString());
     const QString told = services::FillPlaceholders(services::MessageText(622), {"Capture", moving});
-    QString shown;
-    try {
-        pages->Print();
-    } catch (const bralvo::Error &e) {
-        shown = e.userText();
-    }
+    const QString shown = printedError();
     EXPECT_EQ(shown, told);
-    const QString file = m_dir.filePath("pages.rp3");
-    pages->SaveToFile(file);
     int rc = -1;
-    const QString out = run(RPTOOL, {"print", file, "--printer", "Capture"}, &rc);
+    const QString out = printedByRptool("Capture", rc);
     EXPECT_EQ(rc, 1) << out.toStdString();
     EXPECT_TRUE(out.contains(told)) << out.toStdString();
     ASSERT_EQ(s_server->admin("cupsaccept", {"Capture"}), QString());
@@ -290,8 +286,6 @@ TEST_F(StorePrinting, ARejectingPrinterShowsItsAdministratorsReason)
 TEST_F(StorePrinting, ASilentServerIsToldApartFromAMissingOne)
 {
     report->EngineOptions()->SetNewSilentMode(simReThrow);
-    const QString file = m_dir.filePath("pages.rp3");
-    pages->SaveToFile(file);
     ASSERT_GE(rpPrinters().IndexOf(QStringLiteral("Capture")), 0);  // read while it answered
     test::SilentPrintServer silent;
     ASSERT_NE(silent.port(), 0);
@@ -300,18 +294,13 @@ TEST_F(StorePrinting, ASilentServerIsToldApartFromAMissingOne)
         services::FillPlaceholders(services::MessageText(625), {QString::fromLatin1(silent.address())});
     QElapsedTimer clock;
     clock.start();
-    QString shown;
-    try {
-        pages->Print();
-    } catch (const bralvo::Error &e) {
-        shown = e.userText();
-    }
+    const QString shown = printedError();
     EXPECT_EQ(shown, told);
     EXPECT_LT(clock.elapsed(), 30000);
 
     clock.restart();
     int rc = -1;
-    const QString out = run(RPTOOL, {"print", file, "--printer", "Capture"}, &rc);
+    const QString out = printedByRptool("Capture", rc);
     EXPECT_LT(clock.elapsed(), 30000);
     EXPECT_EQ(rc, 2) << out.toStdString();
     EXPECT_TRUE(out.contains(told)) << out.toStdString();
@@ -329,12 +318,7 @@ TEST_F(StorePrinting, WithoutAPrintDocumentNothingIsSent)
 {
     report->EngineOptions()->SetNewSilentMode(simReThrow);
     SetPrintDocumentMaker({});
-    QString shown;
-    try {
-        pages->Print();
-    } catch (const bralvo::Error &e) {
-        shown = e.userText();
-    }
+    const QString shown = printedError();
     installPrintDocument();
     EXPECT_EQ(shown, services::MessageText(630));
     EXPECT_TRUE(s_server->capturedJobs(1, 2000).isEmpty());
