@@ -1,13 +1,47 @@
 // The desktop opener run as a process whose exit status is read.
 #include "services/desktopopener.h"
 
+#include <QCoreApplication>
 #include <QDesktopServices>
+#include <QElapsedTimer>
+#include <QGuiApplication>
 #include <QObject>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QUrl>
 
 namespace bralvo::services {
+
+namespace {
+
+// Waits for the opener up to the bound while the windows repaint (no
+// clicks or keys, which could open a second one); a wait cursor once the
+// wait is long enough to notice. True when it finished.
+bool finishedWithinBound(QProcess &process)
+{
+    constexpr int kSliceMs = 50;
+    constexpr int kCursorAfterMs = 300;
+    const bool gui = qobject_cast<QGuiApplication *>(QCoreApplication::instance()) != nullptr;
+    bool cursorSet = false;
+    QElapsedTimer clock;
+    clock.start();
+    bool finished = false;
+    while (!finished && clock.elapsed() < kOpenerWaitMs) {
+        finished = process.waitForFinished(kSliceMs) || process.state() == QProcess::NotRunning;
+        if (finished || !gui)
+            continue;
+        if (!cursorSet && clock.elapsed() >= kCursorAfterMs) {
+            QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+            cursorSet = true;
+        }
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    }
+    if (cursorSet)
+        QGuiApplication::restoreOverrideCursor();
+    return finished;
+}
+
+} // namespace
 
 bool OpenOnDesktop(const QUrl &url)
 {
@@ -26,7 +60,7 @@ bool OpenOnDesktop(const QUrl &url)
         delete process;
         return false;
     }
-    if (!process->waitForFinished(kOpenerWaitMs)) {
+    if (!finishedWithinBound(*process)) {
         QObject::connect(process, &QProcess::finished, process, &QObject::deleteLater);
         return true;
     }

@@ -1,12 +1,16 @@
 // Only http, https, mailto links and existing local files reach the
-// desktop; the desktop is replaced by URL handlers that record.
+// desktop; the desktop's opener is replaced by one that records.
+#include "services/desktopopener.h"
 #include "services/globals.h"
 #include "services/shellopen.h"
 #include "tests/support/programfolders.h"
+#include "tests/support/fakedesktopopener.h"
 #include "tests/support/urlrecorder.h"
 
 #include <QDir>
 #include <QFile>
+#include <QGuiApplication>
+#include <QTimer>
 #include <QObject>
 #include <QUrl>
 #include <gtest/gtest.h>
@@ -73,3 +77,22 @@ TEST_F(ShellOpen, HelpTopicOpensOnlyWhenItsFileExists)
     EXPECT_EQ(recorder.opened().size(), 1);
 }
 
+// An opener that keeps the program waiting (a browser started in the
+// foreground) does not leave its windows dead: timers and repaints go on,
+// a wait cursor shows, and it goes with the answer.
+TEST(DesktopOpener, ASlowOpenerLeavesTheWindowsAliveAndShowsAWaitCursor)
+{
+    bralvo::test::FakeDesktopOpener opener(0, 1);
+    bool timerRan = false;
+    bool cursorShown = false;
+    QTimer::singleShot(600, [&] {
+        timerRan = true;
+        cursorShown = QGuiApplication::overrideCursor() != nullptr &&
+                      QGuiApplication::overrideCursor()->shape() == Qt::WaitCursor;
+    });
+    EXPECT_TRUE(OpenOnDesktop(QUrl(QStringLiteral("https://www.example.com/"))));
+    EXPECT_TRUE(timerRan);
+    EXPECT_TRUE(cursorShown);
+    EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
+    EXPECT_EQ(opener.opened(), QStringList{QStringLiteral("https://www.example.com/")});
+}

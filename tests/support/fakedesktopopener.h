@@ -14,12 +14,15 @@ namespace bralvo::test {
 
 class FakeDesktopOpener {
 public:
-    explicit FakeDesktopOpener(int exitStatus) : m_savedPath(qgetenv("PATH"))
+    // secondsToAnswer: how long it takes before it exits, as a browser
+    // kept in the foreground would.
+    explicit FakeDesktopOpener(int exitStatus, int secondsToAnswer = 0) : m_savedPath(qgetenv("PATH"))
     {
         QFile script(m_folder.filePath(QStringLiteral("xdg-open")));
         if (script.open(QIODevice::WriteOnly)) {
             script.write("#!/bin/sh\nprintf '%s\\n' \"$1\" >> \"" + m_folder.filePath("opened").toUtf8() +
-                         "\"\nexit " + QByteArray::number(exitStatus) + "\n");
+                         "\"\nsleep " + QByteArray::number(secondsToAnswer) + "\nexit " +
+                         QByteArray::number(exitStatus) + "\n");
             script.close();
             script.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
         }
