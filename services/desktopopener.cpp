@@ -4,6 +4,7 @@
 #include <QCoreApplication>
 #include <QDesktopServices>
 #include <QElapsedTimer>
+#include <QCursor>
 #include <QGuiApplication>
 #include <QObject>
 #include <QProcess>

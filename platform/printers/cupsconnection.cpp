@@ -4,6 +4,7 @@
 #include "platform/printers/cupsjob.h"
 
 #include <QCoreApplication>
+#include <QCursor>
 #include <QGuiApplication>
 #include <QThread>
 

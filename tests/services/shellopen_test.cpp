@@ -9,6 +9,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QCursor>
 #include <QGuiApplication>
 #include <QTimer>
 #include <QObject>
