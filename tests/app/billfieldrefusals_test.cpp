@@ -31,17 +31,7 @@ protected:
     // The picker opened by the key the user presses (F5).
     void inPickerByKey(app::TfFaktura &bill, const std::function<void(app::TfVyber &)> &fill)
     {
-        onModal("fVyber", [&](QWidget &window) {
-            app::TfVyber &p = picker();
-            QTest::qWaitFor([&] { return p.cbKategoria->view()->isVisible() || p.cbPolozka->view()->isVisible(); },
-                            5000);
-            p.cbPolozka->hidePopup();
-            p.cbKategoria->hidePopup();
-            QApplication::setActiveWindow(&window);
-            fill(p);
-            if (window.isVisible())
-                p.reject();
-        });
+        onModal("fVyber", [&](QWidget &window) { workInShownPicker(window, fill); });
         QApplication::setActiveWindow(&bill);
         QTest::keyClick(&bill, Qt::Key_F5);
     }

@@ -14,6 +14,7 @@
 
 #include "platform/widgets/stringgrid.h"
 
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
@@ -22,6 +23,7 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTest>
 #include <QTimer>
 #include <gtest/gtest.h>
 
@@ -103,6 +105,20 @@ protected:
             workOnShownBill(bill, work);
         });
         list.bitPridatFakturuClick();
+    }
+    // Runs fill in the shown picker once the list it drops down on showing
+    // is up and closed again; a picker fill leaves open is cancelled.
+    void workInShownPicker(QWidget &window, const std::function<void(app::TfVyber &)> &fill)
+    {
+        app::TfVyber &p = picker();
+        QTest::qWaitFor([&] { return p.cbKategoria->view()->isVisible() || p.cbPolozka->view()->isVisible(); },
+                        5000);
+        p.cbPolozka->hidePopup();
+        p.cbKategoria->hidePopup();
+        QApplication::setActiveWindow(&window);
+        fill(p);
+        if (window.isVisible())
+            p.reject();
     }
     // Runs work on the shown bill; an exception would cross the event loop,
     // so it is a failure here. What work leaves open closes unsaved.

@@ -41,16 +41,7 @@ protected:
     {
         onModal("fVyber", [&](QWidget &window) {
             QApplication::setActiveWindow(&window);
-            app::TfVyber &p = picker();
-            // The list to choose from drops down once the window shows.
-            QTest::qWaitFor([&] { return p.cbKategoria->view()->isVisible() || p.cbPolozka->view()->isVisible(); },
-                            5000);
-            p.cbPolozka->hidePopup();
-            p.cbKategoria->hidePopup();
-            QApplication::setActiveWindow(&window);
-            fill(p);
-            if (window.isVisible())
-                p.reject();
+            workInShownPicker(window, fill);
         });
         bill.bitAddItemClick();
     }
