@@ -35,16 +35,6 @@ protected:
         QApplication::setActiveWindow(&bill);
         QTest::keyClick(&bill, Qt::Key_F5);
     }
-    void inOneOffWindow(app::TfFaktura &bill, const std::function<void(app::TfSimplePolozka &)> &fill)
-    {
-        onModal("fSimplePolozka", [&](QWidget &window) {
-            QApplication::setActiveWindow(&window);
-            fill(simpleLine());
-            if (window.isVisible())
-                simpleLine().reject();
-        });
-        bill.bitAddSimpleItemClick();
-    }
     static void focus(QWidget &field)
     {
         QApplication::setActiveWindow(field.window());

@@ -106,6 +106,18 @@ protected:
         });
         list.bitPridatFakturuClick();
     }
+    // The one-off line window opened from the bill; fill runs in it, and
+    // a window fill leaves open is cancelled.
+    void inOneOffWindow(app::TfFaktura &bill, const std::function<void(app::TfSimplePolozka &)> &fill)
+    {
+        onModal("fSimplePolozka", [&](QWidget &window) {
+            QApplication::setActiveWindow(&window);
+            fill(simpleLine());
+            if (window.isVisible())
+                simpleLine().reject();
+        });
+        bill.bitAddSimpleItemClick();
+    }
     // Runs fill in the shown picker once the list it drops down on showing
     // is up and closed again; a picker fill leaves open is cancelled.
     void workInShownPicker(QWidget &window, const std::function<void(app::TfVyber &)> &fill)

@@ -25,18 +25,6 @@ const QString kCustomer = "O'Neil s.r.o. - 12345678";
 class BillTypedValues : public BillsFixture {
 protected:
     void withNewBill(const std::function<void(app::TfFaktura &)> &work) { withNewBillFromList(work, kCustomer); }
-    // The one-off line window opened from the bill; fill runs in it and
-    // must close it or leave it for the caller's Esc.
-    void inOneOffWindow(app::TfFaktura &bill, const std::function<void(app::TfSimplePolozka &)> &fill)
-    {
-        onModal("fSimplePolozka", [&](QWidget &window) {
-            QApplication::setActiveWindow(&window);
-            fill(simpleLine());
-            if (window.isVisible())
-                simpleLine().reject();
-        });
-        bill.bitAddSimpleItemClick();
-    }
     void inPicker(app::TfFaktura &bill, const std::function<void(app::TfVyber &)> &fill)
     {
         onModal("fVyber", [&](QWidget &window) {
