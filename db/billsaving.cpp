@@ -176,15 +176,19 @@ void removePreviousVersion(const QString &billId)
 }
 
 // Why the number cannot be stored as it stands: a live bill of the type
-// carries it in the issue year, or in another year. An edited bill that
-// keeps the number it was stored with is not held to other years, so a
-// pair stored before numbers were unique in every year stays as it is.
+// carries it, without regard to case, in the issue year, or in another
+// year. An edited bill that keeps the number it was stored with is held
+// only to that very number in its own year, so a pair stored before
+// numbers were unique in every year and in any case stays as it is.
 Outcome numberConflict(const QString &billNumber, const QString &year, const QString &storedNumber)
 {
-    if (BillNumberExists(billNumber, year, BillIsAdvance))
-        return {Outcome::TakenInYear, std::nullopt};
-    if (!storedNumber.isEmpty() && billNumber == storedNumber)
+    if (!storedNumber.isEmpty() && billNumber == storedNumber) {
+        if (BillNumberExists(billNumber, year, BillIsAdvance))
+            return {Outcome::TakenInYear, std::nullopt};
         return {};
+    }
+    if (BillNumberHeldInYear(billNumber, year, BillIsAdvance))
+        return {Outcome::TakenInYear, std::nullopt};
     if (auto holder = BillNumberInOtherYear(billNumber, year, BillIsAdvance))
         return {Outcome::TakenInOtherYear, std::move(holder)};
     return {};

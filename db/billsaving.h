@@ -24,10 +24,12 @@ namespace bralvo::db {
 // An edited bill (BillIsNew off) replaces the row form.loadedBillId names,
 // or without it the live bill of the editor's number and issue year.
 // Numbering: a number a live bill of the type carries in the issue year,
-// or in any other year, is taken; with automatic numbering on (the
-// default) a taken number becomes NextBillNumber of the issue year, else
-// it is refused. An edited bill keeping the number it was stored with is
-// held to its own year only, so stored duplicates of other years stay.
+// or in any other year, is taken, without regard to case ("fa2700001"
+// while FA2700001 lives); with automatic numbering on (the default) a
+// taken number becomes NextBillNumber of the issue year, else it is
+// refused. An edited bill keeping the number it was stored with is held
+// only to that exact number in its own year, so stored duplicates of
+// other years or of another case stay.
 // Throws ESQLiteException on a database error, bralvo::Error when an
 // advance bill entry names no live advance bill, and
 // platform::ConversionError when automatic numbering meets a number whose

@@ -1,6 +1,8 @@
 // The "SYSTEM" collation: the program's text order (Slovak, see
 // platform/collation.h), case-sensitive and total. SQL selects it
-// with "COLLATE SYSTEM".
+// with "COLLATE SYSTEM". Beside it "CASELESS": texts equal without regard
+// to case in every script ("č" = "Č"), where SQLite's NOCASE folds only
+// ASCII letters.
 #pragma once
 
 #include <QLocale>
@@ -22,8 +24,9 @@ QLocale systemCollationLocale();
 // program (platform/collation.h: one collation for all).
 void setSystemCollationLocale(const QLocale &locale);
 
-// Registers SystemCollate as "SYSTEM" (UTF-16) on the connection and
-// returns the library's result code.
+// Registers SystemCollate as "SYSTEM" and the caseless comparison as
+// "CASELESS" (both UTF-16) on the connection and returns the library's
+// result code (the first that failed).
 int registerSystemCollation(sqlite3 *handle);
 
 } // namespace bralvo::db

@@ -7,7 +7,9 @@
 #include "db/billstate.h"
 #include "db/currentuser.h"
 #include "platform/error.h"
+#include "services/listhelpers.h"
 #include "services/settings.h"
+#include "services/uitexts.h"
 #include "tests/support/scriptedmessageboxes.h"
 
 using namespace bralvo::db;
@@ -450,6 +452,75 @@ TEST_F(BillSaving, StoredDuplicatesOfOtherYearsOpenAndSaveUnchanged)
     EXPECT_TRUE(boxes.boxes()[0].text.contains("\"FA2600014\"") && boxes.boxes()[0].text.contains("20.12.2025"))
         << boxes.boxes()[0].text;
     EXPECT_EQ(count("faktury"), 2);
+}
+
+} // namespace
+
+namespace {
+
+// Numbers are unique without regard to case: "fa2700001" used to be
+// stored beside a live FA2700001, and the series then went on in
+// lowercase. A lowercase number stored before stays as it is.
+TEST_F(BillSaving, NumberIsUniqueWithoutRegardToCase)
+{
+    const QString fa = bralvo::services::RemoveDiacritics(bralvo::services::MessageText(170)).left(2).toUpper();
+    const QString lower = fa.toLower();
+    const auto storedBooks = [&] {
+        exec("DELETE FROM sp_polozky");
+        exec("DELETE FROM faktury");
+        addBill({.id = 1, .number = fa + "2500120", .issued = "2025-12-02", .customerId = "10"});
+        addBill({.id = 2, .number = fa + "2600014", .issued = "2025-12-20", .customerId = "10"});  // backdated
+        addBill({.id = 3, .number = fa + "2600013", .issued = "2026-01-20", .customerId = "10"});
+        addBill({.id = 4, .number = fa + "2700001", .issued = "2027-01-04", .customerId = "10"});
+        addBill({.id = 5, .number = lower + "2700002", .issued = "2027-01-05", .customerId = "10"});  // stored before
+    };
+    const QString sameYear = "This bralvo number already exists.";
+    const QString otherYear = QString::fromUtf8("Faktúra s číslom \"%1\" už existuje: je vystavená 20.12.2025. Číslo "
+                                                "faktúry sa nesmie opakovať ani v inom roku. Zadajte iné číslo.")
+                                  .arg(fa + "2600014");
+    struct Case {
+        QString number;
+        QDate issued;
+        bool automatic;
+        QString loadedId;  // an edited bill
+        QString stored;    // "" when refused
+        QString refusal;
+    };
+    const Case cases[] = {
+        {lower + "2700001", {2027, 2, 1}, false, "", "", sameYear},
+        {lower + "2700001", {2027, 2, 1}, true, "", fa + "2700003", ""},
+        {fa + "2700002", {2027, 2, 1}, false, "", "", sameYear},
+        {lower + "2600014", {2026, 2, 1}, false, "", "", otherYear},
+        {lower + "2600014", {2026, 2, 1}, true, "", fa + "2600015", ""},
+        {lower + "2500120", {2025, 12, 30}, true, "", fa + "2500121", ""},
+        {lower + "2700002", {2027, 1, 5}, false, "5", lower + "2700002", ""},  // saved unchanged
+        {lower + "2700002", {2027, 1, 5}, true, "5", lower + "2700002", ""},
+        {lower + "2700001", {2027, 1, 4}, false, "4", lower + "2700001", ""},  // its own number in another case
+    };
+    for (const Case &c : cases) {
+        const QString label = c.number + (c.automatic ? " automatic" : " by hand") + (c.loadedId.isEmpty() ? "" : " edited");
+        bralvo::services::WriteSettingBool("Faktura", "FullAutoCislovanie", c.automatic);
+        storedBooks();
+        BillIsNew = c.loadedId.isEmpty();
+        ScriptedMessageBoxes boxes;
+        if (!c.refusal.isEmpty())
+            boxes.answerBox(bralvo::platform::kIdOk);
+        FocusRecorder recorder;
+        BillFormValues f = form();
+        f.number = c.number;
+        f.issueDate = c.issued;
+        f.loadedBillId = c.loadedId;
+        EXPECT_EQ(SaveBill(f, recorder), !c.stored.isEmpty()) << label;
+        EXPECT_EQ(recorder.storedNumber, c.stored) << label;
+        if (c.refusal.isEmpty()) {
+            EXPECT_TRUE(boxes.boxes().empty()) << label;
+            EXPECT_EQ(value("SELECT COUNT(*) FROM faktury WHERE cislo = " + q(c.stored)), "1") << label;
+        } else {
+            ASSERT_EQ(boxes.boxes().size(), 1u) << label;
+            EXPECT_EQ(boxes.boxes()[0].text, c.refusal) << label;
+            EXPECT_EQ(count("faktury"), 5) << label;
+        }
+    }
 }
 
 } // namespace
