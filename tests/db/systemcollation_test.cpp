@@ -81,3 +81,22 @@ TEST(SystemCollation, SortsAsSlovakUnderAnyLocale)
 {
     EXPECT_EQ(systemCollationLocale().language(), QLocale::Slovak);
 }
+
+// "CASELESS" matches texts that differ only in case, in any script.
+TEST(CaselessCollation, EqualWithoutRegardToCase)
+{
+    QTemporaryDir dir;
+    TSQLiteDatabase db(dir.filePath("c.txs"));
+    db.ExecSql("CREATE TABLE w (cislo TEXT);");
+    for (const char *word : {"FA2700001", "fa2700002", "Čaj-1", "FA27000010"})
+        db.ExecSql(QStringLiteral("INSERT INTO w VALUES ('%1');").arg(QString::fromUtf8(word)));
+    const struct {
+        const char *wanted, *found;
+    } cases[] = {{"fa2700001", "FA2700001"}, {"FA2700002", "fa2700002"}, {"čAJ-1", "Čaj-1"}, {"FA270001", ""}};
+    for (const auto &c : cases) {
+        auto table = db.GetTable(QStringLiteral("SELECT COALESCE(group_concat(cislo), '') FROM w "
+                                                "WHERE cislo = '%1' COLLATE CASELESS")
+                                     .arg(QString::fromUtf8(c.wanted)));
+        EXPECT_EQ(table->FieldAsString(0), QString::fromUtf8(c.found)) << c.wanted;
+    }
+}
