@@ -370,6 +370,12 @@ QString TfZoznamFaktur::yearText() const
     return QString::number(eRok->value());
 }
 
+QString TfZoznamFaktur::rowYear(int row) const
+{
+    const QDate issued = QDate::fromString(sgFaktury->cell(2, row), QStringLiteral("dd.MM.yyyy"));
+    return issued.isValid() ? services::YearText(issued) : yearText();
+}
+
 int TfZoznamFaktur::monthDown() const
 {
     const QAbstractButton *down = m_months->checkedButton();
@@ -412,7 +418,7 @@ void TfZoznamFaktur::markFreeAdvanceBills()
     if (!rbZoznamZalohovychFaktur->isChecked())
         return;
     for (int row = 1; row <= sgFaktury->rowCount() - 2; ++row)
-        if (!db::IsAdvanceBillUsed(sgFaktury->cell(0, row), yearText()))
+        if (!db::IsAdvanceBillUsed(sgFaktury->cell(0, row), rowYear(row)))
             m_freeAdvanceRows.insert(row);
 }
 
@@ -485,15 +491,17 @@ void TfZoznamFaktur::openEditor()
 void TfZoznamFaktur::sgFakturyDblClick()
 {
     const bool advance = rbZoznamZalohovychFaktur->isChecked();
-    const QString number = sgFaktury->cell(0, sgFaktury->currentRowIndex());
+    const int row = sgFaktury->currentRowIndex();
+    const QString number = sgFaktury->cell(0, row);
     if (number.isEmpty())
         return;
-    if (!db::BillNumberExists(number, yearText(), advance)) {
+    const QString year = rowYear(row);
+    if (!db::BillNumberExists(number, year, advance)) {
         services::ShowMessageBox(services::FillPlaceholders(services::MessageText(205), {number}), 16);
         bitClearZoznamClick();
         return;
     }
-    if (m_editor.PrepareStoredBill(number, yearText(), advance))
+    if (m_editor.PrepareStoredBill(number, year, advance))
         openEditor();
 }
 
@@ -511,13 +519,13 @@ void TfZoznamFaktur::bitZmazatFakturuClick()
     if (services::ShowMessageBox(services::FillPlaceholders(services::MessageText(advance ? 215 : 214), {number}), 36) != 6)
         return;
     if (advance) {
-        const std::optional<QString> user = db::FindBillUsingAdvance(db::GetBillId(number, yearText(), true));
+        const std::optional<QString> user = db::FindBillUsingAdvance(db::GetBillId(number, rowYear(row), true));
         if (user) {
             services::ShowMessageBox(services::FillPlaceholders(services::MessageText(217), {*user}), 48);
             return;
         }
     }
-    db::DeleteBill(number, sgFaktury->cell(2, row).right(4), advance);
+    db::DeleteBill(number, rowYear(row), advance);
     bitClearZoznamClick();
     services::StepGridRow(*sgFaktury, row, 1);
 }
@@ -529,7 +537,7 @@ void TfZoznamFaktur::bitUhradyFakturyClick()
     const QString id = sgFaktury->cell(sgFaktury->columnCount() - 1, row);
     if (!m_payments || number.isEmpty() || id.isEmpty())
         return;
-    if (!db::BillNumberExists(number, yearText(), db::BillIsAdvance)) {
+    if (!db::BillNumberExists(number, rowYear(row), db::BillIsAdvance)) {
         services::ShowMessageBox(services::FillPlaceholders(services::MessageText(205), {number}), 16);
         bitClearZoznamClick();
         return;
@@ -546,7 +554,11 @@ ListReportData TfZoznamFaktur::listReportData() const
     ListReportData d;
     d.advanceBills = rbZoznamZalohovychFaktur->isChecked();
     d.payment = filter().payment;
-    d.wholePeriod = sbVsetkyMesiace->isChecked();
+    // "rok" names the year only while the list covers that whole year: a
+    // period typed without "ok" may reach into another year.
+    const auto year = BillListPeriod(eRok->value(), 0);
+    d.wholePeriod = sbVsetkyMesiace->isChecked() && year && eDatumOD->date() == year->first
+                    && eDatumDO->date() == year->second;
     d.year = yearText();
     d.from = eDatumOD->date();
     d.to = eDatumDO->date();

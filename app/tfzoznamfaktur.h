@@ -120,6 +120,10 @@ private:
     void markFreeAdvanceBills();
     bool paintCell(QPainter &painter, const QRect &rect, int col, int row, bool selected);
     QString yearText() const;
+    // The issue year of the bill in that grid row: a free period may list
+    // bills of two years whatever eRok shows. eRok's year when the row's
+    // date cannot be read.
+    QString rowYear(int row) const;
     int monthDown() const;
     void openEditor();
 

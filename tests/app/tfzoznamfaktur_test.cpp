@@ -3,6 +3,7 @@
 #include "tests/app/billsfixture.h"
 
 #include "app/reportlayouts.h"
+#include "app/tfuhrady.h"
 #include "report/model/trpreport.h"
 
 #include "db/billstate.h"
@@ -371,6 +372,81 @@ TEST_F(BillList, OrderFilterReloadAndSums)
     EXPECT_EQ(column(0), (QStringList{"B10", "B2", "B2"}));
     EXPECT_EQ(printed("udb_summary_sumacelkom"), "357,75 Sk");
     EXPECT_EQ(printed("db_cislo"), "B10");
+}
+
+
+// A period typed across the year's turn and a payment filter chosen
+// without "ok" lists bills of two years while the year field shows the
+// first. Each listed bill opens, pays and deletes as the bill of its
+// row (a bill of the next year used to be "neexistuje", and a deducted
+// advance bill of it was deleted), and the printed list names the period.
+TEST_F(BillList, PeriodAcrossTheYearsTurnServesEveryListedBill)
+{
+    addBill("FA2600050", 1, 100, 100, 0, "2026-12-15");                           // id 1
+    addBill("FA2700002", 1, 200, 200, 0, "2027-01-10");                           // id 2
+    addBill("FA2700001", 1, 300, 300, 1, "2027-01-05");                           // paid: not listed
+    addBill("ZA2700001", 2, 50, 50, 0, "2027-01-08");                             // id 4, deducted on id 2
+    addBill("ZA2700002", 2, 60, 60, 0, "2027-01-09");                             // id 5, free
+    sql("INSERT INTO sp_zalfaktury (id_faktura, id_zalfaktura) VALUES (2, 4)");
+    app::TfZoznamFaktur &list = openList();
+    list.eRok->setValue(2026);
+    list.eDatumOD->setDate(QDate(2026, 12, 1));
+    list.eDatumDO->setDate(QDate(2027, 1, 31));
+    QTest::mouseClick(list.rbNeuhradene, Qt::LeftButton);
+    ASSERT_EQ(list.eRok->value(), 2026);
+    const auto listed = [&list] {
+        QStringList numbers;
+        for (int row = 1; row <= list.sgFaktury->rowCount() - 2; ++row)
+            numbers << list.sgFaktury->cell(0, row);
+        return numbers;
+    };
+    ASSERT_EQ(listed(), (QStringList{"FA2600050", "FA2700002"}));
+
+    for (const auto &[number, id] : {std::pair<QString, QString>{"FA2600050", "1"}, {"FA2700002", "2"}}) {
+        QApplication::setActiveWindow(m_main.get());  // back from the last modal window
+        list.sgFaktury->setCurrentRowIndex(rowOf(list, number));
+        list.sgFaktury->setFocus();
+        QString paymentsOf, opened;
+        onModal("fUhrady", [&](QWidget &window) {
+            paymentsOf = static_cast<app::TfUhrady &>(window).PaymentBillId;
+            static_cast<QDialog &>(window).reject();
+        });
+        QTest::keyClick(list.sgFaktury, Qt::Key_F4);
+        EXPECT_EQ(paymentsOf, id) << number.toStdString();
+        list.sgFaktury->setCurrentRowIndex(rowOf(list, number));
+        onModal("fFaktura", [&](QWidget &) {
+            opened = editor().eCisloFaktury->text() + " " + editor().eDatumVystavenia->date().toString("dd.MM.yyyy");
+            editor().reject();
+        });
+        QTest::keyClick(list.sgFaktury, Qt::Key_Return);
+        EXPECT_EQ(opened, number + " " + list.sgFaktury->cell(2, rowOf(list, number))) << number.toStdString();
+    }
+    EXPECT_TRUE(m_boxes.boxes().empty()) << shownTexts().join('\n').toStdString();
+
+    const auto printed = [&list](const char *name) {
+        platform::Variant value;
+        app::BillListReportValue(list.listReportData(), 0, name, value);
+        return value.toString();
+    };
+    EXPECT_EQ(printed("db_datum_od"), "01.12.2026");
+    EXPECT_EQ(printed("db_datum_do"), "31.01.2027");
+
+    QTest::mouseClick(list.rbZoznamZalohovychFaktur, Qt::LeftButton);
+    ASSERT_EQ(listed(), (QStringList{"ZA2700001", "ZA2700002"}));
+    list.sgFaktury->setCurrentRowIndex(rowOf(list, "ZA2700001"));
+    m_boxes.answerBox(platform::kIdYes);
+    m_boxes.answerBox(platform::kIdOk);
+    QTest::keyClick(list.sgFaktury, Qt::Key_Delete);
+    EXPECT_EQ(shownTexts().last(), services::FillPlaceholders(services::MessageText(217), {"FA2700002"}));
+    list.sgFaktury->setCurrentRowIndex(rowOf(list, "ZA2700002"));
+    m_boxes.answerBox(platform::kIdYes);
+    QTest::keyClick(list.sgFaktury, Qt::Key_Delete);
+    EXPECT_EQ(value("SELECT group_concat(cislo) FROM faktury WHERE typ = 2"), "ZA2700001");
+
+    // The whole year of the year field still prints as that year.
+    list.eDatumOD->setDate(QDate(2026, 1, 1));
+    list.eDatumDO->setDate(QDate(2026, 12, 31));
+    EXPECT_EQ(printed("db_datum_od"), "rok 2026");
 }
 
 } // namespace
