@@ -59,6 +59,7 @@
 #include <QPushButton>
 #include <QScopedValueRollback>
 #include <cmath>
+#include <optional>
 
 namespace bralvo::app {
 
@@ -428,6 +429,8 @@ void TfFaktura::connectChanges()
         };
     };
     connect(eCisloFaktury, &QLineEdit::textChanged, this, guarded(&TfFaktura::eCisloFakturyChange));
+    // Connected after the handler, which still reads the previous number.
+    connect(eCisloFaktury, &QLineEdit::textChanged, this, [this](const QString &number) { m_numberShown = number; });
     connect(eDatumVystavenia, &QDateEdit::dateChanged, this, guarded(&TfFaktura::eDatumVystaveniaChange));
     for (QLineEdit *field : {eCisloObjednavky, eVS, eOpravnenie, eKurz, eSS, eInternaPoznamka,
                              static_cast<QLineEdit *>(eDatumDodania), static_cast<QLineEdit *>(eDatumPlatby)})
@@ -797,14 +800,29 @@ void TfFaktura::fieldChange()
     PrepocitajFakturu();
 }
 
+namespace {
+
+// The symbol a number gives (its trailing digits); nullopt for a digit
+// run beyond 64 bits, which gives none.
+std::optional<QString> numberSymbol(const QString &number)
+{
+    try {
+        return services::IncrementTrailingNumber(number, 0);
+    } catch (const platform::ConversionError &) {
+        return std::nullopt;
+    }
+}
+
+} // namespace
+
 void TfFaktura::eCisloFakturyChange()
 {
     if (services::ReadSettingBool("Faktura", "FullAutoCislovanie", true)) {
-        try {
-            eVS->setText(services::IncrementTrailingNumber(eCisloFaktury->text(), 0));
-        } catch (const platform::ConversionError &) {
-            // A digit run beyond 64 bits proposes nothing.
-        }
+        const QString symbol = eVS->text();
+        const bool follows = symbol.isEmpty() || numberSymbol(m_numberShown) == symbol;
+        const std::optional<QString> next = numberSymbol(eCisloFaktury->text());
+        if (follows && next)
+            eVS->setText(*next);
     }
     markChanged();
 }

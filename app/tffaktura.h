@@ -42,10 +42,10 @@ class TfMain;
 class TfVyber;
 class TfSimplePolozka;
 
-// The number a new bill is proposed: the next after the last of the year,
+// The number a new bill is proposed: the year's own series continued,
 // else the title's first two letters, the year's last two digits and
 // "00001" ("BR2500001"); never one a live bill of the type carries in any
-// year (db::NextBillNumber).
+// year, in any case (db::NextBillNumber).
 QString ProposedBillNumber(bool isAdvance, const QString &year);
 // The number's trailing digit run; "" with [Faktura] FullAutoCislovanie off.
 QString ProposedVariableSymbol(const QString &number);
@@ -113,6 +113,9 @@ public:
 
     // Handlers, named as the window binds them.
     void Timer1Timer();
+    // With automatic numbering the variable symbol follows the number
+    // while it follows it (empty, or the previous number's digits); a
+    // symbol typed or taken from the customer stays.
     void eCisloFakturyChange();
     // Also moves a new bill's proposed number into the issue year's series.
     void eDatumVystaveniaChange();
@@ -289,6 +292,7 @@ private:
     QString m_listYear;
     QString m_loadedBillId;
     QString m_proposedNumber, m_proposalYear;  // a new bill's proposal; "" for a stored bill
+    QString m_numberShown;  // eCisloFaktury before its last change: what the symbol followed
     QString m_mainCurrency;
     BillLines m_lines;
     bool m_modified = false;

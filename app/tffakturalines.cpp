@@ -417,6 +417,7 @@ void TfFaktura::showStoredNumber(const QString &number)
 {
     const QSignalBlocker quiet(eCisloFaktury);
     eCisloFaktury->setText(number);
+    m_numberShown = number;
 }
 
 } // namespace bralvo::app

@@ -199,5 +199,51 @@ TEST_F(BillNumbers, ByHandAnotherYearsNumberIsRefused)
     EXPECT_EQ(duplicates(), "");
 }
 
+
+// A variable symbol the user typed used to be replaced by the new year's
+// number when the issue date moved; only a symbol that follows the number
+// (the digits it gives, or none) follows it, into the stored bill too.
+TEST_F(BillNumbers, TypedVariableSymbolStaysWhenTheDateMovesIntoAnotherYear)
+{
+    struct Case {
+        const char *label;
+        QString typedSymbol;  // "" keeps the proposed symbol
+        QString shown, stored;
+    };
+    const QString lastYears = number(m_lastYear, 231).right(7);
+    const Case cases[] = {
+        {"typed", "20240815", "20240815", "20240815"},
+        {"proposed", "", lastYears, lastYears},
+        {"typed as the proposal", number(m_year, 14).right(7), lastYears, lastYears},
+        {"cleared", "-", lastYears, lastYears},
+    };
+    app::TfZoznamFaktur &list = openList();
+    for (const Case &c : cases) {
+        QString shown;
+        newBill(list, [&](app::TfFaktura &bill) {
+            fillBill(bill);
+            if (c.typedSymbol == "-") {
+                typeInto(*bill.eVS, "");
+                QTest::keyClick(bill.eVS, Qt::Key_Delete);
+                EXPECT_EQ(bill.eVS->text(), "");
+            } else if (!c.typedSymbol.isEmpty()) {
+                typeInto(*bill.eVS, c.typedSymbol);
+            }
+            typeDate(*bill.eDatumVystavenia, QDate(m_lastYear.toInt(), 12, 20));
+            QTest::keyClick(bill.eDatumVystavenia, Qt::Key_Tab);  // the date is left: taken
+            shown = bill.eCisloFaktury->text() + " " + bill.eVS->text();
+            QTest::keyClick(&bill, Qt::Key_F2);
+            if (bill.isVisible())
+                bill.reject();
+        });
+        EXPECT_EQ(shown, number(m_lastYear, 231) + " " + c.shown) << c.label;
+        EXPECT_EQ(value("SELECT vs FROM faktury WHERE cislo = '" + number(m_lastYear, 231) + "'"), c.stored) << c.label;
+        sql("DELETE FROM sp_polozky WHERE id_faktura IN (SELECT id FROM faktury WHERE cislo = '"
+            + number(m_lastYear, 231) + "')");
+        sql("DELETE FROM faktury WHERE cislo = '" + number(m_lastYear, 231) + "'");
+    }
+    EXPECT_TRUE(m_boxes.boxes().empty()) << shownTexts().join('\n').toStdString();
+}
+
 } // namespace
 } // namespace bralvo::test
