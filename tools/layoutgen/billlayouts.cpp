@@ -303,7 +303,11 @@ struct CellColumn {
 // the unit price (after it) each start a column later, the unit price
 // ends a column earlier (before a rate of "19,5%"), the line total
 // starts a column later (after the rate). A figure wider than its cells
-// wraps at the blank before its unit or currency.
+// wraps at the blank before its unit or currency, its number whole: a
+// unit price up to "9 999 999,99", a line total up to "99 999 999,99"
+// (the lines have no frame, so the total keeps the last column). Both
+// with "EUR" on their row would take nine more columns, which only the
+// name's 23 letters could give.
 const CellColumn kCellColumns[] = {
     {1, 2, 1, 2, "[pc]", "[s_pc]", haRight},
     {3, 9, 4, 10, "[kod]", "[s_kod]", haLeft},
@@ -361,7 +365,7 @@ void cellSummary(CellPage &p)
     p.vline(s, sums - 1, 0, 15);
     p.memo(s, 1, signedLast, 1, 2, QStringLiteral("[vystavil]:"));
     p.memo(s, 1, signedLast, 3, 7, QStringLiteral("[db_uzivatel_textpodpis]"));
-    p.hline(s, 1, 8, signedLast);
+    p.hline(s, 1, 8, note - 2);
     p.memo(s, 1, signedLast, 9, 10, QStringLiteral("[prevzal]:"));
     p.memo(s, note, kCellNoteLast, 1, 1, QStringLiteral("[poznamka]:"));
     p.memo(s, note, kCellNoteLast, 2, 14, QStringLiteral("[db_poznamka]"), 0, haBlock);
