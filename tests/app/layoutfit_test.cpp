@@ -2,8 +2,8 @@
 // layouts is prepared with the longest values a user can realistically
 // have (four VAT rates and deducted advances, 60-character names, a full
 // IBAN, 10-digit symbols, two currencies, amounts up to 999 999 999,99,
-// a note of 232 letters)
-// and must show each text whole, apart from every other text and line.
+// a note of 232 letters) and must show each text whole, apart from every
+// other text and line.
 // The dot-matrix bill's sums reach the largest amount the editor takes,
 // each caption beside its amount. The bill is checked in each print
 // language, the rest in the interface language.
