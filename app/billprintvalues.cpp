@@ -158,7 +158,12 @@ bool lineValue(const BillPrintData &d, int recNo, const QString &name, QString &
         if (name != QLatin1String(kCells[column]))
             continue;
         const bool blank = (column == 3 && hideDiscounts()) || (column == 5 && !d.showsVat);
-        out = blank || !d.lineCell ? QString() : d.lineCell(column, recNo + 1);
+        if (blank || !d.lineCell)
+            out.clear();
+        else if (column == 5 && d.withoutVat)
+            out = QStringLiteral("0%");  // as the summary's rate, not the item's
+        else
+            out = d.lineCell(column, recNo + 1);
         return true;
     }
     return false;

@@ -27,6 +27,9 @@ QHash<QString, QString> FirstRowTexts(const db::TSQLiteTable &table);
 struct BillPrintData {
     bool advance = false;          // BillIsAdvance
     bool showsVat = true;          // BillShowsVat
+    // chbFakturovatBezDPH: the bill charges no VAT, its lines print the
+    // 0 % its summary shows instead of their items' rates.
+    bool withoutVat = false;
     QString language;              // text of cbJazyk
     // Cell text of the lines grid (column, grid row); rows start at 1.
     std::function<QString(int column, int row)> lineCell;

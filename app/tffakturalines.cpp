@@ -378,6 +378,7 @@ void TfFaktura::bitPrintClick()
     BillPrintData &data = printout.data;
     data.advance = db::BillIsAdvance;
     data.showsVat = db::BillShowsVat;
+    data.withoutVat = chbFakturovatBezDPH->isChecked();
     data.language = cbJazyk->currentText();
     data.lineCell = [grid = sgPolozky](int col, int row) { return grid->cell(col, row); };
     data.suma1Left = lblSuma1Left->text();

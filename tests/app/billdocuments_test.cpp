@@ -150,6 +150,42 @@ TEST_F(PrintedBill, PdfOfABillWithFourRatesAndTwoAdvancesShowsEverySummaryLine)
     }
 }
 
+// A bill invoiced without VAT ("Faktúrovať bez DPH") states no VAT it
+// does not charge: on the page bill (the PDF's text, row by row) and on
+// the dot-matrix bill (the printer's file) its lines print the 0 % its
+// summary shows, never their items' 10 % and 19 %.
+TEST_F(PrintedBill, ABillWithoutVatPrintsNoRateOnItsLines)
+{
+    addFixtureBill(3, {"UPDATE faktury SET fakturovat_bezdph = 1 WHERE ID = 40"});
+    const QString pdf = path("without-vat.pdf");
+    QString due;
+    printFromEditor([&](report::TrpReport &r) {
+        prepare(r);
+        exportPdf(r, pdf);
+    }, &due);
+    EXPECT_EQ(due, "570,00 Sk");  // 100 + 300 + 170, no VAT
+    const QString page = runTool("pdftotext", {"-layout", "-enc", "UTF-8", pdf, "-"}).output;
+    QByteArray job = dotMatrixJob(QStringLiteral("without-vat.prn"));
+    job.replace(QByteArray("\x1b" "E"), "").replace(QByteArray("\x1b" "F"), "");
+    const QString cells = QStringDecoder("IBM852")(job);
+    const QRegularExpression rate(QStringLiteral("\\b(10|19)%"));
+    for (const auto &[what, text] : {std::pair{"page bill", page}, std::pair{"dot-matrix bill", cells}}) {
+        SCOPED_TRACE(what);
+        int lines = 0;
+        for (const QString &row : text.split(QLatin1Char('\n'))) {
+            if (!row.contains(QString::fromUtf8("Dlažba kamenná")) && !row.contains(QString::fromUtf8("Stôl jedálenský"))
+                && !row.contains(QString::fromUtf8("Stolička buková")))
+                continue;
+            ++lines;
+            EXPECT_FALSE(row.contains(rate)) << row.toStdString();
+            EXPECT_TRUE(row.contains(QStringLiteral("0%"))) << row.toStdString();
+        }
+        EXPECT_EQ(lines, 3) << text.toStdString();
+        EXPECT_FALSE(text.contains(rate)) << text.toStdString();
+        EXPECT_TRUE(text.contains(QStringLiteral("570,00 Sk"))) << text.toStdString();
+    }
+}
+
 // The bands of one prepared page by name, with their top edges.
 QList<QPair<QString, double>> bandsOf(const report::TrpReportPage &page)
 {

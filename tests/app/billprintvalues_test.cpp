@@ -109,6 +109,20 @@ TEST_F(BillPrint, CaptionsFollowTheBillKindAndVat)
     }
 }
 
+// A bill invoiced without VAT states no rate it does not charge: its
+// lines print the 0 % its summary shows, whatever their items' rates;
+// an issuer who pays no VAT prints no rate at all.
+TEST_F(BillPrint, ABillWithoutVatPrintsTheZeroRateOnEveryLine)
+{
+    data.withoutVat = true;
+    for (int recNo : {0, 1, 11})
+        EXPECT_EQ(value("s_dph", recNo), "0%") << recNo;
+    EXPECT_EQ(value("dph"), "DPH");
+    EXPECT_EQ(value("s_cenacelkom", 1), "c6r2");
+    data.showsVat = false;
+    EXPECT_EQ(value("s_dph", 0), "");
+}
+
 TEST_F(BillPrint, LineValuesComeFromTheGridRowAfterTheRecord)
 {
     EXPECT_EQ(value("s_pc", 0), "1");

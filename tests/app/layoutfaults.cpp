@@ -286,6 +286,21 @@ public:
         return hidden;
     }
 
+    // Memos with a text whose last character on a row stands right
+    // before a frame character: the frame reads as one more character of
+    // it ("1 168,82 EUR|" as "EURI", "2025000123|" as one more digit).
+    // Texts begin beside the frame on their left, as the column's edge.
+    QStringList againstFrames() const
+    {
+        QStringList touching;
+        for (auto it = m_ink.cbegin(); it != m_ink.cend(); ++it) {
+            const QString frame = m_frames.value(it.key() + 1);
+            if (!frame.isEmpty() && !m_ink.contains(it.key() + 1) && !touching.contains(it.value()))
+                touching << it.value();
+        }
+        return touching;
+    }
+
     // Owners of frame or text cells outside columns and rows first..last.
     QStringList outside(int firstColumn, int lastColumn, int firstRow, int lastRow) const
     {
@@ -439,6 +454,8 @@ void cellPageFaults(int index, TrpReportPage &page, QStringList &faults)
     faults += driftingLists(lists);
     for (const QString &memo : grid.underFrames())
         faults << memo + QStringLiteral(" is drawn across a frame line");
+    for (const QString &memo : grid.againstFrames())
+        faults << memo + QStringLiteral(" ends against a frame line");
     const CellRange inside = cellsInsideMargins(index, page, faults);
     for (const QString &owner : grid.outside(0, inside.lastColumn, 0, inside.lastRow))
         faults << owner + QStringLiteral(" prints outside the page's margins");

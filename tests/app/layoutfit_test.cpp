@@ -1,8 +1,9 @@
 // Every printed document holds every value: each of the program's nine
 // layouts is prepared with the longest values a user can realistically
 // have (four VAT rates and deducted advances, 60-character names, a full
-// IBAN, 10-digit symbols, two currencies, amounts up to 999 999 999,99)
-// and must show each text whole, apart from every other text and line.
+// IBAN, 10-digit symbols, two currencies, amounts up to 999 999 999,99,
+// a note of 232 letters) and must show each text whole, apart from every
+// other text and line.
 // The dot-matrix bill's sums reach the largest amount the editor takes,
 // each caption beside its amount. The bill is checked in each print
 // language, the rest in the interface language.
@@ -46,6 +47,10 @@ using Answers = std::function<bool(const QString &name, int recNo, platform::Var
 const QString kFirm = QString::fromUtf8("Stolárstvo a tesárstvo Šimon a synovia, spol. s r. o., Senec");
 const QString kCustomer = QString::fromUtf8("Pekáreň Ďurčo, výroba a predaj pečiva a cukroviniek, s. r.o.");
 const QString kBig = QString::fromUtf8("999 999 999,99 Sk");
+// A note of 232 letters, as firms write on their bills.
+const char *const kNote = "Tovar zostáva až do úplného zaplatenia majetkom dodávateľa. Pri omeškaní úhrady účtujeme "
+                          "úrok z omeškania podľa obchodného zákonníka. Reklamácie uplatnite písomne do 14 dní od "
+                          "prevzatia tovaru. Ďakujeme za Vašu objednávku aj dôveru.";
 
 QHash<QString, QString> billRow()
 {
@@ -69,8 +74,7 @@ QHash<QString, QString> billRow()
         {"datum_vystavenia", "2025-12-31"}, {"datum_splatnosti", "2026-01-14"}, {"datum_dodania", "2025-12-31"},
         {"datum_platby", "2026-01-14"}, {"nazov_banky", "Všeobecná úverová banka, a.s."},
         {"cislo_uctu", "000000-2612345678/1100"}, {"swift", "SUBASKBXXXX"}, {"iban", "SK31 1100 0000 0026 1234 5678"},
-        {"poznamka", "Tovar zostáva až do úplného zaplatenia majetkom dodávateľa. Pri omeškaní úhrady účtujeme "
-                     "úrok z omeškania podľa obchodného zákonníka."},
+        {"poznamka", kNote},
         {"uzivatel_textpodpis", "Eva Adminová, konateľka"}, {"telefon", "+421 2 1234 5678"},
         {"fax", "+421 2 1234 5679"}, {"email", "fakturacia@stolarstvo-simon.sk"},
     };
@@ -290,8 +294,8 @@ TEST_F(LayoutFit, TheCheckSeesClippedSplitOverlappingAndCrossedTexts)
 }
 
 // On the character grid too: a cut text, two texts with no blank
-// between them, a text under a frame line, a currency that loses its
-// row, a text outside the page's margins and margins narrower than a
+// between them, a text under a frame line or right against one, a
+// currency that loses its row, a text outside the page's margins and margins narrower than a
 // dot-matrix printer prints.
 TEST_F(LayoutFit, TheCheckSeesCutTouchingAndHiddenTextsOnTheGrid)
 {
@@ -333,6 +337,13 @@ TEST_F(LayoutFit, TheCheckSeesCutTouchingAndHiddenTextsOnTheGrid)
     // row of its own, the captions below stand beside the wrong amounts.
     memo("Captions", "DPH 10%\rDPH 19%\rK úhrade", 0, 9, 4, report::haRight, 5);
     memo("Amounts", "1 000,00 €\r150 000 000,00 €\r5,00 €", 11, 27, 4, report::haRight, 5);
+    // An amount that ends right before a frame line, and one a blank
+    // apart from it.
+    auto *edge = new report::TrpDMPLineView(band);
+    edge->setName("Edge");
+    edge->SetBounds(50 * report::DMPCellWidth, 7 * report::DMPCellHeight, 0, 1 * report::DMPCellHeight);
+    memo("Against", "1 168,82 €", 36, 49, 7, report::haRight);
+    memo("Clear", "1 168,82 Sk", 36, 48, 8, report::haRight);
     // Past the right margin of the page (81 columns inside its margins).
     memo("Outside", "Strana 1", 78, 85, 9, report::haLeft);
     const int usable = int(std::nearbyint((page->PaperWidth() - page->LeftMargin() - page->RightMargin()) *
@@ -344,13 +355,14 @@ TEST_F(LayoutFit, TheCheckSeesCutTouchingAndHiddenTextsOnTheGrid)
                                  "Label \"Číslo:\" runs into page 1, Value",
                                  "Hidden \"Oprávnenie:\" is drawn across a frame line",
                                  "Euro \"1 500 000,00 €\" drops \"EUR\"",
+                                 "Against \"1 168,82 €\" ends against a frame line",
                                  "Outside \"Strana 1\" prints outside the page's margins",
                                  "Captions \"DPH 10% DPH 19% K úhrade\" ends \"DPH 19%\" on row 6 but page 1, "
                                  "Amounts \"1 000,00 € 150 000 000,00 € 5,00 €\" ends \"150 000 000,00 EUR\" "
                                  "beside it on row 7"})
         EXPECT_TRUE(faults.contains(QString::fromUtf8(expected))) << expected << "\n" << faults.toStdString();
     // A dot-matrix printer prints up to one cell from the paper's edge.
-    for (const char *apart : {"Apart", "Date", "Crowns", "margin of"})
+    for (const char *apart : {"Apart", "Date", "Crowns", "Clear", "margin of"})
         EXPECT_FALSE(faults.contains(QLatin1String(apart))) << faults.toStdString();
 
     page->SetLeftMargin(1);
@@ -380,6 +392,10 @@ const LineFigures kCellFigures[] = {
     {"crown bill", false, "123 456,78 Sk", "1 500 000,00 Sk"},
     {"crown bill, widest line total", false, "999 999,99 Sk", "9 999 999,99 Sk"},
     {"euro line total in the tens of millions", true, "999 999,99 €", "12 345 678,90 €"},
+    // The widest a line total prints with its number on one row (the
+    // currency below it), and the widest unit price.
+    {"euro line total of 99 999 999,99", true, "9 999 999,99 €", "99 999 999,99 €"},
+    {"crown line total of 99 999 999,99", false, "9 999 999,99 Sk", "99 999 999,99 Sk"},
 };
 
 TEST_F(LayoutFit, TheBillInEveryPrintLanguageShowsEveryValue)
@@ -389,6 +405,7 @@ TEST_F(LayoutFit, TheBillInEveryPrintLanguageShowsEveryValue)
         services::LoadPrintTexts(QString::fromUtf8(language));
         app::BillPrintData bill = extremeBill(QString::fromUtf8(language));
         ASSERT_EQ(bill.suma1Left.count(QChar(13)), 9) << "four rates, the advances and the rounding";
+        ASSERT_EQ(bill.row.value("poznamka").size(), 232);
         const Answers answers = [&bill](const QString &n, int recNo, platform::Variant &v) {
             return app::BillPrintValue(bill, recNo, n, v);
         };

@@ -205,9 +205,11 @@ namespace {
 
 constexpr int kCellTitleLines = 28;
 // Frames run on columns 0 and kCellLast, texts between them: the 83
-// columns inside the paper's margins of one cell.
+// columns inside the paper's margins of one cell. A text keeps a blank
+// before a frame on its right, where the frame would read as one more
+// character of it ("2025000123|", "EUR|").
 constexpr int kCellLast = 82;
-constexpr int kCellTextLast = kCellLast - 1;
+constexpr int kCellTextLast = kCellLast - 2;
 
 // Labels end one column before their values, so that the two never
 // read as one word. The labels of the top lines hold the longest of the
@@ -216,18 +218,18 @@ constexpr int kCellTextLast = kCellLast - 1;
 void cellTitle(CellPage &p, TrpBand *b)
 {
     p.frame(b, 0, kCellLast, 0, kCellTitleLines - 1);
-    p.memo(b, 1, 20, 1, 3, QStringLiteral("[faktura]"), fsxBold | fsx12cpi | fsx15cpi, haCenter, vaCenter);
-    p.memo(b, 22, 37, 1, 1, QStringLiteral("[fakturacislo]:"), 0, haRight);
-    p.memo(b, 39, 49, 1, 1, QStringLiteral("[db_cislo]"));
+    p.memo(b, 1, 19, 1, 3, QStringLiteral("[faktura]"), fsxBold | fsx12cpi | fsx15cpi, haCenter, vaCenter);
+    p.memo(b, 21, 36, 1, 1, QStringLiteral("[fakturacislo]:"), 0, haRight);
+    p.memo(b, 38, 48, 1, 1, QStringLiteral("[db_cislo]"));
     // A two-line label ends on the value's line.
-    p.memo(b, 22, 37, 2, 3, QStringLiteral("[objednavkacislo]:"), 0, haRight, vaBottom);
-    p.memo(b, 39, 49, 2, 3, QStringLiteral("[db_cislo_objednavky]"), 0, haLeft, vaBottom);
-    p.memo(b, 51, 70, 1, 1, QStringLiteral("[varsymb]:"), fsxBold, haRight);
-    p.memo(b, 72, kCellTextLast, 1, 1, QStringLiteral("[db_vs]"), fsxBold);
-    p.memo(b, 51, 70, 2, 2, QStringLiteral("[konstsymb]:"), 0, haRight);
-    p.memo(b, 72, kCellTextLast, 2, 2, QStringLiteral("[db_ks]"));
-    p.memo(b, 51, 70, 3, 3, QStringLiteral("[specsymb]:"), 0, haRight);
-    p.memo(b, 72, kCellTextLast, 3, 3, QStringLiteral("[db_ss]"));
+    p.memo(b, 21, 36, 2, 3, QStringLiteral("[objednavkacislo]:"), 0, haRight, vaBottom);
+    p.memo(b, 38, 48, 2, 3, QStringLiteral("[db_cislo_objednavky]"), 0, haLeft, vaBottom);
+    p.memo(b, 50, 69, 1, 1, QStringLiteral("[varsymb]:"), fsxBold, haRight);
+    p.memo(b, 71, kCellTextLast, 1, 1, QStringLiteral("[db_vs]"), fsxBold);
+    p.memo(b, 50, 69, 2, 2, QStringLiteral("[konstsymb]:"), 0, haRight);
+    p.memo(b, 71, kCellTextLast, 2, 2, QStringLiteral("[db_ks]"));
+    p.memo(b, 50, 69, 3, 3, QStringLiteral("[specsymb]:"), 0, haRight);
+    p.memo(b, 71, kCellTextLast, 3, 3, QStringLiteral("[db_ss]"));
     p.hline(b, 0, 4, kCellLast);
 }
 
@@ -248,6 +250,11 @@ void cellParty(CellPage &p, TrpBand *b, int col, int last, const QString &captio
     }
 }
 
+// The bank and contacts on the left keep a blank before the line that
+// parts them from the dates (a SWIFT code of 11 letters, an e-mail
+// address of 30 characters).
+constexpr int kCellPaymentSplit = 43;
+
 void cellPayment(CellPage &p, TrpBand *b)
 {
     p.hline(b, 0, 14, kCellLast);
@@ -259,11 +266,11 @@ void cellPayment(CellPage &p, TrpBand *b)
     // The IBAN has a line of its own: it is copied by hand and must show whole.
     p.memo(b, 1, 5, 18, 18, QStringLiteral("[iban]:"));
     p.memo(b, 7, 41, 18, 18, QStringLiteral("[db_iban]"));
-    p.vline(b, 42, 14, 8);
+    p.vline(b, kCellPaymentSplit, 14, 8);
     const char *const dates[] = {"vystavenia", "splatnosti", "dodania", "platby"};
     for (int i = 0; i < 4; ++i) {
-        p.memo(b, 43, 60, 16 + i, 16 + i, QStringLiteral("[datum%1]:").arg(QLatin1String(dates[i])));
-        p.memo(b, 62, kCellTextLast, 16 + i, 16 + i, QStringLiteral("[datum_%1]").arg(QLatin1String(dates[i])));
+        p.memo(b, 44, 61, 16 + i, 16 + i, QStringLiteral("[datum%1]:").arg(QLatin1String(dates[i])));
+        p.memo(b, 63, kCellTextLast, 16 + i, 16 + i, QStringLiteral("[datum_%1]").arg(QLatin1String(dates[i])));
     }
     const char *const contacts[] = {"telefon", "fax", "email"};
     for (int i = 0; i < 3; ++i) {
@@ -296,7 +303,11 @@ struct CellColumn {
 // the unit price (after it) each start a column later, the unit price
 // ends a column earlier (before a rate of "19,5%"), the line total
 // starts a column later (after the rate). A figure wider than its cells
-// wraps at the blank before its unit or currency.
+// wraps at the blank before its unit or currency, its number whole: a
+// unit price up to "9 999 999,99", a line total up to "99 999 999,99"
+// (the lines have no frame, so the total keeps the last column). Both
+// with "EUR" on their row would take nine more columns, which only the
+// name's 23 letters could give.
 const CellColumn kCellColumns[] = {
     {1, 2, 1, 2, "[pc]", "[s_pc]", haRight},
     {3, 9, 4, 10, "[kod]", "[s_kod]", haLeft},
@@ -329,25 +340,35 @@ void cellLines(CellPage &p, TrpUserDataSet *lines)
 // caption, so the amounts have the cells of the widest one the editor
 // accepts: "-999 999 999 999,99 EUR" (23, the printer gets "EUR" for
 // the euro sign). The captions keep 17 cells, a rate with a decimal
-// ("tax base at 19,5%") included; the note takes what is left.
+// ("tax base at 19,5%") included. The note keeps 24 cells on 13 lines
+// (a note of some 230 letters), with a blank before its right line.
+// What is left holds who issued and who received the bill in 11 cells
+// and a blank: their captions may take two lines ("Ausgestellt" /
+// "von:"), the signature text five.
 constexpr int kCellAmountCells = 23;
 constexpr int kCellCaptionCells = 17;
+constexpr int kCellNoteCells = 24;
 constexpr int kCellAmountsFirst = kCellTextLast - kCellAmountCells + 1;
 constexpr int kCellSumsFirst = kCellAmountsFirst - 1 - kCellCaptionCells;
+constexpr int kCellNoteLast = kCellSumsFirst - 3;
+constexpr int kCellNoteFirst = kCellNoteLast - kCellNoteCells + 1;
+constexpr int kCellSignedLast = kCellNoteFirst - 3;
+static_assert(kCellSignedLast >= 11, "the issuer's block holds \"Ausgestellt\" on a line");
 
 void cellSummary(CellPage &p)
 {
     constexpr int sums = kCellSumsFirst, amounts = kCellAmountsFirst;
+    constexpr int note = kCellNoteFirst, signedLast = kCellSignedLast;
     auto *s = p.band<TrpReportSummary>(QStringLiteral("ReportSummary1"), 16);
     p.frame(s, 0, kCellLast, 0, 15);
-    p.vline(s, 22, 0, 15);
+    p.vline(s, note - 1, 0, 15);
     p.vline(s, sums - 1, 0, 15);
-    p.memo(s, 1, 21, 1, 1, QStringLiteral("[vystavil]:"));
-    p.memo(s, 1, 21, 2, 3, QStringLiteral("[db_uzivatel_textpodpis]"));
-    p.hline(s, 1, 6, 21);
-    p.memo(s, 1, 21, 7, 7, QStringLiteral("[prevzal]:"));
-    p.memo(s, 23, sums - 2, 1, 1, QStringLiteral("[poznamka]:"));
-    p.memo(s, 23, sums - 2, 2, 14, QStringLiteral("[db_poznamka]"), 0, haBlock);
+    p.memo(s, 1, signedLast, 1, 2, QStringLiteral("[vystavil]:"));
+    p.memo(s, 1, signedLast, 3, 7, QStringLiteral("[db_uzivatel_textpodpis]"));
+    p.hline(s, 1, 8, note - 2);
+    p.memo(s, 1, signedLast, 9, 10, QStringLiteral("[prevzal]:"));
+    p.memo(s, note, kCellNoteLast, 1, 1, QStringLiteral("[poznamka]:"));
+    p.memo(s, note, kCellNoteLast, 2, 14, QStringLiteral("[db_poznamka]"), 0, haBlock);
     p.memo(s, sums, amounts - 2, 1, 10, QStringLiteral("[suma1_left]"), 0, haRight);
     p.memo(s, amounts, kCellTextLast, 1, 10, QStringLiteral("[suma2_right]"), 0, haRight);
     p.memo(s, sums, amounts - 2, 11, 11, QStringLiteral("[celkom]:"));
