@@ -3,12 +3,14 @@
 #include "services/databaselist.h"
 #include "services/backup.h"
 #include "services/leftovers.h"
+#include "services/ownfiles.h"
 #include "platform/folders.h"
 #include "platform/inifile.h"
 #include "services/globals.h"
 #include "services/settings.h"
 #include "services/uitexts.h"
 #include "tests/services/backupfixture.h"
+#include "tests/support/othergroup.h"
 #include "tests/support/qstringprint.h"
 
 #include <QDir>
@@ -16,6 +18,7 @@
 #include <QTemporaryDir>
 #include <csignal>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -333,4 +336,45 @@ TEST_F(DatabaseListTest, TheNextStartRemovesTheTemporaryACrashedDatabaseCopyLeft
     EXPECT_EQ(fileContent(target).size(), 2 * 1024 * 1024);
     EXPECT_TRUE(IniFile(DatabaseListFile()).keys("Copying").isEmpty());
     EXPECT_EQ(QDir(chosen.path()).entryList(QDir::Files).size(), 2);
+}
+
+namespace {
+
+mode_t modeOf(const QString &path)
+{
+    struct stat info {};
+    return ::stat(QFile::encodeName(path).constData(), &info) == 0 ? info.st_mode & 07777 : 0;
+}
+
+} // namespace
+
+// Rights change only on the program's files reached without leaving its
+// folders: a backup linked to a user's file elsewhere leaves that file
+// as it is, one linked to a file in a listed database folder is
+// tightened; a database shared through another group keeps the group's
+// rights, only the world's go.
+TEST_F(DatabaseListTest, RightsChangeOnlyOnTheProgramsFilesInItsFolders)
+{
+    const std::optional<gid_t> otherGroup = bralvo::test::GroupOtherThanOwn();
+    ASSERT_TRUE(otherGroup) << "the test account needs a group other than its own, or root";
+    QTemporaryDir listedFolder;
+    QTemporaryDir elsewhere;
+    list({{"Firma", listedFolder.path() + "/"}});
+    const QString backups = DataRoot + "Backups/";
+    const QString usersFile = elsewhere.filePath("moje_bralvo.txb");
+    const QString listedBackup = listedFolder.filePath("stara_bralvo.txb");
+    const QString shared = listedFolder.filePath("bralvo_data.txs");
+    for (const QString &file : {usersFile, listedBackup, shared})
+        writeFileContent(file, "x");
+    ASSERT_TRUE(QFile::link(usersFile, backups + "2024-01-01_10;00,00_bralvo.txb"));
+    ASSERT_TRUE(QFile::link(listedBackup, backups + "2024-01-02_10;00,00_bralvo.txb"));
+    for (const QString &file : {usersFile, listedBackup})
+        ASSERT_EQ(::chmod(QFile::encodeName(file).constData(), 0644), 0);
+    ASSERT_TRUE(bralvo::test::GiveGroup(shared, *otherGroup));
+    ASSERT_EQ(::chmod(QFile::encodeName(shared).constData(), 0666), 0);
+    KeepOwnFilesPrivate();
+    EXPECT_EQ(modeOf(usersFile), mode_t(0644));
+    EXPECT_EQ(modeOf(listedBackup), mode_t(0600));
+    EXPECT_EQ(modeOf(shared), mode_t(0660));
+    EXPECT_TRUE(QFileInfo(backups + "2024-01-01_10;00,00_bralvo.txb").isSymLink());
 }
