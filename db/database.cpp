@@ -13,7 +13,6 @@
 #include "platform/folders.h"
 #include "services/databasejournal.h"
 #include "services/globals.h"
-#include "services/restore.h"
 #include "services/settings.h"
 
 #include <QDir>
@@ -100,10 +99,9 @@ bool OpenDatabase()
     DbFilePath = folder + QLatin1String(DbFileName);
     DbOpen = false;
     DbConnection.reset();
-    // What a crash left: a cold journal that would count as "in use" until
-    // the next write, and the temporary file of an interrupted restore.
+    // A crash's cold journal would count as "in use" until the next write.
+    // (An interrupted restore's temporary is the start-up sweep's.)
     services::ClearColdJournal(DbFilePath);
-    services::RemoveRestoreLeftovers(DbFilePath);
     auto connection = std::make_unique<TSQLiteDatabase>(DbFilePath);
     connection->SetBusyTimeout(7000);
     const bool safeMode = services::ReadSettingBool(QStringLiteral("General"), QStringLiteral("SafeMode"), true);

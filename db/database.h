@@ -28,8 +28,8 @@ extern const QString DemoUserName;  // "- DEMO user -"
 QString DatabaseFolder();
 
 // Opens DatabaseFolder() + "bralvo_data.txs" (creating the folder and the
-// file) after removing what a crash left beside it (a cold journal, the
-// temporary files of a restore; services/databasejournal.h, restore.h),
+// file) after removing the cold journal a crash may leave beside it
+// (services/databasejournal.h),
 // waits up to 7000 ms for other processes' locks, sets synchronous
 // EXTRA ([General] SafeMode, default true: a commit and the removal of its
 // journal are on the disk when it returns) or OFF, and creates every

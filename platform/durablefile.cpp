@@ -7,9 +7,11 @@
 #include <QFileInfo>
 #include <QRandomGenerator>
 #include <QRegularExpression>
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <fcntl.h>
+#include <pwd.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -132,6 +134,20 @@ void removeIfUnlocked(const QString &file)
     ::close(handle);
 }
 
+// The file's group is its owner's own (primary) group, or the owner is
+// unknown to the account database (then the group is taken as the
+// owner's, as nothing says it is shared on purpose).
+bool ownersOwnGroup(const struct stat &info)
+{
+    long size = ::sysconf(_SC_GETPW_R_SIZE_MAX);
+    QByteArray buffer(size > 0 ? int(size) : 16384, '\0');
+    struct passwd entry {};
+    struct passwd *found = nullptr;
+    if (::getpwuid_r(info.st_uid, &entry, buffer.data(), size_t(buffer.size()), &found) != 0 || !found)
+        return true;
+    return found->pw_gid == info.st_gid;
+}
+
 } // namespace
 
 QString writeTargetOf(const QString &path)
@@ -169,18 +185,24 @@ bool DurableFileWriter::open()
     m_handle = createTemporary(m_target, m_temporary);
     if (m_handle < 0)
         return false;
-    // The replacement keeps the rights of the file it replaces; a new file
+    // The temporary stays private and writable until commit(), which
+    // gives it the rights (and group) of the file it replaces; a new file
     // is private, whatever the umask took away or left.
+    ::fchmod(m_handle, kPrivateFile);
     struct stat old {};
     const bool replaces = ::stat(encoded(m_target).constData(), &old) == 0 && S_ISREG(old.st_mode);
-    const mode_t fresh = m_newFileShared ? (0666 & ~currentUmask()) : kPrivateFile;
-    ::fchmod(m_handle, replaces ? old.st_mode & 07777 : fresh);
+    m_mode = replaces ? old.st_mode & 07777 : m_newFileShared ? (0666 & ~currentUmask()) : kPrivateFile;
+    m_group = replaces ? long(old.st_gid) : -1;
     return true;
 }
 
 bool DurableFileWriter::makePrivate()
 {
-    return m_handle >= 0 && ::fchmod(m_handle, kPrivateFile) == 0;
+    if (m_handle < 0)
+        return false;
+    m_mode = kPrivateFile;
+    m_group = -1;
+    return true;
 }
 
 bool DurableFileWriter::write(const char *data, qint64 size)
@@ -195,6 +217,14 @@ bool DurableFileWriter::commit()
 {
     if (m_handle < 0)
         return false;
+    // The group first: changing it may clear set-id bits the mode restores.
+    // An account outside the old group cannot give it; the file is then
+    // the account's group's, with the old rights.
+    if (m_group >= 0 && ::fchown(m_handle, uid_t(-1), gid_t(m_group)) != 0) {
+        // kept as the account's group
+    }
+    // A file system without rights (a FAT stick) takes the file as it is.
+    ::fchmod(m_handle, mode_t(m_mode));
     // The lock stays until the name is gone: renamed or removed.
     const bool renamed = !m_failed && syncHandle(m_handle)
                          && std::rename(encoded(m_temporary).constData(), encoded(m_target).constData()) == 0;
@@ -310,21 +340,36 @@ bool createPrivateFile(const QString &path)
 
 bool keepToOwner(const QString &path)
 {
-    const QByteArray name = encoded(path);
-    struct stat info {};
-    if (::stat(name.constData(), &info) != 0)
+    // Opened without following a link, so that the rights change on the
+    // file that was looked at, not on one a link put in its place.
+    const int handle = ::open(encoded(path).constData(), O_PATH | O_NOFOLLOW | O_CLOEXEC);
+    if (handle < 0)
         return false;
-    if ((info.st_mode & 077) == 0)
-        return true;
-    return ::chmod(name.constData(), info.st_mode & 07700) == 0;
+    struct stat info {};
+    bool kept = false;
+    if (::fstat(handle, &info) == 0 && (S_ISREG(info.st_mode) || S_ISDIR(info.st_mode))) {
+        const mode_t allowed = ownersOwnGroup(info) ? 07700 : 07770;
+        const mode_t mode = info.st_mode & 07777;
+        // A handle opened for the path only takes no fchmod; its /proc
+        // name reaches the same file without a second look-up of path.
+        kept = (mode & ~allowed) == 0
+               || ::chmod(QByteArray("/proc/self/fd/" + QByteArray::number(handle)).constData(), mode & allowed)
+                      == 0;
+    }
+    ::close(handle);
+    return kept;
 }
 
-void removeSavingLeftovers(const QString &folder, const QStringList &ownFileNames, LeftoverNames which)
+void removeSavingLeftovers(const QString &folder, const QStringList &ownFileNames)
 {
     static const QRegularExpression saving(QStringLiteral("^(.+)\\.saving-[A-Za-z0-9]{6}$"));
     static const QRegularExpression journal(QStringLiteral("^((.+)\\.saving-[A-Za-z0-9]{6})-(?:journal|wal|shm)$"));
+    QList<QRegularExpression> patterns;
+    for (const QString &name : ownFileNames)
+        patterns << QRegularExpression(QRegularExpression::wildcardToRegularExpression(name));
     const auto ours = [&](const QString &fileName) {
-        return which == LeftoverNames::Any || ownFileNames.contains(fileName);
+        return std::any_of(patterns.cbegin(), patterns.cend(),
+                           [&](const QRegularExpression &p) { return p.match(fileName).hasMatch(); });
     };
     const QDir dir(folder);
     const QFileInfoList entries = dir.entryInfoList(QDir::Files | QDir::Hidden | QDir::NoSymLinks);

@@ -38,16 +38,23 @@ public:
 
     // Creates the temporary beside the file path leads to (through its
     // links); false when that folder is missing or not writable, or the
-    // links go round in a loop. The temporary gets the rights of the file
-    // it replaces, or 0600 for a new file (see makeNewFileShared).
+    // links go round in a loop. The temporary stays 0600 while it is
+    // written (so that a writer filling it by name can write it even when
+    // the file it replaces is read-only); commit() gives it the rights of
+    // the file it replaces, and its group where the account may, or 0600
+    // for a new file (see makeNewFileShared).
     bool open();
     // Before open(): a new file gets the rights the umask leaves (0666
     // less the umask) instead of 0600. For documents the user names
     // (exports, saved reports), which are the user's, not the program's.
     void makeNewFileShared() { m_newFileShared = true; }
-    // Makes the temporary 0600, whatever the file it replaces had: a copy
+    // Makes the new file 0600, whatever the file it replaces had: a copy
     // of the program's data is private whatever its source.
     bool makePrivate();
+    // After open(): the new file keeps the rights of the file it replaces
+    // but gets the owner's read and write in any case: a file the program works on
+    // (a restored database) even where the old one was read-only.
+    void makeOwnerWritable() { m_mode |= 0600; }
     // The temporary's path while open. A writer that cannot write through
     // this object (SQLite building a database in it) fills it by name and
     // closes it before commit(), which still syncs and renames it.
@@ -75,6 +82,8 @@ private:
     bool m_failed = false;
     bool m_folderSynced = false;
     bool m_newFileShared = false;
+    unsigned m_mode = 0600;  // given at commit()
+    long m_group = -1;       // the replaced file's group, -1 for a new file
 };
 
 // The file a write to path reaches: path made absolute, with the symbolic
@@ -108,24 +117,24 @@ bool createPrivateFile(const QString &path);
 // Writes a folder's entries (new, renamed and removed names) out to disk.
 bool syncFolder(const QString &folder);
 
-// Takes the group's and others' rights from a file (0644 becomes 0600)
-// or folder (0755 becomes 0700) that has any; the owner's stay. A link is
-// followed to its file. True when the path now grants others nothing.
+// Takes the world's rights from a file (0644 becomes 0600) or folder
+// (0755 becomes 0700), and the group's too unless the group is another
+// than its owner's own (primary) group: a file shared on purpose through
+// such a group (0660) keeps the group's rights. The owner's rights stay.
+// A symbolic link is not followed and not changed (false): the caller
+// decides whether the file it leads to is the program's. True when the
+// path now grants no more than that.
 bool keepToOwner(const QString &path);
 
-// Which temporaries a sweep may take: any "<name>.saving-XXXXXX" (in the
-// program's own folders), or only those of the listed file names (in a
-// folder the user chose, where other programs' files may lie).
-enum class LeftoverNames { Any, OwnOnly };
-
 // Removes the temporaries a crash left in the folder: names of the form
-// "<name>.saving-XXXXXX", and the journals of such a temporary whose
-// temporary is gone. A name without the marker is never taken, however
-// much it looks like a copy ("<name>.XXXXXX" is a user's copy as often as
-// an earlier version's temporary). A temporary another running writer
-// holds locked is left alone, and so is one that cannot be opened to test
-// its lock. Not recursive.
-void removeSavingLeftovers(const QString &folder, const QStringList &ownFileNames = {},
-                           LeftoverNames which = LeftoverNames::Any);
+// "<name>.saving-XXXXXX" whose <name> matches one of ownFileNames (file
+// names or wildcard patterns such as "*bralvo.txb"), and the journals of
+// such a temporary whose temporary is gone. The temporaries of other
+// names are a user's or another program's and stay, as does a name
+// without the marker, however much it looks like a copy ("<name>.XXXXXX"
+// is a user's copy as often as an earlier version's temporary). A
+// temporary another running writer holds locked is left alone, and so is
+// one that cannot be opened to test its lock. Not recursive.
+void removeSavingLeftovers(const QString &folder, const QStringList &ownFileNames);
 
 } // namespace bralvo::platform

@@ -14,7 +14,6 @@
 #include "services/uitexts.h"
 
 #include <QDir>
-#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
 #include <algorithm>
@@ -43,11 +42,24 @@ QString nextFreeName(const platform::IniFile &list, int &counter)
     }
 }
 
-bool holdsBackup(const QString &folder)
+// The stray holds nothing but what the program itself puts in a home
+// folder without a database: its settings copy and an empty "Backups".
+// Anything else (a backup, a user's notes, an old copy of a database, a
+// link) may be the user's and keeps the folder.
+bool holdsOnlyOwnFiles(const QString &folder)
 {
-    QDirIterator it(folder, {QStringLiteral("*bralvo.txb")}, QDir::Files | QDir::Hidden | QDir::System,
-                    QDirIterator::Subdirectories);  // links to folders are not followed
-    return it.hasNext();
+    const QFileInfoList entries =
+        QDir(folder).entryInfoList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System);
+    return std::all_of(entries.cbegin(), entries.cend(), [](const QFileInfo &entry) {
+        if (entry.isSymLink())
+            return false;
+        if (entry.fileName() == kSettingsCopy)
+            return entry.isFile();
+        return entry.fileName() == QLatin1String("Backups") && entry.isDir()
+               && QDir(entry.filePath())
+                      .entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System)
+                      .isEmpty();
+    });
 }
 
 void removeDuplicateFolders(platform::IniFile &list)
@@ -127,7 +139,7 @@ void tidyStrays(platform::IniFile &list, const QStringList &names)
                                       .readString(QStringLiteral("General"), QStringLiteral("Directory"), QString());
             notes << (named.isEmpty() ? folder : named);
             strays.prepend(*it);
-        } else if (!holdsBackup(folder)) {
+        } else if (holdsOnlyOwnFiles(folder)) {
             DeleteDirectoryTree(folder, true);
         }
     }

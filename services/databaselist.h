@@ -50,11 +50,12 @@ void SaveSettingsToDatabaseFolder();
 // later entries repeating an earlier folder are removed (UI text 295 with
 // the list); an entry takes the folder its settings copy names when the
 // copy exists and names one; home folders that no listed name owns
-// ("strays") are tidied: one holding neither a database nor a backup is
-// deleted, one holding a backup but no database is left alone, and those
-// holding a database are offered for adoption (UI text 298; adopted as
-// "Database 01", "Database 02"... by renaming the folder) or, on No, for
-// deletion (UI text 299).
+// ("strays") are tidied: one holding nothing but the program's own files
+// (its settings copy, an empty "Backups" folder) is deleted, one without a
+// database but holding anything else (a backup, a user's notes or copies)
+// is left alone, and those holding a database are offered for adoption
+// (UI text 298; adopted as "Database 01", "Database 02"... by renaming the
+// folder) or, on No, for deletion (UI text 299).
 bool MaintainDatabaseList(const QString &newName, const QString &newFolder);
 
 } // namespace bralvo::services

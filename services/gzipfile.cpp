@@ -104,7 +104,7 @@ QByteArray inflateAll(const QByteArray &input, const QString &path)
     }
     inflateEnd(&z);
     if (rc != Z_STREAM_END || input.isEmpty())
-        throw BackupError(QStringLiteral("%1 is not a complete gzip file").arg(path));
+        throw DamagedBackupError(QStringLiteral("%1 is not a complete gzip file").arg(path));
     return result;
 }
 
@@ -147,7 +147,7 @@ QByteArray GzipStreamReader::next()
     while (!m_done) {
         if (z.avail_in == 0 && !refill()) {
             if (!m_sawInput || m_memberOpen)
-                throw BackupError(QStringLiteral("%1 is not a complete gzip file").arg(m_name));
+                throw DamagedBackupError(QStringLiteral("%1 is not a complete gzip file").arg(m_name));
             m_done = true;
             break;
         }
@@ -160,11 +160,11 @@ QByteArray GzipStreamReader::next()
             m_memberOpen = false;
             inflateReset(&z);  // a further member may follow
         } else if (rc != Z_OK && !(rc == Z_BUF_ERROR && z.avail_in == 0)) {
-            throw BackupError(QStringLiteral("%1 is not a complete gzip file").arg(m_name));
+            throw DamagedBackupError(QStringLiteral("%1 is not a complete gzip file").arg(m_name));
         }
         m_produced += produced;
         if (m_produced > m_maxOutput)
-            throw BackupError(QStringLiteral("%1 inflates beyond %2 bytes").arg(m_name).arg(m_maxOutput));
+            throw DamagedBackupError(QStringLiteral("%1 inflates beyond %2 bytes").arg(m_name).arg(m_maxOutput));
         if (produced > 0) {
             out.truncate(produced);
             return out;

@@ -40,8 +40,9 @@ private:
 // Inflates a gzip source (several members follow one another as gzip
 // does) piece by piece, so a small file that inflates to gigabytes is
 // stopped at maxOutput bytes instead of filling the memory. next() throws
-// BackupError when the source is not gzip, is cut short, fails its check
-// sum, or inflates beyond maxOutput.
+// DamagedBackupError (sqldump.h) when the source is not gzip, is cut
+// short, fails its check sum, or inflates beyond maxOutput; what the
+// source throws passes through.
 class GzipStreamReader {
 public:
     // Pieces of the compressed bytes, in order; an empty piece ends them.
@@ -73,7 +74,8 @@ private:
 
 // The uncompressed content of a gzip file (several members follow one
 // another as gzip does). Throws BackupError when the file cannot be read,
-// is not gzip, is cut short, or fails its check sum.
+// DamagedBackupError when it is not gzip, is cut short, or fails its
+// check sum.
 QByteArray ReadGzipFile(const QString &path);
 
 } // namespace bralvo::services

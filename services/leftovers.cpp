@@ -17,6 +17,13 @@ namespace bralvo::services {
 namespace {
 
 const QString kDatabaseFile = QStringLiteral("bralvo_data.txs");
+// The names whose temporaries are the program's: the database with its
+// journals, the settings (and settings copies), the list, the backups.
+const QStringList kDatabaseNames{kDatabaseFile, kDatabaseFile + QStringLiteral("-journal"),
+                                 kDatabaseFile + QStringLiteral("-wal"), kDatabaseFile + QStringLiteral("-shm")};
+const QStringList kBackupNames{QStringLiteral("*bralvo.txb")};
+const QStringList kOwnNames =
+    kDatabaseNames + QStringList{QStringLiteral("settings.txs"), QStringLiteral("databases.ini")} + kBackupNames;
 const QString kListSection = QStringLiteral("Databases");
 const QString kCopyingSection = QStringLiteral("Copying");
 
@@ -64,8 +71,7 @@ void sweepBesideLinkTargets(const QString &folder, const QStringList &ownFiles)
             continue;
         const QFileInfo target(platform::writeTargetOf(path));
         if (!target.fileName().isEmpty())
-            platform::removeSavingLeftovers(target.absolutePath(), {target.fileName()},
-                                            platform::LeftoverNames::OwnOnly);
+            platform::removeSavingLeftovers(target.absolutePath(), {target.fileName()});
     }
 }
 
@@ -82,14 +88,14 @@ void sweepListedFolders()
     for (const QString &name : list->keys(kListSection)) {
         const QString folder = list->readString(kListSection, name, QString());
         if (folder.startsWith(QLatin1Char('/'))) {
-            platform::removeSavingLeftovers(folder, {kDatabaseFile}, platform::LeftoverNames::OwnOnly);
+            platform::removeSavingLeftovers(folder, kDatabaseNames);
             sweepBesideLinkTargets(folder, {kDatabaseFile});
         }
     }
     const QStringList copies = list->keys(kCopyingSection);
     for (const QString &key : copies) {
         const QString folder = list->readString(kCopyingSection, key, QString());
-        platform::removeSavingLeftovers(folder, {kDatabaseFile}, platform::LeftoverNames::OwnOnly);
+        platform::removeSavingLeftovers(folder, kDatabaseNames);
         if (!holdsDatabaseTemporary(folder))
             list->deleteKey(kCopyingSection, key);
     }
@@ -101,16 +107,20 @@ void sweepListedFolders()
 
 void RemoveSavingLeftovers()
 {
-    const QStringList ownFiles{QStringLiteral("settings.txs"), QStringLiteral("databases.ini"), kDatabaseFile};
-    QStringList folders{QFileInfo(SettingsFilePath()).absolutePath(), DatabasesFolder(), LiveDatabaseFolder()};
+    // The program's folders in the data root may hold any of its files;
+    // a database or backup folder only those of its kind.
+    QStringList ownFolders{QFileInfo(SettingsFilePath()).absolutePath(), DatabasesFolder()};
     const QDir homes(DatabasesFolder());
     for (const QString &home : homes.entryList(QDir::Dirs | QDir::NoDotAndDotDot | QDir::NoSymLinks | QDir::Hidden))
-        folders << homes.filePath(home);
-    folders << BackupFolders();
-    for (const QString &folder : folders) {
-        platform::removeSavingLeftovers(folder, ownFiles);
-        sweepBesideLinkTargets(folder, ownFiles);
+        ownFolders << homes.filePath(home);
+    for (const QString &folder : ownFolders) {
+        platform::removeSavingLeftovers(folder, kOwnNames);
+        sweepBesideLinkTargets(folder, {QStringLiteral("settings.txs"), QStringLiteral("databases.ini"), kDatabaseFile});
     }
+    platform::removeSavingLeftovers(LiveDatabaseFolder(), kDatabaseNames);
+    sweepBesideLinkTargets(LiveDatabaseFolder(), {kDatabaseFile});
+    for (const QString &folder : BackupFolders())
+        platform::removeSavingLeftovers(folder, kBackupNames);
     sweepListedFolders();
 }
 

@@ -6,16 +6,19 @@
 
 namespace bralvo::services {
 
-// Removes the program's own temporary names (platform/durablefile.h) from
-// the program's folders: the data folder with the settings, the database
-// list and every home folder, the database folder and the backup folders.
-// In the folders the database list names (folders the user chose) only
-// the database file's own temporaries go, also those of a copy into a
-// folder not listed yet (CopyDatabaseFile); where one of the program's
-// files is a link, also beside the file it leads to. Only the writer's
-// marker is taken: a user's copy such as "bralvo_data.txs.zaloha" or
-// "settings.txs.backup" stays, as do files of other names and a
-// temporary another running instance holds locked.
+// Removes the temporaries of the program's own files (platform/
+// durablefile.h): "<name>.saving-XXXXXX" where <name> is the database
+// "bralvo_data.txs" or one of its journals, the settings "settings.txs",
+// the list "databases.ini" or a backup "*bralvo.txb". The data folder with
+// the settings, the database list's folder and every home folder may hold
+// any of them; the database folder and the folders the database list
+// names (folders the user chose) only the database's, also those of a
+// copy into a folder not listed yet (CopyDatabaseFile); the backup folders
+// only the backups'. Where one of the program's files is a link, also
+// beside the file it leads to. No other name is taken: the temporaries of
+// other files ("faktura.pdf.saving-abc123"), a user's copy such as
+// "bralvo_data.txs.zaloha" or "settings.txs.backup", and a temporary
+// another running instance holds locked all stay.
 void RemoveSavingLeftovers();
 
 // Copies a database file to target as ReplaceFile (directorytree.h) does.

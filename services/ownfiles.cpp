@@ -12,6 +12,7 @@
 #include <QDir>
 #include <QDirIterator>
 #include <QFileInfo>
+#include <algorithm>
 
 namespace bralvo::services {
 
@@ -29,12 +30,35 @@ QString dataRoot()
     return platform::withTrailingSlash(DataRoot.isEmpty() ? platform::dataRootFolder() : DataRoot);
 }
 
-// The program's files of one folder; links are followed to their files.
-void keepFilesToOwner(const QString &folder)
+// The folder with its links resolved, ending in "/"; empty when missing.
+QString realFolder(const QString &folder)
+{
+    const QString real = QFileInfo(folder).canonicalFilePath();
+    return real.isEmpty() ? QString() : platform::withTrailingSlash(real);
+}
+
+bool insideAny(const QString &realPath, const QStringList &realFolders)
+{
+    return std::any_of(realFolders.cbegin(), realFolders.cend(),
+                       [&](const QString &folder) { return realPath.startsWith(folder); });
+}
+
+// The program's files of one folder. A link is followed only to a file in
+// one of the program's folders (realFolders): one that leads elsewhere is
+// the user's way to a file of theirs, whose rights are theirs.
+void keepFilesToOwner(const QString &folder, const QStringList &realFolders)
 {
     const QDir dir(folder);
-    for (const QString &name : dir.entryList(kOwnFileNames, QDir::Files | QDir::Hidden | QDir::System))
-        platform::keepToOwner(dir.filePath(name));
+    for (const QString &name : dir.entryList(kOwnFileNames, QDir::Files | QDir::Hidden | QDir::System)) {
+        const QFileInfo file(dir.filePath(name));
+        if (!file.isSymLink()) {
+            platform::keepToOwner(file.filePath());
+            continue;
+        }
+        const QString real = file.canonicalFilePath();
+        if (!real.isEmpty() && insideAny(real, realFolders))
+            platform::keepToOwner(real);
+    }
 }
 
 // The data root and the folders below it (a linked folder is the user's).
@@ -84,8 +108,12 @@ void KeepOwnFilesPrivate()
     } catch (const platform::FileError &) {
     }
     folders.removeDuplicates();
+    QStringList realFolders{realFolder(dataRoot())};
     for (const QString &folder : folders)
-        keepFilesToOwner(folder);
+        realFolders << realFolder(folder);
+    realFolders.removeAll(QString());
+    for (const QString &folder : folders)
+        keepFilesToOwner(folder, realFolders);
 }
 
 } // namespace bralvo::services

@@ -13,7 +13,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QRegularExpression>
 #include <initializer_list>
 
 namespace bralvo::services {
@@ -23,6 +22,10 @@ namespace {
 // A dump of this program's data stays far below this; a backup that
 // inflates beyond it is no backup of ours.
 constexpr qint64 kMaxRestoredDumpBytes = qint64(1) << 30;  // 1 GiB
+
+constexpr int kRestoredText = 235;
+constexpr int kNotRestoredText = 236;  // in use, or no rights to write
+constexpr int kDamagedBackupText = 702;
 
 // Removes a database file's journals, or the file with them.
 void removeDatabaseFiles(const QString &file,
@@ -64,6 +67,9 @@ void RestoreDatabaseFile(const QString &backupFile, const QString &databaseFile,
     platform::DurableFileWriter writer(databaseFile);
     if (!writer.open())
         throw BackupError(QStringLiteral("Cannot create a file beside %1").arg(databaseFile));
+    // The restored database is worked on, even where its owner had made
+    // the old file read-only (as the restore of earlier versions did).
+    writer.makeOwnerWritable();
     const QString temporary = writer.temporaryName();
     try {
         LoadDumpStream([&reader]() { return reader.next(); }, temporary, schema);
@@ -78,36 +84,21 @@ void RestoreDatabaseFile(const QString &backupFile, const QString &databaseFile,
     }
 }
 
-void RemoveRestoreLeftovers(const QString &databaseFile)
-{
-    const QFileInfo live(databaseFile);
-    static const QRegularExpression ours(QStringLiteral("^\\.restore-[A-Za-z0-9]{6}$"));
-    const QString prefix = live.fileName();
-    const QStringList names = live.dir().entryList({prefix + QStringLiteral(".restore-*")}, QDir::Files | QDir::Hidden);
-    for (const QString &name : names) {
-        if (!ours.match(name.mid(prefix.size())).hasMatch())
-            continue;
-        const QString leftover = live.dir().filePath(name);
-        // One still being written is another instance's restore at work.
-        if (ClearColdJournal(leftover))
-            removeDatabaseFiles(leftover);
-    }
-}
-
 void RestoreDatabase(const QString &backupFile)
 {
     if (!QFileInfo(backupFile).isFile())
         return;
     ProgramHost &host = programHost();
     host.closeDatabase();
-    bool restored = false;
+    int text = kRestoredText;
     try {
         RestoreDatabaseFile(backupFile, LiveDatabaseFile(), host.restorableSchema());
-        restored = true;
+    } catch (const DamagedBackupError &) {
+        text = kDamagedBackupText;
     } catch (const BackupError &) {
-        restored = false;
+        text = kNotRestoredText;
     }
-    ShowMessageBox(MessageText(restored ? 235 : 236), restored ? kMbInformation : kMbWarning);
+    ShowMessageBox(MessageText(text), text == kRestoredText ? kMbInformation : kMbWarning);
     host.openDatabase();
     host.showLogin();
 }

@@ -4,8 +4,9 @@
 // linked and its real file is replaced), checked (integrity check, the
 // program's schema ProgramHost::restorableSchema()) and only then synced
 // and renamed over that file in one step, its folder synced; it keeps the
-// old file's access rights. Whatever fails, the old database stays as it
-// was.
+// old file's access rights and group, with the owner's read and write
+// added (a database its owner made read-only is restored as a working
+// one). Whatever fails, the old database stays as it was.
 #pragma once
 
 #include "services/sqldump.h"
@@ -15,27 +16,22 @@
 namespace bralvo::services {
 
 // Builds databaseFile's replacement from the backup and swaps it in.
-// Throws BackupError (sqldump.h) when the backup cannot be read or is cut
-// short or corrupt, when its SQL fails, when the result fails its checks,
-// or when the live file is in use (a hot journal or a write-ahead log
-// beside it, or another connection writing it; a cold journal is removed);
-// databaseFile is then untouched and no temporary file is left. The
-// database must be closed by the caller.
+// Throws DamagedBackupError (sqldump.h) when the backup is no gzip, is cut
+// short or corrupt, when its SQL fails or when the result fails its
+// checks; BackupError when the backup cannot be read, the replacement
+// cannot be written, or the live file is in use (a hot journal or a
+// write-ahead log beside it, or another connection writing it; a cold
+// journal is removed). databaseFile is then untouched and no temporary
+// file is left. The database must be closed by the caller.
 void RestoreDatabaseFile(const QString &backupFile, const QString &databaseFile,
                          const RestorableSchema &schema);
 
-// Removes the temporary files an interrupted restore of an earlier
-// version left beside databaseFile (databaseFile + ".restore-XXXXXX" and
-// its journals), except one that another connection is writing. Today's
-// restore leaves the durable writer's temporaries, which the start-up
-// sweep takes (leftovers.h).
-void RemoveRestoreLeftovers(const QString &databaseFile);
-
 // The menu's restore: a missing backup file does nothing and shows
 // nothing. Otherwise closes the database (ProgramHost), restores into
-// LiveDatabaseFile() and shows UI text 235 (information), or UI text 236
-// (warning) with the old database kept; then always reopens the database
-// and shows the login. An error of reopening (ProgramHost::openDatabase)
+// LiveDatabaseFile() and shows UI text 235 (information), or, with the old
+// database kept, a warning: UI text 702 for a damaged backup, UI text 236
+// for the rest (the database in use, no rights to write); then always
+// reopens the database and shows the login. An error of reopening (ProgramHost::openDatabase)
 // passes through to the caller, after the message.
 void RestoreDatabase(const QString &backupFile);
 

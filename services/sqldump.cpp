@@ -34,6 +34,38 @@ using Statement = std::unique_ptr<sqlite3_stmt, StatementFinalizer>;
     throw BackupError(detail.isEmpty() ? what : what + QStringLiteral(": ") + detail);
 }
 
+// SQLite's answers that concern the file being written, not the text run
+// into it.
+bool fileFault(int code)
+{
+    switch (code & 0xff) {
+    case SQLITE_READONLY:
+    case SQLITE_IOERR:
+    case SQLITE_FULL:
+    case SQLITE_CANTOPEN:
+    case SQLITE_PERM:
+    case SQLITE_NOMEM:
+    case SQLITE_BUSY:
+    case SQLITE_LOCKED:
+    case SQLITE_NOLFS:
+    case SQLITE_CORRUPT:
+    case SQLITE_NOTADB:
+        return true;
+    default:
+        return false;
+    }
+}
+
+// A statement of the dump failed: the dump's fault unless the file is.
+[[noreturn]] void failStatement(const QString &what, sqlite3 *db)
+{
+    const QString detail = QString::fromUtf8(sqlite3_errmsg(db));
+    const QString text = what + QStringLiteral(": ") + detail;
+    if (fileFault(sqlite3_extended_errcode(db)))
+        throw BackupError(text);
+    throw DamagedBackupError(text);
+}
+
 Connection openConnection(const QString &file, int flags)
 {
     sqlite3 *raw = nullptr;
@@ -280,7 +312,7 @@ void checkIntegrity(sqlite3 *db)
     Statement check = prepare(db, "PRAGMA integrity_check");
     const QByteArray answer = step(db, check.get()) ? columnBytes(check.get(), 0) : QByteArray();
     if (answer != "ok")
-        throw BackupError(QStringLiteral("Integrity check failed: %1").arg(QString::fromUtf8(answer)));
+        throw DamagedBackupError(QStringLiteral("Integrity check failed: %1").arg(QString::fromUtf8(answer)));
 }
 
 // SQLite's own tables a dump may create (sqlite_sequence, the statistics
@@ -328,7 +360,7 @@ void checkSchemaObjects(sqlite3 *db, const RestorableSchema &schema)
                                ? schema.tables.contains(name, Qt::CaseInsensitive) || sqliteOwnTable(name)
                                : type == QLatin1String("index") && knownIndex(schema, table, sql, noSql);
         if (!known)
-            throw BackupError(QStringLiteral("The backup holds the %1 %2, which is not the program's").arg(type, name));
+            throw DamagedBackupError(QStringLiteral("The backup holds the %1 %2, which is not the program's").arg(type, name));
     }
 }
 
@@ -417,13 +449,16 @@ void runStatements(sqlite3 *db, const QByteArray &text, DumpGuard &guard)
         const char *tail = nullptr;
         guard.startStatement();
         if (sqlite3_prepare_v2(db, next, int(end - next), &raw, &tail) != SQLITE_OK)
-            fail(QStringLiteral("The backup holds a statement that cannot run"), db);
+            failStatement(QStringLiteral("The backup holds a statement that cannot run"), db);
         Statement statement(raw);
         next = tail;
         if (!raw)
             continue;  // blanks or comments only
-        while (step(db, statement.get())) {
-        }
+        int rc = SQLITE_ROW;
+        while (rc == SQLITE_ROW)
+            rc = sqlite3_step(statement.get());
+        if (rc != SQLITE_DONE)
+            failStatement(QStringLiteral("A statement of the backup failed"), db);
     }
 }
 
@@ -435,12 +470,12 @@ void runDumpText(sqlite3 *db, const std::function<QByteArray()> &nextText)
     DumpStatementSplitter splitter;
     for (QByteArray text = nextText(); !text.isEmpty(); text = nextText()) {
         if (text.contains('\0'))
-            throw BackupError(QStringLiteral("The backup holds a NUL byte"));
+            throw DamagedBackupError(QStringLiteral("The backup holds a NUL byte"));
         splitter.feed(text);
         while (const std::optional<QByteArray> statement = splitter.next())
             runStatements(db, *statement, guard);
         if (splitter.pendingSize() > kMaxStatementBytes)
-            throw BackupError(QStringLiteral("The backup holds an overlong statement"));
+            throw DamagedBackupError(QStringLiteral("The backup holds an overlong statement"));
     }
     runStatements(db, splitter.rest(), guard);
 }
@@ -459,11 +494,11 @@ void LoadDumpStream(const std::function<QByteArray()> &nextText, const QString &
     }
     runDumpText(db.get(), nextText);
     if (!sqlite3_get_autocommit(db.get()))
-        throw BackupError(QStringLiteral("The backup ends inside a transaction"));
+        throw DamagedBackupError(QStringLiteral("The backup ends inside a transaction"));
     checkIntegrity(db.get());
     for (const QString &table : schema.tables) {
         if (!tableExists(db.get(), table))
-            throw BackupError(QStringLiteral("The backup lacks table %1").arg(table));
+            throw DamagedBackupError(QStringLiteral("The backup lacks table %1").arg(table));
     }
     if (userVersion(db.get()) <= schema.version)
         checkSchemaObjects(db.get(), schema);

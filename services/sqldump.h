@@ -20,6 +20,15 @@ public:
     using Error::Error;
 };
 
+// A restore's backup holds no restorable dump of the program's data: not
+// gzip or cut short, a statement refused or failing, a check failing.
+// What fails around it (reading the backup file, writing the database:
+// rights, a full disk, a database in use) is a plain BackupError.
+class DamagedBackupError : public BackupError {
+public:
+    using BackupError::BackupError;
+};
+
 // Receives the dump in pieces, in order.
 using DumpSink = std::function<void(const QByteArray &chunk)>;
 
@@ -52,10 +61,12 @@ struct RestorableSchema {
 // reads, other functions (randomblob, zeroblob, ...), recursive queries,
 // ATTACH (and with it VACUUM INTO) and every other statement are refused,
 // and a statement running longer than a minute is stopped. Throws
-// BackupError for a refused or failing statement, a NUL byte in the text,
-// a statement beyond 256 MiB, a transaction left open (a cut-off dump),
-// an integrity check other than "ok", a table of schema missing, or an
-// object schema does not name (a trigger, a view, another table or index).
+// DamagedBackupError for a refused or failing statement, a NUL byte in
+// the text, a statement beyond 256 MiB, a transaction left open (a
+// cut-off dump), an integrity check other than "ok", a table of schema
+// missing, or an object schema does not name (a trigger, a view, another
+// table or index); BackupError when databaseFile cannot be opened, written
+// (read-only, a full disk, an I/O error) or is not empty.
 void LoadDumpStream(const std::function<QByteArray()> &nextText, const QString &databaseFile,
                     const RestorableSchema &schema);
 // LoadDumpStream over one text.

@@ -107,6 +107,8 @@ constexpr AddedText addedTexts[] = {
     // Files and escaped errors: 700-719
     {700, "Nedostatok pamäte. Operáciu nebolo možné dokončiť."},
     {701, "Nastala neznáma chyba. Operáciu nebolo možné dokončiť."},
+    {702, "Obnovenie databázy zo zálohy bolo neúspešné. Súbor zálohy je poškodený alebo neobsahuje zálohu "
+          "databázy tohto programu. Databáza ostala nezmenená."},
 
 };
 

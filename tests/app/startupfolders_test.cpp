@@ -2,18 +2,26 @@
 // the refusal of an unusable root, and the focus colour.
 #include "app/startupfolders.h"
 #include "app/databasemenu.h"
+#include "app/tfdbmanager.h"
+#include "app/tfmain.h"
 #include "db/database.h"
 #include "services/backup.h"
 #include "services/databaselist.h"
 #include "services/globals.h"
 #include "services/settings.h"
+#include "platform/widgets/stringgrid.h"
+#include "tests/app/appfixture.h"
+#include "tests/app/modalhelper.h"
 #include "tests/services/qstringprint.h"
+#include "tests/support/filecontent.h"
+#include "tests/support/othergroup.h"
 #include "tests/support/scriptedmessageboxes.h"
 
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <memory>
 #include <sys/stat.h>
 
 using bralvo::app::MainColorFromSetting;
@@ -132,6 +140,111 @@ TEST(MainColorFromSetting, InvalidColorTextUsesDefault)
         SCOPED_TRACE(c.text.toStdString());
         EXPECT_EQ(MainColorFromSetting(c.text), c.expected);
     }
+}
+
+// A start as the program makes it, with two databases listed (so the
+// database manager opens and tidies the list), over a data root where the
+// user keeps files of their own: only the program's own files are removed
+// or change their rights. A folder under Data/DBs holding the user's notes
+// and an old copy of the database used to be deleted unasked, an old
+// restore's name pattern and any "<name>.saving-XXXXXX" beside the
+// database were swept, a link in Backups made its outside file 0600, and
+// a database shared through another group lost the group's rights.
+class StartWithTheUsersFiles : public bralvo::test::AppFixture {
+protected:
+    void TearDown() override
+    {
+        m_main.reset();
+        AppFixture::TearDown();
+    }
+    // Starts the program; the manager selects the database named first.
+    void startSelecting(const QString &name)
+    {
+        bralvo::test::onNextModal([name](QWidget &window) {
+            auto *manager = dynamic_cast<bralvo::app::TfDBmanager *>(&window);
+            ASSERT_NE(manager, nullptr) << window.objectName().toStdString();
+            for (int row = 1; row < manager->sgDatabazy->rowCount(); ++row) {
+                if (manager->sgDatabazy->cell(0, row) == name) {
+                    manager->sgDatabazy->setCurrentRowIndex(row);
+                    manager->sgDatabazyClick();
+                }
+            }
+            manager->bitVyberDatabazuClick();
+            if (window.isVisible()) {
+                ADD_FAILURE() << "the manager stayed open";
+                window.close();
+            }
+        });
+        const QString programDir = bralvo::services::ProgramDir;
+        m_main = std::make_unique<bralvo::app::TfMain>(QStringList{"bralvo"});
+        bralvo::services::ProgramDir = programDir;
+        EXPECT_EQ(m_main->StartupSequenceRun(), bralvo::app::StartupSequence::Outcome::Started);
+    }
+
+    std::unique_ptr<bralvo::app::TfMain> m_main;
+};
+
+TEST_F(StartWithTheUsersFiles, OnlyTheProgramsOwnFilesAreRemovedOrChanged)
+{
+    using bralvo::test::writeFileContent;
+    namespace services = bralvo::services;
+    const std::optional<gid_t> otherGroup = bralvo::test::GroupOtherThanOwn();
+    ASSERT_TRUE(otherGroup) << "the test account needs a group other than its own, or root";
+    chooseSlovak();
+    addAdmin();
+    const QString root = m_folders.dataRoot();
+    const QString data = root + "Data/";
+    const QString dbs = services::DatabasesFolder();
+    // Two databases: the live one in Data/ and one at its default place.
+    {
+        QDir().mkpath(services::HomeFolder("Firma"));
+        QDir().mkpath(services::HomeFolder("Druha"));
+        ASSERT_TRUE(QFile::copy(services::SettingsFilePath(), services::HomeFolder("Firma") + "settings.txs"));
+        bralvo::platform::IniFile copy(services::HomeFolder("Druha") + "settings.txs");
+        copy.writeString("General", "Directory", services::HomeFolder("Druha"));
+        ASSERT_TRUE(copy.save());
+        bralvo::platform::IniFile list(services::DatabaseListFile());
+        list.writeString("Databases", "Firma", data);
+        list.writeString("Databases", "Druha", services::HomeFolder("Druha"));
+        ASSERT_TRUE(list.save());
+    }
+    // The user's folder under Data/DBs, and one the program left empty.
+    const QStringList usersFiles{dbs + "stare/poznamky.txt", dbs + "stare/bralvo_data_stara.txs"};
+    for (const QString &file : usersFiles)
+        writeFileContent(file, "the user's");
+    const QString leftHome = dbs + "0123456789abcdef0123456789abcdef/";
+    writeFileContent(leftHome + "settings.txs", "[General]\nDirectory=\n");
+    QDir().mkpath(leftHome + "Backups");
+    // Beside the live database: the user's files and one temporary of ours.
+    const QStringList besideKept{data + "bralvo_data.txs.restore-zaloha", data + "faktura.pdf.saving-abc123"};
+    for (const QString &file : besideKept)
+        writeFileContent(file, "the user's");
+    const QString ourTemporary = data + "bralvo_data.txs.saving-Xy12Zw";
+    writeFileContent(ourTemporary, "a crash's");
+    // A link in Backups to a file of the user's elsewhere.
+    QTemporaryDir elsewhere;
+    const QString outside = elsewhere.filePath("faktury_bralvo.txb");
+    writeFileContent(outside, "the user's");
+    ASSERT_EQ(::chmod(QFile::encodeName(outside).constData(), 0644), 0);
+    QDir().mkpath(root + "Backups");
+    ASSERT_TRUE(QFile::link(outside, root + "Backups/2024-01-31_10;00,00_bralvo.txb"));
+    // The live database shared on purpose through another group.
+    const QString database = data + "bralvo_data.txs";
+    ASSERT_TRUE(bralvo::test::GiveGroup(database, *otherGroup));
+    ASSERT_EQ(::chmod(QFile::encodeName(database).constData(), 0660), 0);
+
+    startSelecting("Firma");
+
+    for (const QString &file : usersFiles + besideKept)
+        EXPECT_EQ(bralvo::test::fileContent(file), "the user's") << file.toStdString();
+    EXPECT_FALSE(QFileInfo::exists(ourTemporary));
+    EXPECT_FALSE(QFileInfo::exists(leftHome));
+    EXPECT_EQ(modeOf(outside), mode_t(0644));
+    EXPECT_EQ(modeOf(database), mode_t(0660));
+    EXPECT_EQ(QFileInfo(database).groupId(), *otherGroup);
+    EXPECT_EQ(modeOf(data + "settings.txs"), mode_t(0600));
+    EXPECT_TRUE(m_boxes.boxes().empty());
+    EXPECT_EQ(services::DatabaseNames(), (QStringList{"Firma", "Druha"}));
 }
 
 } // namespace

@@ -14,6 +14,7 @@
 #include <sys/stat.h>
 
 #include "tests/support/filecontent.h"
+#include "tests/support/othergroup.h"
 
 using namespace bralvo::platform;
 
@@ -117,25 +118,30 @@ TEST(DurableFile, ACopyReplacesTheTargetInOneStepAndIsPrivate)
     EXPECT_EQ(names(dir), (QStringList{"copy.txs", "live.txs", "new.txs"}));
 }
 
-// Only names carrying the writer's marker are its temporaries. A user's
+// Only names carrying the writer's marker, and only those of the names
+// given (file names or patterns), are the program's temporaries. A user's
 // copies beside the program's files ("settings.txs.backup",
 // "bralvo_data.txs.zaloha") look like the six-letter temporaries of
-// earlier versions and used to go at every start; they stay. A database
-// built in a temporary leaves its journals, which go with it.
+// earlier versions and used to go at every start, and so did any
+// "<name>.saving-XXXXXX" of another file; they stay. A database built in
+// a temporary leaves its journals, which go with it.
 TEST(DurableFile, OnlyTheProgramsOwnTemporariesAreRemovedAsLeftovers)
 {
     QTemporaryDir dir;
     const QStringList removed{"settings.txs.saving-a1B2c3", "databases.ini.saving-zzzzzz",
-                              "bralvo_data.txs.saving-Qw12er-journal", "bralvo_data.txs.saving-Qw12er-wal"};
+                              "bralvo_data.txs.saving-Qw12er-journal", "bralvo_data.txs.saving-Qw12er-wal",
+                              "2024-01-02_10;00,00_bralvo.txb.saving-Ab12Cd"};
     const QStringList kept{"settings.txs", "settings.txs.Ab12Cd", "settings.txs.backup", "settings.txs.v2024a",
                            "bralvo_data.txs.zaloha", "bralvo_data.txs.backup", "bralvo_data.txs.2024v1",
                            "bralvo_data.txs-journal", "notes.txt.Ab12Cd", "settings.txs.saving-short",
                            "report.saving-abcdef.pdf", "settings.txs.Ab12Cde", "settings.txs.copying",
-                           "settings.txs.saving-a1B2c3-notes"};
+                           "settings.txs.saving-a1B2c3-notes", "faktura.pdf.saving-abc123",
+                           "poznamka.txt.saving-Qw3rty", "bralvo_data.txs.restore-zaloha",
+                           "Settings.txs.saving-a1B2c3", "bralvo.txb.pdf.saving-a1B2c3"};
     for (const QString &name : removed + kept)
         writeFileContent(dir.filePath(name), "x");
     QDir().mkpath(dir.filePath("folder.saving-abcdef"));
-    removeSavingLeftovers(dir.path(), {"settings.txs", "bralvo_data.txs"});
+    removeSavingLeftovers(dir.path(), {"settings.txs", "databases.ini", "bralvo_data.txs", "*bralvo.txb"});
     QStringList expected = kept;
     expected.sort();
     EXPECT_EQ(names(dir), expected);
@@ -150,15 +156,15 @@ TEST(DurableFile, TheJournalOfARunningWritersTemporaryStays)
     ASSERT_TRUE(writer.open());
     const QString journal = writer.temporaryName() + "-journal";
     writeFileContent(journal, "a journal at work");
-    removeSavingLeftovers(dir.path(), {"bralvo_data.txs"}, LeftoverNames::OwnOnly);
+    removeSavingLeftovers(dir.path(), {"bralvo_data.txs"});
     EXPECT_TRUE(QFileInfo::exists(writer.temporaryName()));
     EXPECT_TRUE(QFileInfo::exists(journal));
     QFile::remove(journal);
     ASSERT_TRUE(writer.commit());
 }
 
-// Others' rights go from the program's existing files and folders; the
-// owner's stay as they were (a read-only file stays read-only).
+// Others' rights go from the program's existing files and folders;
+// the owner's stay as they were (a read-only file stays read-only).
 TEST(DurableFile, KeepToOwnerTakesOnlyTheRightsOfOthers)
 {
     QTemporaryDir dir;
@@ -179,15 +185,87 @@ TEST(DurableFile, KeepToOwnerTakesOnlyTheRightsOfOthers)
         else
             writeFileContent(path, "x");
         ASSERT_EQ(::chmod(QFile::encodeName(path).constData(), c.before), 0);
+        ASSERT_EQ(bralvo::test::OwnPrimaryGroup(), QFileInfo(path).groupId());
         EXPECT_TRUE(keepToOwner(path));
         EXPECT_EQ(modeOf(path), c.after);
     }
-    const QString linked = dir.filePath("linked.txs");
-    ASSERT_TRUE(QFile::link(dir.filePath("group.txs"), linked));
-    ::chmod(QFile::encodeName(dir.filePath("group.txs")).constData(), 0644);
-    EXPECT_TRUE(keepToOwner(linked));
-    EXPECT_EQ(modeOf(dir.filePath("group.txs")), mode_t(0600));
     EXPECT_FALSE(keepToOwner(dir.filePath("missing")));
+}
+
+// A link is the caller's to judge: keepToOwner changes neither the link
+// nor the file it leads to (a user's file elsewhere keeps 0644).
+TEST(DurableFile, KeepToOwnerDoesNotFollowALink)
+{
+    QTemporaryDir dir;
+    QTemporaryDir elsewhere;
+    const QString outside = elsewhere.filePath("x_bralvo.txb");
+    writeFileContent(outside, "the user's");
+    ASSERT_EQ(::chmod(QFile::encodeName(outside).constData(), 0644), 0);
+    const QString linked = dir.filePath("linked_bralvo.txb");
+    ASSERT_TRUE(QFile::link(outside, linked));
+    EXPECT_FALSE(keepToOwner(linked));
+    EXPECT_EQ(modeOf(outside), mode_t(0644));
+}
+
+// A file or folder shared on purpose through a group other than the
+// owner's own keeps the group's rights; only the world's go.
+TEST(DurableFile, KeepToOwnerLeavesTheRightsOfAnotherGroup)
+{
+    const std::optional<gid_t> other = bralvo::test::GroupOtherThanOwn();
+    ASSERT_TRUE(other) << "the test account needs a group other than its own, or root";
+    QTemporaryDir dir;
+    struct Case {
+        const char *name;
+        bool folder;
+        mode_t before, after;
+    };
+    const Case cases[] = {
+        {"bralvo_data.txs", false, 0660, 0660},
+        {"world.txs", false, 0666, 0660},
+        {"readonly.txs", false, 0444, 0440},
+        {"Shared", true, 02775, 02770},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString path = dir.filePath(c.name);
+        if (c.folder)
+            ASSERT_TRUE(QDir().mkdir(path));
+        else
+            writeFileContent(path, "x");
+        ASSERT_TRUE(bralvo::test::GiveGroup(path, *other));
+        ASSERT_EQ(::chmod(QFile::encodeName(path).constData(), c.before), 0);
+        EXPECT_TRUE(keepToOwner(path));
+        EXPECT_EQ(modeOf(path), c.after);
+    }
+}
+
+// Replacing a file keeps its group where the account may give it, and
+// its rights: a database shared through a group stays shared after a
+// write. A read-only target is replaced by a temporary that stays
+// writable until commit (a writer filling it by name can fill it).
+TEST(DurableFile, AReplacementKeepsTheGroupAndIsWritableUntilCommit)
+{
+    const std::optional<gid_t> other = bralvo::test::GroupOtherThanOwn();
+    ASSERT_TRUE(other) << "the test account needs a group other than its own, or root";
+    QTemporaryDir dir;
+    const QString shared = dir.filePath("bralvo_data.txs");
+    writeFileContent(shared, "old");
+    ASSERT_TRUE(bralvo::test::GiveGroup(shared, *other));
+    ASSERT_EQ(::chmod(QFile::encodeName(shared).constData(), 0660), 0);
+    ASSERT_TRUE(replaceFileDurably(shared, "new"));
+    EXPECT_EQ(QFileInfo(shared).groupId(), *other);
+    EXPECT_EQ(modeOf(shared), mode_t(0660));
+
+    const QString readOnly = dir.filePath("readonly.txs");
+    writeFileContent(readOnly, "old");
+    ASSERT_EQ(::chmod(QFile::encodeName(readOnly).constData(), 0444), 0);
+    DurableFileWriter writer(readOnly);
+    ASSERT_TRUE(writer.open());
+    EXPECT_EQ(modeOf(writer.temporaryName()), mode_t(0600));
+    ASSERT_TRUE(writer.write(QByteArray("new")));
+    ASSERT_TRUE(writer.commit());
+    EXPECT_EQ(modeOf(readOnly), mode_t(0444));
+    EXPECT_EQ(fileContent(readOnly), "new");
 }
 
 // The device form of the writer: pieces, a seek back to patch a header,
@@ -338,7 +416,7 @@ TEST(DurableFile, TheSweepLeavesATemporaryARunningWriterHoldsLocked)
     ASSERT_TRUE(writer.open());
     ASSERT_TRUE(writer.write(QByteArray("whole backup")));
     ASSERT_EQ(names(dir).size(), 2);
-    removeSavingLeftovers(dir.path());
+    removeSavingLeftovers(dir.path(), {"backup.gz"});
     ASSERT_EQ(names(dir).size(), 1);
     EXPECT_TRUE(names(dir).first().startsWith("backup.gz.saving-"));
     EXPECT_NE(names(dir).first(), "backup.gz.saving-crash1");
@@ -353,7 +431,7 @@ TEST(DurableFile, ASweepOfAChosenFolderTakesOnlyTheListedNames)
     QTemporaryDir dir;
     for (const char *name : {"bralvo_data.txs.saving-a1B2c3", "thesis.odt.saving-a1B2c3", "bralvo_data.txs"})
         writeFileContent(dir.filePath(name), "x");
-    removeSavingLeftovers(dir.path(), {"bralvo_data.txs"}, LeftoverNames::OwnOnly);
+    removeSavingLeftovers(dir.path(), {"bralvo_data.txs"});
     EXPECT_EQ(names(dir), (QStringList{"bralvo_data.txs", "thesis.odt.saving-a1B2c3"}));
 }
 

@@ -14,6 +14,7 @@
 #include "services/databaselist.h"
 #include "services/globals.h"
 #include "services/gzipfile.h"
+#include "services/leftovers.h"
 #include "services/settings.h"
 #include "tests/support/programfolders.h"
 
@@ -143,6 +144,34 @@ QString checkBackups(const Promised &promised)
     return {};
 }
 
+// The next start's sweep takes every temporary a cut left of the
+// program's own files in its folders, and nothing of the user's beside
+// them (their own "<name>.saving-XXXXXX", a copy named like an earlier
+// restore's temporary).
+QString checkSweep()
+{
+    const QString data = services::DataRoot + QStringLiteral("Data/");
+    const QStringList usersFiles{data + QStringLiteral("faktura.pdf.saving-abc123"),
+                                 data + QStringLiteral("bralvo_data.txs.restore-zaloha")};
+    for (const QString &file : usersFiles) {
+        QFile out(file);
+        if (!out.open(QIODevice::WriteOnly) || out.write("the user's") != 10)
+            return QStringLiteral("cannot write ") + file;
+    }
+    services::RemoveSavingLeftovers();
+    for (const QString &file : usersFiles) {
+        if (!QFileInfo::exists(file))
+            return QStringLiteral("the sweep removed the user's ") + QFileInfo(file).fileName();
+        QFile::remove(file);
+    }
+    for (const QString &folder : {data, services::HomeFolder(QStringLiteral("Database 01"))}) {
+        const QStringList left = QDir(folder).entryList({QStringLiteral("*.saving-*")}, QDir::Files | QDir::Hidden);
+        if (!left.isEmpty())
+            return QStringLiteral("the sweep left ") + left.join(u' ');
+    }
+    return {};
+}
+
 QString checkCut(const std::vector<FileOperation> &log, size_t cut)
 {
     const Promised promised = promisedBy(log, cut);
@@ -160,6 +189,8 @@ QString checkCut(const std::vector<FileOperation> &log, size_t cut)
         }
         db::CloseDatabase();
     }
+    if (fault.isEmpty())
+        fault = checkSweep();
     return fault;
 }
 

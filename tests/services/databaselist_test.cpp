@@ -3,12 +3,14 @@
 #include "services/databaselist.h"
 #include "services/backup.h"
 #include "services/leftovers.h"
+#include "services/ownfiles.h"
 #include "platform/folders.h"
 #include "platform/inifile.h"
 #include "services/globals.h"
 #include "services/settings.h"
 #include "services/uitexts.h"
 #include "tests/services/backupfixture.h"
+#include "tests/support/othergroup.h"
 #include "tests/support/qstringprint.h"
 
 #include <QDir>
@@ -16,6 +18,7 @@
 #include <QTemporaryDir>
 #include <csignal>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -159,22 +162,45 @@ TEST_F(DatabaseListTest, DeclinedStraysAreDeletedOnlyWhenAskedTwice)
     EXPECT_FALSE(QFileInfo::exists(stray));
 }
 
-// Strays without a database file may still hold backups, and links lead
-// outside: neither may be deleted unasked.
-TEST_F(DatabaseListTest, StraysWithBackupsAndLinksAreNeverDeletedUnasked)
+// Strays without a database file may still hold backups or the user's
+// own files (notes, an old copy of the database), and links lead outside:
+// none may be deleted unasked. Only a stray holding nothing but what the
+// program itself puts there (its settings copy, an empty "Backups") goes.
+TEST_F(DatabaseListTest, StraysWithAnythingButTheProgramsOwnFilesAreNeverDeletedUnasked)
 {
+    list({{"Firma", "/data/firma/"}, {"Druha", "/data/druha/"}});
     const QString withBackup = makeStray("cccc", false, true);
-    const QString emptyStray = makeStray("dddd", false);
+    const QString withNotes = makeStray("dddd", false);
+    const QString stare = DatabasesFolder() + "stare/";
+    writeFileContent(stare + "poznamky.txt", "the user's notes");
+    writeFileContent(stare + "bralvo_data_stara.txs", "an old copy");
+    const QString withLink = DatabasesFolder() + "eeee/";
+    writeFileContent(withLink + "settings.txs", "[General]\n");
     const QString outside = folders.path() + "outside/";
-    QDir().mkpath(outside);
     writeFileContent(outside + "bralvo_data.txs", "other program's");
+    ASSERT_TRUE(QFile::link(outside + "bralvo_data.txs", withLink + "linked.txs"));
     ASSERT_TRUE(QFile::link(bralvo::platform::withoutTrailingSlash(outside), DatabasesFolder() + "link"));
+    const QString ownOnly = DatabasesFolder() + "ffff/";
+    writeFileContent(ownOnly + "settings.txs", "[General]\nDirectory=\n");
+    QDir().mkpath(ownOnly + "Backups");
+    const QString emptyFolder = DatabasesFolder() + "gggg/";
+    QDir().mkpath(emptyFolder);
+    const QString nonEmptyBackups = DatabasesFolder() + "hhhh/";
+    writeFileContent(nonEmptyBackups + "Backups/zoznam.txt", "the user's");
+
     MaintainDatabaseList("", "");
     EXPECT_TRUE(boxes.calls().empty());
     EXPECT_TRUE(QFileInfo::exists(withBackup + "Backups/2020-01-01_10;00,00_bralvo.txb"));
-    EXPECT_FALSE(QFileInfo::exists(emptyStray));
+    EXPECT_EQ(fileContent(withNotes + "marker.txt"), "dddd");
+    EXPECT_EQ(fileContent(stare + "poznamky.txt"), "the user's notes");
+    EXPECT_EQ(fileContent(stare + "bralvo_data_stara.txs"), "an old copy");
+    EXPECT_TRUE(QFileInfo(withLink + "linked.txs").isSymLink());
+    EXPECT_EQ(fileContent(nonEmptyBackups + "Backups/zoznam.txt"), "the user's");
+    EXPECT_FALSE(QFileInfo::exists(ownOnly));
+    EXPECT_FALSE(QFileInfo::exists(emptyFolder));
     EXPECT_TRUE(QFileInfo(DatabasesFolder() + "link").isSymLink());
     EXPECT_TRUE(QFileInfo::exists(outside + "bralvo_data.txs"));
+    EXPECT_EQ(IniFile(DatabaseListFile()).keys("Databases"), (QStringList{"Firma", "Druha"}));
 }
 
 TEST_F(DatabaseListTest, SettingsCopyGoesToEveryEntryOfTheLiveFolder)
@@ -200,11 +226,14 @@ TEST_F(DatabaseListTest, ManagerAtStartOnlyWithSeveralDatabases)
     EXPECT_EQ(host.calls, QStringList{"manager"});
 }
 
-// What an interrupted replacement left goes at the next start, in every
-// folder of the program and beside the file a linked database leads to;
-// files of other names stay, and so do the user's own copies beside the
-// program's files, which the six-letter pattern of earlier versions'
-// temporaries used to take ("settings.txs.Xy34Zw", "bralvo_data.txs.zaloha").
+// What an interrupted replacement of the program's own files left goes at
+// the next start, in every folder of the program and beside the file a
+// linked database leads to. Files of other names stay, also when they
+// carry the writer's marker ("faktura.pdf.saving-abc123"), and so do the
+// user's own copies beside the program's files, which the six-letter
+// pattern of earlier versions' temporaries used to take
+// ("settings.txs.Xy34Zw", "bralvo_data.txs.zaloha",
+// "bralvo_data.txs.restore-zaloha").
 TEST_F(DatabaseListTest, TheNextStartRemovesOnlyTheProgramsOwnTemporaries)
 {
     const QString home = HomeFolder("Firma");
@@ -212,14 +241,22 @@ TEST_F(DatabaseListTest, TheNextStartRemovesOnlyTheProgramsOwnTemporaries)
     QTemporaryDir otherDisk;
     const QString realDatabase = otherDisk.filePath("firma.db");
     const QStringList leftovers{SettingsFilePath() + ".saving-Ab12Cd", DatabaseListFile() + ".saving-000000",
-                                home + "settings.txs.saving-qwerty", backups + "backup.gz.saving-a1b2c3",
+                                home + "settings.txs.saving-qwerty",
+                                backups + "2024-01-02_10;00,00_bralvo.txb.saving-a1b2c3",
                                 LiveDatabaseFolder() + "bralvo_data.txs.saving-Zz99zz-journal",
+                                LiveDatabaseFolder() + "bralvo_data.txs.saving-Xy12Zw",
+                                home + "bralvo_data.txs.saving-Ab12Cd",
                                 realDatabase + ".saving-L1nked"};
     const QStringList kept{SettingsFilePath(), SettingsFilePath() + ".Xy34Zw", SettingsFilePath() + ".backup",
                            DataRoot + "Data/notes.txt.Ab12Cd", home + "settings.txs", home + "settings.txs.copying",
                            LiveDatabaseFolder() + "bralvo_data.txs.copying",
                            LiveDatabaseFolder() + "bralvo_data.txs.zaloha",
-                           backups + "backup.gz", backups + "backup.gz.saving-", realDatabase,
+                           LiveDatabaseFolder() + "bralvo_data.txs.restore-zaloha",
+                           LiveDatabaseFolder() + "faktura.pdf.saving-abc123",
+                           LiveDatabaseFolder() + "poznamka.txt.saving-Qw3rty",
+                           home + "faktura.pdf.saving-abc123",
+                           backups + "backup.gz", backups + "backup.gz.saving-a1b2c3", backups + "backup.gz.saving-",
+                           backups + "settings.txs.saving-a1b2c3", realDatabase,
                            otherDisk.filePath("thesis.odt.saving-a1b2c3")};
     QDir().mkpath(home);
     QDir().mkpath(backups);
@@ -299,4 +336,45 @@ TEST_F(DatabaseListTest, TheNextStartRemovesTheTemporaryACrashedDatabaseCopyLeft
     EXPECT_EQ(fileContent(target).size(), 2 * 1024 * 1024);
     EXPECT_TRUE(IniFile(DatabaseListFile()).keys("Copying").isEmpty());
     EXPECT_EQ(QDir(chosen.path()).entryList(QDir::Files).size(), 2);
+}
+
+namespace {
+
+mode_t modeOf(const QString &path)
+{
+    struct stat info {};
+    return ::stat(QFile::encodeName(path).constData(), &info) == 0 ? info.st_mode & 07777 : 0;
+}
+
+} // namespace
+
+// Rights change only on the program's files reached without leaving its
+// folders: a backup linked to a user's file elsewhere leaves that file
+// as it is, one linked to a file in a listed database folder is
+// tightened; a database shared through another group keeps the group's
+// rights, only the world's go.
+TEST_F(DatabaseListTest, RightsChangeOnlyOnTheProgramsFilesInItsFolders)
+{
+    const std::optional<gid_t> otherGroup = bralvo::test::GroupOtherThanOwn();
+    ASSERT_TRUE(otherGroup) << "the test account needs a group other than its own, or root";
+    QTemporaryDir listedFolder;
+    QTemporaryDir elsewhere;
+    list({{"Firma", listedFolder.path() + "/"}});
+    const QString backups = DataRoot + "Backups/";
+    const QString usersFile = elsewhere.filePath("moje_bralvo.txb");
+    const QString listedBackup = listedFolder.filePath("stara_bralvo.txb");
+    const QString shared = listedFolder.filePath("bralvo_data.txs");
+    for (const QString &file : {usersFile, listedBackup, shared})
+        writeFileContent(file, "x");
+    ASSERT_TRUE(QFile::link(usersFile, backups + "2024-01-01_10;00,00_bralvo.txb"));
+    ASSERT_TRUE(QFile::link(listedBackup, backups + "2024-01-02_10;00,00_bralvo.txb"));
+    for (const QString &file : {usersFile, listedBackup})
+        ASSERT_EQ(::chmod(QFile::encodeName(file).constData(), 0644), 0);
+    ASSERT_TRUE(bralvo::test::GiveGroup(shared, *otherGroup));
+    ASSERT_EQ(::chmod(QFile::encodeName(shared).constData(), 0666), 0);
+    KeepOwnFilesPrivate();
+    EXPECT_EQ(modeOf(usersFile), mode_t(0644));
+    EXPECT_EQ(modeOf(listedBackup), mode_t(0600));
+    EXPECT_EQ(modeOf(shared), mode_t(0660));
+    EXPECT_TRUE(QFileInfo(backups + "2024-01-01_10;00,00_bralvo.txb").isSymLink());
 }

@@ -15,6 +15,7 @@
 #include <QTemporaryFile>
 #include <memory>
 #include <sqlite3.h>
+#include <sys/stat.h>
 
 using namespace bralvo::services;
 namespace db = bralvo::db;
@@ -67,10 +68,12 @@ protected:
     {
         return QDir(folders.dataRoot() + "Data").entryList({"bralvo_data*"}, QDir::Files | QDir::Hidden);
     }
-    void expectFailedRestoreKept(const QByteArray &liveBefore, std::size_t boxesBefore)
+    // A failed restore told by the text (702 for a damaged backup, 236 for
+    // the rest), the live database as it was.
+    void expectFailedRestoreKept(const QByteArray &liveBefore, std::size_t boxesBefore, int text = 702)
     {
         ASSERT_EQ(boxes.calls().size(), boxesBefore + 1);
-        EXPECT_EQ(boxes.calls().back().text, MessageText(236));
+        EXPECT_EQ(boxes.calls().back().text, MessageText(text));
         EXPECT_EQ(boxes.calls().back().flags, 48);
         EXPECT_EQ(host.calls, (QStringList{"close", "open", "login"}));
         EXPECT_EQ(shellDump(liveFile()), liveBefore);
@@ -78,7 +81,8 @@ protected:
     }
 
     // Restores a backup holding dump over a live database with a marker
-    // row: refused with text 236, and the live database stays as it was.
+    // row: refused as damaged (text 702), and the live database stays as
+    // it was.
     void expectDumpRefusedAndLiveKept(const QByteArray &dump)
     {
         db::OpenDatabase();
@@ -192,7 +196,8 @@ TEST_F(RestoreTest, MissingBackupFileDoesNothing)
 }
 
 // Deleting the live database before restoring would let a damaged backup
-// leave an empty database reported as restored.
+// leave an empty database reported as restored. A damaged backup is told
+// as damaged (text 702), not as a database in use or missing rights.
 TEST_F(RestoreTest, DamagedBackupLeavesTheOldDatabaseUntouched)
 {
     struct Case { const char *what; std::function<QByteArray(const QByteArray &, const QByteArray &)> make; };
@@ -355,38 +360,66 @@ TEST_F(RestoreTest, DatabasesOfEveryVersionRestore)
     }
 }
 
-// What a crash leaves beside the database goes at the next open: a cold
-// journal (it read as "in use" until the next write), and the temporary
-// file of an interrupted restore, which stayed for ever, database-sized.
-// Not a restore another instance is still writing, nor files of other
-// names.
-TEST_F(RestoreTest, WhatACrashLeftGoesOnTheNextOpen)
+// A cold journal a crash left beside the database (it read as "in use"
+// until the next write) goes at the next open. Files named like the
+// temporaries of an earlier version's restore (".restore-" and six
+// letters) are as often a user's copies ("bralvo_data.txs.restore-zaloha")
+// and stay; the start-up sweep takes only the program's own temporaries.
+TEST_F(RestoreTest, TheNextOpenClearsAColdJournalAndLeavesCopiesBesideTheDatabase)
 {
     openLiveDatabase();
     db::CloseDatabase();
     writeFileContent(liveFile() + "-journal", QByteArray(512, '\0'));
-    const auto leftover = [this] {
-        QTemporaryFile reserved(liveFile() + ".restore-XXXXXX");  // named as a restore names it
-        reserved.setAutoRemove(false);
-        EXPECT_TRUE(reserved.open());
-        return reserved.fileName();
-    };
-    const QString stale = leftover();
-    writeFileContent(stale, QByteArray(8192, 'x'));
-    writeFileContent(stale + "-journal", QByteArray(512, '\0'));
-    const QString busy = leftover();
-    runTool("sqlite3", {busy, "CREATE TABLE t(a);"});
-    const QString other = liveFile() + ".restore-notes.txt";
-    writeFileContent(other, "mine");
-    {
-        OtherWriter writer(busy);
-        ASSERT_TRUE(db::OpenDatabase());
-        EXPECT_TRUE(QFileInfo::exists(busy));
-    }
+    const QStringList copies{liveFile() + ".restore-zaloha", liveFile() + ".restore-Ab12Cd",
+                             liveFile() + ".restore-notes.txt"};
+    for (const QString &copy : copies)
+        writeFileContent(copy, "the user's");
+    ASSERT_TRUE(db::OpenDatabase());
     EXPECT_FALSE(QFileInfo::exists(liveFile() + "-journal"));
-    EXPECT_FALSE(QFileInfo::exists(stale));
-    EXPECT_FALSE(QFileInfo::exists(stale + "-journal"));
-    EXPECT_TRUE(QFileInfo::exists(other));
+    for (const QString &copy : copies)
+        EXPECT_EQ(fileContent(copy), "the user's") << copy.toStdString();
+}
+
+// A database its owner made read-only (0444) restored as earlier versions
+// restored it: the backup is in place and the program works on it (the
+// owner's read and write added to the old rights). The temporary used to
+// take the old rights at once, and filling it failed.
+TEST_F(RestoreTest, ARestoreOverAReadOnlyDatabaseWorks)
+{
+    const QString backup = backupThenChange();
+    db::CloseDatabase();
+    ASSERT_EQ(::chmod(QFile::encodeName(liveFile()).constData(), 0444), 0);
+    boxes.answerBox(bralvo::platform::kIdOk);
+    RestoreDatabase(backup);
+    ASSERT_EQ(boxes.calls().size(), 1u);
+    EXPECT_EQ(boxes.calls()[0].text, MessageText(235));
+    EXPECT_EQ(shellDump(liveFile()), m_atBackup);
+    EXPECT_EQ(QFileInfo(liveFile()).permissions() & (QFileDevice::WriteOwner | QFileDevice::ReadOwner
+                                                     | QFileDevice::WriteGroup | QFileDevice::WriteOther),
+              QFileDevice::WriteOwner | QFileDevice::ReadOwner);
+    ASSERT_TRUE(db::DbOpen);
+    EXPECT_NO_THROW(db::DbConnection->ExecSql(markerInsert("('after the restore', 4, NULL, 4)")));
+    EXPECT_EQ(databaseFolderFiles(), QStringList{"bralvo_data.txs"});
+}
+
+// What fails around a sound backup is not the backup's fault: a database
+// another connection is writing keeps text 236 (used by another program,
+// or no rights).
+TEST_F(RestoreTest, ADatabaseInUseIsNotTakenForADamagedBackup)
+{
+    const QString backup = backupThenChange();
+    db::CloseDatabase();
+    const QByteArray before = shellDump(liveFile());
+    {
+        OtherWriter writer(liveFile());
+        boxes.answerBox(bralvo::platform::kIdOk);
+        RestoreDatabase(backup);
+        db::CloseDatabase();
+    }
+    QFile::remove(liveFile() + "-journal");
+    ASSERT_EQ(boxes.calls().size(), 1u);
+    EXPECT_EQ(boxes.calls()[0].text, MessageText(236));
+    EXPECT_EQ(shellDump(liveFile()), before);
 }
 
 // A recursive query hung the window thread for ever, function calls ran,
