@@ -1,7 +1,9 @@
 // Fuzz target for the prepared report reader: the bytes are loaded as a
 // prepared report file into a store (partial loading when the first
-// byte's low bit is set), every page is rebuilt, measured and drawn
-// small, and the store is saved and read back.
+// byte's bit 0 is set) and every page is rebuilt, measured and drawn
+// small; when bit 1 is set, the store is also saved, read back and drawn
+// again (the round trip doubles an input's cost, so only some take it).
+#include "fuzz/fuzzstart.h"
 #include "platform/error.h"
 #include "platform/fonts/fontmetrics.h"
 #include "platform/stream.h"
@@ -10,7 +12,6 @@
 #include "report/model/trpoptions.h"
 #include "report/model/trpreport.h"
 
-#include <QGuiApplication>
 #include <QImage>
 #include <QPainter>
 #include <cstddef>
@@ -55,13 +56,8 @@ void leaveWithoutFreeing()
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
-    static int argc = 1;
-    static char name[] = "fuzz_prepared";
-    static char *argv[] = {name, nullptr};
-    static QGuiApplication *app = nullptr;
     static bool ready = [] {
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-        app = new QGuiApplication(argc, argv);
+        fuzz::startApplication("fuzz_prepared", true);
         report::installPreviewPages();
         report::installMemoTextLayout();
         // Freeing the font cache at exit, with Qt's own font data already
@@ -76,22 +72,27 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         std::atexit(leaveWithoutFreeing);
         return true;
     }();
+    // Made once and cleared after each input: its script set-up costs far
+    // more than a page.
+    static report::TrpReport &rep = [] () -> report::TrpReport & {
+        auto *made = new report::TrpReport;
+        made->EngineOptions()->SetNewSilentMode(report::simSilent);
+        made->EngineOptions()->SetThreadSafeMode(true);
+        return *made;
+    }();
     Q_UNUSED(ready);
     if (size == 0)
         return 0;
     const QByteArray bytes(reinterpret_cast<const char *>(data) + 1, qsizetype(size - 1));
-    report::TrpReport rep;
-    rep.EngineOptions()->SetNewSilentMode(report::simSilent);
-    rep.EngineOptions()->SetThreadSafeMode(true);
     report::TrpCustomPreviewPages &pages = *rep.PreparedPages();
     platform::MemoryStream stream(bytes);
     try {
         pages.LoadFromStream(stream, data[0] & 1);
-    } catch (const bralvo::Error &) {
-        return 0;
-    }
-    try {
         exercise(pages);
+        if ((data[0] & 2) == 0) {
+            pages.Clear();
+            return 0;
+        }
         platform::MemoryStream saved;
         pages.SaveToStream(saved);
         saved.seek(0);

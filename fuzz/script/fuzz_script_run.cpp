@@ -8,10 +8,10 @@
 // error or a bralvo::Error is a clean answer; std::bad_alloc is too (run it
 // with allocator_may_return_null=1, see fuzz/README.md), since a script may
 // ask for more memory than there is. Anything else is a finding.
+#include "fuzz/fuzzstart.h"
 #include "platform/error.h"
 #include "script/tscscript.h"
 
-#include <QCoreApplication>
 #include <cstddef>
 #include <cstdint>
 #include <new>
@@ -50,10 +50,7 @@ void compileAndRun(int language, const QString &text)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
-    static int argc = 1;
-    static char name[] = "fuzz_script_run";
-    static char *argv[] = {name, nullptr};
-    static QCoreApplication app(argc, argv);
+    fuzz::startApplication("fuzz_script_run", false);
     if (size == 0)
         return 0;
     const QString text = QString::fromUtf8(reinterpret_cast<const char *>(data + 1), qsizetype(size - 1));

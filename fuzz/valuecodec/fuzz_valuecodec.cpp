@@ -11,6 +11,10 @@
 //      the report XML reader (which records the error and goes on).
 // A result or a bralvo::Error is a clean answer; anything else, or a
 // written form that does not read back, is a finding (abort).
+//
+// Reports are made once and cleared for each input: a report's script
+// set-up costs far more than the values it reads.
+#include "fuzz/fuzzstart.h"
 #include "platform/error.h"
 #include "platform/persistent.h"
 #include "platform/stream.h"
@@ -20,7 +24,6 @@
 #include "report/model/trpreport.h"
 #include "report/model/twidestrings.h"
 
-#include <QCoreApplication>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -122,9 +125,8 @@ QByteArray written(platform::Persistent &object)
 }
 
 template <class Object>
-void propDataRoundTrip(const QByteArray &bytes)
+void propDataRoundTrip(Object &first, Object &second, const QByteArray &bytes)
 {
-    Object first;
     try {
         Filer readers;
         first.defineProperties(readers);
@@ -133,7 +135,6 @@ void propDataRoundTrip(const QByteArray &bytes)
         return;
     }
     const QByteArray out = written(first);
-    Object second;
     try {
         Filer readers;
         second.defineProperties(readers);
@@ -145,13 +146,36 @@ void propDataRoundTrip(const QByteArray &bytes)
         std::abort();
 }
 
+template <class Object>
+void propDataRoundTrip(const QByteArray &bytes)
+{
+    Object first;
+    Object second;
+    propDataRoundTrip(first, second, bytes);
+}
+
+report::TrpReport &silentReport()
+{
+    auto *rep = new report::TrpReport;
+    rep->EngineOptions()->SetNewSilentMode(report::simSilent);
+    rep->EngineOptions()->SetThreadSafeMode(true);
+    return *rep;
+}
+
+void reportPropDataRoundTrip(const QByteArray &bytes)
+{
+    static report::TrpReport &first = silentReport();
+    static report::TrpReport &second = silentReport();
+    first.Clear(); // both still hold what the last input left
+    second.Clear();
+    propDataRoundTrip(first, second, bytes);
+}
+
 void reportPropData(const QByteArray &bytes)
 {
     const QByteArray xml = "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<TrpReport PropData=\"" + bytes.toHex().toUpper()
                            + "\"><TrpReportPage Name=\"Page1\"/></TrpReport>";
-    report::TrpReport rep;
-    rep.EngineOptions()->SetNewSilentMode(report::simSilent);
-    rep.EngineOptions()->SetThreadSafeMode(true);
+    static report::TrpReport &rep = silentReport();
     try {
         platform::MemoryStream stream(xml);
         rep.LoadFromStream(stream);
@@ -165,17 +189,14 @@ void reportPropData(const QByteArray &bytes)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
-    static int argc = 1;
-    static char name[] = "fuzz_valuecodec";
-    static char *argv[] = {name, nullptr};
-    static QCoreApplication app(argc, argv);
+    fuzz::startApplication("fuzz_valuecodec", false);
     if (size == 0)
         return 0;
     const QByteArray bytes(reinterpret_cast<const char *>(data) + 1, qsizetype(size - 1));
     try {
         switch (data[0] % 5) {
         case 0: walkValues(bytes); break;
-        case 1: propDataRoundTrip<report::TrpReport>(bytes); break;
+        case 1: reportPropDataRoundTrip(bytes); break;
         case 2: propDataRoundTrip<report::TWideStrings>(bytes); break;
         case 3: propDataRoundTrip<report::TrpPicture>(bytes); break;
         default: reportPropData(bytes); break;

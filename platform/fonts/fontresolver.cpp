@@ -119,4 +119,8 @@ ResolvedFont resolveFont(const QString &family, int style) {
     return font;
 }
 
+void loadFontConfiguration() {
+    (void)fontConfig();
+}
+
 } // namespace bralvo::platform

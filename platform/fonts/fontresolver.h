@@ -35,4 +35,10 @@ QString substituteFamily(const QString &family);
 // the DejaVu Sans fallback.
 ResolvedFont resolveFont(const QString &family, int style);
 
+// Reads fontconfig's configuration and font lists and adds the program's
+// own fonts, once per process, without looking a font up. resolveFont
+// does this itself; a caller that must know when the configuration is
+// read (the fuzz targets, which start it before checking leaks) calls it.
+void loadFontConfiguration();
+
 } // namespace bralvo::platform
