@@ -51,13 +51,18 @@ bool MaskedDateEdit::finishTyping()
 
 // Backspace or Delete with the caret, or a selection, in one section: the
 // section goes blank and the digits typed next fill it. A selection over
-// more sections is cleared as any text is (an empty field is a date too).
-void MaskedDateEdit::clearSections()
+// more sections is left to be cleared as any text is (an empty field is a
+// date too): false.
+bool MaskedDateEdit::clearSection()
 {
     const int from = hasSelectedText() ? selectionStart() : cursorPosition();
     const int to = hasSelectedText() ? selectionEnd() : from;
-    m_typing.beginCleared(maskText(), DateTyping::sectionAt(from), DateTyping::sectionAt(to));
+    const int section = DateTyping::sectionAt(from);
+    if (DateTyping::sectionAt(to) != section)
+        return false;
+    m_typing.beginCleared(maskText(), section, section);
     m_typing.showIn(*this, u' ', true);
+    return true;
 }
 
 bool MaskedDateEdit::event(QEvent *event)
@@ -99,10 +104,7 @@ void MaskedDateEdit::keyPressEvent(QKeyEvent *event)
         event->accept();  // nothing typed stands after the caret
         return;
     }
-    const bool clearing = DateTyping::isPlainBackspace(*event) || DateTyping::isPlainDelete(*event);
-    if (clearing && DateTyping::sectionAt(hasSelectedText() ? selectionStart() : cursorPosition())
-                        == DateTyping::sectionAt(hasSelectedText() ? selectionEnd() : cursorPosition())) {
-        clearSections();
+    if ((DateTyping::isPlainBackspace(*event) || DateTyping::isPlainDelete(*event)) && clearSection()) {
         event->accept();
         return;
     }

@@ -47,7 +47,7 @@ protected:
     void focusOutEvent(QFocusEvent *event) override;
 
 private:
-    void clearSections();
+    bool clearSection();
 
     DateTyping m_typing;
 };
