@@ -254,10 +254,12 @@ void TfFaktura::buildHeader()
     eDatumVystavenia = dateEdit(header, "eDatumVystavenia", {8, 112, 116, 23});
     label(header, "Label8", "Dátum splatnosti", {130, 96, 116, 16});
     eDatumSplatnosti = dateEdit(header, "eDatumSplatnosti", {130, 112, 116, 23});
-    label(header, "Label9", "Dátum dodania", {252, 96, 116, 16});
-    eDatumDodania = place(new platform::MaskedDateEdit(header), "eDatumDodania", {252, 112, 116, 23});
-    label(header, "Label10", "Dátum platby", {374, 96, 116, 16});
-    eDatumPlatby = place(new platform::MaskedDateEdit(header), "eDatumPlatby", {374, 112, 116, 23});
+    const QLabel *deliveryCaption = label(header, "Label9", "Dátum dodania", {252, 96, 116, 16});
+    eDatumDodania = place(NewMaskedDateField(header, QStringLiteral("eDatumDodania"), deliveryCaption),
+                          "eDatumDodania", {252, 112, 116, 23});
+    const QLabel *paymentCaption = label(header, "Label10", "Dátum platby", {374, 96, 116, 16});
+    eDatumPlatby = place(NewMaskedDateField(header, QStringLiteral("eDatumPlatby"), paymentCaption),
+                         "eDatumPlatby", {374, 112, 116, 23});
     label(header, "Label11", "Oprávnenie", {8, 140, 200, 16});
     eOpravnenie = edit(header, "eOpravnenie", 0, {8, 156, 484, 23});
 }
@@ -534,7 +536,7 @@ bool TfFaktura::commitField(QWidget *control)
     } else if (auto *date = qobject_cast<platform::DateEdit *>(control)) {
         return date->commitTyping();  // a typed date not yet taken
     } else if (auto *masked = qobject_cast<platform::MaskedDateEdit *>(control)) {
-        masked->finishTyping();
+        return masked->finishTyping();
     }
     return true;
 }

@@ -84,6 +84,8 @@ constexpr AddedText addedTexts[] = {
     {667, "Zálohová faktúra s číslom \"%s\" už existuje: je vystavená %s. Číslo zálohovej faktúry sa nesmie "
           "opakovať ani v inom roku. Zadajte iné číslo."},
     {670, "Dátum \"%s\" neexistuje. V poli ostáva dátum %s. Zadajte platný dátum v tvare dd.mm.rrrr."},
+    {671, "Dátum \"%s\" je mimo rozsahu poľa (%s až %s). V poli ostáva dátum %s. Zadajte dátum z tohto "
+          "rozsahu."},
 
     // Windows and messages: 680-699
     {680, "\"%s\" nie je platné číslo."},

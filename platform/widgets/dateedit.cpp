@@ -24,16 +24,25 @@ bool DateEdit::commitTyping()
 {
     if (!m_typing.active())
         return true;
+    const bool nothingTyped = m_typing.nothingTyped();
     const QString typed = m_typing.finishedText();
     const int section = m_typing.currentSection();
     m_typing.end();
     const QDate typedDate = QDate::fromString(typed, QStringLiteral("dd.MM.yyyy"));
-    const bool taken = typedDate.isValid() && typedDate >= minimumDate() && typedDate <= maximumDate();
+    const bool inRange = typedDate >= minimumDate() && typedDate <= maximumDate();
+    const bool taken = !nothingTyped && typedDate.isValid() && inRange;
     // Also draws the field's date again over what the typing showed.
     setDate(taken ? typedDate : date());
+    if (nothingTyped) {
+        selectSection(section < 3 ? section : 2);
+        return true;
+    }
     if (!taken) {
         selectSection(0);
-        emit typedDateRefused(typed.trimmed());
+        if (typedDate.isValid())
+            emit typedDateOutOfRange(typed);
+        else
+            emit typedDateRefused(typed.trimmed());
         return false;
     }
     if (section <= 2)
@@ -43,17 +52,24 @@ bool DateEdit::commitTyping()
     return true;
 }
 
-bool DateEdit::typeText(const QString &text, int position)
+void DateEdit::typeText(const QString &text, int position)
 {
     if (!m_typing.active())
         m_typing.begin(lineEdit()->text(), position);
-    bool fitted = true;
     for (const QChar c : text)
-        fitted = m_typing.type(c) && fitted;
-    if (m_typing.complete())
-        return commitTyping() && fitted;
+        m_typing.type(c);
     showTyping();
-    return fitted;
+}
+
+// Backspace or Delete on the date as it stands: the sections under the
+// selection (or the caret) go blank, and the digits typed next fill them.
+void DateEdit::clearSections()
+{
+    const QLineEdit &edit = *lineEdit();
+    const int from = edit.hasSelectedText() ? edit.selectionStart() : edit.cursorPosition();
+    const int to = edit.hasSelectedText() ? edit.selectionEnd() : from;
+    m_typing.beginCleared(edit.text(), DateTyping::sectionAt(from), DateTyping::sectionAt(to));
+    showTyping();
 }
 
 void DateEdit::showTyping()
@@ -96,8 +112,21 @@ void DateEdit::keyPressEvent(QKeyEvent *event)
             setDate(date());
             selectSection(0);
         }
+    } else if (m_typing.active() && DateTyping::isPlainDelete(*event)) {
+        // Nothing typed stands after the caret: the typing goes on.
+    } else if (DateTyping::isPlainBackspace(*event) || DateTyping::isPlainDelete(*event)) {
+        clearSections();
+    } else if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+        // A typed date was taken before the key came here (event()). Qt's
+        // spin box would announce the date once more although it did not
+        // change, and a window would move what follows the date again.
+        selectAll();
+        emit editingFinished();
+        event->ignore();  // a dialog's default button still sees Enter
+        return;
     } else if (event->matches(QKeySequence::Paste)) {
-        // A pasted date is typed from the day on.
+        // A pasted date is typed from the day on, and taken as typed
+        // dates are: when the typing ends.
         commitTyping();
         typeText(QGuiApplication::clipboard()->text().trimmed(), 0);
     } else {

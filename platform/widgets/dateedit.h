@@ -1,10 +1,13 @@
 // The date picker of the windows: "dd.mm.yyyy" with a Slovak calendar to
 // pick from (SetUpDateField), typed as DateTyping says. A click selects
-// the section under it. The typed date is taken when the year is whole,
-// or when the typing ends otherwise (focus leaves, Enter, Tab, a shortcut,
-// another key, a click). A typed date that does not exist, or lies outside
-// the field's range, is refused: the field shows its date as before and
-// typedDateRefused lets the window say so; no other day is ever made of it.
+// the section under it; Backspace or Delete there blanks the section for
+// the digits that follow. The typed date is taken only when the typing
+// ends (focus leaves, Enter, Tab, a shortcut, another key, a click), never
+// while keys are still coming, so dateChanged fires for taken dates alone.
+// A typed date that does not exist, or lies outside the field's range, is
+// refused: the field shows its date as before and typedDateRefused or
+// typedDateOutOfRange lets the window say so; no other day is ever made of
+// it.
 #pragma once
 
 #include "platform/widgets/datetyping.h"
@@ -25,8 +28,11 @@ public:
 
 signals:
     // Emitted after the field went back to its date; `typed` is the date
-    // as typed, "31.02.2025".
+    // as typed, "31.02.2025" or "31.12.20245".
     void typedDateRefused(const QString &typed);
+    // As typedDateRefused, for a date that exists but lies outside
+    // minimumDate()..maximumDate() ("01.01.1700").
+    void typedDateOutOfRange(const QString &typed);
 
 protected:
     bool event(QEvent *event) override;
@@ -40,7 +46,8 @@ protected:
     void fixup(QString &input) const override;
 
 private:
-    bool typeText(const QString &text, int position);
+    void typeText(const QString &text, int position);
+    void clearSections();
     void showTyping();
     void selectSection(int section);
 

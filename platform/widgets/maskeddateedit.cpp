@@ -29,17 +29,40 @@ void MaskedDateEdit::setMaskText(const QString &text)
     setText(full);
 }
 
-void MaskedDateEdit::finishTyping()
+bool MaskedDateEdit::finishTyping()
 {
     if (!m_typing.active())
-        return;
+        return true;
     const QString finished = m_typing.finishedText();
-    const int caret = m_typing.selectionStart();
+    const bool fits = m_typing.fits();
     m_typing.end();
+    if (!fits) {
+        setText(m_typing.originalText());
+        emit typedDateRefused(finished.trimmed());
+        return false;
+    }
     if (finished != maskText()) {
+        const int caret = cursorPosition();
         setText(finished);
         setCursorPosition(caret);
     }
+    return true;
+}
+
+// Backspace or Delete with the caret, or a selection, in one section: the
+// section goes blank and the digits typed next fill it. A selection over
+// more sections is left to be cleared as any text is (an empty field is a
+// date too): false.
+bool MaskedDateEdit::clearSection()
+{
+    const int from = hasSelectedText() ? selectionStart() : cursorPosition();
+    const int to = hasSelectedText() ? selectionEnd() : from;
+    const int section = DateTyping::sectionAt(from);
+    if (DateTyping::sectionAt(to) != section)
+        return false;
+    m_typing.beginCleared(maskText(), section, section);
+    m_typing.showIn(*this, u' ', true);
+    return true;
 }
 
 bool MaskedDateEdit::event(QEvent *event)
@@ -59,9 +82,7 @@ void MaskedDateEdit::keyPressEvent(QKeyEvent *event)
         if (!m_typing.active())
             m_typing.begin(maskText(), hasSelectedText() ? selectionStart() : cursorPosition());
         m_typing.type(event->text().at(0));
-        m_typing.showIn(*this);
-        if (m_typing.complete())
-            m_typing.end();
+        m_typing.showIn(*this, u' ', true);
         event->accept();
         return;
     }
@@ -70,10 +91,20 @@ void MaskedDateEdit::keyPressEvent(QKeyEvent *event)
         return;
     }
     if (m_typing.active() && DateTyping::isPlainBackspace(*event)) {
-        if (!m_typing.backspace())
+        if (!m_typing.backspace()) {
             m_typing.end();
-        else
-            m_typing.showIn(*this);
+            setText(m_typing.originalText());
+        } else {
+            m_typing.showIn(*this, u' ', true);
+        }
+        event->accept();
+        return;
+    }
+    if (m_typing.active() && DateTyping::isPlainDelete(*event)) {
+        event->accept();  // nothing typed stands after the caret
+        return;
+    }
+    if ((DateTyping::isPlainBackspace(*event) || DateTyping::isPlainDelete(*event)) && clearSection()) {
         event->accept();
         return;
     }

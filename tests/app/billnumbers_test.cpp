@@ -57,7 +57,7 @@ protected:
         QTest::keyClicks(&field, text);
     }
     // A date typed part by part, each part chosen first as a double click
-    // chooses it.
+    // chooses it, and the field left.
     static void typeDate(QDateEdit &field, const QDate &date)
     {
         field.setFocus(Qt::TabFocusReason);
@@ -70,6 +70,7 @@ protected:
             field.setSelectedSection(section);
             QTest::keyClicks(&field, digits);
         }
+        QTest::keyClick(&field, Qt::Key_Tab);  // a typed date is taken when the typing ends
     }
 
     // Opens a new bill from the list by mouse and hands the editor to work,

@@ -1,7 +1,8 @@
 // Typing into both kinds of date field with real clicks and keys: a date
-// typed whole is taken wherever the click put the caret, a section typed
-// alone replaces that section, and a date that does not exist never
-// becomes another day.
+// typed whole, in any form a Slovak user writes it, is taken wherever the
+// click put the caret when the typing ends (Tab or Enter), a section typed
+// alone replaces that section, and a date that does not exist, or has a
+// section with too many digits, never becomes another day.
 #include "platform/regionalsettings.h"
 #include "platform/widgets/dateedit.h"
 #include "platform/widgets/maskeddateedit.h"
@@ -42,42 +43,84 @@ struct DateWindow {
     QLineEdit &pickerText() { return *picker->findChild<QLineEdit *>(); }
 };
 
+enum class Refusal { None, NoDate, OutOfRange };
+
 struct TypingCase {
     DateSection click;
     const char *typed;
-    bool leave;          // the focus leaves the field after the keys
-    const char *result;  // what both fields hold; "" for the picker: refused
-    const char *masked;  // what the masked field shows, when not `result`
+    const char *date;     // the picker's date once the typing ended
+    Refusal refusal;      // the picker's refusal, if any
+    const char *said;     // what a refusal names
+    const char *masked;   // the masked field's text; nullptr: it refused `said`
 };
+
+constexpr Refusal kNone = Refusal::None;
+constexpr Refusal kNoDate = Refusal::NoDate;
+const char *const kKept = "13.12.2024";
 
 const TypingCase kCases[] = {
-    {DateSection::Day, "31.12.2024", false, "31.12.2024", nullptr},
-    {DateSection::Month, "31.12.2024", false, "31.12.2024", nullptr},
-    {DateSection::Year, "31.12.2024", false, "31.12.2024", nullptr},
-    {DateSection::Day, "31122024", false, "31.12.2024", nullptr},
-    {DateSection::Month, "31122024", false, "31.12.2024", nullptr},
-    {DateSection::Year, "31122024", false, "31.12.2024", nullptr},
-    {DateSection::Month, "31/12/2024", false, "31.12.2024", nullptr},
-    {DateSection::Day, "3x1.12.2024", false, "31.12.2024", nullptr},
-    {DateSection::Day, "1.1.2025", false, "01.01.2025", nullptr},
-    {DateSection::Day, "29022024", false, "29.02.2024", nullptr},
-    {DateSection::Day, "7", true, "07.12.2024", nullptr},
-    {DateSection::Month, "5", true, "13.05.2024", nullptr},
-    {DateSection::Month, "05", true, "13.05.2024", nullptr},
-    {DateSection::Year, "2025", true, "13.12.2025", nullptr},
-    {DateSection::Month, "02.2025", true, "13.02.2025", nullptr},
-    {DateSection::Day, "31.12.24", true, "31.12.2024", nullptr},
-    {DateSection::Day, "31.02.2025", false, "", "31.02.2025"},
-    {DateSection::Month, "31.02.2025", false, "", "31.02.2025"},
-    {DateSection::Year, "31.02.2025", false, "", "31.02.2025"},
-    {DateSection::Day, "29022025", false, "", "29.02.2025"},
-    {DateSection::Day, "31.11", true, "", "31.11.2024"},
-    {DateSection::Month, "13", true, "", "13.13.2024"},
+    // A whole date, wherever the click put the caret.
+    {DateSection::Day, "31.12.2024", "31.12.2024", kNone, "", "31.12.2024"},
+    {DateSection::Month, "31.12.2024", "31.12.2024", kNone, "", "31.12.2024"},
+    {DateSection::Year, "31.12.2024", "31.12.2024", kNone, "", "31.12.2024"},
+    {DateSection::Day, "31122024", "31.12.2024", kNone, "", "31.12.2024"},
+    {DateSection::Month, "31122024", "31.12.2024", kNone, "", "31.12.2024"},
+    {DateSection::Year, "31122024", "31.12.2024", kNone, "", "31.12.2024"},
+    {DateSection::Month, "31/12/2024", "31.12.2024", kNone, "", "31.12.2024"},
+    {DateSection::Day, "3x1.12.2024", "31.12.2024", kNone, "", "31.12.2024"},
+    {DateSection::Day, "1.1.2025", "01.01.2025", kNone, "", "01.01.2025"},
+    {DateSection::Day, "29022024", "29.02.2024", kNone, "", "29.02.2024"},
+    {DateSection::Day, "31.12.24", "31.12.2024", kNone, "", "31.12.2024"},
+    // As Slovak users write dates: blanks after the dots, blanks alone,
+    // two-digit years, no separators, no year.
+    {DateSection::Day, "15.3.2026", "15.03.2026", kNone, "", "15.03.2026"},
+    {DateSection::Day, "15. 3. 2026", "15.03.2026", kNone, "", "15.03.2026"},
+    {DateSection::Month, "15. 3. 2026", "15.03.2026", kNone, "", "15.03.2026"},
+    {DateSection::Year, "15. 3. 2026", "15.03.2026", kNone, "", "15.03.2026"},
+    {DateSection::Day, "1. 1. 2025", "01.01.2025", kNone, "", "01.01.2025"},
+    {DateSection::Day, "15 3 2026", "15.03.2026", kNone, "", "15.03.2026"},
+    {DateSection::Day, "15.03.26", "15.03.2026", kNone, "", "15.03.2026"},
+    {DateSection::Day, "01012026", "01.01.2026", kNone, "", "01.01.2026"},
+    {DateSection::Day, "5. 3.", "05.03.2024", kNone, "", "05.03.2024"},
+    {DateSection::Month, "5. 3.", "05.03.2024", kNone, "", "05.03.2024"},
+    {DateSection::Day, "1.1.", "01.01.2024", kNone, "", "01.01.2024"},
+    {DateSection::Year, "1.1.", "01.01.2024", kNone, "", "01.01.2024"},
+    // One section.
+    {DateSection::Day, "7", "07.12.2024", kNone, "", "07.12.2024"},
+    {DateSection::Month, "5", "13.05.2024", kNone, "", "13.05.2024"},
+    {DateSection::Month, "05", "13.05.2024", kNone, "", "13.05.2024"},
+    {DateSection::Year, "2025", "13.12.2025", kNone, "", "13.12.2025"},
+    {DateSection::Month, "02.2025", "13.02.2025", kNone, "", "13.02.2025"},
+    // Dates that do not exist: never another day.
+    {DateSection::Day, "31.02.2025", kKept, kNoDate, "31.02.2025", "31.02.2025"},
+    {DateSection::Month, "31.02.2025", kKept, kNoDate, "31.02.2025", "31.02.2025"},
+    {DateSection::Year, "31.02.2025", kKept, kNoDate, "31.02.2025", "31.02.2025"},
+    {DateSection::Day, "29022025", kKept, kNoDate, "29.02.2025", "29.02.2025"},
+    {DateSection::Day, "31.11", kKept, kNoDate, "31.11.2024", "31.11.2024"},
+    {DateSection::Month, "13", kKept, kNoDate, "13.13.2024", "13.13.2024"},
+    // A section with too many digits is refused as typed, never cut.
+    {DateSection::Day, "31.12.20245", kKept, kNoDate, "31.12.20245", nullptr},
+    {DateSection::Day, "3112202455", kKept, kNoDate, "31.12.202455", nullptr},
+    {DateSection::Day, "312.12.2024", kKept, kNoDate, "312.12.2024", nullptr},
+    {DateSection::Day, "31.123.2024", kKept, kNoDate, "31.123.2024", nullptr},
+    {DateSection::Day, "31.012025", kKept, kNoDate, "31.012025", nullptr},
+    {DateSection::Year, "20245", kKept, kNoDate, "13.12.20245", nullptr},
+    // Years of one or three digits are no year (the masked field keeps
+    // them, blanks and all, for saving to refuse).
+    {DateSection::Day, "1.1.6", kKept, kNoDate, "01.01.6", "01.01.6   "},
+    {DateSection::Year, "6", kKept, kNoDate, "13.12.6", "13.12.6   "},
+    {DateSection::Year, "202", kKept, kNoDate, "13.12.202", "13.12.202 "},
+    // A date the picker does not reach.
+    {DateSection::Day, "01.01.1700", kKept, Refusal::OutOfRange, "01.01.1700", "01.01.1700"},
 };
 
-std::string caseName(const TypingCase &c)
+// The keys that end a typing: leaving the field, or Enter.
+const Qt::Key kEndings[] = {Qt::Key_Tab, Qt::Key_Return};
+
+std::string caseName(const TypingCase &c, Qt::Key ending)
 {
-    return std::string(test::sectionName(c.click)) + " " + c.typed + (c.leave ? " + Tab" : "");
+    return std::string(test::sectionName(c.click)) + " \"" + c.typed + "\" + "
+           + (ending == Qt::Key_Tab ? "Tab" : "Enter");
 }
 
 } // namespace
@@ -85,38 +128,104 @@ std::string caseName(const TypingCase &c)
 TEST(DateTyping, PickerTakesTheTypedDateOrRefusesIt)
 {
     for (const TypingCase &c : kCases) {
-        SCOPED_TRACE(caseName(c));
-        DateWindow w;
-        QSignalSpy refused(w.picker, &DateEdit::typedDateRefused);
-        QSignalSpy changed(w.picker, &QDateEdit::dateChanged);
-        test::clickIntoSection(w.pickerText(), c.click);
-        ASSERT_TRUE(w.picker->hasFocus());
-        QTest::keyClicks(w.picker, c.typed);
-        if (c.leave)
-            QTest::keyClick(w.picker, Qt::Key_Tab);
-        ASSERT_FALSE(w.picker->isTyping());
-        const bool taken = *c.result != '\0';
-        EXPECT_EQ(w.picker->date().toString("dd.MM.yyyy"), taken ? c.result : "13.12.2024");
-        EXPECT_EQ(w.pickerText().text(), w.picker->date().toString("dd.MM.yyyy"));
-        EXPECT_EQ(changed.count(), taken ? 1 : 0);
-        ASSERT_EQ(refused.count(), taken ? 0 : 1);
-        if (!taken)
-            EXPECT_EQ(refused.at(0).at(0).toString(), c.masked);
+        for (Qt::Key ending : kEndings) {
+            SCOPED_TRACE(caseName(c, ending));
+            DateWindow w;
+            QSignalSpy refused(w.picker, &DateEdit::typedDateRefused);
+            QSignalSpy outOfRange(w.picker, &DateEdit::typedDateOutOfRange);
+            QSignalSpy changed(w.picker, &QDateEdit::dateChanged);
+            test::clickIntoSection(w.pickerText(), c.click);
+            ASSERT_TRUE(w.picker->hasFocus());
+            QTest::keyClicks(w.picker, c.typed);
+            // Nothing is taken while the keys are still coming.
+            EXPECT_TRUE(w.picker->isTyping());
+            EXPECT_EQ(w.picker->date(), QDate(2024, 12, 13));
+            EXPECT_EQ(changed.count(), 0);
+            QTest::keyClick(w.picker, ending);
+            ASSERT_FALSE(w.picker->isTyping());
+            EXPECT_EQ(w.picker->date().toString("dd.MM.yyyy"), c.date);
+            EXPECT_EQ(w.pickerText().text(), w.picker->date().toString("dd.MM.yyyy"));
+            EXPECT_EQ(changed.count(), c.refusal == kNone && c.date != QString(kKept) ? 1 : 0);
+            ASSERT_EQ(refused.count(), c.refusal == kNoDate ? 1 : 0);
+            ASSERT_EQ(outOfRange.count(), c.refusal == Refusal::OutOfRange ? 1 : 0);
+            if (c.refusal != kNone) {
+                EXPECT_EQ((refused.isEmpty() ? outOfRange : refused).at(0).at(0).toString(), c.said);
+            }
+        }
     }
 }
 
 TEST(DateTyping, MaskedFieldKeepsTheTypedText)
 {
     for (const TypingCase &c : kCases) {
-        SCOPED_TRACE(caseName(c));
-        DateWindow w;
-        test::clickIntoSection(*w.masked, c.click);
-        ASSERT_TRUE(w.masked->hasFocus());
-        QTest::keyClicks(w.masked, c.typed);
-        if (c.leave)
-            QTest::keyClick(w.masked, Qt::Key_Tab);
-        EXPECT_EQ(w.masked->maskText(), *c.result ? c.result : c.masked);
+        for (Qt::Key ending : kEndings) {
+            SCOPED_TRACE(caseName(c, ending));
+            DateWindow w;
+            QSignalSpy refused(w.masked, &MaskedDateEdit::typedDateRefused);
+            test::clickIntoSection(*w.masked, c.click);
+            ASSERT_TRUE(w.masked->hasFocus());
+            QTest::keyClicks(w.masked, c.typed);
+            QTest::keyClick(w.masked, ending);
+            EXPECT_EQ(w.masked->maskText(), c.masked ? c.masked : kKept);
+            ASSERT_EQ(refused.count(), c.masked ? 0 : 1);
+            if (!c.masked) {
+                EXPECT_EQ(refused.at(0).at(0).toString(), c.said);
+            }
+        }
     }
+}
+
+// Backspace or Delete in a clicked section blanks it: the digits typed
+// next are that section, and leaving without a digit changes nothing.
+TEST(DateTyping, BackspaceOrDeleteThenDigitsGiveTheTypedDate)
+{
+    struct Case {
+        DateSection click;
+        const char *digits;
+        const char *result;
+    };
+    const Case cases[] = {{DateSection::Day, "05", "05.12.2024"},
+                          {DateSection::Day, "5", "05.12.2024"},
+                          {DateSection::Month, "3", "13.03.2024"},
+                          {DateSection::Year, "2025", "13.12.2025"},
+                          {DateSection::Day, "", "13.12.2024"}};
+    for (const Case &c : cases) {
+        for (Qt::Key key : {Qt::Key_Backspace, Qt::Key_Delete}) {
+            SCOPED_TRACE(std::string(test::sectionName(c.click)) + (key == Qt::Key_Delete ? " Delete " : " Backspace ")
+                         + c.digits);
+            DateWindow w;
+            QSignalSpy refused(w.picker, &DateEdit::typedDateRefused);
+            QSignalSpy maskedRefused(w.masked, &MaskedDateEdit::typedDateRefused);
+            test::clickIntoSection(w.pickerText(), c.click);
+            QTest::keyClick(w.picker, key);
+            QTest::keyClicks(w.picker, c.digits);
+            QTest::keyClick(w.picker, Qt::Key_Tab);
+            EXPECT_EQ(w.picker->date().toString("dd.MM.yyyy"), c.result);
+            EXPECT_EQ(w.pickerText().text(), c.result);
+            test::clickIntoSection(*w.masked, c.click);
+            QTest::keyClick(w.masked, key);
+            QTest::keyClicks(w.masked, c.digits);
+            QTest::keyClick(w.masked, Qt::Key_Tab);
+            EXPECT_EQ(w.masked->maskText(), c.result);
+            EXPECT_EQ(refused.count() + maskedRefused.count(), 0);
+        }
+    }
+}
+
+// The masked field is emptied as any text is: all of it selected, Delete.
+TEST(DateTyping, MaskedFieldEmptiesWhenAllOfItIsDeleted)
+{
+    DateWindow w;
+    w.masked->setFocus();
+    w.masked->selectAll();
+    QTest::keyClick(w.masked, Qt::Key_Delete);
+    QTest::keyClick(w.masked, Qt::Key_Tab);
+    EXPECT_TRUE(w.masked->isEmptyDate());
+    // "5.3." in the empty field: this year's day.
+    test::clickIntoSection(*w.masked, DateSection::Day);
+    QTest::keyClicks(w.masked, "5. 3.");
+    QTest::keyClick(w.masked, Qt::Key_Tab);
+    EXPECT_EQ(w.masked->maskText(), QDate(QDate::currentDate().year(), 3, 5).toString("dd.MM.yyyy"));
 }
 
 // Half-typed, the picker shows what is still to come and changes nothing;
@@ -135,7 +244,15 @@ TEST(DateTyping, PickerShowsTheTypingUntilItEnds)
     EXPECT_EQ(w.pickerText().selectedText(), "12");
     QTest::keyClicks(w.picker, "01");
     EXPECT_EQ(w.pickerText().text(), "31.01.2024");
+    // With separators typed, only a separator moves on: the next digit
+    // would make the month too long rather than begin the year.
+    EXPECT_EQ(w.pickerText().cursorPosition(), 5);
+    QTest::keyClicks(w.picker, ". ");
     EXPECT_EQ(w.pickerText().selectedText(), "2024");
+    // A year of too many digits is shown whole, never cut.
+    QTest::keyClicks(w.picker, "20245");
+    EXPECT_EQ(w.pickerText().text(), "31.01.20245");
+    QTest::keyClick(w.picker, Qt::Key_Backspace);
     EXPECT_EQ(changed.count(), 0);
     w.other->setFocus();
     EXPECT_EQ(w.picker->date(), QDate(2024, 1, 31));
@@ -150,15 +267,19 @@ TEST(DateTyping, TabAndPasteTypeTheWholeDate)
     QTest::keyClick(w.other, Qt::Key_Tab);  // from the last field round to the first
     ASSERT_TRUE(w.picker->hasFocus());
     QTest::keyClicks(w.picker, "24.06.2023");
+    EXPECT_EQ(w.picker->date(), QDate(2024, 12, 13));  // taken on Enter, not before
+    QTest::keyClick(w.picker, Qt::Key_Return);
     EXPECT_EQ(w.picker->date(), QDate(2023, 6, 24));
 
     QSignalSpy refused(w.picker, &DateEdit::typedDateRefused);
     QGuiApplication::clipboard()->setText("30.02.2023");
     QTest::keyClick(w.picker, Qt::Key_V, Qt::ControlModifier);
+    QTest::keyClick(w.picker, Qt::Key_Return);
     EXPECT_EQ(w.picker->date(), QDate(2023, 6, 24));
     EXPECT_EQ(refused.count(), 1);
-    QGuiApplication::clipboard()->setText(" 01.03.2023 ");
+    QGuiApplication::clipboard()->setText(" 1. 3. 2023 ");
     QTest::keyClick(w.picker, Qt::Key_V, Qt::ControlModifier);
+    QTest::keyClick(w.picker, Qt::Key_Return);
     EXPECT_EQ(w.picker->date(), QDate(2023, 3, 1));
 }
 
