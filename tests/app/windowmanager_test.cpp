@@ -106,13 +106,14 @@ TEST_F(UnderWindowManager, ProgramMinimisedFromThePreviewComesBackWithIt)
     EXPECT_TRUE(QTest::qWaitFor([&] { return billOpened; }, 2000));
 }
 
-// Minimised from its own title bar and brought back from the task bar,
-// the main window lost the list's controls and name as well.
+// The program minimises its main window itself (as before the backup at
+// closing); brought back from the task bar, it had lost the list's
+// controls and name as well.
 TEST_F(UnderWindowManager, MainWindowBroughtBackKeepsTheInnerWindowsControls)
 {
     openList();
     ASSERT_TRUE(waitUntilMainShowsTheList()) << m_main->windowTitle().toStdString();
-    m_pager.minimise(m_main->winId());
+    m_main->showMinimized();
     ASSERT_TRUE(waitForState(*m_main, PagerClient::State::Iconic));
     m_pager.activate(m_main->winId());
     ASSERT_TRUE(waitForState(*m_main, PagerClient::State::Normal));
