@@ -207,7 +207,8 @@ QString ProposedVariableSymbol(const QString &number)
 TfFaktura::TfFaktura(TfMain &main) : QDialog(&main), m_main(main)
 {
     setObjectName(QStringLiteral("fFaktura"));
-    setWindowFlags(Qt::Window | Qt::WindowSystemMenuHint | Qt::WindowMaximizeButtonHint | Qt::WindowCloseButtonHint);
+    // A dialog's type: the window manager keeps it with the main window.
+    setWindowFlags(Qt::Dialog | Qt::WindowSystemMenuHint | Qt::WindowMinMaxButtonsHint | Qt::WindowCloseButtonHint);
     setMinimumSize(1024, 738);
     resize(1024, 768);
     buildHeader();

@@ -22,6 +22,7 @@
 #include "db/schema.h"
 #include "platform/formatstring.h"
 #include "platform/regionalsettings.h"
+#include "platform/widgets/windowowner.h"
 #include "services/leftovers.h"
 #include "services/ownfiles.h"
 #include "services/updatecheck.h"
@@ -90,6 +91,8 @@ TfMain::TfMain(QStringList arguments, QWidget *parent)
     pnlMain->resize(400, 40);
     m_actions = BuildMainMenu(*menuBar());
     connectMenu();
+    // Modal windows go down and come back with the window they belong to.
+    new platform::ModalWindowKeeper(*this);
     FormCreate();
 }
 
@@ -575,6 +578,16 @@ void TfMain::resizeEvent(QResizeEvent *event)
 {
     QMainWindow::resizeEvent(event);
     centerStatusPanel();
+}
+
+// Shown again by the window manager (back from minimised): the inner
+// window's controls in the menu bar and its name in the title come back,
+// once the inner windows have been shown again too.
+void TfMain::showEvent(QShowEvent *event)
+{
+    QMainWindow::showEvent(event);
+    if (event->spontaneous())
+        QTimer::singleShot(0, this, [this] { m_mdi.restoreMenuBarControls(); });
 }
 
 // Only the frame's own panel: the start menu centres its panel itself.

@@ -121,6 +121,7 @@ public:
 protected:
     void closeEvent(QCloseEvent *event) override;  // FormCloseQuery
     void resizeEvent(QResizeEvent *event) override;
+    void showEvent(QShowEvent *event) override;
 
 private:
     // StartupHost

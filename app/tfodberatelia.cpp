@@ -141,7 +141,8 @@ TfOdberatelia *TfOdberatelia::OpenInMdi(TfMain &main, AccountsOpener customerAcc
 void TfOdberatelia::OpenModal(TfMain &main, AccountsOpener customerAccounts)
 {
     QPointer<TfOdberatelia> window = new TfOdberatelia(main, std::move(customerAccounts));
-    window->setParent(&main, Qt::Window | Qt::WindowSystemMenuHint | Qt::WindowMaximizeButtonHint
+    // A dialog's type: the window manager keeps it with the main window.
+    window->setParent(&main, Qt::Dialog | Qt::WindowSystemMenuHint | Qt::WindowMinMaxButtonsHint
                                  | Qt::WindowCloseButtonHint);
     window->setAttribute(Qt::WA_DeleteOnClose);
     window->setWindowModality(Qt::ApplicationModal);

@@ -1,7 +1,9 @@
 // Opening, finding and closing the main window's MDI children by name.
 #include "platform/widgets/mdihost.h"
 
+#include <QMainWindow>
 #include <QMdiArea>
+#include <QMenuBar>
 #include <QMdiSubWindow>
 
 namespace bralvo::platform {
@@ -38,6 +40,27 @@ void MdiHost::maximizeOthers(const QString &closingName)
             frame->showMaximized();
         }
     }
+}
+
+void MdiHost::restoreMenuBarControls()
+{
+    QMdiSubWindow *frame = m_area.currentSubWindow();
+    auto *main = qobject_cast<QMainWindow *>(m_area.window());
+    QMenuBar *bar = main ? qobject_cast<QMenuBar *>(main->menuWidget()) : nullptr;
+    if (!frame || !bar || !frame->isVisible() || !frame->isMaximized() || bar->cornerWidget(Qt::TopLeftCorner)
+        || bar->cornerWidget(Qt::TopRightCorner))
+        return;
+    // Only a framed window turning maximised hands its controls over; the
+    // frame flag is put back after, which keeps them.
+    const bool frameless = frame->windowFlags().testFlag(Qt::FramelessWindowHint);
+    frame->setWindowFlag(Qt::FramelessWindowHint, false);
+    frame->showNormal();
+    frame->showMaximized();
+    if (frameless) {
+        frame->setWindowFlag(Qt::FramelessWindowHint, true);
+        frame->showMaximized();
+    }
+    m_area.setActiveSubWindow(frame);
 }
 
 int MdiHost::count() const

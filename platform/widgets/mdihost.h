@@ -29,6 +29,14 @@ public:
 
     int count() const;
 
+    // A maximised inner window puts its controls into the main window's
+    // menu bar, and its name into the main window's title, as it turns
+    // maximised; hidden with the main window (minimised) it takes them
+    // away, and a frameless one does not bring them back when shown again.
+    // When they are gone, the current inner window is maximised anew as it
+    // was opened, frame flags kept. Does nothing otherwise.
+    void restoreMenuBarControls();
+
     // Closes the frame that holds the child, so the frame goes with it;
     // a child outside any frame closes itself.
     static void closeFrameOf(QWidget &child);

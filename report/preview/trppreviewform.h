@@ -144,6 +144,7 @@ private:
     void restoreWindowState();
     // Closes the sub-window around the window, else the window itself.
     void closeWindow();
+    void joinOwner();
     void minimizeApplication();
     void restoreApplication();
 

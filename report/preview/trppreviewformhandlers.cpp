@@ -4,6 +4,7 @@
 
 #include "platform/messageboxseam.h"
 #include "platform/registryini.h"
+#include "platform/widgets/windowowner.h"
 #include "report/model/trpband.h"
 #include "report/model/trpoptions.h"
 #include "report/model/trpreport.h"
@@ -338,6 +339,7 @@ void TrpPreviewForm::restoreWindowState()
 void TrpPreviewForm::Show(bool modal, bool)
 {
     if (modal) {
+        joinOwner();
         exec();
         return;
     }
@@ -345,6 +347,7 @@ void TrpPreviewForm::Show(bool modal, bool)
     QMdiArea *area = PreviewMdiArea();
     if (!m_mdiChild || !area) {
         setAttribute(Qt::WA_DeleteOnClose);
+        joinOwner();
         show();
         return;
     }
@@ -357,6 +360,20 @@ void TrpPreviewForm::Show(bool modal, bool)
     else
         frame->show();
     area->setActiveSubWindow(frame);
+}
+
+// The window manager takes the window for a dialog of the window it was
+// opened from, so the two go down and come back together. Without any
+// (previews of a program that has no other window) it stays a plain
+// window with a task bar button of its own.
+void TrpPreviewForm::joinOwner()
+{
+    QMdiArea *area = PreviewMdiArea();
+    QWidget *owner = platform::OwnerWindowFor(*this, area ? area->window() : nullptr);
+    if (!owner)
+        return;
+    platform::MakeDialogType(*this);
+    platform::SetTransientOwner(*this, *owner);
 }
 
 QMdiSubWindow *TrpPreviewForm::SubWindow() const

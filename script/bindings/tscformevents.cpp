@@ -4,6 +4,7 @@
 
 #include "platform/messageboxseam.h"
 #include "platform/widgets/controlevents.h"
+#include "platform/widgets/windowowner.h"
 #include "script/bindings/tscformwindow.h"
 #include "script/runtimeerror.h"
 
@@ -253,6 +254,9 @@ int TscControlObject::ShowModal()
     m_modalResult = 0;
     m_failure = nullptr;
     TscControlObject *outer = std::exchange(runningModal(), this);
+    // A dialog's type for the run, so that a window manager keeps the form
+    // with the window it belongs to; its own type comes back after.
+    platform::MakeDialogType(*window);
     window->setWindowModality(Qt::ApplicationModal);
     window->show();
     // A handler of OnShow or OnActivate may have ended the run already.
@@ -267,6 +271,7 @@ int TscControlObject::ShowModal()
     window->hide();
     window->hooks.closeQuery = [this] { return closeQuery(); };
     window->setWindowModality(Qt::NonModal);
+    applyWindowFlags();
     if (m_failure)
         std::rethrow_exception(std::exchange(m_failure, nullptr));
     if (m_modalResult == 0)

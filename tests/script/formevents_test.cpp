@@ -13,6 +13,7 @@
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QTest>
+#include <QTimer>
 #include <gtest/gtest.h>
 
 namespace {
@@ -138,6 +139,25 @@ TEST(ScriptFormEvents, ApplicationMinimizesAndRestoresTheWindows)
     EXPECT_TRUE(form->isMinimized());
     run(QStringLiteral("begin\n  Application.Restore;\nend."));
     EXPECT_FALSE(form->isMinimized());
+}
+
+// A modal run makes the form a dialog-type window, which a window manager
+// keeps with the window it belongs to; shown alone later, it is a plain
+// window again.
+TEST(ScriptFormEvents, ModalFormIsADialogForItsRunOnly)
+{
+    Qt::WindowType during = Qt::Widget;
+    QTimer::singleShot(50, [&] {
+        if (QWidget *modal = QApplication::activeModalWidget()) {
+            during = modal->windowType();
+            modal->close();
+        }
+    });
+    auto script = run(QStringLiteral("var f: TForm;\nbegin\n  f := TForm.Create(nil);\n  f.ShowModal;\nend."));
+    QWidget *form = bralvo::script::firstScriptForm();
+    ASSERT_NE(form, nullptr);
+    EXPECT_EQ(during, Qt::Dialog);
+    EXPECT_EQ(form->windowType(), Qt::Window);
 }
 
 } // namespace

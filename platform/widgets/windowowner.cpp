@@ -1,0 +1,139 @@
+#include "platform/widgets/windowowner.h"
+
+#include <QApplication>
+#include <QEvent>
+#include <QPointer>
+#include <QTimer>
+#include <QWidget>
+#include <QWindow>
+#include <QWindowStateChangeEvent>
+
+namespace bralvo::platform {
+
+namespace {
+
+bool isOwnable(const QWidget &w)
+{
+    switch (w.windowType()) {
+    case Qt::Popup:
+    case Qt::ToolTip:
+    case Qt::SplashScreen:
+    case Qt::Desktop:
+        return false;
+    default:
+        return w.isWindow();
+    }
+}
+
+// A candidate owner: a shown window that is not the window nor inside it.
+QWidget *usableOwner(const QWidget &window, QWidget *candidate)
+{
+    if (!candidate)
+        return nullptr;
+    candidate = candidate->window();
+    if (candidate == &window || window.isAncestorOf(candidate) || !candidate->isVisible())
+        return nullptr;
+    return candidate;
+}
+
+void restore(QWidget &w)
+{
+    w.setWindowState(w.windowState() & ~Qt::WindowMinimized);
+    w.show();
+}
+
+} // namespace
+
+QWidget *OwnerWindowFor(const QWidget &window, QWidget *fallback)
+{
+    for (QWidget *candidate : {QApplication::activeModalWidget(), QApplication::activeWindow(), fallback})
+        if (QWidget *owner = usableOwner(window, candidate))
+            return owner;
+    return nullptr;
+}
+
+void MakeDialogType(QWidget &window)
+{
+    Qt::WindowFlags flags = window.windowFlags();
+    if ((flags & Qt::WindowType_Mask) != Qt::Window)
+        return;
+    // A plain window without chosen buttons has them all; a dialog would not.
+    if (!(flags & Qt::CustomizeWindowHint))
+        flags |= Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinMaxButtonsHint
+                 | Qt::WindowCloseButtonHint;
+    const Qt::WindowStates state = window.windowState();
+    window.setWindowFlags((flags & ~Qt::WindowType_Mask) | Qt::Dialog);
+    window.setWindowState(state);
+}
+
+void SetTransientOwner(QWidget &window, const QWidget &owner)
+{
+    window.winId();  // the native windows must exist to be linked
+    QWidget *top = owner.window();
+    top->winId();
+    window.windowHandle()->setTransientParent(top->windowHandle());
+}
+
+ModalWindowKeeper::ModalWindowKeeper(QWidget &mainWindow) : QObject(&mainWindow), m_mainWindow(mainWindow)
+{
+    qApp->installEventFilter(this);
+}
+
+ModalWindowKeeper::~ModalWindowKeeper()
+{
+    qApp->removeEventFilter(this);
+}
+
+bool ModalWindowKeeper::eventFilter(QObject *watched, QEvent *event)
+{
+    const QEvent::Type type = event->type();
+    if (type != QEvent::Show && type != QEvent::WindowActivate && type != QEvent::WindowStateChange)
+        return false;
+    if (!watched->isWidgetType())
+        return false;
+    auto &w = static_cast<QWidget &>(*watched);
+    if (!isOwnable(w))
+        return false;
+    if (type == QEvent::Show) {
+        // Sent before the window maps, while the link can still be set.
+        if (w.isModal() && !w.parentWidget())
+            ownModalWindow(w);
+    } else if (type == QEvent::WindowActivate
+               || (static_cast<QWindowStateChangeEvent *>(event)->oldState() & Qt::WindowMinimized
+                   && !w.isMinimized())) {
+        bringBackModalWindow(w);
+    }
+    return false;
+}
+
+void ModalWindowKeeper::ownModalWindow(QWidget &window)
+{
+    if (QWidget *owner = OwnerWindowFor(window, &m_mainWindow))
+        SetTransientOwner(window, *owner);
+}
+
+void ModalWindowKeeper::bringBackModalWindow(QWidget &blocked)
+{
+    QWidget *modal = QApplication::activeModalWidget();
+    if (!modal || modal == &blocked || modal->isAncestorOf(&blocked) || !modal->isMinimized())
+        return;
+    // After the event: the window manager may still be restoring the
+    // blocked window.
+    QTimer::singleShot(0, modal, [modal = QPointer<QWidget>(modal)] {
+        if (!modal || !modal->isModal() || !modal->isMinimized())
+            return;
+        // The windows it belongs to first, so that it comes back on top.
+        QList<QWidget *> chain;
+        for (QWindow *w = modal->windowHandle(); w; w = w->transientParent())
+            for (QWidget *top : QApplication::topLevelWidgets())
+                if (top->windowHandle() == w)
+                    chain.prepend(top);
+        for (QWidget *w : chain)
+            if (w->isMinimized())
+                restore(*w);
+        modal->raise();
+        modal->activateWindow();
+    });
+}
+
+} // namespace bralvo::platform

@@ -1,0 +1,53 @@
+// Top-level windows and the window each belongs to. A window manager
+// minimises, restores and stacks a window together with the window it is
+// transient for, and on X11 only a dialog-type window carries that link
+// (WM_TRANSIENT_FOR). A modal window without it floats free: minimised
+// from it, the program came back without it and took no click.
+#pragma once
+
+#include <QObject>
+
+class QWidget;
+
+namespace bralvo::platform {
+
+// The window that a window about to open belongs to: the modal window on
+// top, else the active window, else fallback. Never window itself nor a
+// window inside it; nullptr when there is none.
+QWidget *OwnerWindowFor(const QWidget &window, QWidget *fallback = nullptr);
+
+// The window's type becomes a dialog's (so it can be transient for
+// another), keeping the title bar's buttons a plain window has and the
+// window's state. Changes nothing on a window of another type; hides a
+// shown window, as every change of window flags does.
+void MakeDialogType(QWidget &window);
+
+// Makes window transient for owner's window. The window manager reads the
+// link when the window is shown: call it before showing.
+void SetTransientOwner(QWidget &window, const QWidget &owner);
+
+// While it lives, for the whole application:
+// - a modal window shown without a parent widget becomes transient for
+//   the window it belongs to (OwnerWindowFor, with the main window as
+//   fallback);
+// - when a window that the modal window blocks is activated or comes back
+//   from minimised while the modal window is minimised, the modal window
+//   and the minimised windows it belongs to come back too, the modal one
+//   on top and active: the program never waits on a window that cannot be
+//   seen.
+class ModalWindowKeeper : public QObject {
+public:
+    explicit ModalWindowKeeper(QWidget &mainWindow);
+    ~ModalWindowKeeper() override;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    void ownModalWindow(QWidget &window);
+    void bringBackModalWindow(QWidget &blocked);
+
+    QWidget &m_mainWindow;
+};
+
+} // namespace bralvo::platform

@@ -1,0 +1,124 @@
+// The program under a real window manager (run through
+// tests/support/xvfb-openbox.sh with QT_QPA_PLATFORM=xcb): what a task
+// bar does to its windows goes through the manager, as on a desktop.
+#include "tests/app/billdocumentsfixture.h"
+#include "tests/support/pagerclient.h"
+
+#include "report/model/trpresources.h"
+#include "report/preview/reportwindows.h"
+#include "report/preview/trppreviewform.h"
+
+#include <QGuiApplication>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenuBar>
+#include <QToolButton>
+
+namespace bralvo::test {
+namespace {
+
+class UnderWindowManager : public BillDocumentsFixture {
+protected:
+    void SetUp() override
+    {
+        ASSERT_EQ(QGuiApplication::platformName(), QStringLiteral("xcb"));
+        ASSERT_TRUE(m_pager.error().isEmpty()) << m_pager.error().toStdString();
+        ASSERT_FALSE(m_pager.windowManagerName().isEmpty()) << "no window manager runs on the display";
+        report::installReportWindows();
+        report::installPreviewWindow();
+        BillDocumentsFixture::SetUp();
+        report::GetResources().LoadFromFile(QStringLiteral(BRALVO_SOURCE_DIR "/app/languages/Bralvo - SK.flng"));
+        m_main->showMaximized();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(m_main.get()));
+    }
+    void TearDown() override
+    {
+        report::GetResources().LoadEnglish();
+        BillDocumentsFixture::TearDown();
+    }
+
+    // Waits until the manager shows the window in that state.
+    bool waitForState(QWidget &window, PagerClient::State state)
+    {
+        return QTest::qWaitFor([&] { return m_pager.state(window.winId()) == state; }, 5000);
+    }
+    // The bill list's name in the main window's title and its controls in
+    // the menu bar, as the maximised list puts them there.
+    bool mainShowsTheList() const
+    {
+        QWidget *corner = m_main->menuBar()->cornerWidget(Qt::TopLeftCorner);
+        return m_main->windowTitle().contains(QString::fromUtf8("[Správa faktúr]")) && corner
+               && corner->isVisible();
+    }
+    bool waitUntilMainShowsTheList() const
+    {
+        return QTest::qWaitFor([&] { return mainShowsTheList(); }, 2000);
+    }
+
+    PagerClient m_pager;
+};
+
+// The preview went down with the program, but a click on the program's
+// task bar button brought back the main window alone: the modal preview
+// stayed minimised and the program took no click until the preview was
+// found. The main window's title had lost the bill list's name.
+TEST_F(UnderWindowManager, ProgramMinimisedFromThePreviewComesBackWithIt)
+{
+    app::TfZoznamFaktur &list = openList();
+    ASSERT_TRUE(waitUntilMainShowsTheList()) << m_main->windowTitle().toStdString();
+
+    bool previewShown = false, previewBack = false;
+    onModal("TrpPreviewForm", [&](QWidget &preview) {
+        previewShown = QTest::qWaitForWindowExposed(&preview);
+        EXPECT_EQ(m_pager.transientFor(preview.winId()), m_main->winId());
+        m_pager.minimise(preview.winId());
+        EXPECT_TRUE(waitForState(preview, PagerClient::State::Iconic));
+        EXPECT_TRUE(waitForState(*m_main, PagerClient::State::Iconic));
+
+        m_pager.activate(m_main->winId());
+        EXPECT_TRUE(waitForState(*m_main, PagerClient::State::Normal));
+        previewBack = waitForState(preview, PagerClient::State::Normal)
+                      && QTest::qWaitFor([&] { return m_pager.viewable(preview.winId()) && preview.isActiveWindow(); },
+                                         5000);
+        EXPECT_TRUE(waitUntilMainShowsTheList()) << m_main->windowTitle().toStdString();
+        // The user closes it; a preview left hidden is closed all the same.
+        if (previewBack)
+            QTest::mouseClick(static_cast<report::TrpPreviewForm &>(preview).CancelB, Qt::LeftButton);
+        if (preview.isVisible())
+            preview.close();
+    });
+    list.bitTlacitZoznamFaktur->click();
+    ASSERT_TRUE(previewShown);
+    EXPECT_TRUE(previewBack) << "the preview stayed minimised";
+    EXPECT_TRUE(waitUntilMainShowsTheList()) << m_main->windowTitle().toStdString();
+
+    // The program answers again: the list's button opens a new bill.
+    bool billOpened = false;
+    onModal("fFaktura", [&](QWidget &bill) {
+        billOpened = true;
+        // The editor too goes down and comes back with the main window.
+        EXPECT_EQ(m_pager.transientFor(bill.winId()), m_main->winId());
+        editor().setModified(false);
+        editor().reject();
+    });
+    ASSERT_TRUE(list.bitPridatFakturu->text().startsWith(QString::fromUtf8("Vytvoriť novú faktúru")));
+    QTest::mouseClick(list.bitPridatFakturu, Qt::LeftButton);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return billOpened; }, 2000));
+}
+
+// The program minimises its main window itself (as before the backup at
+// closing); brought back from the task bar, it had lost the list's
+// controls and name as well.
+TEST_F(UnderWindowManager, MainWindowBroughtBackKeepsTheInnerWindowsControls)
+{
+    openList();
+    ASSERT_TRUE(waitUntilMainShowsTheList()) << m_main->windowTitle().toStdString();
+    m_main->showMinimized();
+    ASSERT_TRUE(waitForState(*m_main, PagerClient::State::Iconic));
+    m_pager.activate(m_main->winId());
+    ASSERT_TRUE(waitForState(*m_main, PagerClient::State::Normal));
+    EXPECT_TRUE(waitUntilMainShowsTheList()) << m_main->windowTitle().toStdString();
+}
+
+} // namespace
+} // namespace bralvo::test

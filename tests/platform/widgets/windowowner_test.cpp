@@ -1,0 +1,134 @@
+// Modal windows and the windows they belong to: a modal window opened
+// without a parent is linked to the window on top, and a blocked window
+// coming back brings the minimised modal window back with it.
+#include "platform/widgets/windowowner.h"
+
+#include <QApplication>
+#include <QDialog>
+#include <QTest>
+#include <QTimer>
+#include <QWindow>
+#include <gtest/gtest.h>
+
+using namespace bralvo::platform;
+
+namespace {
+
+struct ShownMain {
+    QWidget window;
+    ModalWindowKeeper *keeper = new ModalWindowKeeper(window);
+    ShownMain()
+    {
+        window.show();
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(&window));
+        QApplication::setActiveWindow(&window);
+    }
+};
+
+// Runs action inside the next modal window's own loop.
+void inNextModal(std::function<void(QWidget &)> action)
+{
+    auto *timer = new QTimer;
+    timer->setInterval(5);
+    QObject::connect(timer, &QTimer::timeout, [timer, action] {
+        QWidget *modal = QApplication::activeModalWidget();
+        if (!modal || !modal->isVisible())
+            return;
+        timer->deleteLater();
+        timer->stop();
+        action(*modal);
+    });
+    timer->start();
+}
+
+} // namespace
+
+TEST(ModalWindowKeeper, ModalWindowWithoutParentBelongsToTheWindowOnTop)
+{
+    ShownMain main;
+    QDialog outer, inner, modeless;
+    QWindow *outerOwner = nullptr, *innerOwner = nullptr, *modelessOwner = nullptr;
+    inNextModal([&](QWidget &) {
+        outerOwner = outer.windowHandle()->transientParent();
+        inNextModal([&](QWidget &) {
+            innerOwner = inner.windowHandle()->transientParent();
+            inner.accept();
+        });
+        inner.exec();
+        modeless.show();  // no link: it is not modal
+        modelessOwner = modeless.windowHandle()->transientParent();
+        modeless.hide();
+        outer.accept();
+    });
+    outer.exec();
+    EXPECT_EQ(outerOwner, main.window.windowHandle());
+    EXPECT_EQ(innerOwner, outer.windowHandle());
+    EXPECT_EQ(modelessOwner, nullptr);
+}
+
+TEST(ModalWindowKeeper, BlockedWindowComingBackBringsTheMinimisedModalWindowBack)
+{
+    enum class Back { Activated, Restored };
+    for (const Back back : {Back::Activated, Back::Restored}) {
+        SCOPED_TRACE(back == Back::Activated ? "activated" : "restored");
+        ShownMain main;
+        QDialog modal(&main.window);
+        modal.setWindowModality(Qt::ApplicationModal);
+        modal.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&modal));
+        modal.showMinimized();
+        if (back == Back::Activated) {
+            QEvent activate(QEvent::WindowActivate);
+            QApplication::sendEvent(&main.window, &activate);
+        } else {
+            main.window.showMinimized();
+            main.window.showNormal();
+        }
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !modal.isMinimized(); }, 1000));
+        EXPECT_FALSE(main.window.isMinimized());
+        modal.hide();
+    }
+}
+
+// A minimised window that blocks nothing stays down when another window
+// is activated.
+TEST(ModalWindowKeeper, NothingComesBackWithoutABlockedWindow)
+{
+    ShownMain main;
+    QDialog other;
+    other.show();
+    other.showMinimized();
+    QEvent activate(QEvent::WindowActivate);
+    QApplication::sendEvent(&main.window, &activate);
+    QApplication::processEvents();
+    EXPECT_TRUE(other.isMinimized());
+}
+
+TEST(WindowOwner, PlainWindowBecomesADialogWithItsButtonsAndState)
+{
+    QWidget window(nullptr, Qt::Window);
+    window.setWindowState(Qt::WindowMaximized);
+    MakeDialogType(window);
+    EXPECT_EQ(window.windowType(), Qt::Dialog);
+    EXPECT_TRUE(window.windowFlags().testFlag(Qt::WindowMinimizeButtonHint));
+    EXPECT_TRUE(window.windowFlags().testFlag(Qt::WindowMaximizeButtonHint));
+    EXPECT_TRUE(window.windowFlags().testFlag(Qt::WindowCloseButtonHint));
+    EXPECT_TRUE(window.windowState().testFlag(Qt::WindowMaximized));
+
+    QWidget tool(nullptr, Qt::Tool);
+    MakeDialogType(tool);
+    EXPECT_EQ(tool.windowType(), Qt::Tool);
+}
+
+TEST(WindowOwner, OwnerIsNeverTheWindowItself)
+{
+    QWidget main;
+    main.show();
+    QApplication::setActiveWindow(&main);
+    QDialog dialog;
+    EXPECT_EQ(OwnerWindowFor(dialog), &main);
+    EXPECT_EQ(OwnerWindowFor(main, &main), nullptr);
+    QWidget hidden;
+    QApplication::setActiveWindow(nullptr);
+    EXPECT_EQ(OwnerWindowFor(dialog, &hidden), nullptr);  // a hidden window owns nothing
+}
