@@ -188,22 +188,29 @@ TEST_F(StorePrinting, ACustomPaperComesOutOnItsOwnSize)
 
 // What the user reads when the server refuses a job: the program's own
 // text for each kind of refusal, with the printer and the server's reason.
+// A printer that takes no jobs and whose administrator gave no reason
+// gets the text without one (the server's refusal says no more).
 TEST_F(StorePrinting, RefusedJobsAreToldInTheProgramsTextsWithTheServersReason)
 {
     report->EngineOptions()->SetNewSilentMode(simReThrow);
     struct Case {
         const char *printer;
         int text;
+        bool serversWords;
     };
     // "Secret" wants a password for its jobs, "Locked" for its whole
     // resource (cupsd.conf's <Location>), as servers usually ask.
-    const Case cases[] = {{"Closed", 622}, {"Secret", 623}, {"Locked", 623}};
+    const Case cases[] = {{"Closed", 634, false}, {"Secret", 623, true}, {"Locked", 623, true}};
     for (const Case &c : cases) {
         SCOPED_TRACE(c.printer);
         report->PrintOptions()->SetPrinter(QString::fromLatin1(c.printer));
         const QString shown = printedError();
         // The text with the reason left empty, then the server's words.
         const QString text = services::FillPlaceholders(services::MessageText(c.text), {c.printer, QString()});
+        if (!c.serversWords) {
+            EXPECT_EQ(shown, text);
+            continue;
+        }
         EXPECT_TRUE(shown.startsWith(text)) << shown.toStdString();
         // The server's own words follow, in the language libcups speaks.
         EXPECT_GT(shown.size(), text.size() + 5) << shown.toStdString();
