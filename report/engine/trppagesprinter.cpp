@@ -63,8 +63,8 @@ void SelectReportPrinter(const TrpReport &report)
     const int index = printers.IndexOf(report.PrintOptions()->Printer());
     if (index >= 0)
         printers.SetPrinterIndex(index);
-    else if (TrpCustomPrinter *current = printers.GetCurrentPrinter())
-        current->EnsureInitialized();  // asks the server again when it failed
+    else if (TrpCustomPrinter *current = printers.GetCurrentPrinter(); current && !current->Initialized())
+        current->EnsureInitialized();  // asks the server again
 }
 
 void HandlePrintWarning(const TrpReport *report, const QString &text)
