@@ -58,6 +58,9 @@ constexpr AddedText addedTexts[] = {
           "programu."},
     {631, "Tlačová úloha nie je otvorená."},
     {632, "Stranu %s sa nepodarilo načítať."},
+    {633, "Tlačový server %s prestal odpovedať počas odosielania úlohy pre tlačiareň \"%s\". Úloha nemusí "
+          "byť úplná: skontrolujte frontu tlačiarne a tlač podľa potreby zopakujte."},
+    {634, "Tlačiareň \"%s\" teraz neprijíma úlohy. Vyberte inú tlačiareň alebo tlač skúste neskôr."},
 
     // Database servers and mail: 640-659
     {640, "Poštový server odpovedal: %s"},

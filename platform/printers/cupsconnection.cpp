@@ -2,6 +2,7 @@
 #include "platform/printers/cupsconnection.h"
 
 #include "platform/printers/cupsjob.h"
+#include "platform/printers/sockettraffic.h"
 
 #include <QCoreApplication>
 #include <QCursor>
@@ -43,6 +44,8 @@ CupsConnection::CupsConnection(const QString &printer)
                           kConnectMs, nullptr);
     if (!m_http)
         throw PrinterError(PrinterError::Kind::ServerUnreachable, printer, printServerName());
+    m_traffic = socketTraffic(httpGetFd(m_http));
+    m_quiet.start();
     httpSetTimeout(m_http, kPollSeconds, &CupsConnection::onWait, this);
 }
 
@@ -57,12 +60,24 @@ CupsConnection::~CupsConnection()
 int CupsConnection::onWait(http_t *, void *self)
 {
     auto *c = static_cast<CupsConnection *>(self);
-    if (c->m_clock.elapsed() >= kAnswerMs) {
+    // A server that let one wait run out is not waited for again (libcups
+    // may retry on the same connection).
+    if (c->m_silent || c->quietTooLong()) {
         c->m_silent = true;
         return 0;
     }
     c->showBusy();
     return 1;
+}
+
+bool CupsConnection::quietTooLong()
+{
+    const quint64 traffic = socketTraffic(httpGetFd(m_http));
+    if (traffic != m_traffic) {
+        m_traffic = traffic;
+        m_quiet.restart();
+    }
+    return m_quiet.elapsed() >= kAnswerMs;
 }
 
 void CupsConnection::showBusy()

@@ -1,8 +1,9 @@
 // One connection to the print server on which no wait is endless: the
 // connection is made within kConnectMs, and every later wait for the
 // server (an answer, room to send) gives up once kAnswerMs have passed
-// since the connection was made. A server that takes the connection and
-// never answers is thus told from one that cannot be reached.
+// with no byte moving either way. A server that takes the connection and
+// never answers is thus told from one that cannot be reached, while a
+// large document over a slow link goes out for as long as it moves.
 //
 // While it waits, the connection keeps the program's window alive: on
 // the main thread of a GUI application pending events other than user
@@ -32,7 +33,8 @@ public:
     CupsConnection &operator=(const CupsConnection &) = delete;
 
     http_t *http() const { return m_http; }
-    // The server let a wait run out: it did not answer.
+    // The server let a wait run out: it did not answer. Once silent, the
+    // connection holds no answer that can be trusted.
     bool silent() const { return m_silent; }
     // The error of the libcups call that just failed: ServerSilent when
     // the server did not answer, else the server's last answer.
@@ -40,10 +42,14 @@ public:
 
 private:
     static int onWait(http_t *http, void *self);
+    // Whether kAnswerMs passed without a byte moving.
+    bool quietTooLong();
     void showBusy();
 
     http_t *m_http = nullptr;
-    QElapsedTimer m_clock;
+    QElapsedTimer m_clock;  // since the connection was made
+    QElapsedTimer m_quiet;  // since bytes last moved
+    quint64 m_traffic = 0;
     bool m_silent = false;
     bool m_cursorSet = false;
 };

@@ -5,6 +5,7 @@
 #include "platform/printers/printererror.h"
 
 #include <QFile>
+#include <QStringList>
 
 #include <cups/cups.h>
 
@@ -29,12 +30,32 @@ QString englishText(PrinterError::Kind kind, const QString &printer, const QStri
         return QStringLiteral("The print server %1 cannot be reached.").arg(reason);
     case Kind::ServerSilent:
         return QStringLiteral("The print server %1 does not answer.").arg(reason);
+    case Kind::StoppedAnswering:
+        return QStringLiteral("The print server %1 stopped answering while the job for \"%2\" "
+                              "went out; the job may be incomplete.")
+            .arg(reason, printer);
     case Kind::Stopped:
         return QStringLiteral("The printer \"%1\" is stopped; the job waits in its queue: %2")
             .arg(printer, reason);
     default:
         return QStringLiteral("The printer \"%1\" did not accept the job: %2").arg(printer, reason);
     }
+}
+
+// What the server writes into printer-state-message by itself when a
+// printer is paused or rejects jobs without a reason given: no reason.
+bool serversOwnWords(QString message)
+{
+    static const QStringList words = {
+        QStringLiteral("Paused"),          QStringLiteral("Rejecting Jobs"),
+        QStringLiteral("Stopped"),         QStringLiteral("Printer paused"),
+        QStringLiteral("Printer stopped"), QStringLiteral("Not accepting jobs"),
+        QStringLiteral("Accepting Jobs"),  QStringLiteral("Ready"),
+        QStringLiteral("Idle"),
+    };
+    if (message.endsWith(u'.'))
+        message.chop(1);
+    return words.contains(message.trimmed(), Qt::CaseInsensitive);
 }
 
 QByteArray printerUri(const QByteArray &printer)
@@ -67,6 +88,8 @@ CupsPrinterState readState(CupsConnection &connection, const QByteArray &printer
         state.accepting = ippGetBoolean(a, 0);
     if (ipp_attribute_t *a = ippFindAttribute(response, "printer-state-message", IPP_TAG_TEXT))
         state.message = QString::fromUtf8(ippGetString(a, 0, nullptr)).trimmed();
+    if (serversOwnWords(state.message))
+        state.message.clear();
     ippDelete(response);
     return state;
 }
@@ -168,16 +191,49 @@ struct CupsRawJob::State {
     // The refusal of a printer that does not accept jobs carries the
     // reason its administrator gave, when there is one.
     [[noreturn]] void refused();
-    // Cancels the job and throws the server's last answer.
+    // Cancels the job and throws the server's last answer; a server that
+    // went quiet once the job existed may hold part of it.
     [[noreturn]] void fail()
     {
-        const PrinterError error = connection->lastError(QString::fromUtf8(printer));
+        PrinterError error = connection->lastError(QString::fromUtf8(printer));
+        if (open && connection->silent())
+            error = stoppedAnswering();
         abandon();
         throw error;
     }
+    PrinterError stoppedAnswering() const
+    {
+        return PrinterError(PrinterError::Kind::StoppedAnswering, QString::fromUtf8(printer),
+                            printServerName());
+    }
     // Sends the document in pieces and closes it.
     void send(const QByteArray &bytes);
+    // Ends the document; throws unless the server confirmed it whole.
+    void confirm();
 };
+
+// Only the server's own answer to the finished document confirms it: a
+// status left from an earlier call, or read after a wait gave up, does
+// not.
+void CupsRawJob::State::confirm()
+{
+    const QByteArray resource = "/printers/" + printer;
+    ipp_t *response = httpWrite2(http, "", 0) >= 0 && !connection->silent()
+                          ? cupsGetResponse(http, resource.constData())
+                          : nullptr;
+    const bool taken = response && !connection->silent()
+                       && ippGetStatusCode(response) <= IPP_STATUS_OK_CONFLICTING;
+    ippDelete(response);
+    if (taken)
+        return;
+    if (!response && cupsLastError() <= IPP_STATUS_OK_CONFLICTING) {
+        // No answer and no error of the server's: the connection broke.
+        const PrinterError error = stoppedAnswering();
+        abandon();
+        throw error;
+    }
+    fail();
+}
 
 void CupsRawJob::State::send(const QByteArray &bytes)
 {
@@ -187,8 +243,7 @@ void CupsRawJob::State::send(const QByteArray &bytes)
         if (cupsWriteRequestData(http, bytes.constData() + at, size_t(n)) != HTTP_STATUS_CONTINUE)
             fail();
     }
-    if (cupsFinishDocument(http, printer.constData()) > IPP_STATUS_OK_CONFLICTING)
-        fail();
+    confirm();
     close();
 }
 
@@ -214,10 +269,11 @@ void CupsRawJob::State::refused()
 {
     PrinterError error = connection->lastError(QString::fromUtf8(printer));
     if (error.kind() == PrinterError::Kind::NotAccepting) {
+        // The server's refusal says only that the printer takes no jobs:
+        // the reason is the administrator's, or there is none.
         try {
             const CupsPrinterState state = readState(*connection, printer);
-            if (!state.message.isEmpty())
-                error = PrinterError(error.kind(), error.printer(), state.message);
+            error = PrinterError(error.kind(), error.printer(), state.message);
         } catch (const PrinterError &) {
             // the server's own refusal is the reason then
         }
@@ -254,9 +310,7 @@ int CupsRawJob::finish()
 {
     if (!isOpen())
         throw PrinterError(QStringLiteral("No print job is open."));
-    const ipp_status_t status = cupsFinishDocument(m_state->http, m_state->printer.constData());
-    if (status > IPP_STATUS_OK_CONFLICTING)
-        m_state->fail();
+    m_state->confirm();
     const int id = m_state->jobId;
     m_state.reset();
     return id;

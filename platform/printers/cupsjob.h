@@ -2,9 +2,12 @@
 // passes to the device unchanged (dot-matrix output); a document job
 // sends a finished file (the PDF of a drawn job) with job options.
 // Failures of the server throw PrinterError with its Kind and reason; no
-// call waits longer on the server than CupsConnection allows. A printer
-// that does not accept jobs is refused with the reason its administrator
-// gave (printer-state-message) when there is one.
+// call waits on a silent server longer than CupsConnection allows. A job
+// counts as queued only once the server confirmed its whole document; a
+// server that stops answering while the document goes out throws
+// Kind::StoppedAnswering (the job may be incomplete). A printer that does
+// not accept jobs is refused with the reason its administrator gave
+// (printer-state-message) when there is one.
 //
 // States of a raw job: created -> begin() -> write()* -> finish() or
 // cancel(). Every failure throws PrinterError with the server's message;
@@ -30,7 +33,8 @@ public:
     // Creates the job on `printer` named `title` and opens its document.
     void begin(const QString &printer, const QString &title);
     void write(const QByteArray &bytes);  // nothing for empty bytes
-    // Closes the document; the job is then queued. Returns its id.
+    // Closes the document; once the server confirmed it whole the job is
+    // queued. Returns its id.
     int finish();
     void cancel();  // nothing when no job is open
     bool isOpen() const;
@@ -59,7 +63,9 @@ void cancelJob(const QString &printer, int jobId);
 struct CupsPrinterState {
     bool stopped = false;    // jobs are taken but wait in the queue
     bool accepting = true;   // new jobs are taken at all
-    QString message;         // printer-state-message: the administrator's reason
+    // printer-state-message: the administrator's reason; empty when the
+    // server's own words stand there ("Paused", "Rejecting Jobs")
+    QString message;
 };
 
 // Throws PrinterError when the server cannot tell.

@@ -21,13 +21,16 @@ public:
         NeedsAuthentication,  // the server wants a user and password
         Refused,              // any other refusal of the server
         Stopped,              // the job was queued, but the printer is stopped
+        StoppedAnswering,     // the server stopped answering while the job's
+                              // document went out: it may be incomplete
     };
 
     using bralvo::Error::Error;
     // The English text: "The printer "<printer>" did not accept the job:
     // <reason>", or that the server cannot be reached or does not answer
-    // (the reason is then the server's name), or that the printer is
-    // stopped (the reason is its administrator's).
+    // (the reason is then the server's name, also when it stopped
+    // answering during a job), or that the printer is stopped (the
+    // reason is its administrator's).
     PrinterError(Kind kind, const QString &printer, const QString &reason);
     // The same failure told in another text.
     PrinterError(const PrinterError &other, const QString &userText);

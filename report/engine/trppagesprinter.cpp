@@ -8,11 +8,13 @@
 #include "report/engine/trpprinters.h"
 #include "report/model/trpenginebases.h"
 #include "report/model/trpnumberbounds.h"
+#include "report/model/reporterror.h"
 #include "report/model/trpoptions.h"
 #include "report/model/trppage.h"
 #include "report/model/trpreport.h"
 #include "report/model/trpresources.h"
 #include "report/model/trputils.h"
+#include "services/messages.h"
 #include "services/uitexts.h"
 
 #include <QCoreApplication>
@@ -56,9 +58,28 @@ void SetPrintDialogRunner(TrpPrintDialogRunner runner)
 
 void SelectReportPrinter(const TrpReport &report)
 {
-    const int index = rpPrinters().IndexOf(report.PrintOptions()->Printer());
+    TrpPrinters &printers = rpPrinters();
+    printers.ReadAgainIfEmpty();
+    const int index = printers.IndexOf(report.PrintOptions()->Printer());
     if (index >= 0)
-        rpPrinters().SetPrinterIndex(index);
+        printers.SetPrinterIndex(index);
+    else if (TrpCustomPrinter *current = printers.GetCurrentPrinter(); current && !current->Initialized())
+        current->EnsureInitialized();  // asks the server again
+}
+
+void HandlePrintWarning(const TrpReport *report, const QString &text)
+{
+    const TrpSilentMode mode = report ? report->EngineOptions()->NewSilentMode() : simMessageBoxes;
+    switch (mode) {
+    case simMessageBoxes:
+        // The job went out: a warning, not an error.
+        services::ShowMessageBox(text, services::kMbWarning);
+        break;
+    case simReThrow:
+        throw ReportError(text);
+    case simSilent:
+        break;
+    }
 }
 
 int PrintFit(double a, double b)
@@ -95,6 +116,8 @@ QString NoPrintersText()
 
 bool TrpPagesPrinter::Print()
 {
+    // A print server that was down or silent may be back.
+    rpPrinters().ReadAgainIfEmpty();
     if (!rpPrinters().HasPhysicalPrinters()) {
         // No printers may only mean that the print server is down.
         ShowLibraryErrorBox(NoPrintersText());
@@ -122,6 +145,7 @@ bool TrpPagesPrinter::Print()
         m_dialogDuplex = *duplex;
     }
     m_printer = rpPrinters().GetCurrentPrinter();
+    m_printer->TakeWarning();  // an earlier print's, told already
     QString error;
     try {
         if (options.PrintMode() != pmDefault) {
@@ -161,8 +185,12 @@ bool TrpPagesPrinter::Print()
         m_report.OnAfterPrintReport(&m_report);
     setCopyNo(0);
     options.assign(saved);
-    if (error.isEmpty())
+    const QString warning = m_printer->TakeWarning();
+    if (error.isEmpty()) {
+        if (!warning.isEmpty())
+            HandlePrintWarning(&m_report, warning);
         return true;
+    }
     HandleReportError(&m_report, error);
     return false;
 }

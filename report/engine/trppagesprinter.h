@@ -50,13 +50,21 @@ using TrpPrintDialogRunner =
 void SetPrintDialogRunner(TrpPrintDialogRunner runner);
 
 // Makes the printer named in PrintOptions.Printer current when the list
-// knows it; otherwise nothing.
+// knows it; the printer that is then current is read from the server
+// when that failed before. A list that found no printer is read anew
+// first: the print server may be back.
 void SelectReportPrinter(const TrpReport &report);
 
 // What printing says when the list holds no printer: that the print
 // server cannot be reached or did not answer when the list was read,
 // else "clNoPrinters".
 QString NoPrintersText();
+
+// Tells what a print that went out left to know (jobs wait in a stopped
+// printer's queue), by the report's EngineOptions.NewSilentMode: a
+// warning box, nothing, or throw ReportError(Text). A null report shows
+// the box.
+void HandlePrintWarning(const TrpReport *report, const QString &text);
 
 // Fit(A, B): how many B fit along A, one more when the rest is 11 mm or
 // more, else A / B rounded (halves to even).
@@ -71,9 +79,11 @@ public:
     // "No printers installed on your system" box), the dialog was
     // cancelled, or the job failed: a failure (a refused job, a printer
     // error) cancels what was queued and goes to the user through
-    // HandleReportError. True otherwise, also after Terminated.
-    // OnAfterPrintReport fires and PrintOptions are restored in every
-    // case that got past the dialog.
+    // HandleReportError. True otherwise, also after Terminated; a job
+    // that waits in a stopped printer's queue is then told through
+    // HandlePrintWarning. OnAfterPrintReport fires and PrintOptions are
+    // restored in every case that got past the dialog. The printer list
+    // is read anew when it found no printer before.
     bool Print();
 
 private:

@@ -10,6 +10,7 @@
 
 
 #include <algorithm>
+#include <utility>
 
 #include <cmath>
 
@@ -89,6 +90,8 @@ QString rpPrinterErrorText(const platform::PrinterError &error)
         return services::FillPlaceholders(services::MessageText(620), {reason});
     case Kind::ServerSilent:
         return services::FillPlaceholders(services::MessageText(625), {reason});
+    case Kind::StoppedAnswering:
+        return services::FillPlaceholders(services::MessageText(633), {reason, printer});
     case Kind::Stopped:
         return reason.isEmpty()
                    ? services::FillPlaceholders(services::MessageText(627), {printer})
@@ -96,7 +99,9 @@ QString rpPrinterErrorText(const platform::PrinterError &error)
     case Kind::NoSuchPrinter:
         return services::FillPlaceholders(services::MessageText(621), {printer});
     case Kind::NotAccepting:
-        return services::FillPlaceholders(services::MessageText(622), {printer, reason});
+        return reason.isEmpty()
+                   ? services::FillPlaceholders(services::MessageText(634), {printer})
+                   : services::FillPlaceholders(services::MessageText(622), {printer, reason});
     case Kind::NeedsAuthentication:
         return services::FillPlaceholders(services::MessageText(623), {printer, reason});
     case Kind::Refused:
@@ -361,12 +366,13 @@ void TrpPrinter::EndDoc()
                                                  [](int id) { return id > 0; });
     m_queuedJobs.clear();
     if (queued)
-        CheckNotStopped();
+        NoteIfStopped();
 }
 
 // A stopped printer takes jobs and holds them: the job is not lost, but
-// the user must not believe it printed.
-void TrpPrinter::CheckNotStopped() const
+// the user must not believe it printed. Every job of the print is queued
+// all the same; the print tells the user once, when it is done.
+void TrpPrinter::NoteIfStopped()
 {
     platform::CupsPrinterState state;
     try {
@@ -378,7 +384,12 @@ void TrpPrinter::CheckNotStopped() const
         return;
     const platform::PrinterError stopped(platform::PrinterError::Kind::Stopped, m_name,
                                          state.message);
-    throw platform::PrinterError(stopped, rpPrinterErrorText(stopped));
+    m_warning = rpPrinterErrorText(stopped);
+}
+
+QString TrpPrinter::TakeWarning()
+{
+    return std::exchange(m_warning, QString());
 }
 
 void TrpPrinter::Abort()
@@ -404,7 +415,7 @@ void TrpPrinter::WriteRaw(const QByteArray &Bytes)
 void TrpPrinter::EndRawDoc()
 {
     Translated([&] { m_raw.finish(); });
-    CheckNotStopped();
+    NoteIfStopped();
 }
 
 void TrpPrinter::ShowPropertiesDialog()

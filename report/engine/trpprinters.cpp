@@ -95,6 +95,22 @@ TrpPrinters::TrpPrinters()
     }
 }
 
+void TrpPrinters::ReadAgainIfEmpty()
+{
+    if (m_hasPhysicalPrinters)
+        return;
+    std::optional<platform::PrinterError> failure;
+    const QStringList names = platform::cupsPrinterNames(&failure);
+    m_serverError = failure;
+    if (names.isEmpty())
+        return;  // the virtual printer stays
+    Clear();
+    for (const QString &name : names)
+        AddPrinter(name, QString());
+    m_hasPhysicalPrinters = true;
+    SetPrinterIndex(IndexOf(DefaultPrinterName()));
+}
+
 TrpPrinters::~TrpPrinters() = default;
 
 void TrpPrinters::Clear()

@@ -74,6 +74,10 @@ public:
     virtual void ApplyPrintSettings(int PaperCode, bool Landscape, int Copies, int Duplex,
                                     int Bin, double PaperHeight, double PaperWidth) = 0;
     virtual void ShowPropertiesDialog() = 0;
+    // What the user is to be told about jobs queued since the last call
+    // although they went out (the printer is stopped: they wait in its
+    // queue), in the program's language; empty when nothing. Cleared.
+    virtual QString TakeWarning() { return QString(); }
 
     // Position in PaperList of the code, -1 when absent.
     int PaperIndex(int Code) const;
@@ -152,8 +156,9 @@ public:
     void BeginDoc() override;
     void BeginPage() override;
     void BeginRawDoc() override;  // throws when the queue refuses the job
-    // Throws when the job cannot be queued, and, the job queued, when the
-    // printer is stopped (Kind::Stopped: the job waits in its queue).
+    // Throws when the job cannot be queued or the server did not confirm
+    // it. A job queued on a stopped printer waits in its queue: that is
+    // kept for TakeWarning, not thrown.
     void EndDoc() override;
     void EndPage() override;
     void EndRawDoc() override;    // throws as EndDoc
@@ -165,6 +170,7 @@ public:
     void ApplyPrintSettings(int PaperCode, bool Landscape, int Copies, int Duplex, int Bin,
                             double PaperHeight, double PaperWidth) override;
     void ShowPropertiesDialog() override;
+    QString TakeWarning() override;
     TrpPrintDocument *Document() const override;
 
     // The device mode that the next page or raw job is sent with.
@@ -172,7 +178,7 @@ public:
 
 private:
     [[noreturn]] void NotValid() const;
-    void CheckNotStopped() const;
+    void NoteIfStopped();
     void ReadCapabilities();
     platform::JobOptions CurrentJobOptions() const;
     void FlushJob();
@@ -195,6 +201,7 @@ private:
     platform::CupsRawJob m_raw;
     platform::JobOptions m_jobOptions;
     QList<int> m_queuedJobs;  // parts of this document already queued
+    QString m_warning;        // for TakeWarning
     double m_exactWidth = 0, m_exactHeight = 0, m_exactLeft = 0, m_exactTop = 0;
 };
 
@@ -242,6 +249,11 @@ public:
     QString DefaultPrinterName() const;
     void EnumeratePrinters();
     void AddPrinter(const QString &Name, const QString &Port);
+    // When the list holds no physical printer (the print server was down
+    // or silent, or had no queue, when it was read), asks the server
+    // again and, when it now lists printers, takes them and selects its
+    // default. A list that holds printers is kept as it is.
+    void ReadAgainIfEmpty();
 
     bool HasPhysicalPrinters() const { return m_hasPhysicalPrinters; }
     // Why the print server could not list its printers (it cannot be
@@ -259,12 +271,15 @@ private:
 };
 
 // The text a user reads for a print-server failure, in the program's
-// language (the UI text table): the server cannot be reached, no such
-// printer, not accepting jobs, wants a password, any other refusal, each
-// with the server's reason; other errors keep their own text.
+// language (the UI text table): the server cannot be reached, does not
+// answer or stopped answering while a job went out, no such printer, not
+// accepting jobs, wants a password, any other refusal, a stopped printer,
+// each with the server's or administrator's reason (a printer without a
+// reason gets the text without one); other errors keep their own text.
 QString rpPrinterErrorText(const platform::PrinterError &error);
 
-// The one process-wide list, made on first call and never re-read.
+// The one process-wide list, made on first call; read again only while
+// it holds no printer (ReadAgainIfEmpty).
 TrpPrinters &rpPrinters();
 
 // Upright size in millimetres of a table paper code; false (outputs

@@ -237,6 +237,7 @@ bool TrpDotMatrixExport::Start()
     if (!m_output) {
         if (!m_saveToFile) {
             // Nothing could print it: say so instead of leaving a stray file.
+            rpPrinters().ReadAgainIfEmpty();  // the server may be back
             if (!rpPrinters().HasPhysicalPrinters()) {
                 ShowLibraryErrorBox(NoPrintersText());  // or that the server is down or silent
                 return false;
@@ -503,6 +504,7 @@ void TrpDotMatrixExport::sendCopies(const QString &path)
     QString title = report ? report->ReportOptions()->Name() : QString();
     if (title.isEmpty() && report)
         title = report->ReportFileName();
+    printer.TakeWarning();  // an earlier print's, told already
     for (int copy = 0; copy < std::max(1, m_copies); ++copy) {
         QFile file(path);
         if (!file.open(QIODevice::ReadOnly))
@@ -518,6 +520,10 @@ void TrpDotMatrixExport::sendCopies(const QString &path)
         }
         printer.EndRawDoc();
     }
+    // Every copy is queued; what they wait for is told once.
+    const QString warning = printer.TakeWarning();
+    if (!warning.isEmpty())
+        HandlePrintWarning(report, warning);
 }
 
 } // namespace bralvo::report

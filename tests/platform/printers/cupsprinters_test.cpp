@@ -7,6 +7,7 @@
 #include "platform/printers/pdfprintjob.h"
 #include "platform/printers/printererror.h"
 #include "tests/platform/printers/cupstestserver.h"
+#include "tests/support/tcpproxy.h"
 
 #include <QCursor>
 #include <QElapsedTimer>
@@ -245,6 +246,114 @@ TEST_F(CupsLayer, StateAndRefusalCarryTheAdministratorsReason)
     }
     ASSERT_EQ(s_server->admin("cupsaccept", {"Raw"}), QString());
     EXPECT_THROW(cupsPrinterState("NoSuchQueue"), PrinterError);
+}
+
+// Without a reason given the server fills in words of its own ("Paused",
+// "Rejecting Jobs"): they are no reason.
+TEST_F(CupsLayer, TheServersOwnStateWordsAreNoReason)
+{
+    ASSERT_EQ(s_server->admin("cupsdisable", {"Raw"}), QString());
+    const CupsPrinterState state = cupsPrinterState("Raw");
+    ASSERT_EQ(s_server->admin("cupsenable", {"Raw"}), QString());
+    EXPECT_TRUE(state.stopped);
+    EXPECT_EQ(state.message, QString());
+
+    ASSERT_EQ(s_server->admin("cupsreject", {"Raw"}), QString());
+    std::optional<PrinterError> refusal;
+    try {
+        CupsRawJob().begin("Raw", "rejected");
+    } catch (const PrinterError &e) {
+        refusal = e;
+    }
+    ASSERT_EQ(s_server->admin("cupsaccept", {"Raw"}), QString());
+    ASSERT_TRUE(refusal);
+    EXPECT_EQ(refusal->kind(), PrinterError::Kind::NotAccepting);
+    EXPECT_EQ(refusal->reason(), QString());
+}
+
+QByteArray pattern(qsizetype size)
+{
+    QByteArray data(size, '\0');
+    for (qsizetype i = 0; i < size; ++i)
+        data[i] = char((i * 7 + i / 251) % 256);
+    return data;
+}
+
+// A large job over a slow link goes out for as long as its bytes move,
+// and counts as queued only once the server confirmed all of it.
+TEST_F(CupsLayer, ALargeJobOverASlowLinkIsQueuedOnceTheServerHasItAll)
+{
+    bralvo::test::TcpProxy proxy(s_server->port());
+    ASSERT_NE(proxy.port(), 0);
+    proxy.throttle(128 * 1024);
+    bralvo::test::useCupsServer(proxy.address());
+    const QByteArray data = pattern(3 * 1024 * 1024);
+    int id = 0;
+    qint64 relayed = 0;
+    try {
+        CupsRawJob job;
+        job.begin("Raw", "slow link");
+        for (qsizetype at = 0; at < data.size(); at += 64 * 1024)
+            job.write(data.mid(at, 64 * 1024));
+        id = job.finish();
+        relayed = proxy.bytesToServer();
+    } catch (const PrinterError &e) {
+        ADD_FAILURE() << e.userText().toStdString();
+    }
+    bralvo::test::useCupsServer("127.0.0.1:" + QByteArray::number(s_server->port()));
+    EXPECT_GT(id, 0);
+    EXPECT_GE(relayed, data.size()) << "reported queued before the server had the document";
+    EXPECT_EQ(s_server->waitForOutput("Raw", 60000), data);
+}
+
+// A server that stops answering once the document started to go out:
+// the job is not reported queued, and what is said is that it may be
+// incomplete. (The bound is a hang limit, not a speed target.)
+TEST_F(CupsLayer, AServerThatStopsAnsweringMidDocumentIsNoQueuedJob)
+{
+    const QByteArray start("BRALVO-DOCUMENT-START");
+    const QByteArray data = start + pattern(3 * 1024 * 1024);
+    struct Case {
+        const char *what;
+        std::function<int()> send;
+    };
+    const Case cases[] = {
+        {"raw job", [&] {
+             CupsRawJob job;
+             job.begin("Raw", "held");
+             for (qsizetype at = 0; at < data.size(); at += 64 * 1024)
+                 job.write(data.mid(at, 64 * 1024));
+             return job.finish();
+         }},
+        {"document", [&] {
+             return submitDocumentBytes("Raw", "held", data, "application/vnd.cups-raw", {});
+         }},
+        {"short document", [&] {
+             return submitDocumentBytes("Raw", "held", start + "tail", "application/vnd.cups-raw", {});
+         }},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        bralvo::test::TcpProxy proxy(s_server->port());
+        ASSERT_NE(proxy.port(), 0);
+        proxy.holdAfter(start);
+        bralvo::test::useCupsServer(proxy.address());
+        QElapsedTimer clock;
+        clock.start();
+        std::optional<PrinterError> failure;
+        try {
+            c.send();
+        } catch (const PrinterError &e) {
+            failure = e;
+        }
+        bralvo::test::useCupsServer("127.0.0.1:" + QByteArray::number(s_server->port()));
+        EXPECT_TRUE(proxy.holding());
+        EXPECT_LT(clock.elapsed(), 60000);
+        ASSERT_TRUE(failure) << "reported queued";
+        EXPECT_EQ(failure->kind(), PrinterError::Kind::StoppedAnswering);
+        EXPECT_EQ(failure->printer(), "Raw");
+        EXPECT_EQ(failure->reason(), proxy.address());
+    }
 }
 
 // A server that takes the connection and never answers: every call ends

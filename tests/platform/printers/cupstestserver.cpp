@@ -250,6 +250,21 @@ void CupsTestServer::stop()
     }
 }
 
+QString CupsTestServer::restart()
+{
+    stop();
+    QFile::remove(root() + "log/error_log");  // its lines tell when it listens
+    m_cupsd.start(QStringLiteral("/usr/sbin/cupsd"),
+                  {QStringLiteral("-f"), QStringLiteral("-c"), root() + "etc/cupsd.conf",
+                   QStringLiteral("-s"), root() + "etc/cups-files.conf"});
+    if (m_cupsd.waitForStarted(5000) && waitForListening(15000) == Listening::Yes)
+        return QString();
+    QFile log(root() + "log/error_log");
+    log.open(QIODevice::ReadOnly);
+    return QStringLiteral("cupsd did not start again: %1 %2")
+        .arg(QString::fromUtf8(m_cupsd.readAll()), QString::fromUtf8(log.readAll().right(2000)));
+}
+
 CupsTestServer::~CupsTestServer()
 {
     stop();

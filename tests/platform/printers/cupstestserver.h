@@ -56,6 +56,9 @@ public:
     // Stops cupsd (the destructor would); the environment still points
     // at it, so clients find the server unreachable.
     void stop();
+    // Starts cupsd again after stop(), on the same port with the same
+    // queues; empty when it listens again, else why not.
+    QString restart();
     // Waits until the queue has no pending job and returns what its
     // device file holds; empty after the timeout.
     QByteArray waitForOutput(const QString &queue, int timeoutMs = 20000) const;

@@ -10,6 +10,8 @@
 #include "report/preview/trppreview.h"
 #include "tests/platform/printers/cupstestserver.h"
 #include "tests/report/engine/storefixture.h"
+#include "tests/support/scriptedmessageboxes.h"
+#include "tests/support/tcpproxy.h"
 
 #include <QFileInfo>
 #include <QElapsedTimer>
@@ -188,22 +190,29 @@ TEST_F(StorePrinting, ACustomPaperComesOutOnItsOwnSize)
 
 // What the user reads when the server refuses a job: the program's own
 // text for each kind of refusal, with the printer and the server's reason.
+// A printer that takes no jobs and whose administrator gave no reason
+// gets the text without one (the server's refusal says no more).
 TEST_F(StorePrinting, RefusedJobsAreToldInTheProgramsTextsWithTheServersReason)
 {
     report->EngineOptions()->SetNewSilentMode(simReThrow);
     struct Case {
         const char *printer;
         int text;
+        bool serversWords;
     };
     // "Secret" wants a password for its jobs, "Locked" for its whole
     // resource (cupsd.conf's <Location>), as servers usually ask.
-    const Case cases[] = {{"Closed", 622}, {"Secret", 623}, {"Locked", 623}};
+    const Case cases[] = {{"Closed", 634, false}, {"Secret", 623, true}, {"Locked", 623, true}};
     for (const Case &c : cases) {
         SCOPED_TRACE(c.printer);
         report->PrintOptions()->SetPrinter(QString::fromLatin1(c.printer));
         const QString shown = printedError();
         // The text with the reason left empty, then the server's words.
         const QString text = services::FillPlaceholders(services::MessageText(c.text), {c.printer, QString()});
+        if (!c.serversWords) {
+            EXPECT_EQ(shown, text);
+            continue;
+        }
         EXPECT_TRUE(shown.startsWith(text)) << shown.toStdString();
         // The server's own words follow, in the language libcups speaks.
         EXPECT_GT(shown.size(), text.size() + 5) << shown.toStdString();
@@ -263,20 +272,120 @@ TEST_F(StorePrinting, AStoppedPrinterKeepsTheJobAndSaysWhy)
     EXPECT_EQ(s_server->capturedJobs(2).size(), 2) << "both print once the printer runs";
 }
 
-// A printer that rejects jobs: the reason its administrator gave.
+// In the program a job queued on a stopped printer is a warning: it
+// will print. The server's own "Paused" is no reason.
+TEST_F(StorePrinting, AJobOnAStoppedPrinterIsToldAsAWarning)
+{
+    report->EngineOptions()->SetNewSilentMode(simMessageBoxes);
+    const QString jam = QStringLiteral("Zaseknutý papier v zásobníku 2");
+    struct Case {
+        QStringList disable;
+        QString told;
+    };
+    const Case cases[] = {
+        {{"-r", jam, "Capture"}, services::FillPlaceholders(services::MessageText(626), {"Capture", jam})},
+        {{"Capture"}, services::FillPlaceholders(services::MessageText(627), {"Capture"})},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.told.toStdString());
+        ASSERT_EQ(s_server->admin("cupsdisable", c.disable), QString());
+        test::ScriptedMessageBoxes boxes;
+        boxes.answerBox(platform::kIdOk);
+        EXPECT_TRUE(pages->Print());
+        ASSERT_EQ(s_server->admin("cupsenable", {"Capture"}), QString());
+        ASSERT_EQ(boxes.boxes().size(), 1u);
+        EXPECT_EQ(boxes.boxes()[0].text, c.told);
+        EXPECT_EQ(boxes.boxes()[0].flags & platform::kMbIconMask, platform::kMbIconWarning);
+    }
+    EXPECT_EQ(s_server->capturedJobs(2).size(), 2);
+}
+
+// A printer that rejects jobs: the reason its administrator gave, or
+// the text without one when the server's own words stand there.
 TEST_F(StorePrinting, ARejectingPrinterShowsItsAdministratorsReason)
 {
     report->EngineOptions()->SetNewSilentMode(simReThrow);
     const QString moving = QStringLiteral("Tlačiareň sa sťahuje na druhé poschodie");
-    ASSERT_EQ(s_server->admin("cupsreject", {"-r", moving, "Capture"}), QString());
-    const QString told = services::FillPlaceholders(services::MessageText(622), {"Capture", moving});
-    const QString shown = printedError();
-    EXPECT_EQ(shown, told);
-    int rc = -1;
-    const QString out = printedByRptool("Capture", rc);
-    EXPECT_EQ(rc, 1) << out.toStdString();
-    EXPECT_TRUE(out.contains(told)) << out.toStdString();
-    ASSERT_EQ(s_server->admin("cupsaccept", {"Capture"}), QString());
+    struct Case {
+        QStringList reject;
+        QString told;
+    };
+    const Case cases[] = {
+        {{"-r", moving, "Capture"}, services::FillPlaceholders(services::MessageText(622), {"Capture", moving})},
+        {{"Capture"}, services::FillPlaceholders(services::MessageText(634), {"Capture"})},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.told.toStdString());
+        ASSERT_EQ(s_server->admin("cupsreject", c.reject), QString());
+        const QString shown = printedError();
+        EXPECT_EQ(shown, c.told);
+        int rc = -1;
+        const QString out = printedByRptool("Capture", rc);
+        EXPECT_EQ(rc, 1) << out.toStdString();
+        EXPECT_TRUE(out.contains(c.told)) << out.toStdString();
+        ASSERT_EQ(s_server->admin("cupsaccept", {"Capture"}), QString());
+    }
+}
+
+// A server that takes the job and stops answering while its document
+// goes out: the job is not reported printed, and the user reads that it
+// may be incomplete. (The bound is a hang limit, not a speed target.)
+TEST_F(StorePrinting, AServerThatStopsAnsweringMidDocumentIsNoPrintedJob)
+{
+    report->EngineOptions()->SetNewSilentMode(simReThrow);
+    const QByteArray server = "127.0.0.1:" + QByteArray::number(s_server->port());
+    for (const bool byRptool : {true, false}) {
+        SCOPED_TRACE(byRptool ? "rptool" : "program");
+        test::TcpProxy proxy(s_server->port());
+        ASSERT_NE(proxy.port(), 0);
+        proxy.holdAfter("%PDF-");
+        test::useCupsServer(proxy.address());
+        const QString told = services::FillPlaceholders(services::MessageText(633),
+                                                        {QString::fromLatin1(proxy.address()), "Capture"});
+        QElapsedTimer clock;
+        clock.start();
+        int rc = -1;
+        const QString out = byRptool ? printedByRptool("Capture", rc) : printedError();
+        const qint64 took = clock.elapsed();
+        test::useCupsServer(server);
+        EXPECT_TRUE(proxy.holding());
+        EXPECT_LT(took, 60000);
+        if (byRptool) {
+            EXPECT_EQ(rc, 1) << out.toStdString();
+        }
+        EXPECT_TRUE(out.contains(told)) << out.toStdString();
+    }
+}
+
+// Every print asks the print server anew: one that was down at the first
+// print of a session gets the next print once it is back, in the same
+// process.
+TEST_F(StorePrinting, APrintServerBackAfterAFailedPrintGetsTheNextOne)
+{
+    report->EngineOptions()->SetNewSilentMode(simMessageBoxes);
+    test::CupsTestServer later;  // the environment points at it
+    ASSERT_TRUE(later.error().isEmpty()) << later.error().toStdString();
+    later.stop();
+    const QString down = services::FillPlaceholders(services::MessageText(620),
+                                                    {QStringLiteral("127.0.0.1:%1").arg(later.port())});
+    TrpPrinters list;  // read while the server is down
+    EXPECT_FALSE(list.HasPhysicalPrinters());
+    {
+        test::ScriptedMessageBoxes boxes;
+        boxes.answerBox(platform::kIdOk);
+        EXPECT_FALSE(pages->Print());
+        ASSERT_EQ(boxes.boxes().size(), 1u);
+        EXPECT_EQ(boxes.boxes()[0].text, down);
+    }
+    ASSERT_EQ(later.restart(), QString());
+    list.ReadAgainIfEmpty();
+    EXPECT_TRUE(list.HasPhysicalPrinters());
+    EXPECT_GE(list.IndexOf(QStringLiteral("Capture")), 0);
+    EXPECT_FALSE(list.ServerError());
+
+    test::ScriptedMessageBoxes noBoxes;
+    EXPECT_TRUE(pages->Print());
+    EXPECT_EQ(later.capturedJobs(1).size(), 1);
 }
 
 // A server that takes the connection and never answers ends the wait

@@ -344,6 +344,34 @@ TEST_F(DotMatrixPrinting, EveryCopyIsARawJobLedByTheInitString)
     EXPECT_TRUE(QDir(temp.path()).isEmpty()) << "the temporary file is removed";
 }
 
+// A stopped printer takes every copy and holds it; the user is warned
+// once, when all are queued.
+TEST_F(DotMatrixPrinting, EveryCopyIsQueuedOnAStoppedPrinterAndToldOnce)
+{
+    ASSERT_EQ(s_server->admin("cupsdisable", {"Capture"}), QString());
+    QTemporaryDir temp;
+    DmpTestStore store;
+    addMemo(store.addPage(10, 1), {0, 0, 2, 1}, "AB", 0, haLeft, vaTop);
+    store.report().PrintOptions()->SetCopies(3);
+    store.report().EngineOptions()->SetTempDir(temp.path());
+    store.report().EngineOptions()->SetNewSilentMode(simMessageBoxes);
+    TrpDotMatrixExport filter;
+    filter.SetEscModel(kEpson);
+    filter.SetShowDialog(false);
+    test::ScriptedMessageBoxes boxes;
+    boxes.answerBox(platform::kIdOk);
+    const bool exported = store.Export(&filter);
+    const int held = s_server->pendingJobs("Capture");
+    ASSERT_EQ(s_server->admin("cupsenable", {"Capture"}), QString());
+    EXPECT_TRUE(exported);
+    EXPECT_EQ(held, 3);
+    ASSERT_EQ(boxes.boxes().size(), 1u);
+    EXPECT_EQ(boxes.boxes()[0].text, services::FillPlaceholders(services::MessageText(627), {"Capture"}));
+    EXPECT_EQ(boxes.boxes()[0].flags & platform::kMbIconMask, platform::kMbIconWarning);
+    EXPECT_EQ(s_server->capturedJobs(3).size(), 3);
+    EXPECT_TRUE(QDir(temp.path()).isEmpty());
+}
+
 TEST_F(DotMatrixPrinting, AJobOfWholeKilobytesStillFinishes)
 {
     DmpTestStore store;
