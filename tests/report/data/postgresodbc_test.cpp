@@ -16,11 +16,13 @@
 #include "report/model/trpoptions.h"
 #include "report/model/trppage.h"
 #include "report/model/trpreport.h"
+#include "services/uitexts.h"
 
 #include "tests/net/scriptedpeer.h"
 #include "tests/support/qstringprint.h"
 
 #include <QElapsedTimer>
+#include <QFile>
 
 #include <gtest/gtest.h>
 
@@ -474,5 +476,107 @@ TEST_F(PostgresOdbc, ABooleanColumnPrintsAlikeThroughEveryComponent)
         SCOPED_TRACE(c.component);
         const QStringList got = BooksReport(c.connectionString, "volba", {"id", "plati"}).pageText();
         EXPECT_EQ(got, expected) << got.join(u'\n').toStdString();
+    }
+}
+
+// Every other ODBC failure reached the user in the driver's English
+// alone. Each now says in Slovak what failed, the driver's words after
+// it: a refused connection, a refused password, a driver that cannot be
+// loaded, a missing table.
+TEST_F(PostgresOdbc, EveryFailureSaysWhatFailedThenTheDriversWords)
+{
+    using bralvo::services::MessageText;
+    const QString direct = cluster.connectionString(QLatin1String(bralvo::test::kPostgresUnicodeDriver));
+    QString refused = direct;
+    refused.replace(QStringLiteral("Port=%1;").arg(cluster.port()),
+                    QStringLiteral("Port=%1;").arg(bralvo::net::test::refusingLoopbackPort()));
+    QString wrongPassword = direct;
+    wrongPassword.replace(QString::fromLatin1(PostgresCluster::kPassword), QStringLiteral("Zle-heslo"));
+    QString noDriver = direct;
+    noDriver.replace(QLatin1String(bralvo::test::kPostgresUnicodeDriver), QStringLiteral("Ziadny ovladac"));
+    ASSERT_NE(refused, direct);
+    ASSERT_NE(wrongPassword, direct);
+    ASSERT_NE(noDriver, direct);
+    const struct {
+        const char *what;
+        QString connectionString;
+        QString sql;
+        int text;
+        const char *driverSays;
+    } cases[] = {
+        {"refused connection", refused, QStringLiteral("select 1"), 652, "refused"},
+        {"wrong password", wrongPassword, QStringLiteral("select 1"), 653, "password authentication failed"},
+        {"unknown driver", noDriver, QStringLiteral("select 1"), 654, "Ziadny ovladac"},
+        {"missing table", direct, QStringLiteral("select * from chybajuca"), 655, "chybajuca"},
+    };
+    for (const char *driver : kDrivers) {
+        for (const auto &c : cases) {
+            SCOPED_TRACE(std::string(driver) + ", " + c.what);
+            QString cs = c.connectionString;
+            cs.replace(QLatin1String(bralvo::test::kPostgresUnicodeDriver), QLatin1String(driver));
+            QString error;
+            try {
+                TADOConnection connection;
+                connection.SetConnectionString(cs);
+                TADOQuery query;
+                query.SetConnection(&connection);
+                query.SetSQLText(c.sql);
+                query.Open();
+            } catch (const DataError &e) {
+                error = e.userText();
+            }
+            const QString lead = MessageText(c.text) + QStringLiteral("\nSpráva ovládača databázy: ");
+            EXPECT_TRUE(error.startsWith(lead)) << error.toStdString();
+            EXPECT_TRUE(error.mid(lead.size()).contains(QLatin1String(c.driverSays))) << error.toStdString();
+        }
+    }
+}
+
+// BoolsAsChar=0 was added to every connection string and overrode a data
+// source's own BoolsAsChar=1. It goes only where the connection string
+// names neither a data source nor the keyword (or its short form B9).
+TEST_F(PostgresOdbc, BooleansAsBitsOnlyWhereNothingElseChoseHowToReportThem)
+{
+    ASSERT_TRUE(cluster.exec(QStringLiteral("CREATE TABLE volba (id BIGINT, plati BOOLEAN);"
+                                            "INSERT INTO volba VALUES (1, TRUE), (2, FALSE);"))
+                    .isEmpty());
+    // Data sources of the test's own, in the odbc.ini the drivers were
+    // registered with (odbcdrivers.h).
+    QFile ini(QFile::decodeName(qgetenv("ODBCINI")));
+    ASSERT_TRUE(ini.open(QIODevice::Append));
+    for (const char *name : {"KniznicaBity", "KniznicaText", "KniznicaBezVolby"}) {
+        QByteArray section = "[" + QByteArray(name) + "]\nDriver=" + bralvo::test::kPostgresUnicodeDriver +
+                             "\nServername=127.0.0.1\nPort=" + QByteArray::number(cluster.port()) +
+                             "\nDatabase=" + PostgresCluster::kDatabase + "\n";
+        if (qstrcmp(name, "KniznicaBity") == 0)
+            section += "BoolsAsChar=0\n";
+        else if (qstrcmp(name, "KniznicaText") == 0)
+            section += "BoolsAsChar=1\n";
+        ASSERT_GT(ini.write(section), 0);
+    }
+    ini.close();
+    const QString login = QStringLiteral(";User ID=%1;Password=%2")
+                              .arg(QString::fromLatin1(PostgresCluster::kUser),
+                                   QString::fromLatin1(PostgresCluster::kPassword));
+    const QString driver = cluster.connectionString(QLatin1String(bralvo::test::kPostgresUnicodeDriver));
+    const QStringList bits = {"1 | True", "2 | False"};
+    const QStringList text = {"1 | 1", "2 | 0"};
+    const struct {
+        QString connectionString;
+        QStringList rows;
+    } cases[] = {
+        {driver, bits},
+        {driver + QStringLiteral(";BoolsAsChar=1"), text},
+        {driver + QStringLiteral(";B9=1"), text},
+        {driver + QStringLiteral(";boolsaschar=0"), bits},
+        {QStringLiteral("Provider=MSDASQL;DSN=KniznicaText") + login, text},
+        {QStringLiteral("Provider=MSDASQL;DSN=KniznicaBity") + login, bits},
+        // The driver's own default, as the data source leaves it.
+        {QStringLiteral("Provider=MSDASQL;DSN=KniznicaBezVolby") + login, text},
+        {QStringLiteral("Provider=MSDASQL;DSN=KniznicaText;BoolsAsChar=0") + login, bits},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.connectionString.toStdString());
+        EXPECT_EQ(BooksReport(c.connectionString, "volba", {"id", "plati"}).pageText(), c.rows);
     }
 }
