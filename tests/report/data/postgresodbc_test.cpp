@@ -21,6 +21,7 @@
 #include "tests/net/scriptedpeer.h"
 #include "tests/support/qstringprint.h"
 
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 
@@ -29,6 +30,7 @@
 #include <condition_variable>
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
 #include <future>
 #include <memory>
 #include <mutex>
@@ -579,4 +581,137 @@ TEST_F(PostgresOdbc, BooleansAsBitsOnlyWhereNothingElseChoseHowToReportThem)
         SCOPED_TRACE(c.connectionString.toStdString());
         EXPECT_EQ(BooksReport(c.connectionString, "volba", {"id", "plati"}).pageText(), c.rows);
     }
+}
+
+namespace {
+
+// What the server holds of sessions other than the asking one, as "idle
+// in a transaction, locks on the table kniha, sessions".
+QString serverLeftovers(PostgresCluster &cluster)
+{
+    return cluster.rows(QStringLiteral(
+        "select (select count(*) from pg_stat_activity where pid <> pg_backend_pid() "
+        "          and state like 'idle in transaction%') || ' ' ||"
+        "       (select count(*) from pg_locks l join pg_class c on c.oid = l.relation "
+        "          where c.relname = 'kniha' and l.pid <> pg_backend_pid()) || ' ' ||"
+        "       (select count(*) from pg_stat_activity where pid <> pg_backend_pid() "
+        "          and backend_type = 'client backend')"));
+}
+
+// Waits up to the bound for the condition; whether it came.
+bool within(std::chrono::milliseconds bound, const std::function<bool()> &condition)
+{
+    const auto deadline = std::chrono::steady_clock::now() + bound;
+    for (;;) {
+        if (condition())
+            return true;
+        if (std::chrono::steady_clock::now() >= deadline)
+            return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    }
+}
+
+qsizetype entriesOf(const char *folder)
+{
+    return QDir(QLatin1String(folder)).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::System).size();
+}
+
+QString through(const PostgresCluster &cluster, const bralvo::test::HoldingProxy &proxy, const char *driver)
+{
+    QString text = cluster.connectionString(QLatin1String(driver));
+    text.replace(QStringLiteral("Port=%1;").arg(cluster.port()), QStringLiteral("Port=%1;").arg(proxy.port()));
+    return text;
+}
+
+} // namespace
+
+// A connection given up was never ended: once the path answered again,
+// its session stayed "idle in transaction" with its lock on the table
+// until the program ended. While the driver holds the call, the text says
+// the connection is being ended; once the driver returns, the read is
+// rolled back and the session ends.
+TEST_F(PostgresOdbc, AConnectionGivenUpEndsOnceTheServerAnswersAgain)
+{
+    ASSERT_TRUE(cluster.exec(QString::fromUtf8(kBooks)).isEmpty());
+    bralvo::test::HoldingProxy proxy(cluster.port(), "from kniha", 15000);
+    ASSERT_NE(proxy.port(), 0);
+    BooksReport books(through(cluster, proxy, bralvo::test::kPostgresUnicodeDriver));
+    ASSERT_TRUE(books.query());
+    books.query()->SetCommandTimeout(5);
+    QString error;
+    {
+        HangGuard guard(180, "report preparation through the freezing proxy");
+        error = books.pageText().join(u'\n');
+    }
+    ASSERT_EQ(proxy.holds(), 1) << "the query never reached the proxy";
+    EXPECT_EQ(proxy.releases(), 0) << "the report waited out the freeze";
+    EXPECT_TRUE(error.contains(bralvo::services::FillPlaceholders(bralvo::services::MessageText(650), {"9"})))
+        << error.toStdString();
+
+    ASSERT_TRUE(within(std::chrono::seconds(30), [&] { return proxy.releases() == 1; }));
+    QString left;
+    EXPECT_TRUE(within(std::chrono::seconds(10), [&] { return (left = serverLeftovers(cluster)) == "0 0 0"; }))
+        << "idle in a transaction, locks, sessions: " << left.toStdString();
+}
+
+// Eight freezes in one process, reads and writes through both drivers:
+// threads, descriptors and server sessions grew by one each. Once the
+// server answers again each connection ends, and the process is back
+// where it started. A write given up says its outcome is unknown.
+TEST_F(PostgresOdbc, FreezesLeaveNothingBehindOnceTheServerAnswers)
+{
+    ASSERT_TRUE(cluster.exec(QString::fromUtf8(kBooks)).isEmpty());
+    // Longer than the give-up of a statement with CommandTimeout 1.
+    bralvo::test::HoldingProxy proxy(cluster.port(), "kniha", 6500);
+    ASSERT_NE(proxy.port(), 0);
+    // The drivers loaded and the server reached once, so that what they
+    // keep for the process counts in the start.
+    for (const char *driver : kDrivers) {
+        TADOConnection connection;
+        connection.SetConnectionString(cluster.connectionString(QLatin1String(driver)));
+        TADOQuery query;
+        query.SetConnection(&connection);
+        query.SetSQLText(QStringLiteral("select count(*) from pg_class"));
+        query.Open();
+    }
+    ASSERT_EQ(serverLeftovers(cluster), QStringLiteral("0 0 0"));
+    const qsizetype threads = entriesOf("/proc/self/task");
+    const qsizetype descriptors = entriesOf("/proc/self/fd");
+
+    constexpr int kFreezes = 8;
+    for (int i = 0; i < kFreezes; ++i) {
+        const char *driver = kDrivers[i % 2];
+        const bool write = i % 4 >= 2;
+        SCOPED_TRACE(std::string(driver) + (write ? ", write" : ", read") + ", freeze " + std::to_string(i + 1));
+        QString error;
+        {
+            HangGuard guard(120, "a statement through the freezing proxy");
+            TADOConnection connection;
+            connection.SetConnectionString(through(cluster, proxy, driver));
+            TADOQuery query;
+            query.SetConnection(&connection);
+            query.SetCommandTimeout(1);
+            query.SetSQLText(write ? QStringLiteral("update kniha set cena = cena + 1 where id = 1")
+                                   : QStringLiteral("select id, nazov from kniha"));
+            try {
+                write ? void(query.ExecSQL()) : query.Open();
+                ADD_FAILURE() << "the statement ran";
+            } catch (const DataError &e) {
+                error = e.userText();
+            }
+        }
+        EXPECT_EQ(error, bralvo::services::FillPlaceholders(bralvo::services::MessageText(write ? 651 : 650), {"5"}));
+        ASSERT_EQ(proxy.holds(), i + 1);
+        ASSERT_TRUE(within(std::chrono::seconds(30), [&] { return proxy.releases() == i + 1; }));
+        QString left;
+        EXPECT_TRUE(within(std::chrono::seconds(10), [&] { return (left = serverLeftovers(cluster)) == "0 0 0"; }))
+            << "idle in a transaction, locks, sessions: " << left.toStdString();
+    }
+    qsizetype threadsNow = 0, descriptorsNow = 0;
+    EXPECT_TRUE(within(std::chrono::seconds(10), [&] {
+        threadsNow = entriesOf("/proc/self/task");
+        descriptorsNow = entriesOf("/proc/self/fd");
+        return threadsNow == threads && descriptorsNow == descriptors;
+    })) << "threads " << threads << " -> " << threadsNow << ", descriptors " << descriptors << " -> "
+        << descriptorsNow;
 }
