@@ -66,11 +66,19 @@ constexpr AddedText addedTexts[] = {
     {640, "Poštový server odpovedal: %s"},
     {641, "Meno a e-mail musia byť zadané v jednom riadku."},
     {645, "Príkaz databázy nebol dokončený v časovom limite %s s."},
-    {646, "Databázový server neodpovedal ani po %s s. Spojenie s ním bolo ukončené; pri ďalšom čítaní údajov "
-          "sa nadviaže nové spojenie."},
     {647, "Prihlásenie k databázovému serveru nebolo dokončené do %s s."},
     {648, "Správa ovládača databázy: %s"},
     {649, "Spojenie s databázou nie je otvorené."},
+    {650, "Databázový server neodpovedal ani po %s s. Program spojenie s ním ukončuje; pri ďalšom čítaní "
+          "údajov sa nadviaže nové spojenie."},
+    {651, "Databázový server neodpovedal ani po %s s. Program spojenie s ním ukončuje. Nie je známe, či server "
+          "príkaz vykonal: skôr než ho zopakujete, overte údaje v databáze."},
+    {652, "K databázovému serveru sa nepodarilo pripojiť."},
+    {653, "Databázový server odmietol prihlásenie: skontrolujte meno a heslo v pripojení k databáze."},
+    {654, "Ovládač databázy sa nepodarilo načítať: skontrolujte, či je nainštalovaný a či ho pripojenie "
+          "k databáze uvádza správne."},
+    {655, "Príkaz databázy sa nepodarilo vykonať."},
+    {656, "Databázový server nevybavil požiadavku programu."},
 
     // Bills and typed values: 660-679
     {660, "Zálohovú faktúru \"%s\" nemožno odpočítať: je vystavená v mene %s, no hlavná mena faktúry je %s."},

@@ -28,7 +28,12 @@ QString commandTimeoutText(int seconds, const QString &driverText)
 
 QString serverSilentText(int seconds)
 {
-    return filled(646, seconds);
+    return filled(650, seconds);
+}
+
+QString serverSilentWriteText(int seconds)
+{
+    return filled(651, seconds);
 }
 
 QString loginTimeoutText(int seconds, const QString &driverText)
@@ -39,6 +44,31 @@ QString loginTimeoutText(int seconds, const QString &driverText)
 QString connectionNotOpenText()
 {
     return services::MessageText(649);
+}
+
+QString connectFailedText(const QString &driverText)
+{
+    return withDriverText(services::MessageText(652), driverText);
+}
+
+QString loginRefusedText(const QString &driverText)
+{
+    return withDriverText(services::MessageText(653), driverText);
+}
+
+QString driverNotLoadedText(const QString &driverText)
+{
+    return withDriverText(services::MessageText(654), driverText);
+}
+
+QString statementFailedText(const QString &driverText)
+{
+    return withDriverText(services::MessageText(655), driverText);
+}
+
+QString requestFailedText(const QString &driverText)
+{
+    return withDriverText(services::MessageText(656), driverText);
 }
 
 } // namespace bralvo::data

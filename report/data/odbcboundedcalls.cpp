@@ -19,51 +19,39 @@ constexpr auto kCancelGrace = std::chrono::seconds(1);
 // A cancelled call normally returns at once; one that has not after this
 // is given up.
 constexpr auto kGiveUpGrace = std::chrono::seconds(3);
-// How often the waiting caller looks at the call in progress (a call
-// that starts is not announced, to keep row fetching cheap).
+// How often the waiting caller looks at the call in progress.
 constexpr auto kLook = std::chrono::milliseconds(200);
 
-// Ends the job's thread once the job was given up.
+// Ends the job's own work once the job was given up.
 struct GivenUp {};
 
 } // namespace
 
-// Shared by the caller, the job's thread and the cancel threads; every
-// field under mutex.
+// Shared by the caller, the job's thread and the cancel threads. The
+// call in progress is told through atomics alone (see the header); the
+// rest is under mutex.
 struct Watch {
+    // Counts the job's calls: odd while one is in the driver.
+    std::atomic<std::uint64_t> calls{0};
+    // The bound and cancel target of the call that counter names.
+    std::atomic<int> boundSeconds{0};
+    std::atomic<SQLHSTMT> target{SQL_NULL_HSTMT};
+    std::atomic<bool> cancelSent{false};
+    // Set under mutex too, so that the job's end and the give-up agree.
+    std::atomic<bool> givenUp{false};
+
     std::mutex mutex;
     std::condition_variable changed;
     bool finished = false;
     std::exception_ptr failure;
-    bool givenUp = false;
-
-    // The call in progress.
-    bool inCall = false;
-    bool bounded = false;
-    Clock::time_point cancelAt;
-    Clock::time_point giveUpAt;
-    int waitSeconds = 0; // the bound and both graces, for the text
-    SQLHSTMT target = SQL_NULL_HSTMT;
-    bool cancelSent = false;
-
     int cancelsRunning = 0;
-
-    void startCall(int boundSeconds, SQLHSTMT statement)
-    {
-        inCall = true;
-        bounded = boundSeconds > 0;
-        cancelAt = Clock::now() + std::chrono::seconds(boundSeconds) + kCancelGrace;
-        giveUpAt = cancelAt + kGiveUpGrace;
-        waitSeconds = boundSeconds + int(std::chrono::duration_cast<std::chrono::seconds>(kCancelGrace + kGiveUpGrace).count());
-        target = statement;
-        cancelSent = false;
-    }
 };
 
 namespace {
 
 // ODBC allows SQLCancel on a statement another thread is running; the
 // job frees no statement while a cancel is in the driver (Calls::settle).
+// Called under the watch's mutex.
 void sendCancel(const std::shared_ptr<Watch> &watch, SQLHSTMT statement)
 {
     ++watch->cancelsRunning;
@@ -75,76 +63,128 @@ void sendCancel(const std::shared_ptr<Watch> &watch, SQLHSTMT statement)
     }).detach();
 }
 
+int waitSeconds(int boundSeconds)
+{
+    return boundSeconds + int(std::chrono::duration_cast<std::chrono::seconds>(kCancelGrace + kGiveUpGrace).count());
+}
+
 } // namespace
 
 Calls::Calls(std::shared_ptr<Watch> watch) : m_watch(std::move(watch)) {}
 
 void Calls::begin(int boundSeconds, SQLHSTMT statement)
 {
-    std::lock_guard lock(m_watch->mutex);
-    if (m_watch->givenUp)
+    if (m_watch->givenUp.load(std::memory_order_acquire))
         throw GivenUp{};
-    m_watch->startCall(boundSeconds, statement);
+    m_watch->boundSeconds.store(boundSeconds, std::memory_order_relaxed);
+    m_watch->target.store(statement, std::memory_order_relaxed);
+    m_watch->calls.store(++m_calls, std::memory_order_release);
 }
 
 void Calls::end()
 {
-    std::lock_guard lock(m_watch->mutex);
-    m_watch->inCall = false;
-    m_watch->target = SQL_NULL_HSTMT;
-    m_cancelled = m_watch->cancelSent;
-    if (m_watch->givenUp)
+    m_watch->calls.store(++m_calls, std::memory_order_release);
+    if (m_watch->givenUp.load(std::memory_order_acquire))
         throw GivenUp{};
 }
 
-bool Calls::settle()
+bool Calls::cancelled() const
 {
-    std::unique_lock lock(m_watch->mutex);
-    if (m_watch->cancelsRunning > 0 && !m_watch->givenUp) {
-        // A cancel stuck in the driver is waited for like a call.
-        m_watch->startCall(1, SQL_NULL_HSTMT);
-        m_watch->changed.wait(lock, [this] { return m_watch->cancelsRunning == 0 || m_watch->givenUp; });
-        m_watch->inCall = false;
-    }
-    return !m_watch->givenUp;
+    return m_watch->cancelSent.load(std::memory_order_acquire);
 }
 
-void runBounded(std::function<void(Calls &)> job)
+void Calls::settle()
 {
-    auto watch = std::make_shared<Watch>();
-    std::thread([watch, job = std::move(job)] {
-        std::exception_ptr failure;
-        Calls calls(watch);
-        try {
-            job(calls);
-        } catch (const GivenUp &) {
-        } catch (...) {
-            failure = std::current_exception();
-        }
-        std::lock_guard lock(watch->mutex);
-        watch->finished = true;
-        watch->failure = failure;
-        watch->changed.notify_all();
-    }).detach();
+    std::unique_lock lock(m_watch->mutex);
+    if (m_watch->cancelsRunning == 0)
+        return;
+    if (!m_watch->givenUp) {
+        // A cancel stuck in the driver is waited for like a call.
+        m_watch->boundSeconds.store(1, std::memory_order_relaxed);
+        m_watch->target.store(SQL_NULL_HSTMT, std::memory_order_relaxed);
+        m_watch->calls.store(++m_calls, std::memory_order_release);
+        m_watch->changed.wait(lock, [this] { return m_watch->cancelsRunning == 0 || m_watch->givenUp; });
+        m_watch->calls.store(++m_calls, std::memory_order_release);
+    }
+    m_watch->changed.wait(lock, [this] { return m_watch->cancelsRunning == 0; });
+}
 
-    std::unique_lock lock(watch->mutex);
+namespace {
+
+// The caller's side: looks at the job's call in progress until the job
+// finishes; sends the cancel and gives up in time. Holds lock.
+void watchJob(const std::shared_ptr<Watch> &watch, std::unique_lock<std::mutex> &lock)
+{
+    std::uint64_t seen = 0; // the call last seen in progress
+    Clock::time_point seenSince;
+    bool cancelled = false; // whether that call was sent a cancel
     while (!watch->finished) {
         const Clock::time_point now = Clock::now();
         Clock::time_point next = now + kLook;
-        if (watch->inCall && watch->bounded) {
-            if (!watch->cancelSent && now >= watch->cancelAt) {
-                watch->cancelSent = true;
-                if (watch->target != SQL_NULL_HSTMT)
-                    sendCancel(watch, watch->target);
+        const std::uint64_t call = watch->calls.load(std::memory_order_acquire);
+        const int bound = watch->boundSeconds.load(std::memory_order_relaxed);
+        if (call % 2 == 1 && call != seen) {
+            seen = call;
+            seenSince = now;
+            cancelled = false;
+        } else if (call % 2 == 1 && bound > 0) {
+            const Clock::time_point cancelAt = seenSince + std::chrono::seconds(bound) + kCancelGrace;
+            const Clock::time_point giveUpAt = cancelAt + kGiveUpGrace;
+            if (!cancelled && now >= cancelAt) {
+                cancelled = true;
+                watch->cancelSent.store(true, std::memory_order_release);
+                const SQLHSTMT target = watch->target.load(std::memory_order_relaxed);
+                if (target != SQL_NULL_HSTMT)
+                    sendCancel(watch, target);
             }
-            if (now >= watch->giveUpAt) {
-                watch->givenUp = true;
-                throw ServerSilent(serverSilentText(watch->waitSeconds));
+            if (now >= giveUpAt) {
+                watch->givenUp.store(true, std::memory_order_release);
+                watch->changed.notify_all();
+                const int seconds = waitSeconds(bound);
+                throw ServerSilent(seconds, serverSilentText(seconds));
             }
-            next = std::min(next, watch->cancelSent ? watch->giveUpAt : watch->cancelAt);
+            next = std::min(next, cancelled ? giveUpAt : cancelAt);
         }
         watch->changed.wait_until(lock, next);
     }
+}
+
+} // namespace
+
+void runBounded(std::function<void(Calls &)> job, std::function<void()> whenGivenUp)
+{
+    auto watch = std::make_shared<Watch>();
+    std::thread([watch, job = std::move(job), whenGivenUp = std::move(whenGivenUp)] {
+        std::exception_ptr failure;
+        {
+            Calls calls(watch);
+            try {
+                job(calls);
+            } catch (const GivenUp &) {
+            } catch (...) {
+                failure = std::current_exception();
+            }
+        }
+        bool givenUp = false;
+        {
+            std::lock_guard lock(watch->mutex);
+            watch->finished = true;
+            watch->failure = failure;
+            givenUp = watch->givenUp;
+            watch->changed.notify_all();
+        }
+        // Nobody waits for the job any more: what it leaves of the
+        // connection ends here, now that the driver has returned.
+        if (givenUp && whenGivenUp) {
+            try {
+                whenGivenUp();
+            } catch (...) {
+            }
+        }
+    }).detach();
+
+    std::unique_lock lock(watch->mutex);
+    watchJob(watch, lock);
     if (watch->failure)
         std::rethrow_exception(watch->failure);
 }

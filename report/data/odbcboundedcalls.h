@@ -11,10 +11,16 @@
 // some seconds later is given up: runBounded throws ServerSilent and the
 // caller never touches the job, its thread or the connection's handles
 // again. The thread stays in the driver for as long as the driver keeps
-// it; when it returns, the job makes no further call and frees no handle.
-// Those handles are leaked on purpose: the driver may still be inside a
-// call on them, and freeing them under it would crash. A connection lost
-// this way costs a thread and its handles until the process ends.
+// it; when it returns, the job makes no further call of its own, frees
+// its statements once no cancel is in the driver any more, and runs its
+// whenGivenUp step (the provider's: roll back, disconnect, free the
+// connection's handles), so that nothing of the connection outlives the
+// driver's return, and the thread ends.
+//
+// A call costs two plain atomic stores and two loads on the job's side:
+// the caller's watch looks at the call in progress every 200 ms and
+// counts a call's time from when it first saw it, so a bound may run up
+// to that much late, and nothing reads a clock or takes a lock per call.
 //
 // A job owns what the driver may still read or write when it is given up
 // (parameter and column buffers, results): it captures only values and
@@ -25,15 +31,22 @@
 
 #include <sql.h>
 
+#include <atomic>
+#include <cstdint>
 #include <functional>
 #include <memory>
 
 namespace bralvo::data::odbc {
 
-// A call outlived its bound and the grace after it; the text says so.
+// A call outlived its bound and the grace after it, seconds() in all;
+// the text says so.
 class ServerSilent : public DataError {
 public:
-    using DataError::DataError;
+    ServerSilent(int seconds, const QString &text) : DataError(text), m_seconds(seconds) {}
+    int seconds() const { return m_seconds; }
+
+private:
+    int m_seconds;
 };
 
 struct Watch;
@@ -44,7 +57,8 @@ public:
 
     // Runs f, one driver call, within boundSeconds (0: without a bound);
     // statement is where a cancel goes, or null for a call that cannot be
-    // cancelled. Once the job is given up no call starts any more.
+    // cancelled. Once the job is given up no call starts any more, and
+    // one that returns ends the job's own work.
     template <class F>
     SQLRETURN call(int boundSeconds, SQLHSTMT statement, F &&f)
     {
@@ -53,24 +67,27 @@ public:
         end();
         return rc;
     }
-    // Whether the watch sent a cancel to the last call: its failure is
-    // then the time-out's.
-    bool cancelled() const { return m_cancelled; }
+    // Whether the watch sent a cancel to a call of the job: a failure
+    // from then on is the time-out's.
+    bool cancelled() const;
     // Waits until no cancel sent to a statement of the job is still in
-    // the driver; false when the job was given up (its statements must
-    // then not be freed).
-    bool settle();
+    // the driver, so that its statements may be freed: within a bound
+    // while the caller waits, for as long as it takes once the job was
+    // given up (nobody waits for it any more).
+    void settle();
 
 private:
     void begin(int boundSeconds, SQLHSTMT statement);
     void end();
 
     std::shared_ptr<Watch> m_watch;
-    bool m_cancelled = false;
+    std::uint64_t m_calls = 0; // odd while a call is in the driver
 };
 
 // Runs job on a thread of its own and waits for it; rethrows what the
-// job threw. Throws ServerSilent when a call of the job was given up.
-void runBounded(std::function<void(Calls &)> job);
+// job threw. Throws ServerSilent (the text of a read) when a call of the
+// job was given up; whenGivenUp then runs on the job's thread once the
+// job has left the driver.
+void runBounded(std::function<void(Calls &)> job, std::function<void()> whenGivenUp = {});
 
 } // namespace bralvo::data::odbc

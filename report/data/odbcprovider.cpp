@@ -53,8 +53,9 @@ QString diagnostics(SQLSMALLINT handleType, SQLHANDLE handle, QString *state = n
     return texts.isEmpty() ? QStringLiteral("ODBC call failed") : texts.join(u' ');
 }
 
-// A statement of a job, freed when the job leaves it (unless the job was
-// given up). Its calls that may wait on the server are bounded by its
+// A statement of a job, freed when the job leaves it, once no cancel is
+// in the driver (a job given up leaves it only once the driver has
+// returned). Its calls that may wait on the server are bounded by its
 // time-out; 0 leaves them without a bound, as CommandTimeout 0 asks.
 struct Statement {
     Calls &calls;
@@ -64,8 +65,10 @@ struct Statement {
     explicit Statement(Calls &c) : calls(c) {}
     ~Statement()
     {
-        if (h != SQL_NULL_HSTMT && calls.settle())
-            SQLFreeHandle(SQL_HANDLE_STMT, h);
+        if (h == SQL_NULL_HSTMT)
+            return;
+        calls.settle();
+        SQLFreeHandle(SQL_HANDLE_STMT, h);
     }
     Statement(const Statement &) = delete;
     Statement &operator=(const Statement &) = delete;
@@ -86,7 +89,7 @@ struct Statement {
         // driver that ignored it was cancelled by the watch.
         const bool timedOut = state == QLatin1String("HYT00") || state == QLatin1String("HYT01") ||
                               (timeoutSeconds > 0 && (state == QLatin1String("57014") || calls.cancelled()));
-        throw DataError(timedOut ? commandTimeoutText(timeoutSeconds, text) : text);
+        throw DataError(timedOut ? commandTimeoutText(timeoutSeconds, text) : statementFailedText(text));
     }
     QString state() const
     {
@@ -145,7 +148,7 @@ void readOnly(Calls &calls, SQLHDBC dbc, F &&read)
         setConnectionAttribute(calls, dbc, SQL_ATTR_ACCESS_MODE, SQL_MODE_READ_WRITE);
         setConnectionAttribute(calls, dbc, SQL_ATTR_AUTOCOMMIT, SQL_AUTOCOMMIT_ON);
         if (!SQL_SUCCEEDED(rc) && !failure)
-            throw DataError(diagnostics(SQL_HANDLE_DBC, dbc));
+            throw DataError(requestFailedText(diagnostics(SQL_HANDLE_DBC, dbc)));
     } catch (...) {
         if (!failure)
             throw;
@@ -333,12 +336,23 @@ void freeHandles(const Session &session)
         SQLFreeHandle(SQL_HANDLE_ENV, session.env);
 }
 
+// The end of a connection given up, once the driver let go of the call:
+// what its transaction read or locked is rolled back, and the server's
+// session ends with the disconnect. Nobody waits for these calls; each
+// fails harmlessly where there is nothing to end.
+void endGivenUp(const Session &session)
+{
+    SQLEndTran(SQL_HANDLE_DBC, session.dbc, SQL_ROLLBACK);
+    SQLDisconnect(session.dbc);
+    freeHandles(session);
+}
+
 // A new statement with its time-out in seconds (0: none).
 void allocate(Statement &st, const Session &session, int timeoutSeconds)
 {
     if (!SQL_SUCCEEDED(SQLAllocHandle(SQL_HANDLE_STMT, session.dbc, &st.h))) {
         st.h = SQL_NULL_HSTMT;
-        throw DataError(diagnostics(SQL_HANDLE_DBC, session.dbc));
+        throw DataError(requestFailedText(diagnostics(SQL_HANDLE_DBC, session.dbc)));
     }
     st.timeoutSeconds = timeoutSeconds;
     if (timeoutSeconds > 0)
@@ -377,13 +391,15 @@ std::unique_ptr<RowSet> fetchAll(const Statement &st, Session &session)
 
 // The driver's connection string. PostgreSQL's drivers report booleans as
 // text ("1", "0") unless asked for bits; a driver that does not know the
-// keyword ignores it, as ODBC has drivers do, and a connection string
-// that names it keeps its own choice.
+// keyword ignores it, as ODBC has drivers do. A connection string that
+// names it (or its short form B9) keeps its own choice, and one that
+// names a data source keeps the data source's.
 QString driverConnectText(const ConnectionString &cs)
 {
     const QString text = cs.odbcText();
-    if (cs.contains(QStringLiteral("BoolsAsChar")) || cs.contains(QStringLiteral("B9")))
-        return text;
+    for (const char *own : {"BoolsAsChar", "B9", "DSN", "FILEDSN"})
+        if (cs.contains(QLatin1String(own)))
+            return text;
     return text + (text.isEmpty() ? QString() : QStringLiteral(";")) + QStringLiteral("BoolsAsChar=0");
 }
 
@@ -395,6 +411,27 @@ struct Login {
     qint64 ms = 0;
 };
 
+// What failed, told by the login's state and, where drivers share one
+// state for several failures, by the driver's words.
+QString loginFailureText(const Login &login)
+{
+    const QString &state = login.state;
+    // Drivers report the time-out in their own words (PostgreSQL's as a
+    // failed connection).
+    if (state == QLatin1String("HYT00") || state == QLatin1String("HYT01") ||
+        login.ms >= kConnectionTimeoutSeconds * 1000 - 500)
+        return loginTimeoutText(kConnectionTimeoutSeconds, login.error);
+    // The driver manager: no such driver or data source (IM002), a
+    // driver it cannot load (IM003, or unixODBC's 01000 "Can't open lib").
+    if (state.startsWith(QLatin1String("IM")) || login.error.contains(QLatin1String("Can't open lib")))
+        return driverNotLoadedText(login.error);
+    // Invalid authorization (28000, PostgreSQL's 28P01), or PostgreSQL's
+    // drivers, which report a refused password as a failed connection.
+    if (state.startsWith(QLatin1String("28")) || login.error.contains(QLatin1String("authentication failed")))
+        return loginRefusedText(login.error);
+    return connectFailedText(login.error);
+}
+
 } // namespace
 
 struct OdbcProvider::Impl {
@@ -402,16 +439,21 @@ struct OdbcProvider::Impl {
     bool lost = false;
 
     // Runs job on the open session within its bounds; a call given up
-    // loses the connection for good.
-    void bounded(std::function<void(Calls &, Session &)> job)
+    // loses the connection for good, and the connection ends once the
+    // driver lets go of the call. The text of a job that may have
+    // written says its outcome is unknown.
+    void bounded(std::function<void(Calls &, Session &)> job, bool mayWrite = false)
     {
         if (!session)
             throw DataError(connectionNotOpenText());
         try {
-            odbc::runBounded([s = session, job = std::move(job)](Calls &calls) { job(calls, *s); });
-        } catch (const odbc::ServerSilent &) {
+            odbc::runBounded([s = session, job = std::move(job)](Calls &calls) { job(calls, *s); },
+                             [s = session] { endGivenUp(*s); });
+        } catch (const odbc::ServerSilent &e) {
             lost = true;
             session.reset();
+            if (mayWrite)
+                throw odbc::ServerSilent(e.seconds(), serverSilentWriteText(e.seconds()));
             throw;
         }
     }
@@ -452,12 +494,12 @@ void OdbcProvider::open(const ConnectionString &cs)
     close();
     auto session = std::make_shared<Session>();
     if (!SQL_SUCCEEDED(SQLAllocHandle(SQL_HANDLE_ENV, SQL_NULL_HANDLE, &session->env)))
-        throw DataError(QStringLiteral("The ODBC driver manager cannot be used"));
+        throw DataError(driverNotLoadedText(QStringLiteral("The ODBC driver manager cannot be used")));
     SQLSetEnvAttr(session->env, SQL_ATTR_ODBC_VERSION, reinterpret_cast<SQLPOINTER>(SQL_OV_ODBC3), 0);
     if (!SQL_SUCCEEDED(SQLAllocHandle(SQL_HANDLE_DBC, session->env, &session->dbc))) {
         session->dbc = SQL_NULL_HDBC;
         freeHandles(*session);
-        throw DataError(QStringLiteral("The ODBC driver manager cannot be used"));
+        throw DataError(driverNotLoadedText(QStringLiteral("The ODBC driver manager cannot be used")));
     }
     // The driver's own time-outs, for the drivers that honour them (they
     // then end a silent call with their own words); the bounds of the
@@ -467,31 +509,30 @@ void OdbcProvider::open(const ConnectionString &cs)
     SQLSetConnectAttrW(session->dbc, SQL_ATTR_CONNECTION_TIMEOUT, timeout, 0);
     auto login = std::make_shared<Login>();
     try {
-        odbc::runBounded([session, login, text = driverConnectText(cs)](Calls &calls) {
-            SQLWCHAR out[1024];
-            SQLSMALLINT outLength = 0;
-            QElapsedTimer clock;
-            clock.start();
-            const SQLRETURN rc = calls.call(kConnectionTimeoutSeconds, SQL_NULL_HSTMT, [&] {
-                return SQLDriverConnectW(session->dbc, nullptr, const_cast<SQLWCHAR *>(wide(text)), SQL_NTS, out,
-                                         1024, &outLength, SQL_DRIVER_NOPROMPT);
-            });
-            login->ms = clock.elapsed();
-            login->ok = SQL_SUCCEEDED(rc);
-            if (!login->ok)
-                login->error = diagnostics(SQL_HANDLE_DBC, session->dbc, &login->state);
-        });
+        odbc::runBounded(
+            [session, login, text = driverConnectText(cs)](Calls &calls) {
+                SQLWCHAR out[1024];
+                SQLSMALLINT outLength = 0;
+                QElapsedTimer clock;
+                clock.start();
+                const SQLRETURN rc = calls.call(kConnectionTimeoutSeconds, SQL_NULL_HSTMT, [&] {
+                    return SQLDriverConnectW(session->dbc, nullptr, const_cast<SQLWCHAR *>(wide(text)), SQL_NTS, out,
+                                             1024, &outLength, SQL_DRIVER_NOPROMPT);
+                });
+                login->ms = clock.elapsed();
+                login->ok = SQL_SUCCEEDED(rc);
+                if (!login->ok)
+                    login->error = diagnostics(SQL_HANDLE_DBC, session->dbc, &login->state);
+            },
+            // The handles stay with the driver's thread until it returns
+            // (odbcboundedcalls.h).
+            [session] { endGivenUp(*session); });
     } catch (const odbc::ServerSilent &) {
-        // The handles stay with the driver's thread (odbcboundedcalls.h).
         throw DataError(loginTimeoutText(kConnectionTimeoutSeconds));
     }
     if (!login->ok) {
         freeHandles(*session);
-        // Drivers report the time-out in their own words (PostgreSQL's as
-        // a failed connection).
-        const bool timedOut = login->state == QLatin1String("HYT00") || login->state == QLatin1String("HYT01") ||
-                              login->ms >= kConnectionTimeoutSeconds * 1000 - 500;
-        throw DataError(timedOut ? loginTimeoutText(kConnectionTimeoutSeconds, login->error) : login->error);
+        throw DataError(loginFailureText(*login));
     }
     m->session = std::move(session);
     m->lost = false;
@@ -505,10 +546,12 @@ void OdbcProvider::close()
     if (!session)
         return;
     try {
-        odbc::runBounded([session](Calls &calls) {
-            connectionCall(calls, [&] { return SQLDisconnect(session->dbc); });
-            freeHandles(*session);
-        });
+        odbc::runBounded(
+            [session](Calls &calls) {
+                connectionCall(calls, [&] { return SQLDisconnect(session->dbc); });
+                freeHandles(*session);
+            },
+            [session] { endGivenUp(*session); });
     } catch (...) {
         // A server that does not take the goodbye keeps the handles
         // (odbcboundedcalls.h); closing goes on as if it had.
@@ -550,7 +593,7 @@ qint64 OdbcProvider::execute(const Command &command)
         SQLLEN rows = 0;
         SQLRowCount(st.h, &rows);
         *count = rows;
-    });
+    }, true);
     return *count;
 }
 
@@ -615,7 +658,7 @@ std::unique_ptr<RowSet> OdbcProvider::callProcedure(const QString &name, const C
         std::vector<BoundValue> buffers;
         run(st, session, text, command, buffers);
         *rows = fetchAll(st, session);
-    });
+    }, true);
     return std::move(*rows);
 }
 

@@ -9,17 +9,24 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <chrono>
 #include <vector>
 
 namespace bralvo::test {
 
 namespace {
 
+using Clock = std::chrono::steady_clock;
+
 struct Pair {
     int client = -1;
     int server = -1;
     bool held = false;
-    QByteArray tail; // the client's last bytes, for a trigger split between reads
+    bool released = false;
+    Clock::time_point releaseAt;
+    QByteArray pending; // the client's bytes that met the trigger, passed on release
+    QByteArray tail;    // the client's last bytes, for a trigger split between reads
 };
 
 bool sendAll(int fd, const char *data, ssize_t size)
@@ -54,8 +61,8 @@ void closePair(Pair &p)
 
 } // namespace
 
-HoldingProxy::HoldingProxy(int serverPort, QByteArray trigger)
-    : m_serverPort(serverPort), m_trigger(std::move(trigger))
+HoldingProxy::HoldingProxy(int serverPort, QByteArray trigger, int holdMs)
+    : m_serverPort(serverPort), m_trigger(std::move(trigger)), m_holdMs(holdMs)
 {
     m_listener = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
     sockaddr_in address = net::test::loopbackAddress(0);
@@ -79,8 +86,19 @@ HoldingProxy::~HoldingProxy()
 
 bool HoldingProxy::holding()
 {
+    return holds() > 0;
+}
+
+int HoldingProxy::holds()
+{
     std::lock_guard lock(m_mutex);
-    return m_holding;
+    return m_holds;
+}
+
+int HoldingProxy::releases()
+{
+    std::lock_guard lock(m_mutex);
+    return m_releases;
 }
 
 void HoldingProxy::stop()
@@ -108,15 +126,28 @@ void HoldingProxy::run()
             fds.push_back({pairs[i].server, POLLIN, 0});
             owner.push_back(i);
         }
-        if (::poll(fds.data(), fds.size(), -1) < 0)
+        // The next release due, if any.
+        int timeout = -1;
+        const Clock::time_point now = Clock::now();
+        for (const Pair &p : pairs) {
+            if (!p.held || p.client < 0 || m_holdMs <= 0)
+                continue;
+            const auto left = std::chrono::ceil<std::chrono::milliseconds>(p.releaseAt - now).count();
+            timeout = timeout < 0 ? int(std::max<qint64>(left, 0)) : std::min(timeout, int(std::max<qint64>(left, 0)));
+        }
+        if (::poll(fds.data(), fds.size(), timeout) < 0)
             continue;
         if (fds[0].revents)
             break;
         if (fds[1].revents & POLLIN) {
             const int client = ::accept4(m_listener, nullptr, nullptr, SOCK_CLOEXEC);
             const int server = client >= 0 ? connectToServer(m_serverPort) : -1;
-            if (server >= 0)
-                pairs.push_back({client, server, false, {}});
+            if (server >= 0) {
+                Pair p;
+                p.client = client;
+                p.server = server;
+                pairs.push_back(p);
+            }
             else if (client >= 0)
                 ::close(client);
         }
@@ -132,13 +163,15 @@ void HoldingProxy::run()
                     closePair(p);
                     break;
                 }
-                if (side == 0) {
+                if (side == 0 && !p.released) {
                     const QByteArray seen = p.tail + QByteArray(buffer, got);
                     if (seen.contains(m_trigger)) {
                         // From here on nothing passes, and nothing is closed.
                         p.held = true;
+                        p.pending = QByteArray(buffer, got);
+                        p.releaseAt = Clock::now() + std::chrono::milliseconds(m_holdMs);
                         std::lock_guard lock(m_mutex);
-                        m_holding = true;
+                        ++m_holds;
                         break;
                     }
                     p.tail = seen.right(m_trigger.size());
@@ -146,6 +179,18 @@ void HoldingProxy::run()
                 if (!sendAll(to, buffer, got))
                     closePair(p);
             }
+        }
+        // Held connections whose time is up pass again, the held bytes
+        // first.
+        for (Pair &p : pairs) {
+            if (!p.held || p.client < 0 || m_holdMs <= 0 || Clock::now() < p.releaseAt)
+                continue;
+            p.held = false;
+            p.released = true;
+            if (!sendAll(p.server, p.pending.constData(), p.pending.size()))
+                closePair(p);
+            std::lock_guard lock(m_mutex);
+            ++m_releases;
         }
     }
     for (Pair &p : pairs)

@@ -99,24 +99,42 @@ QString PostgresCluster::start()
 
 QString PostgresCluster::exec(const QString &sql)
 {
+    const bool creating = sql.startsWith(QLatin1String("create database"));
+    bool ok = false;
+    const QString output = psql({QStringLiteral("-q"), QStringLiteral("-d"),
+                                 creating ? QStringLiteral("postgres") : QString::fromLatin1(kDatabase)},
+                                sql, &ok);
+    if (!ok)
+        return output.isEmpty() ? QStringLiteral("psql failed") : output;
+    return {};
+}
+
+QString PostgresCluster::rows(const QString &sql)
+{
+    bool ok = false;
+    const QString output =
+        psql({QStringLiteral("-At"), QStringLiteral("-d"), QString::fromLatin1(kDatabase)}, sql, &ok);
+    return ok ? output.trimmed() : QStringLiteral("psql failed: ") + output;
+}
+
+QString PostgresCluster::psql(const QStringList &options, const QString &sql, bool *ok)
+{
     QProcess psql;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("PGPASSWORD"), QString::fromLatin1(kPassword));
     psql.setProcessEnvironment(env);
     psql.setProcessChannelMode(QProcess::MergedChannels);
-    const bool creating = sql.startsWith(QLatin1String("create database"));
     psql.start(serverBin() + QStringLiteral("/psql"),
-               {QStringLiteral("-X"), QStringLiteral("-q"), QStringLiteral("-v"), QStringLiteral("ON_ERROR_STOP=1"),
-                QStringLiteral("-h"), QStringLiteral("127.0.0.1"), QStringLiteral("-p"), QString::number(m_port),
-                QStringLiteral("-U"), QString::fromLatin1(kUser),
-                QStringLiteral("-d"), creating ? QStringLiteral("postgres") : QString::fromLatin1(kDatabase),
-                QStringLiteral("-c"), sql});
-    if (!psql.waitForFinished(60000))
+               QStringList{QStringLiteral("-X"), QStringLiteral("-v"), QStringLiteral("ON_ERROR_STOP=1"),
+                           QStringLiteral("-h"), QStringLiteral("127.0.0.1"), QStringLiteral("-p"),
+                           QString::number(m_port), QStringLiteral("-U"), QString::fromLatin1(kUser)}
+                   + options + QStringList{QStringLiteral("-c"), sql});
+    if (!psql.waitForFinished(60000)) {
+        *ok = false;
         return QStringLiteral("psql did not finish");
-    const QString output = QString::fromLocal8Bit(psql.readAll());
-    if (psql.exitStatus() != QProcess::NormalExit || psql.exitCode() != 0)
-        return output.isEmpty() ? QStringLiteral("psql failed") : output;
-    return {};
+    }
+    *ok = psql.exitStatus() == QProcess::NormalExit && psql.exitCode() == 0;
+    return QString::fromLocal8Bit(psql.readAll());
 }
 
 QString PostgresCluster::connectionString(const QString &driver) const

@@ -19,8 +19,16 @@ public:
     // Runs SQL in kDatabase through psql, outside the layer under test;
     // the error text, empty on success.
     QString exec(const QString &sql);
+    // The rows of a query through psql, unaligned, one a line; the error
+    // text in place of them when it fails.
+    QString rows(const QString &sql);
     // The ODBC connection string for the named driver.
     QString connectionString(const QString &driver) const;
+
+private:
+    // Runs psql with the arguments before "-c sql"; its output, and
+    // whether it succeeded.
+    QString psql(const QStringList &options, const QString &sql, bool *ok);
 };
 
 } // namespace bralvo::test

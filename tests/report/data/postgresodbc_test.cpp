@@ -16,17 +16,21 @@
 #include "report/model/trpoptions.h"
 #include "report/model/trppage.h"
 #include "report/model/trpreport.h"
+#include "services/uitexts.h"
 
 #include "tests/net/scriptedpeer.h"
 #include "tests/support/qstringprint.h"
 
+#include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
 
 #include <gtest/gtest.h>
 
 #include <condition_variable>
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
 #include <future>
 #include <memory>
 #include <mutex>
@@ -475,4 +479,239 @@ TEST_F(PostgresOdbc, ABooleanColumnPrintsAlikeThroughEveryComponent)
         const QStringList got = BooksReport(c.connectionString, "volba", {"id", "plati"}).pageText();
         EXPECT_EQ(got, expected) << got.join(u'\n').toStdString();
     }
+}
+
+// Every other ODBC failure reached the user in the driver's English
+// alone. Each now says in Slovak what failed, the driver's words after
+// it: a refused connection, a refused password, a driver that cannot be
+// loaded, a missing table.
+TEST_F(PostgresOdbc, EveryFailureSaysWhatFailedThenTheDriversWords)
+{
+    using bralvo::services::MessageText;
+    const QString direct = cluster.connectionString(QLatin1String(bralvo::test::kPostgresUnicodeDriver));
+    QString refused = direct;
+    refused.replace(QStringLiteral("Port=%1;").arg(cluster.port()),
+                    QStringLiteral("Port=%1;").arg(bralvo::net::test::refusingLoopbackPort()));
+    QString wrongPassword = direct;
+    wrongPassword.replace(QString::fromLatin1(PostgresCluster::kPassword), QStringLiteral("Zle-heslo"));
+    QString noDriver = direct;
+    noDriver.replace(QLatin1String(bralvo::test::kPostgresUnicodeDriver), QStringLiteral("Ziadny ovladac"));
+    ASSERT_NE(refused, direct);
+    ASSERT_NE(wrongPassword, direct);
+    ASSERT_NE(noDriver, direct);
+    const struct {
+        const char *what;
+        QString connectionString;
+        QString sql;
+        int text;
+        const char *driverSays;
+    } cases[] = {
+        {"refused connection", refused, QStringLiteral("select 1"), 652, "refused"},
+        {"wrong password", wrongPassword, QStringLiteral("select 1"), 653, "password authentication failed"},
+        {"unknown driver", noDriver, QStringLiteral("select 1"), 654, "Ziadny ovladac"},
+        {"missing table", direct, QStringLiteral("select * from chybajuca"), 655, "chybajuca"},
+    };
+    for (const char *driver : kDrivers) {
+        for (const auto &c : cases) {
+            SCOPED_TRACE(std::string(driver) + ", " + c.what);
+            QString cs = c.connectionString;
+            cs.replace(QLatin1String(bralvo::test::kPostgresUnicodeDriver), QLatin1String(driver));
+            QString error;
+            try {
+                TADOConnection connection;
+                connection.SetConnectionString(cs);
+                TADOQuery query;
+                query.SetConnection(&connection);
+                query.SetSQLText(c.sql);
+                query.Open();
+            } catch (const DataError &e) {
+                error = e.userText();
+            }
+            const QString lead = MessageText(c.text) + QStringLiteral("\nSpráva ovládača databázy: ");
+            EXPECT_TRUE(error.startsWith(lead)) << error.toStdString();
+            EXPECT_TRUE(error.mid(lead.size()).contains(QLatin1String(c.driverSays))) << error.toStdString();
+        }
+    }
+}
+
+// BoolsAsChar=0 was added to every connection string and overrode a data
+// source's own BoolsAsChar=1. It goes only where the connection string
+// names neither a data source nor the keyword (or its short form B9).
+TEST_F(PostgresOdbc, BooleansAsBitsOnlyWhereNothingElseChoseHowToReportThem)
+{
+    ASSERT_TRUE(cluster.exec(QStringLiteral("CREATE TABLE volba (id BIGINT, plati BOOLEAN);"
+                                            "INSERT INTO volba VALUES (1, TRUE), (2, FALSE);"))
+                    .isEmpty());
+    // Data sources of the test's own, in the odbc.ini the drivers were
+    // registered with (odbcdrivers.h).
+    QFile ini(QFile::decodeName(qgetenv("ODBCINI")));
+    ASSERT_TRUE(ini.open(QIODevice::Append));
+    for (const char *name : {"KniznicaBity", "KniznicaText", "KniznicaBezVolby"}) {
+        QByteArray section = "[" + QByteArray(name) + "]\nDriver=" + bralvo::test::kPostgresUnicodeDriver +
+                             "\nServername=127.0.0.1\nPort=" + QByteArray::number(cluster.port()) +
+                             "\nDatabase=" + PostgresCluster::kDatabase + "\n";
+        if (qstrcmp(name, "KniznicaBity") == 0)
+            section += "BoolsAsChar=0\n";
+        else if (qstrcmp(name, "KniznicaText") == 0)
+            section += "BoolsAsChar=1\n";
+        ASSERT_GT(ini.write(section), 0);
+    }
+    ini.close();
+    const QString login = QStringLiteral(";User ID=%1;Password=%2")
+                              .arg(QString::fromLatin1(PostgresCluster::kUser),
+                                   QString::fromLatin1(PostgresCluster::kPassword));
+    const QString driver = cluster.connectionString(QLatin1String(bralvo::test::kPostgresUnicodeDriver));
+    const QStringList bits = {"1 | True", "2 | False"};
+    const QStringList text = {"1 | 1", "2 | 0"};
+    const struct {
+        QString connectionString;
+        QStringList rows;
+    } cases[] = {
+        {driver, bits},
+        {driver + QStringLiteral(";BoolsAsChar=1"), text},
+        {driver + QStringLiteral(";B9=1"), text},
+        {driver + QStringLiteral(";boolsaschar=0"), bits},
+        {QStringLiteral("Provider=MSDASQL;DSN=KniznicaText") + login, text},
+        {QStringLiteral("Provider=MSDASQL;DSN=KniznicaBity") + login, bits},
+        // The driver's own default, as the data source leaves it.
+        {QStringLiteral("Provider=MSDASQL;DSN=KniznicaBezVolby") + login, text},
+        {QStringLiteral("Provider=MSDASQL;DSN=KniznicaText;BoolsAsChar=0") + login, bits},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.connectionString.toStdString());
+        EXPECT_EQ(BooksReport(c.connectionString, "volba", {"id", "plati"}).pageText(), c.rows);
+    }
+}
+
+namespace {
+
+// What the server holds of sessions other than the asking one, as "idle
+// in a transaction, locks on the table kniha, sessions".
+QString serverLeftovers(PostgresCluster &cluster)
+{
+    return cluster.rows(QStringLiteral(
+        "select (select count(*) from pg_stat_activity where pid <> pg_backend_pid() "
+        "          and state like 'idle in transaction%') || ' ' ||"
+        "       (select count(*) from pg_locks l join pg_class c on c.oid = l.relation "
+        "          where c.relname = 'kniha' and l.pid <> pg_backend_pid()) || ' ' ||"
+        "       (select count(*) from pg_stat_activity where pid <> pg_backend_pid() "
+        "          and backend_type = 'client backend')"));
+}
+
+// Waits up to the bound for the condition; whether it came.
+bool within(std::chrono::milliseconds bound, const std::function<bool()> &condition)
+{
+    const auto deadline = std::chrono::steady_clock::now() + bound;
+    for (;;) {
+        if (condition())
+            return true;
+        if (std::chrono::steady_clock::now() >= deadline)
+            return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    }
+}
+
+qsizetype entriesOf(const char *folder)
+{
+    return QDir(QLatin1String(folder)).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::System).size();
+}
+
+QString through(const PostgresCluster &cluster, const bralvo::test::HoldingProxy &proxy, const char *driver)
+{
+    QString text = cluster.connectionString(QLatin1String(driver));
+    text.replace(QStringLiteral("Port=%1;").arg(cluster.port()), QStringLiteral("Port=%1;").arg(proxy.port()));
+    return text;
+}
+
+} // namespace
+
+// A connection given up was never ended: once the path answered again,
+// its session stayed "idle in transaction" with its lock on the table
+// until the program ended. While the driver holds the call, the text says
+// the connection is being ended; once the driver returns, the read is
+// rolled back and the session ends.
+TEST_F(PostgresOdbc, AConnectionGivenUpEndsOnceTheServerAnswersAgain)
+{
+    ASSERT_TRUE(cluster.exec(QString::fromUtf8(kBooks)).isEmpty());
+    bralvo::test::HoldingProxy proxy(cluster.port(), "from kniha", 15000);
+    ASSERT_NE(proxy.port(), 0);
+    BooksReport books(through(cluster, proxy, bralvo::test::kPostgresUnicodeDriver));
+    ASSERT_TRUE(books.query());
+    books.query()->SetCommandTimeout(5);
+    QString error;
+    {
+        HangGuard guard(180, "report preparation through the freezing proxy");
+        error = books.pageText().join(u'\n');
+    }
+    ASSERT_EQ(proxy.holds(), 1) << "the query never reached the proxy";
+    EXPECT_EQ(proxy.releases(), 0) << "the report waited out the freeze";
+    EXPECT_TRUE(error.contains(bralvo::services::FillPlaceholders(bralvo::services::MessageText(650), {"9"})))
+        << error.toStdString();
+
+    ASSERT_TRUE(within(std::chrono::seconds(30), [&] { return proxy.releases() == 1; }));
+    QString left;
+    EXPECT_TRUE(within(std::chrono::seconds(10), [&] { return (left = serverLeftovers(cluster)) == "0 0 0"; }))
+        << "idle in a transaction, locks, sessions: " << left.toStdString();
+}
+
+// Eight freezes in one process, reads and writes through both drivers:
+// threads, descriptors and server sessions grew by one each. Once the
+// server answers again each connection ends, and the process is back
+// where it started. A write given up says its outcome is unknown.
+TEST_F(PostgresOdbc, FreezesLeaveNothingBehindOnceTheServerAnswers)
+{
+    ASSERT_TRUE(cluster.exec(QString::fromUtf8(kBooks)).isEmpty());
+    // Longer than the give-up of a statement with CommandTimeout 1.
+    bralvo::test::HoldingProxy proxy(cluster.port(), "kniha", 6500);
+    ASSERT_NE(proxy.port(), 0);
+    // The drivers loaded and the server reached once, so that what they
+    // keep for the process counts in the start.
+    for (const char *driver : kDrivers) {
+        TADOConnection connection;
+        connection.SetConnectionString(cluster.connectionString(QLatin1String(driver)));
+        TADOQuery query;
+        query.SetConnection(&connection);
+        query.SetSQLText(QStringLiteral("select count(*) from pg_class"));
+        query.Open();
+    }
+    ASSERT_EQ(serverLeftovers(cluster), QStringLiteral("0 0 0"));
+    const qsizetype threads = entriesOf("/proc/self/task");
+    const qsizetype descriptors = entriesOf("/proc/self/fd");
+
+    constexpr int kFreezes = 8;
+    for (int i = 0; i < kFreezes; ++i) {
+        const char *driver = kDrivers[i % 2];
+        const bool write = i % 4 >= 2;
+        SCOPED_TRACE(std::string(driver) + (write ? ", write" : ", read") + ", freeze " + std::to_string(i + 1));
+        QString error;
+        {
+            HangGuard guard(120, "a statement through the freezing proxy");
+            TADOConnection connection;
+            connection.SetConnectionString(through(cluster, proxy, driver));
+            TADOQuery query;
+            query.SetConnection(&connection);
+            query.SetCommandTimeout(1);
+            query.SetSQLText(write ? QStringLiteral("update kniha set cena = cena + 1 where id = 1")
+                                   : QStringLiteral("select id, nazov from kniha"));
+            try {
+                write ? void(query.ExecSQL()) : query.Open();
+                ADD_FAILURE() << "the statement ran";
+            } catch (const DataError &e) {
+                error = e.userText();
+            }
+        }
+        EXPECT_EQ(error, bralvo::services::FillPlaceholders(bralvo::services::MessageText(write ? 651 : 650), {"5"}));
+        ASSERT_EQ(proxy.holds(), i + 1);
+        ASSERT_TRUE(within(std::chrono::seconds(30), [&] { return proxy.releases() == i + 1; }));
+        QString left;
+        EXPECT_TRUE(within(std::chrono::seconds(10), [&] { return (left = serverLeftovers(cluster)) == "0 0 0"; }))
+            << "idle in a transaction, locks, sessions: " << left.toStdString();
+    }
+    qsizetype threadsNow = 0, descriptorsNow = 0;
+    EXPECT_TRUE(within(std::chrono::seconds(10), [&] {
+        threadsNow = entriesOf("/proc/self/task");
+        descriptorsNow = entriesOf("/proc/self/fd");
+        return threadsNow == threads && descriptorsNow == descriptors;
+    })) << "threads " << threads << " -> " << threadsNow << ", descriptors " << descriptors << " -> "
+        << descriptorsNow;
 }
