@@ -16,6 +16,7 @@
 #include "platform/messageboxseam.h"
 #include "platform/regionalsettings.h"
 #include "platform/textcodec.h"
+#include "platform/widgets/busywait.h"
 #include "platform/widgets/keypreview.h"
 #include "services/backup.h"
 #include "services/databaselist.h"
@@ -965,10 +966,17 @@ void TfNastavenia::bitSendClick()
         services::ErrorBoxWithCaption(services::MessageText(641), services::ProgramTitle);
         return;
     }
-    QApplication::setOverrideCursor(Qt::WaitCursor);
     QString serverReply;
-    const bool sent = SendProblemReport(report, services::ProgramTitle, m_reportAccount, &serverReply);
-    QApplication::restoreOverrideCursor();
+    bool sent = false;
+    {
+        // The window stands still while the report goes out; what the
+        // user clicked or typed meanwhile is dropped, not run afterwards.
+        platform::BusyWait wait;
+        QApplication::setOverrideCursor(Qt::WaitCursor);
+        sent = SendProblemReport(report, services::ProgramTitle, m_reportAccount, &serverReply);
+        QApplication::restoreOverrideCursor();
+        wait.poll();
+    }
     if (!sent) {
         // A server that answered refused the report: its reply says why,
         // which a retry or the connection will not change.

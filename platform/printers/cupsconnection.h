@@ -5,11 +5,12 @@
 // never answers is thus told from one that cannot be reached.
 //
 // While it waits, the connection keeps the program's window alive: on
-// the main thread of a GUI application pending events other than user
-// input are processed and the mouse shows the wait cursor.
+// the main thread of a GUI application pending events are processed, the
+// user's input dropped (BusyWait) and the mouse shows the wait cursor.
 #pragma once
 
 #include "platform/printers/printererror.h"
+#include "platform/widgets/busywait.h"
 
 #include <QElapsedTimer>
 #include <QString>
@@ -45,7 +46,7 @@ private:
     http_t *m_http = nullptr;
     QElapsedTimer m_clock;
     bool m_silent = false;
-    bool m_cursorSet = false;
+    BusyWait m_wait;
 };
 
 } // namespace bralvo::platform
