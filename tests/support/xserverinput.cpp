@@ -1,0 +1,46 @@
+// Real pointer input through XTEST.
+#include "tests/support/xserverinput.h"
+
+#include <QWidget>
+
+#include <X11/Xlib.h>
+#include <X11/extensions/XTest.h>
+
+namespace bralvo::test {
+
+XServerInput::XServerInput() : m_display(XOpenDisplay(nullptr))
+{
+    int event = 0, error = 0, major = 0, minor = 0;
+    m_hasTest = m_display && XTestQueryExtension(m_display, &event, &error, &major, &minor);
+}
+
+XServerInput::~XServerInput()
+{
+    if (m_display)
+        XCloseDisplay(m_display);
+}
+
+void XServerInput::click(QPoint global)
+{
+    if (!isOpen())
+        return;
+    XTestFakeMotionEvent(m_display, -1, global.x(), global.y(), CurrentTime);
+    XTestFakeButtonEvent(m_display, 1, True, CurrentTime);
+    XTestFakeButtonEvent(m_display, 1, False, CurrentTime);
+    XSync(m_display, False);
+}
+
+void XServerInput::move(QPoint global)
+{
+    if (!isOpen())
+        return;
+    XTestFakeMotionEvent(m_display, -1, global.x(), global.y(), CurrentTime);
+    XSync(m_display, False);
+}
+
+void XServerInput::click(const QWidget &widget)
+{
+    click(widget.mapToGlobal(widget.rect().center()));
+}
+
+} // namespace bralvo::test
