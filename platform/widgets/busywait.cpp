@@ -56,7 +56,15 @@ public:
 protected:
     bool eventFilter(QObject *, QEvent *event) override
     {
-        return isUserInput(event->type()) && QGuiApplication::modalWindow() == m_modal;
+        if (QGuiApplication::modalWindow() != m_modal)
+            return false;
+        // The user's request to close a window (its title bar's button)
+        // counts as input: the window may be the one the wait works for.
+        if (event->type() == QEvent::Close && event->spontaneous()) {
+            event->ignore();
+            return true;
+        }
+        return isUserInput(event->type());
     }
 
 private:

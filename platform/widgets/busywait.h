@@ -2,10 +2,11 @@
 // print server, the desktop opener, a download) that keeps the windows
 // alive but lets nothing the user does meanwhile act: they repaint, and
 // timers, sockets and posted events run, while clicks, keys, wheel turns,
-// touches and shortcuts are dropped. Dropped, not put aside: input the
-// window system holds back or hands over late is drained and dropped too
-// when the wait ends, so a click made during the wait never runs its
-// handler afterwards (a second print dialog, a page opened twice).
+// touches, shortcuts and requests to close a window are dropped. Dropped,
+// not put aside: input the window system holds back or hands over late is
+// drained and dropped too when the wait ends, so a click made during the
+// wait never runs its handler afterwards (a second print dialog, a page
+// opened twice).
 //
 // A window that becomes modal during the wait (a message box a timer
 // opened) takes input as usual. Outside the window thread of a GUI

@@ -38,6 +38,21 @@ void XServerInput::move(QPoint global)
     XSync(m_display, False);
 }
 
+void XServerInput::askToClose(const QWidget &window)
+{
+    if (!isOpen())
+        return;
+    XEvent event = {};
+    event.xclient.type = ClientMessage;
+    event.xclient.window = static_cast<Window>(window.window()->winId());
+    event.xclient.message_type = XInternAtom(m_display, "WM_PROTOCOLS", False);
+    event.xclient.format = 32;
+    event.xclient.data.l[0] = static_cast<long>(XInternAtom(m_display, "WM_DELETE_WINDOW", False));
+    event.xclient.data.l[1] = CurrentTime;
+    XSendEvent(m_display, event.xclient.window, False, NoEventMask, &event);
+    XSync(m_display, False);
+}
+
 void XServerInput::click(const QWidget &widget)
 {
     click(widget.mapToGlobal(widget.rect().center()));

@@ -30,6 +30,9 @@ public:
     // Moves the pointer to a point of the screen, as a user's hand does
     // between clicks (it also wakes the program to read held-back input).
     void move(QPoint global);
+    // Asks the window to close as a window manager does for its title
+    // bar's close button (WM_DELETE_WINDOW).
+    void askToClose(const QWidget &window);
 
 private:
     _XDisplay *m_display = nullptr;

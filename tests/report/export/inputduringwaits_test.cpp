@@ -91,7 +91,8 @@ TEST_F(InputDuringWaits, PrintClickedWhileTheServerIsSilentOpensNoDialogAfterwar
 }
 
 // A button that opens a web page, clicked twice more while the desktop
-// opener is still busy with the first page.
+// opener is still busy with the first page; the window asked to close
+// meanwhile.
 TEST_F(InputDuringWaits, PageButtonClickedWhileTheOpenerRunsOpensNothingMore)
 {
     const QString page = QStringLiteral("https://www.openstreetmap.org/search?query=Ko%C5%A1ice");
@@ -113,6 +114,7 @@ TEST_F(InputDuringWaits, PageButtonClickedWhileTheOpenerRunsOpensNothingMore)
         QTimer::singleShot(kClickAfterMs, &window, [&] {
             input.click(button);
             input.click(button);
+            input.askToClose(window);
             clicked = true;
         });
         button.click();
@@ -121,6 +123,7 @@ TEST_F(InputDuringWaits, PageButtonClickedWhileTheOpenerRunsOpensNothingMore)
         QTest::qWait(kAfterWaitMs);
         EXPECT_EQ(clicks, 1);
         EXPECT_EQ(opener.opened(), QStringList{page});
+        EXPECT_TRUE(window.isVisible()) << "closed by a request made during the wait";
     }
     // The same click after the wait opens the page: the clicks reach it.
     test::FakeDesktopOpener opener(0);

@@ -64,11 +64,11 @@ platform::HelpWindow *shownHelpWindow()
     return nullptr;
 }
 
-TEST(ReportWindowHelp, F1WithoutADesktopOpenerShowsTheProgramsHelpWindow)
+// One test: the page lives in the one help folder of the test program.
+TEST(ReportWindowHelp, F1OpensThePageThroughTheOpenerOrInTheProgramsHelpWindow)
 {
     const HelpIndex index;
     ASSERT_TRUE(index.written()) << index.path().toStdString();
-    const test::NoDesktopOpener noOpener;
     QTemporaryDir dir;
     StoreReport r;
     r.report->SetIniFile(dir.filePath(QStringLiteral("preview.ini")));
@@ -88,28 +88,23 @@ TEST(ReportWindowHelp, F1WithoutADesktopOpenerShowsTheProgramsHelpWindow)
         SCOPED_TRACE(c.what);
         c.window->show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(c.window));
-        QTest::keyClick(c.window, Qt::Key_F1);
-        platform::HelpWindow *help = shownHelpWindow();
-        ASSERT_NE(help, nullptr);
-        EXPECT_EQ(help->tbHelp->source().toLocalFile(), index.path());
-        help->close();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        {
+            const test::FakeDesktopOpener opener(0);
+            QTest::keyClick(c.window, Qt::Key_F1);
+            EXPECT_EQ(opener.opened(), QStringList{index.path()});
+            EXPECT_EQ(shownHelpWindow(), nullptr);
+        }
+        {
+            const test::NoDesktopOpener noOpener;
+            QTest::keyClick(c.window, Qt::Key_F1);
+            platform::HelpWindow *help = shownHelpWindow();
+            ASSERT_NE(help, nullptr);
+            EXPECT_EQ(help->tbHelp->source().toLocalFile(), index.path());
+            help->close();
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        }
         c.window->hide();
     }
-}
-
-// Where the desktop opens the page, no help window of the program's shows.
-TEST(ReportWindowHelp, F1HandsThePageToTheDesktopOpener)
-{
-    const HelpIndex index;
-    ASSERT_TRUE(index.written()) << index.path().toStdString();
-    const test::FakeDesktopOpener opener(0);
-    TrpSearchDialog search;
-    search.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&search));
-    QTest::keyClick(&search, Qt::Key_F1);
-    EXPECT_EQ(opener.opened(), QStringList{index.path()});
-    EXPECT_EQ(shownHelpWindow(), nullptr);
 }
 
 } // namespace
