@@ -16,7 +16,6 @@
 #include "platform/messageboxseam.h"
 #include "platform/regionalsettings.h"
 #include "platform/textcodec.h"
-#include "platform/widgets/busywait.h"
 #include "platform/widgets/keypreview.h"
 #include "services/backup.h"
 #include "services/databaselist.h"
@@ -966,17 +965,10 @@ void TfNastavenia::bitSendClick()
         services::ErrorBoxWithCaption(services::MessageText(641), services::ProgramTitle);
         return;
     }
+    QApplication::setOverrideCursor(Qt::WaitCursor);
     QString serverReply;
-    bool sent = false;
-    {
-        // The window stands still while the report goes out; what the
-        // user clicked or typed meanwhile is dropped, not run afterwards.
-        platform::BusyWait wait;
-        QApplication::setOverrideCursor(Qt::WaitCursor);
-        sent = SendProblemReport(report, services::ProgramTitle, m_reportAccount, &serverReply);
-        QApplication::restoreOverrideCursor();
-        wait.poll();
-    }
+    const bool sent = SendProblemReport(report, services::ProgramTitle, m_reportAccount, &serverReply);
+    QApplication::restoreOverrideCursor();
     if (!sent) {
         // A server that answered refused the report: its reply says why,
         // which a retry or the connection will not change.
