@@ -1,11 +1,10 @@
 // The desktop opener run as a process whose exit status is read.
 #include "services/desktopopener.h"
 
-#include <QCoreApplication>
+#include "platform/widgets/busywait.h"
+
 #include <QDesktopServices>
 #include <QElapsedTimer>
-#include <QCursor>
-#include <QGuiApplication>
 #include <QObject>
 #include <QProcess>
 #include <QStandardPaths>
@@ -15,30 +14,22 @@ namespace bralvo::services {
 
 namespace {
 
-// Waits for the opener up to the bound while the windows repaint (no
-// clicks or keys, which could open a second one); a wait cursor once the
-// wait is long enough to notice. True when it finished.
+// Waits for the opener up to the bound while the windows repaint; clicks
+// and keys meanwhile are dropped, never kept for later, where they could
+// open the target a second time. A wait cursor once the wait is long
+// enough to notice. True when it finished.
 bool finishedWithinBound(QProcess &process)
 {
     constexpr int kSliceMs = 50;
-    constexpr int kCursorAfterMs = 300;
-    const bool gui = qobject_cast<QGuiApplication *>(QCoreApplication::instance()) != nullptr;
-    bool cursorSet = false;
+    platform::BusyWait wait;
     QElapsedTimer clock;
     clock.start();
     bool finished = false;
     while (!finished && clock.elapsed() < kOpenerWaitMs) {
         finished = process.waitForFinished(kSliceMs) || process.state() == QProcess::NotRunning;
-        if (finished || !gui)
-            continue;
-        if (!cursorSet && clock.elapsed() >= kCursorAfterMs) {
-            QGuiApplication::setOverrideCursor(Qt::WaitCursor);
-            cursorSet = true;
-        }
-        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+        if (!finished)
+            wait.poll();
     }
-    if (cursorSet)
-        QGuiApplication::restoreOverrideCursor();
     return finished;
 }
 

@@ -16,8 +16,8 @@ namespace bralvo::services {
 // shows the target; it is left running). False when it could not start,
 // exited with another status or crashed. Where PATH has no xdg-open, the
 // platform integration's own opening (QDesktopServices) answers. Main
-// thread; during the wait the windows repaint but take no input, and a
-// wait cursor shows.
+// thread; during the wait the windows repaint but the user's clicks and
+// keys are dropped (BusyWait), and a wait cursor shows.
 bool OpenOnDesktop(const QUrl &url);
 
 constexpr int kOpenerWaitMs = 10000;

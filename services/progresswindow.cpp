@@ -1,17 +1,17 @@
 // The progress panel and the downloads that show it.
 #include "services/progresswindow.h"
 
+#include "platform/widgets/busywait.h"
 #include "services/downloadmeter.h"
 #include "services/globals.h"
 #include "services/ticks.h"
 #include "services/windowhelpers.h"
 
 #include <QApplication>
-#include <QEvent>
-#include <QEventLoop>
 #include <QFrame>
 #include <QLabel>
 #include <QProgressBar>
+#include <QScopeGuard>
 #include <QWidget>
 
 #include <limits>
@@ -34,34 +34,11 @@ int scaled(qint64 value, qint64 total)
     return static_cast<int>(value / divisor);
 }
 
-// While a download runs, the window thread keeps painting but takes no
-// input: a click or key would otherwise run a handler (a second download,
-// closing the window the panel sits on) in the middle of this one.
-class UserInputBlocker : public QObject {
-public:
-    UserInputBlocker() { QCoreApplication::instance()->installEventFilter(this); }
-    ~UserInputBlocker() override { QCoreApplication::instance()->removeEventFilter(this); }
-
-protected:
-    bool eventFilter(QObject *, QEvent *event) override
-    {
-        switch (event->type()) {
-        case QEvent::MouseButtonPress:
-        case QEvent::MouseButtonRelease:
-        case QEvent::MouseButtonDblClick:
-        case QEvent::KeyPress:
-        case QEvent::KeyRelease:
-        case QEvent::Wheel:
-        case QEvent::Shortcut:
-        case QEvent::ShortcutOverride:
-        case QEvent::ContextMenu:
-        case QEvent::TouchBegin:
-            return true;
-        default:
-            return false;
-        }
-    }
-};
+// The wait of the download running now: its progress reports keep the
+// windows painting, while a click or key, which would run a handler (a
+// second download, closing the window the panel sits on) in the middle
+// of this one or after it, is dropped.
+platform::BusyWait *RunningWait = nullptr;
 
 } // namespace
 
@@ -129,14 +106,21 @@ void DownloadProgress(TDownload &state, qint64 received, qint64 total, const QSt
             panel->setStatusText(*text);
         panel->ProgressPanel()->raise();
     }
-    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    if (RunningWait) {
+        RunningWait->poll();
+    } else {
+        platform::BusyWait wait;
+        wait.poll();
+    }
 }
 
 bool DownloadFile(const QString &url, const QString &folder, const QString &fileName, QWidget *parent,
                   const DownloadLimits &limits)
 {
     const QString target = DownloadTargetPath(url, folder, fileName);
-    const UserInputBlocker blocker;
+    platform::BusyWait wait;
+    RunningWait = &wait;
+    const auto done = qScopeGuard([] { RunningWait = nullptr; });
     TProgress panel(0, parent, QStringLiteral("začína sťahovanie..."), false);
     QFrame *frame = panel.ProgressPanel();
     frame->setGeometry(frame->x(), frame->y() - 10, frame->width(), 120);

@@ -53,8 +53,8 @@ extern TProgress *CurrentProgress;
 
 // One progress report: moves the indicator (byte counts above 2^31 are
 // scaled down to fit), refreshes the label when TDownload says so, brings
-// the panel to the front and processes pending events other than user
-// input.
+// the panel to the front and processes pending events, dropping the
+// user's input (BusyWait).
 void DownloadProgress(TDownload &state, qint64 received, qint64 total, const QString &statusText);
 
 // Downloads url into DownloadTargetPath(url, folder, fileName) with a

@@ -4,11 +4,6 @@
 #include "platform/printers/cupsjob.h"
 #include "platform/printers/sockettraffic.h"
 
-#include <QCoreApplication>
-#include <QCursor>
-#include <QGuiApplication>
-#include <QThread>
-
 #include <cups/cups.h>
 
 namespace bralvo::platform {
@@ -16,8 +11,6 @@ namespace {
 
 // How often a wait looks at the clock and the window's events.
 constexpr double kPollSeconds = 0.1;
-// Quick answers do not flash the wait cursor.
-constexpr int kCursorAfterMs = 300;
 
 PrinterError::Kind kindOf(ipp_status_t status)
 {
@@ -53,8 +46,6 @@ CupsConnection::~CupsConnection()
 {
     if (m_http)
         httpClose(m_http);
-    if (m_cursorSet)
-        QGuiApplication::restoreOverrideCursor();
 }
 
 int CupsConnection::onWait(http_t *, void *self)
@@ -82,15 +73,9 @@ bool CupsConnection::quietTooLong()
 
 void CupsConnection::showBusy()
 {
-    auto *app = qobject_cast<QGuiApplication *>(QCoreApplication::instance());
-    if (!app || QThread::currentThread() != app->thread())
-        return;
-    if (!m_cursorSet && m_clock.elapsed() >= kCursorAfterMs) {
-        QGuiApplication::setOverrideCursor(Qt::WaitCursor);
-        m_cursorSet = true;
-    }
-    // Repaints and timers, but no clicks that could start another job.
-    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    // Repaints and timers, but no clicks that could start another job,
+    // now or once the wait is over.
+    m_wait.poll();
 }
 
 PrinterError CupsConnection::lastError(const QString &printer) const

@@ -6,11 +6,12 @@
 // large document over a slow link goes out for as long as it moves.
 //
 // While it waits, the connection keeps the program's window alive: on
-// the main thread of a GUI application pending events other than user
-// input are processed and the mouse shows the wait cursor.
+// the main thread of a GUI application pending events are processed, the
+// user's input dropped (BusyWait) and the mouse shows the wait cursor.
 #pragma once
 
 #include "platform/printers/printererror.h"
+#include "platform/widgets/busywait.h"
 
 #include <QElapsedTimer>
 #include <QString>
@@ -51,7 +52,7 @@ private:
     QElapsedTimer m_quiet;  // since bytes last moved
     quint64 m_traffic = 0;
     bool m_silent = false;
-    bool m_cursorSet = false;
+    BusyWait m_wait;
 };
 
 } // namespace bralvo::platform

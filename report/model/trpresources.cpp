@@ -5,8 +5,8 @@
 #include "platform/stream.h"
 #include "platform/textcodec.h"
 #include "report/model/trputils.h"
+#include "services/shellopen.h"
 
-#include <QDesktopServices>
 #include <QDir>
 #include <QFile>
 #include <QUrl>
@@ -167,9 +167,11 @@ QString TrpResources::HelpPath(const QString &windowClass) const
 
 void TrpResources::ShowHelp(const QString &windowClass) const
 {
+    // The program's own way to help: the desktop's opener, and its help
+    // window where nothing on the desktop opens the page.
     const QString path = HelpPath(windowClass);
     if (QFile::exists(path))
-        QDesktopServices::openUrl(QUrl::fromLocalFile(path));
+        services::ShowHelpPage(path);
 }
 
 QStringList TrpResources::Languages()

@@ -54,7 +54,9 @@ public:
     // The file ShowHelp opens: the program folder's "help/" + topic, or
     // "help/index.htm" without a topic.
     QString HelpPath(const QString &windowClass) const;
-    // Opens HelpPath in the browser; does nothing when the file is absent.
+    // Opens HelpPath as the program's windows open their help
+    // (services::ShowHelpPage: the browser, else the program's help
+    // window); does nothing when the file is absent.
     void ShowHelp(const QString &windowClass) const;
 
     // Names of the "*.frc" files of the program folder: lower case with
