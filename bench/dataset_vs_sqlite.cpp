@@ -6,6 +6,7 @@
 // (maximum resident set) after each side's walks, then the two sides walk
 // in turns and a line gives the ratio of their median times.
 #include "report/data/tadodataset.h"
+#include "itemrows.h"
 #include "turns.h"
 
 #include <QCoreApplication>
@@ -30,28 +31,8 @@ double peakMiB()
 
 void fill(const QString &path)
 {
-    sqlite3 *db = nullptr;
-    sqlite3_open(path.toUtf8().constData(), &db);
-    sqlite3_exec(db,
-                 "CREATE TABLE Items (Id BIGINT PRIMARY KEY, Name VARCHAR(30), Amount REAL, Day DATE);"
-                 "BEGIN;",
-                 nullptr, nullptr, nullptr);
-    sqlite3_stmt *insert = nullptr;
-    sqlite3_prepare_v2(db, "INSERT INTO Items VALUES (?, ?, ?, ?)", -1, &insert, nullptr);
-    for (int i = 1; i <= kRows; ++i) {
-        const QByteArray name = "Item number " + QByteArray::number(i);
-        const QByteArray day = "2024-" + QByteArray::number(1 + i % 12).rightJustified(2, '0') + "-"
-                               + QByteArray::number(1 + i % 28).rightJustified(2, '0');
-        sqlite3_bind_int64(insert, 1, i);
-        sqlite3_bind_text(insert, 2, name.constData(), int(name.size()), SQLITE_TRANSIENT);
-        sqlite3_bind_double(insert, 3, i * 0.25);
-        sqlite3_bind_text(insert, 4, day.constData(), int(day.size()), SQLITE_TRANSIENT);
-        sqlite3_step(insert);
-        sqlite3_reset(insert);
-    }
-    sqlite3_finalize(insert);
-    sqlite3_exec(db, "COMMIT;", nullptr, nullptr, nullptr);
-    sqlite3_close(db);
+    bralvo::bench::writeItemRows(path, "CREATE TABLE Items (Id BIGINT PRIMARY KEY, Name VARCHAR(30), Amount REAL, Day DATE);",
+                                 "Items", kRows);
 }
 
 // "yyyy-mm-dd" as days since 30.12.1899, as a hand-written reader would.

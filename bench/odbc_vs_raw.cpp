@@ -11,6 +11,7 @@
 // may wait on the server included.
 #include "report/data/tadodataset.h"
 #include "tests/report/data/postgrescluster.h"
+#include "itemrows.h"
 #include "turns.h"
 
 #include <QCoreApplication>
@@ -77,26 +78,8 @@ bool registerDrivers(const QTemporaryDir &dir)
 
 void fillSqlite(const QString &path)
 {
-    sqlite3 *db = nullptr;
-    sqlite3_open(path.toUtf8().constData(), &db);
-    sqlite3_exec(db, "CREATE TABLE items (id BIGINT, name VARCHAR(30), amount DOUBLE, day DATE); BEGIN;", nullptr,
-                 nullptr, nullptr);
-    sqlite3_stmt *insert = nullptr;
-    sqlite3_prepare_v2(db, "INSERT INTO items VALUES (?, ?, ?, ?)", -1, &insert, nullptr);
-    for (int i = 1; i <= kRows; ++i) {
-        const QByteArray name = "Item number " + QByteArray::number(i);
-        const QByteArray day = "2024-" + QByteArray::number(1 + i % 12).rightJustified(2, '0') + "-" +
-                               QByteArray::number(1 + i % 28).rightJustified(2, '0');
-        sqlite3_bind_int64(insert, 1, i);
-        sqlite3_bind_text(insert, 2, name.constData(), int(name.size()), SQLITE_TRANSIENT);
-        sqlite3_bind_double(insert, 3, i * 0.25);
-        sqlite3_bind_text(insert, 4, day.constData(), int(day.size()), SQLITE_TRANSIENT);
-        sqlite3_step(insert);
-        sqlite3_reset(insert);
-    }
-    sqlite3_finalize(insert);
-    sqlite3_exec(db, "COMMIT;", nullptr, nullptr, nullptr);
-    sqlite3_close(db);
+    bralvo::bench::writeItemRows(path, "CREATE TABLE items (id BIGINT, name VARCHAR(30), amount DOUBLE, day DATE);", "items",
+                                 kRows);
 }
 
 const SQLWCHAR *wide(const QString &text)

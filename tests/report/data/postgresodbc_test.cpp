@@ -506,7 +506,9 @@ TEST_F(PostgresOdbc, EveryFailureSaysWhatFailedThenTheDriversWords)
         int text;
         const char *driverSays;
     } cases[] = {
-        {"refused connection", refused, QStringLiteral("select 1"), 652, "refused"},
+        // libpq words a refused connection in the desktop's language;
+        // the address it names is the same in all of them.
+        {"refused connection", refused, QStringLiteral("select 1"), 652, "127.0.0.1"},
         {"wrong password", wrongPassword, QStringLiteral("select 1"), 653, "password authentication failed"},
         {"unknown driver", noDriver, QStringLiteral("select 1"), 654, "Ziadny ovladac"},
         {"missing table", direct, QStringLiteral("select * from chybajuca"), 655, "chybajuca"},
