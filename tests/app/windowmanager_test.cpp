@@ -30,6 +30,11 @@ protected:
         report::GetResources().LoadFromFile(QStringLiteral(BRALVO_SOURCE_DIR "/app/languages/Bralvo - SK.flng"));
         m_main->showMaximized();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(m_main.get()));
+        // The manager maps and maximises the window in steps of its own;
+        // the user's first click comes after it has done so.
+        ASSERT_TRUE(waitForState(*m_main, PagerClient::State::Normal));
+        ASSERT_TRUE(QTest::qWaitForWindowActive(m_main.get()));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return m_main->isMaximized(); }, 5000));
     }
     void TearDown() override
     {
