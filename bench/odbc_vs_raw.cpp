@@ -10,6 +10,7 @@
 // by processor time: what the layer costs, its bounds on every call that
 // may wait on the server included.
 #include "report/data/tadodataset.h"
+#include "tests/report/data/odbcdriverlibrary.h"
 #include "tests/report/data/postgrescluster.h"
 #include "itemrows.h"
 #include "turns.h"
@@ -42,23 +43,12 @@ struct Source {
 };
 std::vector<Source> g_sources;
 
-QString driverLibrary(const char *file)
-{
-    for (const char *dir : {"/usr/lib/x86_64-linux-gnu/odbc", "/usr/lib/aarch64-linux-gnu/odbc", "/usr/lib/odbc",
-                            "/usr/lib64/odbc"}) {
-        const QString path = QLatin1String(dir) + u'/' + QLatin1String(file);
-        if (QFile::exists(path))
-            return path;
-    }
-    return QString();
-}
-
 // Registers the drivers in an odbcinst.ini of the bench's own, before the
 // first ODBC call (the driver manager reads it once).
 bool registerDrivers(const QTemporaryDir &dir)
 {
-    const QString sqlite = driverLibrary("libsqlite3odbc.so");
-    const QString postgres = driverLibrary("psqlodbcw.so");
+    const QString sqlite = bralvo::test::odbcDriverLibrary("libsqlite3odbc.so");
+    const QString postgres = bralvo::test::odbcDriverLibrary("psqlodbcw.so");
     if (sqlite.isEmpty()) {
         std::printf("libsqlite3odbc.so is not installed (package libsqliteodbc)\n");
         return false;
@@ -226,7 +216,7 @@ int main(int argc, char **argv)
                              .arg(QLatin1String(kSqliteDriver), path)});
 
     bralvo::test::PostgresCluster cluster;
-    const QString problem = driverLibrary("psqlodbcw.so").isEmpty()
+    const QString problem = bralvo::test::odbcDriverLibrary("psqlodbcw.so").isEmpty()
                                 ? QStringLiteral("psqlodbcw.so is not installed (package odbc-postgresql)")
                                 : cluster.start();
     QString loaded;

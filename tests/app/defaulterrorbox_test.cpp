@@ -10,7 +10,7 @@
 #include "services/guardedapplication.h"
 #include "services/uitexts.h"
 #include "tests/app/billsfixture.h"
-#include "tests/app/modalhelper.h"
+#include "tests/support/modalhelper.h"
 #include "tests/app/recordsfixture.h"
 
 #include <QDialog>

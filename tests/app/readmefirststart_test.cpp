@@ -9,7 +9,7 @@
 #include "db/lookups.h"
 #include "services/settings.h"
 #include "tests/app/appfixture.h"
-#include "tests/app/modalhelper.h"
+#include "tests/support/modalhelper.h"
 #include "tests/support/screenshotfolder.h"
 
 #include <QAbstractButton>

@@ -9,7 +9,7 @@
 #include "db/database.h"
 #include "services/qttranslation.h"
 #include "tests/app/appfixture.h"
-#include "tests/app/modalhelper.h"
+#include "tests/support/modalhelper.h"
 #include "tests/support/screenshotfolder.h"
 
 #include <QAction>

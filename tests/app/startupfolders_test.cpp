@@ -11,7 +11,7 @@
 #include "services/settings.h"
 #include "platform/widgets/stringgrid.h"
 #include "tests/app/appfixture.h"
-#include "tests/app/modalhelper.h"
+#include "tests/support/modalhelper.h"
 #include "tests/services/qstringprint.h"
 #include "tests/support/filecontent.h"
 #include "tests/support/othergroup.h"

@@ -18,7 +18,7 @@
 #include "platform/widgets/mdihost.h"
 #include "services/windowhelpers.h"
 #include "tests/app/appfixture.h"
-#include "tests/app/modalhelper.h"
+#include "tests/support/modalhelper.h"
 #include "tests/support/filecontent.h"
 
 #include <QAction>

@@ -14,7 +14,7 @@
 #include "services/databaselist.h"
 #include "services/settings.h"
 #include "tests/app/appfixture.h"
-#include "tests/app/modalhelper.h"
+#include "tests/support/modalhelper.h"
 #include "tests/support/nodesktopopener.h"
 #include "tests/net/localservers.h"
 #include "tests/net/scriptedpeer.h"

@@ -8,7 +8,7 @@
 #include "db/customers.h"
 #include "services/globals.h"
 #include "services/uitexts.h"
-#include "tests/app/modalhelper.h"
+#include "tests/support/modalhelper.h"
 #include "tests/app/recordsfixture.h"
 #include "tests/support/urlrecorder.h"
 

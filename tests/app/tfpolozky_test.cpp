@@ -6,7 +6,7 @@
 #include "app/tfpolozky.h"
 #include "services/globals.h"
 #include "services/uitexts.h"
-#include "tests/app/modalhelper.h"
+#include "tests/support/modalhelper.h"
 #include "tests/app/recordsfixture.h"
 
 #include <QCheckBox>

@@ -10,7 +10,7 @@
 #include "platform/inifile.h"
 #include "services/globals.h"
 #include "services/uitexts.h"
-#include "tests/app/modalhelper.h"
+#include "tests/support/modalhelper.h"
 #include "tests/app/usersfixture.h"
 
 #include <QAction>

@@ -10,7 +10,7 @@
 #include "services/globals.h"
 #include "services/uitexts.h"
 #include "services/windowhelpers.h"
-#include "tests/app/modalhelper.h"
+#include "tests/support/modalhelper.h"
 #include "tests/app/usersfixture.h"
 
 #include <QAction>

@@ -1,6 +1,7 @@
 // One thread polls the listener and both ends of every connection; each
 // direction keeps the bytes read and not yet passed on.
 #include "tests/support/tcpproxy.h"
+#include "tests/support/loopbackaddress.h"
 
 #include <QElapsedTimer>
 
@@ -18,19 +19,10 @@
 namespace bralvo::test {
 namespace {
 
-sockaddr_in loopback(int port)
-{
-    sockaddr_in a{};
-    a.sin_family = AF_INET;
-    a.sin_port = htons(quint16(port));
-    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    return a;
-}
-
 int connectTo(int port)
 {
     const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    const sockaddr_in a = loopback(port);
+    const sockaddr_in a = loopbackAddress(port);
     if (fd >= 0 && ::connect(fd, reinterpret_cast<const sockaddr *>(&a), sizeof a) == 0)
         return fd;
     if (fd >= 0)
@@ -67,7 +59,7 @@ struct Connection {
 TcpProxy::TcpProxy(int serverPort) : m_serverPort(serverPort)
 {
     m_listener = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    sockaddr_in a = loopback(0);
+    sockaddr_in a = loopbackAddress(0);
     socklen_t length = sizeof a;
     if (m_listener < 0 || ::bind(m_listener, reinterpret_cast<sockaddr *>(&a), sizeof a) != 0
         || ::listen(m_listener, 64) != 0

@@ -1,5 +1,6 @@
 // Starting and stopping a private cupsd for tests.
 #include "tests/platform/printers/cupstestserver.h"
+#include "tests/support/loopbackaddress.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -127,20 +128,11 @@ bool writeFile(const QString &path, const QByteArray &text)
     return f.open(QIODevice::WriteOnly) && f.write(text) == text.size();
 }
 
-sockaddr_in loopback(int port)
-{
-    sockaddr_in a{};
-    a.sin_family = AF_INET;
-    a.sin_port = htons(quint16(port));
-    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    return a;
-}
-
 // Port 0 lets the kernel pick one that is free now.
 int freePort()
 {
     const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in a = loopback(0);
+    sockaddr_in a = loopbackAddress(0);
     socklen_t len = sizeof a;
     int port = 0;
     if (fd >= 0 && ::bind(fd, reinterpret_cast<sockaddr *>(&a), sizeof a) == 0
@@ -154,7 +146,7 @@ int freePort()
 bool accepts(int port)
 {
     const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-    const sockaddr_in a = loopback(port);
+    const sockaddr_in a = loopbackAddress(port);
     const bool ok = fd >= 0 && ::connect(fd, reinterpret_cast<const sockaddr *>(&a), sizeof a) == 0;
     if (fd >= 0)
         ::close(fd);
@@ -487,7 +479,7 @@ int CupsTestServer::pendingJobs(const QString &queue) const
 SilentPrintServer::SilentPrintServer()
 {
     m_fd = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in a = loopback(0);
+    sockaddr_in a = loopbackAddress(0);
     socklen_t len = sizeof a;
     if (m_fd >= 0 && ::bind(m_fd, reinterpret_cast<sockaddr *>(&a), sizeof a) == 0
         && ::listen(m_fd, 64) == 0

@@ -2,6 +2,7 @@
 // without a parent is linked to the window on top, and a blocked window
 // coming back brings the minimised modal window back with it.
 #include "platform/widgets/windowowner.h"
+#include "tests/support/modalhelper.h"
 
 #include <QApplication>
 #include <QDialog>
@@ -25,22 +26,6 @@ struct ShownMain {
     }
 };
 
-// Runs action inside the next modal window's own loop.
-void inNextModal(std::function<void(QWidget &)> action)
-{
-    auto *timer = new QTimer;
-    timer->setInterval(5);
-    QObject::connect(timer, &QTimer::timeout, [timer, action] {
-        QWidget *modal = QApplication::activeModalWidget();
-        if (!modal || !modal->isVisible())
-            return;
-        timer->deleteLater();
-        timer->stop();
-        action(*modal);
-    });
-    timer->start();
-}
-
 } // namespace
 
 TEST(ModalWindowKeeper, ModalWindowWithoutParentBelongsToTheWindowOnTop)
@@ -48,9 +33,9 @@ TEST(ModalWindowKeeper, ModalWindowWithoutParentBelongsToTheWindowOnTop)
     ShownMain main;
     QDialog outer, inner, modeless;
     QWindow *outerOwner = nullptr, *innerOwner = nullptr, *modelessOwner = nullptr;
-    inNextModal([&](QWidget &) {
+    bralvo::test::onNextModal([&](QWidget &) {
         outerOwner = outer.windowHandle()->transientParent();
-        inNextModal([&](QWidget &) {
+        bralvo::test::onNextModal([&](QWidget &) {
             innerOwner = inner.windowHandle()->transientParent();
             inner.accept();
         });

@@ -1,4 +1,5 @@
 #include "odbcdrivers.h"
+#include "odbcdriverlibrary.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -9,18 +10,6 @@
 namespace bralvo::test {
 
 namespace {
-
-// The folder that holds the library, among the usual places.
-QString driverLibrary(const char *file)
-{
-    for (const char *dir : {"/usr/lib/x86_64-linux-gnu/odbc", "/usr/lib/aarch64-linux-gnu/odbc", "/usr/lib/odbc",
-                            "/usr/lib64/odbc"}) {
-        const QString path = QLatin1String(dir) + u'/' + QLatin1String(file);
-        if (QFile::exists(path))
-            return path;
-    }
-    return QString();
-}
 
 struct Driver {
     const char *name;
@@ -38,7 +27,7 @@ public:
     {
         QByteArray ini;
         for (const Driver &d : kDrivers) {
-            const QString library = driverLibrary(d.library);
+            const QString library = odbcDriverLibrary(d.library);
             if (library.isEmpty()) {
                 problems()[d.name] = std::string(d.library) + " is not installed (package " + d.package + ")";
                 continue;
