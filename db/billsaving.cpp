@@ -7,6 +7,7 @@
 #include "db/currentuser.h"
 #include "db/fieldreaders.h"
 #include "db/lookups.h"
+#include "db/overviews.h"
 #include "db/recordhelpers.h"
 #include "db/retiring.h"
 #include "db/rights.h"
@@ -24,6 +25,7 @@
 #include "services/settings.h"
 #include "services/uitexts.h"
 
+#include <cmath>
 #include <optional>
 
 namespace bralvo::db {
@@ -60,9 +62,67 @@ QString referenceId(const QString &selected, const QString &loadedName, const QS
     return selected.isEmpty() ? QStringLiteral("NULL") : SqlId(lookup(selected));
 }
 
+bool paidAsNothingIsDue(const BillFormValues &form)
+{
+    return services::ParseNumber(form.dueLabel) == 0;
+}
+
+// Stored first as the previous version was; keepPaidOnlyWhileCovered
+// then looks at the stored amounts and the moved payments.
 bool paidAfterSave(const BillFormValues &form, bool previousPaid)
 {
-    return previousPaid || services::ParseNumber(form.dueLabel) == 0;
+    return previousPaid || paidAsNothingIsDue(form);
+}
+
+// What a stored bill was due: in its main currency and in home currency.
+struct StoredDue {
+    bool paid = false;
+    QString mainCurrency;
+    double due = 0, homeDue = 0;
+};
+
+StoredDue storedDue(const QString &billId)
+{
+    StoredDue stored;
+    if (SqlId(billId) == QLatin1String("NULL"))
+        return stored;
+    const auto table = rules::connection().GetTable(
+        QStringLiteral("SELECT uhradena, hlavna_mena, suma_kuhrade AS `due`, ") + HomeAmountDueExpr()
+        + QStringLiteral(" AS `home_due` FROM faktury WHERE id = ") + SqlId(billId));
+    if (!table->MoveFirst())
+        return stored;
+    stored.paid = ReadFieldIntText(*table, QStringLiteral("uhradena"), false) == QLatin1String("1");
+    stored.mainCurrency = ReadFieldStr(*table, QStringLiteral("hlavna_mena"), QString());
+    stored.due = ReadFieldFloat(*table, QStringLiteral("due"), 0);
+    stored.homeDue = ReadFieldFloat(*table, QStringLiteral("home_due"), 0);
+    return stored;
+}
+
+long long cents(double amount)
+{
+    return std::llround(amount * 100);
+}
+
+// A paid bill stays paid through a re-save only while it asks no more
+// than it did when it was paid (in its own currency, or in home currency
+// when that changed), or while its payments cover the new amount. Else
+// it is stored unpaid: the lists then show what is still open.
+void keepPaidOnlyWhileCovered(const StoredDue &before, const QString &newId)
+{
+    TSQLiteDatabase &db = rules::connection();
+    const auto table = db.GetTable(QStringLiteral("SELECT hlavna_mena, suma_kuhrade AS `due`, ") + HomeAmountDueExpr()
+                                   + QStringLiteral(" AS `home_due`, ") + OpenAmountExpr()
+                                   + QStringLiteral(" AS `open` FROM faktury WHERE (uhradena = 1) AND (id = ")
+                                   + SqlId(newId) + QLatin1Char(')'));
+    if (!table->MoveFirst())
+        return;
+    const bool sameCurrency = ReadFieldStr(*table, QStringLiteral("hlavna_mena"), QString()) == before.mainCurrency;
+    const bool notHigher = sameCurrency
+        ? cents(ReadFieldFloat(*table, QStringLiteral("due"), 0)) <= cents(before.due)
+        : cents(ReadFieldFloat(*table, QStringLiteral("home_due"), 0)) <= cents(before.homeDue);
+    const bool covered = cents(ReadFieldFloat(*table, QStringLiteral("open"), 0)) <= 0;
+    if (!notHigher && !covered)
+        db.ExecSql(QStringLiteral("UPDATE faktury SET uhradena = 0 WHERE id = ") + SqlId(newId));
 }
 
 QString insertSql(const BillFormValues &form, const QString &billNumber, bool paid)
@@ -198,12 +258,12 @@ Outcome numberConflict(const QString &billNumber, const QString &year, const QSt
 Outcome storeBill(const BillFormValues &form, const QString &year, QString &billNumber)
 {
     QString oldId, storedNumber;
-    bool previousPaid = false;
+    StoredDue previous;
     if (!BillIsNew) {
         oldId = form.loadedBillId.isEmpty() ? GetBillId(billNumber, year, BillIsAdvance) : form.loadedBillId;
         storedNumber = rules::queryFirstField(QStringLiteral("SELECT cislo FROM faktury WHERE id = ") + SqlId(oldId),
                                               QStringLiteral("cislo"));
-        previousPaid = IsBillPaid(oldId);
+        previous = storedDue(oldId);
         removePreviousVersion(oldId);
     }
     QString variableSymbol = form.variableSymbol;
@@ -216,7 +276,7 @@ Outcome storeBill(const BillFormValues &form, const QString &year, QString &bill
     BillFormValues stored = form;
     stored.variableSymbol = variableSymbol;
     TSQLiteDatabase &db = rules::connection();
-    db.ExecSql(insertSql(stored, billNumber, paidAfterSave(form, previousPaid)));
+    db.ExecSql(insertSql(stored, billNumber, paidAfterSave(form, previous.paid)));
     const QString newId = db.GetTable(QStringLiteral("SELECT last_insert_rowid() AS id"))->FieldAsString(0);
     SaveBillLines(newId, form.lines);
     if (form.advanceIds.empty())
@@ -225,6 +285,8 @@ Outcome storeBill(const BillFormValues &form, const QString &year, QString &bill
         SaveBillAdvanceLinksByIds(newId, form.advanceIds);
     if (!oldId.isEmpty())
         MoveBillPayments(oldId, newId);
+    if (previous.paid && !paidAsNothingIsDue(form))
+        keepPaidOnlyWhileCovered(previous, newId);
     return {};
 }
 

@@ -30,6 +30,10 @@ namespace bralvo::db {
 // refused. An edited bill keeping the number it was stored with is held
 // only to that exact number in its own year, so stored duplicates of
 // other years or of another case stay.
+// An edited bill that was paid stays paid while its amount due is not
+// higher than the stored version's (in its main currency, or in home
+// currency when the main currency changed) or its payments cover it;
+// otherwise it is stored unpaid. A bill with nothing due is stored paid.
 // Throws ESQLiteException on a database error, bralvo::Error when an
 // advance bill entry names no live advance bill, and
 // platform::ConversionError when automatic numbering meets a number whose

@@ -178,13 +178,13 @@ TEST_F(BillSaving, FailedSaveLeavesThePreviousVersion)
 
 TEST_F(BillSaving, ResavedBillKeepsNumberPaymentsAndPaidFlag)
 {
-    addMoneyBill({.id = 1, .number = "2009/005", .customerId = "10", .due = 50, .paid = 1});
+    addMoneyBill({.id = 1, .number = "2009/005", .customerId = "10", .due = 1200.5, .paid = 1});
     addLine(1, 30);
     addPaymentOf(70, 1, 50);
     BillIsNew = false;
     BillFormValues f = form();
     f.loadedBillId = "1";
-    ASSERT_TRUE(SaveBill(f, ui));  // the amount due is no longer 0, yet it stays paid
+    ASSERT_TRUE(SaveBill(f, ui));  // the amount due is not 0, yet as it was: it stays paid
     EXPECT_EQ(ui.storedNumber, "2009/005");
     const QString newId = value("SELECT id FROM faktury");
     EXPECT_NE(newId, "1");
@@ -192,6 +192,55 @@ TEST_F(BillSaving, ResavedBillKeepsNumberPaymentsAndPaidFlag)
     EXPECT_EQ(value("SELECT id_faktura FROM uhrady"), newId);
     EXPECT_EQ(count("sp_polozky"), 2);
     EXPECT_EQ(count("sp_polozky WHERE id_faktura = 1"), 0);
+}
+
+// A paid bill reopened, given another line and saved stayed "uhradené"
+// while its payments left part of it open. It stays paid only while it
+// asks no more than its stored version did (in home currency when its
+// main currency changed) or its payments cover the new amount.
+TEST_F(BillSaving, ResavedPaidBillStaysPaidOnlyWhileItsDueIsNotHigher)
+{
+    struct Case {
+        const char *label;
+        double storedDue;
+        int storedPaid;
+        double payments;            // home currency; 0 for none
+        const char *dueLabel;       // the form's amount due (in Sk)
+        QString storedCurrency = "Sk";
+        double storedRate = 1;
+        QString paid;
+    };
+    const Case cases[] = {
+        {"unchanged", 1200.5, 1, 0, "1 200,50 Sk", "Sk", 1, "1"},
+        {"lower", 1200.5, 1, 0, "1 000,00 Sk", "Sk", 1, "1"},
+        {"a cent higher", 1200.5, 1, 0, "1 200,51 Sk", "Sk", 1, "0"},
+        {"higher, part paid", 331.7, 1, 331.7, "442,30 Sk", "Sk", 1, "0"},
+        {"higher, payments cover it", 331.7, 1, 500, "442,30 Sk", "Sk", 1, "1"},
+        {"higher, never paid", 331.7, 0, 0, "442,30 Sk", "Sk", 1, "0"},
+        {"nothing due", 331.7, 0, 0, "0,00 Sk", "Sk", 1, "1"},
+        // Stored at 40 EUR x 30 = 1 200 Sk, now billed in Sk.
+        {"other currency, higher at home", 40, 1, 0, "1 200,50 Sk", "EUR", 30, "0"},
+        {"other currency, lower at home", 40, 1, 0, "1 100,00 Sk", "EUR", 30, "1"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.label);
+        exec("DELETE FROM uhrady");
+        exec("DELETE FROM sp_polozky");
+        exec("DELETE FROM faktury");
+        const bool foreign = c.storedCurrency != "Sk";
+        addMoneyBill({.id = 1, .number = "2009/005", .customerId = "10", .due = c.storedDue, .rate = c.storedRate,
+                      .foreign = foreign ? 1 : 0, .paid = c.storedPaid, .mainCurrency = c.storedCurrency});
+        if (c.payments != 0)
+            addPaymentOf(70, 1, c.payments);
+        BillIsNew = false;
+        BillFormValues f = form();
+        f.loadedBillId = "1";
+        f.dueLabel = c.dueLabel;
+        ASSERT_TRUE(SaveBill(f, ui));
+        EXPECT_EQ(value("SELECT uhradena FROM faktury"), c.paid);
+        EXPECT_EQ(count("uhrady WHERE id_faktura = 1"), 0);  // the payments went with the bill
+        EXPECT_FALSE(DbConnection->InTransaction());
+    }
 }
 
 // The old version used to be found by the number and year in the editor,
