@@ -247,7 +247,11 @@ QString OpenAmountExpr()
 
 QString LineAmountExpr()
 {
-    const QString unit = QStringLiteral("(sp_polozky.cena + sp_polozky.cena * (polozky.dph / 100) * sp_polozky.zaratat_dph)");
+    // A bill counts every line net, also one an advance bill brought with
+    // its VAT flag; only an advance bill adds the VAT of its flagged lines.
+    const QString unit = QStringLiteral(
+        "(CASE WHEN (faktury.typ = 2) THEN (sp_polozky.cena + sp_polozky.cena * (polozky.dph / 100) * "
+        "sp_polozky.zaratat_dph) ELSE sp_polozky.cena END)");
     return kCaseHead + QStringLiteral(" THEN ((") + unit + QStringLiteral(" * sp_polozky.pocet) - (") + unit
         + QStringLiteral(" * sp_polozky.pocet * sp_polozky.zlava / 100))") + QStringLiteral(" ELSE (((") + unit
         + QStringLiteral(" * sp_polozky.pocet) - (") + unit

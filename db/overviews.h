@@ -21,7 +21,8 @@ namespace bralvo::db {
 
 // Amounts in home currency: the total of a bill, the amount still open
 // (due less the payments; all of it without payments), and a bill line's
-// amount after its discount.
+// amount after its discount, counted as its bill counts it (net on a
+// bill, with the VAT of a flagged line on an advance bill).
 QString HomeTotalExpr();
 QString OpenAmountExpr();
 QString LineAmountExpr();

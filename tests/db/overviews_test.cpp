@@ -2,6 +2,8 @@
 // overview grids, and the charts drawn into a recording chart.
 #include "tests/db/recordsfixture.h"
 
+#include "db/billgrids.h"
+#include "db/billstate.h"
 #include "db/overviews.h"
 #include "platform/widgets/stringgrid.h"
 
@@ -205,6 +207,50 @@ TEST_F(Overviews, CategoryAndItemOverviews)
     f.customer = {1, "O'Neil s.r.o. - 123"};
     f.category = {2, "Náradie"};
     EXPECT_EQ(rows(BuildItemsTableQuery(f), 4), QStringList({"Pilník|1|100|Sk"}));
+}
+
+// A line an advance bill brought into the final bill keeps its VAT flag;
+// the bill counts it net, and the items overview added its VAT
+// ("Stôl dubový" 3 357,00 against 3 150,00 by hand). Here: 2 x 1 050,00
+// of the bill's own, 1 x 1 050,00 and 2 x 200,00 less 10 % brought from
+// the advance bill: 2 100 + 1 050 + 360 = 3 510,00 at a rate of 1, and
+// the advance bill alone counts its flagged lines with their 20 % VAT.
+TEST_F(Overviews, ItemsAndCategoriesCountACarriedOverLineAsTheBillDoes)
+{
+    addCategory(21, "Nábytok");
+    addItem(32, "Stôl dubový", "SD", "21");
+    setItemVat(32, 20);
+    addMoneyBill({.id = 8, .number = "Z8", .type = 2, .issued = "2010-02-01", .customerId = "10", .userId = "5",
+                  .total = 1692, .due = 1692});
+    addLineOf(8, 32, 1050, 1, 0, 1);
+    addLineOf(8, 32, 200, 2, 10, 1);
+    addMoneyBill({.id = 9, .number = "F9", .issued = "2010-03-01", .customerId = "10", .userId = "5",
+                  .total = 4212, .due = 2520});
+    addLineOf(9, 32, 1050, 2, 0, 0);
+    addLineOf(9, 32, 1050, 1, 0, 1);
+    addLineOf(9, 32, 200, 2, 10, 1);
+
+    OverviewFilter f;
+    f.from = QDate(2010, 1, 1);
+    f.to = QDate(2010, 12, 31);
+    EXPECT_EQ(rows(BuildItemsTableQuery(f), 4), QStringList({QString::fromUtf8("Stôl dubový|5|3510|Sk")}));
+    EXPECT_EQ(rows(BuildCategoriesTableQuery(f), 4), QStringList({QString::fromUtf8("Nábytok|5|3510|Sk")}));
+
+    // The same sum as the bill's own lines give it.
+    BillIsAdvance = false;
+    double lines = 0;
+    for (const BillLineRow &line : LoadBillLineRows("9"))
+        lines += line.total;
+    EXPECT_DOUBLE_EQ(lines, 3510);
+
+    // A bill in a foreign currency: its lines net, times its rate.
+    exec("UPDATE faktury SET kurz = 2 WHERE id = 9");
+    EXPECT_EQ(rows(BuildItemsTableQuery(f), 4), QStringList({QString::fromUtf8("Stôl dubový|5|7020|Sk")}));
+    // The advance bill's own lines, counted by LineAmountExpr as it counts
+    // them: 1 050 + 20 % and 2 x 200 less 10 % + 20 %.
+    EXPECT_EQ(value("SELECT SUM(" + LineAmountExpr() + ") FROM faktury JOIN sp_polozky ON (sp_polozky.id_faktura = "
+                    "faktury.id) JOIN polozky ON (polozky.id = sp_polozky.id_polozka) WHERE faktury.id = 8"),
+              "1692");
 }
 
 TEST_F(Overviews, GridsAreSetUpAndFilled)
