@@ -39,6 +39,24 @@ bool SavePayment(const QString &billId, const PaymentFormValues &form, FormFocus
     return true;
 }
 
+BillPaymentsSummary PaymentsOfBill(const QString &billId)
+{
+    BillPaymentsSummary summary;
+    if (SqlId(billId) == QLatin1String("NULL"))
+        return summary;
+    const auto table = rules::connection().GetTable(
+        QStringLiteral("SELECT COUNT(uhrady.id) AS `pocet`, SUM(uhrady.suma_domaca) AS `suma`, "
+                       "faktury.domaca_menaZobr AS `mena` FROM uhrady INNER JOIN faktury ON (faktury.id = "
+                       "uhrady.id_faktura) WHERE uhrady.id_faktura = ")
+        + SqlId(billId));
+    if (!table->MoveFirst())
+        return summary;
+    summary.count = int(ReadFieldFloat(*table, QStringLiteral("pocet"), 0));
+    summary.homeSum = ReadFieldFloat(*table, QStringLiteral("suma"), 0);
+    summary.homeSymbol = ReadFieldStr(*table, QStringLiteral("mena"), QString());
+    return summary;
+}
+
 std::optional<PaymentFormValues> LoadPaymentForm(const QString &paymentId)
 {
     const auto table = rules::rowById("uhrady", paymentId);

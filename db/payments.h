@@ -29,6 +29,16 @@ struct PaymentFormValues {
 // amount.
 bool SavePayment(const QString &billId, const PaymentFormValues &form, FormFocus &focus);
 
+// A bill's payments: how many and their sum in home currency, with the
+// bill's home currency symbol. Nothing for "", "NULL" or a bill without
+// payments.
+struct BillPaymentsSummary {
+    int count = 0;
+    double homeSum = 0;
+    QString homeSymbol;
+};
+BillPaymentsSummary PaymentsOfBill(const QString &billId);
+
 // The payment with that id, amounts formatted as money (0 when
 // unreadable) and the rate with 8 decimals (1 when unreadable); nullopt
 // for an empty id or no row.

@@ -183,10 +183,12 @@ bool DeleteBill(const QString &number, const QString &year, bool isAdvance)
     if (!BillNumberExists(number, year, isAdvance))
         return false;
     {
-        // The bill, its lines and its links go together or not at all.
+        // The bill, its payments, lines and links go together or not at
+        // all: a payment left behind would belong to no bill.
         TSQLiteDatabase &db = rules::connection();
         Transaction tx(db);
         const QString id = SqlId(GetBillId(number, year, isAdvance));
+        db.ExecSql(QStringLiteral("DELETE FROM uhrady WHERE (id_faktura = ") + id + QStringLiteral(")"));
         db.ExecSql(QStringLiteral("DELETE FROM faktury WHERE (typ = ") + rules::billTypeText(isAdvance)
                    + QStringLiteral(") AND (id = ") + id + QStringLiteral(")"));
         DeleteBillLines(id);

@@ -50,9 +50,9 @@ bool DeleteNote(const QString &name);
 bool DeleteCategory(const QString &name);
 
 // Deletes the live bill (or advance bill) with that number in that issue
-// year ("yyyy"), its lines and its links to the advance bills it deducted,
-// all in one transaction. Links that name it as a deducted advance bill and
-// its payments stay (an edited bill's save moves the payments). False when
+// year ("yyyy"), its payments, its lines and its links to the advance
+// bills it deducted, all in one transaction. Links that name it as a
+// deducted advance bill stay. False when
 // no such live bill exists. Afterwards, when more than one live bill of
 // that type still carries the number in that year, shows the error box of
 // UI text 190.

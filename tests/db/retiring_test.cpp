@@ -4,6 +4,7 @@
 
 #include "db/accountscope.h"
 #include "db/esqliteexception.h"
+#include "db/payments.h"
 #include "db/retiring.h"
 #include "tests/support/scriptedmessageboxes.h"
 
@@ -165,13 +166,22 @@ protected:
     }
 };
 
-TEST_F(DeletingBills, DeleteBillRemovesLinesAndLinksButKeepsPayments)
+// Payments used to stay behind, belonging to no bill and shown nowhere.
+TEST_F(DeletingBills, DeleteBillRemovesPaymentsLinesAndLinks)
 {
+    addPayment(91, 61);
+    addPayment(92, 64);
+    const BillPaymentsSummary payments = PaymentsOfBill("61");  // what the delete question names
+    EXPECT_EQ(payments.count, 2);
+    EXPECT_DOUBLE_EQ(payments.homeSum, 20);
+    EXPECT_EQ(PaymentsOfBill("").count, 0);
     EXPECT_TRUE(DeleteBill("F'2", "2009", false));
+    EXPECT_EQ(PaymentsOfBill("61").count, 0);
     EXPECT_EQ(count("faktury WHERE ID = 61"), 0);
     EXPECT_EQ(count("sp_polozky WHERE id_faktura = 61"), 0);
     EXPECT_EQ(count("sp_zalfaktury WHERE id_faktura = 61"), 0);
-    EXPECT_EQ(count("uhrady WHERE id_faktura = 61"), 1);
+    EXPECT_EQ(count("uhrady WHERE id_faktura = 61"), 0);
+    EXPECT_EQ(column("SELECT ID FROM uhrady"), QStringList({"92"}));
     // The advance bill of the same number and the other bills stay.
     EXPECT_EQ(column("SELECT ID FROM faktury ORDER BY ID"), QStringList({"60", "62", "63", "64"}));
     EXPECT_EQ(count("sp_polozky WHERE id_faktura = 64"), 1);
@@ -190,11 +200,19 @@ TEST_F(DeletingBills, DeleteBillFindsOnlyALiveBillOfItsTypeAndYear)
 
 TEST_F(DeletingBills, DeleteBill_IsOneTransaction)
 {
-    exec("CREATE TRIGGER keep BEFORE DELETE ON sp_zalfaktury BEGIN SELECT RAISE(ABORT, 'kept'); END");
-    EXPECT_THROW(DeleteBill("F'2", "2009", false), ESQLiteException);
-    EXPECT_FALSE(DbConnection->InTransaction());
-    EXPECT_EQ(count("faktury WHERE ID = 61"), 1);
-    EXPECT_EQ(count("sp_polozky WHERE id_faktura = 61"), 2);
+    addPayment(91, 61);
+    // A failure at each step after the payments' deletion keeps them all.
+    for (const char *table : {"faktury", "sp_polozky", "sp_zalfaktury"}) {
+        SCOPED_TRACE(table);
+        exec(QString("CREATE TRIGGER keep BEFORE DELETE ON %1 BEGIN SELECT RAISE(ABORT, 'kept'); END").arg(table));
+        EXPECT_THROW(DeleteBill("F'2", "2009", false), ESQLiteException);
+        exec("DROP TRIGGER keep");
+        EXPECT_FALSE(DbConnection->InTransaction());
+        EXPECT_EQ(count("faktury WHERE ID = 61"), 1);
+        EXPECT_EQ(count("sp_polozky WHERE id_faktura = 61"), 2);
+        EXPECT_EQ(count("sp_zalfaktury WHERE id_faktura = 61"), 1);
+        EXPECT_EQ(column("SELECT ID FROM uhrady WHERE id_faktura = 61 ORDER BY ID"), QStringList({"90", "91"}));
+    }
 }
 
 TEST_F(DeletingBills, DeleteBillWarnsWhenDuplicatesOfTheTypeRemain)
