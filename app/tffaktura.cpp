@@ -832,7 +832,16 @@ void TfFaktura::eCisloFakturyChange()
 
 void TfFaktura::eDatumVystaveniaChange()
 {
-    eDatumSplatnosti->setDate(eDatumVystavenia->date().addDays(dueDays()));
+    // The chosen customer's terms, as choosing it set them; the general
+    // setting only without a customer or for one without terms.
+    const QDate issued = eDatumVystavenia->date();
+    int days = 0;
+    try {
+        days = db::BillDueDays(m_customerKey, {isVisible(), m_customerKey, issued, HomeCurrencyIso});
+    } catch (const platform::ConversionError &) {
+        days = dueDays();  // a setting that is no number
+    }
+    eDatumSplatnosti->setDate(issued.addDays(days));
     eDatumDodania->setMaskText(services::FormatDateTimeText(QStringLiteral("dd.mm.yyyy"), eDatumVystavenia->date()));
     proposeNumberOfIssueYear();
     markChanged();

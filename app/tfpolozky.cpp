@@ -299,7 +299,7 @@ void TfPolozky::eDPHExit()
 
 void TfPolozky::eMernaJednotkaExit()
 {
-    eMernaJednotka->setText(services::StripDigits(eMernaJednotka->text()));
+    // Kept as typed: "m2" and "m3" are units, not a unit and a number.
     services::RestoreColorOnExit(*eMernaJednotka, kColorSlot);
 }
 

@@ -54,7 +54,7 @@ public:
     void cbKategoriaEnter();
     void eCenaExit(QLineEdit &field);  // eCena and eZaMJ: money
     void eDPHExit();                   // "##0.##"
-    void eMernaJednotkaExit();         // digits removed
+    void eMernaJednotkaExit();         // the colour restored; the text kept
 
     // db::FormFocus
     void focusControl(const QString &controlName) override;

@@ -15,6 +15,7 @@
 #include "db/currentuser.h"
 #include "db/lookups.h"
 #include "db/namelists.h"
+#include "db/payments.h"
 #include "db/retiring.h"
 #include "db/rights.h"
 #include "db/rulesquery.h"
@@ -78,6 +79,20 @@ QPushButton *boldButton(QWidget *parent, const char *name, const char *text, con
     bold.setBold(true);
     push->setFont(bold);
     return push;
+}
+
+// UI text 214 (215 for an advance bill) with the bill's number, and for a
+// bill with payments UI text 672 naming how many go with it and their sum.
+QString deleteQuestion(const QString &number, const QString &billId, bool advance)
+{
+    QString question = services::FillPlaceholders(services::MessageText(advance ? 215 : 214), {number});
+    const db::BillPaymentsSummary payments = db::PaymentsOfBill(billId);
+    if (payments.count > 0)
+        question += QLatin1Char('\n') + services::FillPlaceholders(services::MessageText(672),
+                                                                   {QString::number(payments.count),
+                                                                    services::FormatMoney(payments.homeSum)
+                                                                        + QLatin1Char(' ') + payments.homeSymbol});
+    return question;
 }
 
 } // namespace
@@ -516,7 +531,7 @@ void TfZoznamFaktur::bitZmazatFakturuClick()
         return;
     }
     const bool advance = rbZoznamZalohovychFaktur->isChecked();
-    if (services::ShowMessageBox(services::FillPlaceholders(services::MessageText(advance ? 215 : 214), {number}), 36) != 6)
+    if (services::ShowMessageBox(deleteQuestion(number, db::GetBillId(number, rowYear(row), advance), advance), 36) != 6)
         return;
     if (advance) {
         const std::optional<QString> user = db::FindBillUsingAdvance(db::GetBillId(number, rowYear(row), true));

@@ -107,6 +107,20 @@ std::unique_ptr<TSQLiteTable> customerRow(const QString &customerKey, const Bill
                                         + SqlQuoted(customerKey) + QStringLiteral(") AND ") + filter);
 }
 
+int generalDueDays()
+{
+    return services::ParseNumberCeil(
+        services::ReadSetting(QStringLiteral("Faktura"), QStringLiteral("Splatnost"), QStringLiteral("10")));
+}
+
+// The customer's own terms, else the general setting.
+int dueDaysOf(const TSQLiteTable &customer)
+{
+    if (str(customer, "dni_splatnosti").isEmpty())
+        return generalDueDays();
+    return int(ReadFieldInt(customer, QStringLiteral("dni_splatnosti"), generalDueDays()));
+}
+
 void applyDualHomeBilling(CustomerBillDefaults &defaults, QString homeIso)
 {
     const QString section = QStringLiteral("Mena");
@@ -175,6 +189,14 @@ std::optional<StoredBill> LoadBillForm(const QString &number, const QString &yea
     return bill;
 }
 
+int BillDueDays(const QString &customerKey, const BillCustomerContext &context)
+{
+    if (customerKey.isEmpty())
+        return generalDueDays();
+    const auto t = customerRow(customerKey, context);
+    return t->MoveFirst() ? dueDaysOf(*t) : generalDueDays();
+}
+
 std::optional<CustomerBillDefaults> ApplyCustomerToBill(const QString &customerKey, const BillCustomerContext &context)
 {
     const auto t = customerRow(customerKey, context);
@@ -188,11 +210,7 @@ std::optional<CustomerBillDefaults> ApplyCustomerToBill(const QString &customerK
     defaults.foreignIsMain = set(*t, "jehlavna_cudziamena");
     defaults.foreignSymbol = str(*t, "cudzia_menaZobr");
     defaults.foreignIso = str(*t, "cudzia_menaIso");
-    int days = services::ParseNumberCeil(services::ReadSetting(QStringLiteral("Faktura"), QStringLiteral("Splatnost"),
-                                                                QStringLiteral("10")));
-    if (!str(*t, "dni_splatnosti").isEmpty())
-        days = int(ReadFieldInt(*t, QStringLiteral("dni_splatnosti"), days));
-    defaults.dueDate = context.issueDate.addDays(days);
+    defaults.dueDate = context.issueDate.addDays(dueDaysOf(*t));
     defaults.language = str(*t, "jazyk");
     if (defaults.language.isEmpty())
         defaults.language = services::ReadSetting(QStringLiteral("Faktura"), QStringLiteral("DefJazyk"),

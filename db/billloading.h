@@ -78,6 +78,11 @@ struct CustomerBillDefaults {
 // nullopt when the customer is not found: the loaded customer of an
 // edited bill by id (also when retired), any other by key among live rows.
 std::optional<CustomerBillDefaults> ApplyCustomerToBill(const QString &customerKey, const BillCustomerContext &context);
+// Days from the issue date to the due date for the customer found as
+// ApplyCustomerToBill finds it: its own terms, else (no customer, or one
+// without terms) the setting [Faktura] Splatnost. Throws
+// platform::ConversionError when that setting is no number.
+int BillDueDays(const QString &customerKey, const BillCustomerContext &context);
 
 // The currency settings of an advance bill taken over; the editor selects
 // the customer (without its click) and recomputes its totals.

@@ -97,6 +97,7 @@ constexpr AddedText addedTexts[] = {
     {670, "Dátum \"%s\" neexistuje. V poli ostáva dátum %s. Zadajte platný dátum v tvare dd.mm.rrrr."},
     {671, "Dátum \"%s\" je mimo rozsahu poľa (%s až %s). V poli ostáva dátum %s. Zadajte dátum z tohto "
           "rozsahu."},
+    {672, "Spolu s ňou sa zmažú aj úhrady, ktoré sú k nej zaznamenané (počet: %s, spolu %s)."},
 
     // Windows and messages: 680-699
     {680, "\"%s\" nie je platné číslo."},

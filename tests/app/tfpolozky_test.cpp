@@ -152,7 +152,7 @@ TEST_F(ItemsWindowTest, NumberFieldsTakeDigitsAndOneSeparator)
 TEST_F(ItemsWindowTest, LeavingFieldsTidiesTheirText)
 {
     struct Case { QLineEdit *field; const char *typed; const char *expected; };
-    for (const Case &c : {Case{m_items->eMernaJednotka, "ks12", "ks"}, Case{m_items->eCena, "12,5", "12,50"},
+    for (const Case &c : {Case{m_items->eMernaJednotka, "m2", "m2"}, Case{m_items->eCena, "12,5", "12,50"},
                           Case{m_items->eZaMJ, "2", "2,00"}, Case{m_items->eDPH, "19,50", "19,5"}}) {
         SCOPED_TRACE(c.typed);
         c.field->setText(c.typed);
