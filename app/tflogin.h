@@ -27,7 +27,8 @@ public:
     explicit TfLogin(TfMain &main);  // a child of main
 
     // What the opener does before each showing: the logins into cbLogin
-    // (the first selected), both fields cleared, the focus in cbLogin.
+    // (the first selected), both fields cleared, the focus in cbLogin; the
+    // purpose decides what leaving the window without a login does.
     void prepare(const QStringList &logins, LoginPurpose purpose = LoginPurpose::Required);
 
     bool loggedIn() const { return LoggedIn; }
