@@ -11,6 +11,7 @@
 #include "app/datefields.h"
 #include "app/guardedcall.h"
 #include "app/numberfields.h"
+#include "app/ratedownload.h"
 #include "app/recordkeys.h"
 #include "app/tfmain.h"
 #include "app/tfpolozky.h"
@@ -33,7 +34,6 @@
 #include "platform/widgets/stringgrid.h"
 #include "services/billnumbers.h"
 #include "services/dates.h"
-#include "services/exchangerates.h"
 #include "services/globals.h"
 #include "services/gridhelpers.h"
 #include "services/listhelpers.h"
@@ -1195,16 +1195,16 @@ void TfFaktura::bitKurzClick()
     const QString date = services::FormatDateTimeText(QStringLiteral("dd.mm.yyyy"), eDatumVystavenia->date());
     const QString question =
         services::FillPlaceholders(services::MessageText(174), {cbCudziaMenaIso->currentText(), date});
+    // Without a rate to fill in (no source for the home currency, none for
+    // that day, a failed download) the rate the user typed stays.
     if (services::ShowMessageBox(question, 36) == 6) {
-        services::RateResult rate;
-        if (HomeCurrencyIso.compare(QLatin1String("SKK"), Qt::CaseInsensitive) == 0)
-            rate = services::GetNbsRate(date, cbCudziaMenaIso->currentText());
-        else if (HomeCurrencyIso.compare(QLatin1String("CZK"), Qt::CaseInsensitive) == 0)
-            rate = services::GetCnbRate(date, cbCudziaMenaIso->currentText());
-        eKurzDomaca->setText(services::FormatNumberDecimals(4, CellTextNumber(rate.rate)));
-        eKurzCudzia->setText(services::FormatNumberDecimals(4, CellTextNumber(rate.amount)));
-        lblMena1->setText(cbCudziaMenaZobr->currentText());
-        lblMena2->setText(HomeCurrencySymbol);
+        if (const std::optional<DownloadedRate> rate =
+                DownloadRate(HomeCurrencyIso, cbCudziaMenaIso->currentText(), date)) {
+            eKurzDomaca->setText(services::FormatNumberDecimals(4, rate->rate));
+            eKurzCudzia->setText(services::FormatNumberDecimals(4, rate->amount));
+            lblMena1->setText(cbCudziaMenaZobr->currentText());
+            lblMena2->setText(HomeCurrencySymbol);
+        }
     }
     fieldChange();
 }

@@ -37,8 +37,9 @@ TfLogin::TfLogin(TfMain &main)
     setMinimumSize(241, 219);
     setMaximumSize(249, 221);
     resize(245, 220);
-    // Esc rejects the dialog, which is leaving it without a login; Enter
-    // belongs to the two fields' handlers below, so no button is default.
+    // Esc rejects the dialog, which is leaving it without a login (see
+    // done); Enter belongs to the two fields' handlers below, so no button
+    // is default.
     buildControls();
 }
 
@@ -86,8 +87,9 @@ void TfLogin::buildControls()
     setTabOrder(bitOK, bitExit);
 }
 
-void TfLogin::prepare(const QStringList &logins)
+void TfLogin::prepare(const QStringList &logins, LoginPurpose purpose)
 {
+    m_purpose = purpose;
     cbLogin->clear();
     eHeslo->clear();
     cbLogin->addItems(logins);
@@ -125,6 +127,13 @@ void TfLogin::bitOKClick()
 
 void TfLogin::bitExitClick()
 {
+    if (m_purpose == LoginPurpose::Switch) {
+        // The user at work ends as the menu's "Koniec" ends; answering No
+        // to the question leaves the window open.
+        if (m_main.close())
+            reject();
+        return;
+    }
     ExitWithoutConfirm = true;
     m_main.close();
     reject();
@@ -135,7 +144,7 @@ void TfLogin::done(int result)
     if (QWidget *focused = focusWidget())
         focused->clearFocus();
     QDialog::done(result);
-    if (!LoggedIn && !ExitWithoutConfirm) {
+    if (!LoggedIn && !ExitWithoutConfirm && m_purpose == LoginPurpose::Required) {
         ExitWithoutConfirm = true;
         m_main.close();
     }

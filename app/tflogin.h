@@ -1,6 +1,10 @@
 // The login window: a login name and a password. A successful login sets
-// the current user and puts up a fresh start menu; leaving the window
-// without logging in ends the program without the close question.
+// the current user and puts up a fresh start menu. When a login is
+// required (start-up, a restored or another database), leaving the window
+// without logging in ends the program without the close question. When a
+// user at work switches, leaving it (Esc, closing) keeps that user, and
+// "Ukončiť program" ends the program as the menu's "Koniec" does (the
+// question, the backup before close).
 #pragma once
 
 #include <QDialog>
@@ -15,14 +19,17 @@ namespace bralvo::app {
 
 class TfMain;
 
+enum class LoginPurpose { Required, Switch };
+
 class TfLogin : public QDialog {
     Q_OBJECT
 public:
     explicit TfLogin(TfMain &main);  // a child of main
 
     // What the opener does before each showing: the logins into cbLogin
-    // (the first selected), both fields cleared, the focus in cbLogin.
-    void prepare(const QStringList &logins);
+    // (the first selected), both fields cleared, the focus in cbLogin; the
+    // purpose decides what leaving the window without a login does.
+    void prepare(const QStringList &logins, LoginPurpose purpose = LoginPurpose::Required);
 
     bool loggedIn() const { return LoggedIn; }
 
@@ -46,6 +53,7 @@ private:
     QPushButton *bitOK;
     QPushButton *bitExit;
     bool LoggedIn = false;
+    LoginPurpose m_purpose = LoginPurpose::Required;
 };
 
 } // namespace bralvo::app

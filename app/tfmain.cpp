@@ -15,6 +15,7 @@
 #include "app/tflogin.h"
 #include "app/tfmenu.h"
 #include "db/accountscope.h"
+#include "db/currentuser.h"
 #include "db/database.h"
 #include "db/upgrade.h"
 #include "db/namelists.h"
@@ -465,7 +466,13 @@ void TfMain::menuKoniecClick()
     close();
 }
 
+// From the menu, with a user at work: leaving the window keeps that user.
 void TfMain::menuSwitchUserClick()
+{
+    showLoginWindow(db::CurrentUserId().isEmpty() ? LoginPurpose::Required : LoginPurpose::Switch);
+}
+
+void TfMain::showLoginWindow(LoginPurpose purpose)
 {
     const QRect main = geometry();
     m_login->move(main.left() + (main.width() - m_login->width()) / 2,
@@ -473,7 +480,7 @@ void TfMain::menuSwitchUserClick()
     m_login->setWindowTitle(services::ProgramTitle + QStringLiteral(" - Login"));
     QStringList logins;
     db::FillLoginList(logins);
-    m_login->prepare(logins);
+    m_login->prepare(logins, purpose);
     m_login->exec();
 }
 
@@ -646,9 +653,10 @@ services::RestorableSchema TfMain::restorableSchema() const
     return db::restorableSchema();
 }
 
+// Start-up, a restored or another database: a login is needed.
 void TfMain::showLogin()
 {
-    menuSwitchUserClick();
+    showLoginWindow(LoginPurpose::Required);
 }
 
 bool TfMain::startupPending() const

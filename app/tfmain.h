@@ -30,6 +30,7 @@ namespace bralvo::app {
 class LanguagePage;
 class TfDBmanager;
 class TfLogin;
+enum class LoginPurpose;
 class TfMenu;
 
 class TfMain : public QMainWindow,
@@ -145,6 +146,7 @@ private:
     bool windowAvailable(const QString &menuItem) const;
     QString backupStartFolder() const;
     void centerStatusPanel();
+    void showLoginWindow(LoginPurpose purpose);
 
     QStringList m_arguments;
     QMdiArea *m_mdiArea;

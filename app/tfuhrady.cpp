@@ -7,6 +7,7 @@
 #include "app/datefields.h"
 #include "app/fieldkeys.h"
 #include "app/guardedcall.h"
+#include "app/ratedownload.h"
 #include "app/ratefield.h"
 #include "app/recordkeys.h"
 #include "app/reportlayouts.h"
@@ -30,7 +31,6 @@
 #include "report/model/trpreport.h"
 #include "services/backup.h"
 #include "services/dates.h"
-#include "services/exchangerates.h"
 #include "services/globals.h"
 #include "services/gridhelpers.h"
 #include "services/listhelpers.h"
@@ -398,14 +398,8 @@ void TfUhrady::bitKurzClick()
     if (services::ShowMessageBox(services::FillPlaceholders(services::MessageText(174), {PaymentBillForeignIso, date}),
                                  services::kMbQuestionYesNo) != services::kIdYes)
         return;
-    services::RateResult r{services::FormatMoney(0), services::FormatMoney(0)};
-    if (PaymentBillHomeIso.compare(QLatin1String("SKK"), Qt::CaseInsensitive) == 0)
-        r = services::GetNbsRate(date, PaymentBillForeignIso);
-    else if (PaymentBillHomeIso.compare(QLatin1String("CZK"), Qt::CaseInsensitive) == 0)
-        r = services::GetCnbRate(date, PaymentBillForeignIso);
-    const double amount = numberOf(r.amount).value_or(0);
-    if (amount != 0)
-        eKurz->setText(services::FormatNumberDecimals(8, numberOf(r.rate).value_or(0) / amount));
+    if (const std::optional<DownloadedRate> r = DownloadRate(PaymentBillHomeIso, PaymentBillForeignIso, date))
+        eKurz->setText(services::FormatNumberDecimals(8, r->rate / r->amount));
 }
 
 // --- receipts

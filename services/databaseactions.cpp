@@ -34,6 +34,7 @@ const QString kSettingsCopy = QStringLiteral("settings.txs");
 constexpr int kOpenDatabaseText = 296;
 constexpr int kReplaceDatabaseText = 297;
 constexpr int kCopyFailedText = 286;  // the database could not be copied to its new folder
+constexpr int kNoFolderText = 719;    // the typed folder could not be created
 
 // A typed location that names an existing folder; a relative text never
 // does (it would depend on the working folder).
@@ -42,6 +43,20 @@ bool isUsableFolder(const QString &text)
     return text.startsWith(QLatin1Char('/')) && QFileInfo(text).isDir();
 }
 
+// A typed location of a new or moved database is used as typed: a folder
+// that exists or is created now (with its missing parents). A relative
+// text, or a place that cannot be made a folder, is refused, naming it
+// (never silently replaced by the home folder).
+bool readyTypedFolder(const QString &text)
+{
+    if (text.startsWith(QLatin1Char('/'))) {
+        platform::makeFoldersDurably(text);
+        if (QFileInfo(text).isDir())
+            return true;
+    }
+    ShowMessageBox(FillPlaceholders(MessageText(kNoFolderText), {text}), kMbWarning);
+    return false;
+}
 
 // Moves a home folder: a rename when the target is free, else a merge.
 void moveHomeFolder(const QString &oldHome, const QString &newHome)
@@ -160,9 +175,11 @@ bool AddDatabase(const QString &name, const QString &folder)
 {
     if (name.isEmpty() || MaintainDatabaseList(name, folder))
         return false;
+    if (!folder.isEmpty() && !readyTypedFolder(folder))
+        return false;
     const QString home = HomeFolder(name);
     platform::makeFoldersDurably(home);
-    const QString location = isUsableFolder(folder) ? folder : platform::withoutTrailingSlash(home);
+    const QString location = folder.isEmpty() ? platform::withoutTrailingSlash(home) : folder;
     platform::IniFile list = OpenDatabaseList();
     list.writeString(kSection, name, EnsureFolderSlash(location));
     list.save();
@@ -225,8 +242,8 @@ bool SaveDatabaseChanges(const ListedDatabase &old, const QString &newName, cons
     if (MaintainDatabaseList(newName != old.name ? newName : QString(),
                              newFolderText != old.folder ? newFolderText : QString()))
         return false;
-    if (newFolderText.startsWith(QLatin1Char('/')) && newFolderText != old.folder)
-        platform::makeFoldersDurably(newFolderText);
+    if (!newFolderText.isEmpty() && newFolderText != old.folder && !readyTypedFolder(newFolderText))
+        return false;
     const PlannedChange plan = planChange(old, newName, newFolderText);
     if (!mayProceed(plan, newName))
         return false;

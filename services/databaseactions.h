@@ -40,15 +40,17 @@ bool SelectDatabase(const QString &name);
 // removed.
 bool RemoveDatabase(const ListedDatabase &entry);
 
-// Adds name with folder (empty, or no existing folder: the name's home
-// folder) to the list and writes its settings copy ([General] Directory,
-// [BackupDirs] "0"). Nothing for an empty name, or when
-// MaintainDatabaseList reports the name or folder as taken. True when
-// added.
+// Adds name with folder (empty: the name's home folder; a folder not yet
+// there is created) to the list and writes its settings copy ([General]
+// Directory, [BackupDirs] "0"). Nothing for an empty name, when
+// MaintainDatabaseList reports the name or folder as taken, or when the
+// folder is no full path or cannot be created (warning UI text 719 naming
+// it). True when added.
 bool AddDatabase(const QString &name, const QString &folder);
 
 // Renames and/or moves the entry old to newName/newFolder (empty folder,
-// or the old home folder when renamed: the new name's home folder). The
+// or the old home folder when renamed: the new name's home folder; a
+// changed folder is created, or refused as AddDatabase refuses it). The
 // database file is copied to a new folder; a database already there is
 // replaced only after the question UI text 297 (Yes/No), otherwise
 // nothing changes; when the file cannot be copied there, nothing changes

@@ -62,6 +62,35 @@ bool holdsOnlyOwnFiles(const QString &folder)
     });
 }
 
+// The names of the program's own files a home folder holds: the database
+// with its journals, the settings copy, and backups.
+const QStringList kOwnFileNames{kDatabaseFile,
+                                kDatabaseFile + QStringLiteral("-journal"),
+                                kDatabaseFile + QStringLiteral("-wal"),
+                                kDatabaseFile + QStringLiteral("-shm"),
+                                kSettingsCopy,
+                                QStringLiteral("*bralvo.txb")};
+
+// Deletes the program's own files of a stray, there and in its "Backups",
+// and then the folders left empty. Anything else (the user's notes, other
+// files, links) keeps its folder.
+void removeOwnFiles(const QString &folder)
+{
+    const QString backups = folder + QStringLiteral("Backups");
+    for (const QString &place : {folder, backups}) {
+        const QFileInfoList files =
+            QDir(place).entryInfoList(kOwnFileNames, QDir::Files | QDir::Hidden | QDir::System);
+        for (const QFileInfo &file : files) {
+            if (!file.isSymLink())
+                QFile::remove(file.filePath());
+        }
+    }
+    QDir dir;
+    if (!QFileInfo(backups).isSymLink())
+        dir.rmdir(backups);  // only when empty
+    dir.rmdir(folder);
+}
+
 void removeDuplicateFolders(platform::IniFile &list)
 {
     QStringList seen;
@@ -150,9 +179,16 @@ void tidyStrays(platform::IniFile &list, const QStringList &names)
         int counter = 1;
         for (const QString &stray : strays)
             adoptStray(list, stray, counter);
-    } else if (ShowMessageBox(MessageText(299), kMbQuestionYesNo) == kIdYes) {
-        for (const QString &stray : strays)
-            DeleteDirectoryTree(DatabasesFolder() + stray, true);
+        return;
+    }
+    // The question names the folders it is about.
+    QStringList folders;
+    for (const QString &stray : strays)
+        folders << DatabasesFolder() + stray + QLatin1Char('/');
+    if (ShowMessageBox(MessageText(299) + QStringLiteral("\r\r\r") + folders.join(QStringLiteral("\r\n")),
+                       kMbQuestionYesNo) == kIdYes) {
+        for (const QString &folder : folders)
+            removeOwnFiles(folder);
     }
 }
 

@@ -55,7 +55,10 @@ void SaveSettingsToDatabaseFolder();
 // database but holding anything else (a backup, a user's notes or copies)
 // is left alone, and those holding a database are offered for adoption
 // (UI text 298; adopted as "Database 01", "Database 02"... by renaming the
-// folder) or, on No, for deletion (UI text 299).
+// folder) or, on No, for removal (UI text 299 with the folders): only the
+// program's own files go (the database and its journals, the settings
+// copy, backups, there and in "Backups"), and a folder only when nothing
+// else is left in it.
 bool MaintainDatabaseList(const QString &newName, const QString &newFolder);
 
 } // namespace bralvo::services

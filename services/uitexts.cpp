@@ -117,12 +117,17 @@ constexpr AddedText addedTexts[] = {
     {692, "Novú verziu programu nájdete na stránke %s. Prajete si stránku otvoriť?"},
     {693, "Novú verziu programu získate u jeho autora."},
     {694, "\"%s\" v poli \"%s\" nie je platné číslo."},
+    {698, "Kurz z internetu sa dá načítať len vtedy, keď je domáca mena SKK alebo CZK; domáca mena je %s. "
+          "Kurz zadajte ručne, zadaný kurz ostáva nezmenený."},
+    {699, "Kurz meny \"%s\" ku dňu \"%s\" sa na internete nenašiel. Zadaný kurz ostáva nezmenený."},
 
     // Files and escaped errors: 700-719
     {700, "Nedostatok pamäte. Operáciu nebolo možné dokončiť."},
     {701, "Nastala neznáma chyba. Operáciu nebolo možné dokončiť."},
     {702, "Obnovenie databázy zo zálohy bolo neúspešné. Súbor zálohy je poškodený alebo neobsahuje zálohu "
           "databázy tohto programu. Databáza ostala nezmenená."},
+    {719, "Adresár \"%s\" pre databázu sa nepodarilo vytvoriť. Zadajte úplnú cestu (začína znakom \"/\") "
+          "k adresáru, do ktorého môžete zapisovať, alebo pole nechajte prázdne."},
 
 };
 

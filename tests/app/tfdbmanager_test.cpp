@@ -174,6 +174,45 @@ TEST_F(DbManagerTest, AddingWithEmptyLocationUsesTheHomeFolder)
     EXPECT_TRUE(boxes.calls().empty());
 }
 
+// A typed folder that is not there yet is made, as a move makes it, and
+// the new database lives there, not in a home folder put in its place.
+TEST_F(DbManagerTest, AddingWithATypedFolderNotYetThereCreatesIt)
+{
+    const QString typed = folders.path() + "firmy/nova";
+    window.eNazov->setText("Nová firma");
+    window.eDatabase->setText(typed);
+    window.bitPridatDatabazuClick();
+    EXPECT_TRUE(boxes.calls().empty());
+    EXPECT_TRUE(QFileInfo(typed).isDir());
+    EXPECT_EQ(listed("Nová firma"), typed);  // the refill takes the copy's value
+    const IniFile copy(HomeFolder("Nová firma") + "settings.txs");
+    EXPECT_EQ(copy.readString("General", "Directory", ""), typed);
+    EXPECT_EQ(copy.readString("BackupDirs", "0", ""), typed + "/Backups");
+    EXPECT_TRUE(QFileInfo(typed + "/Backups").isDir());
+    EXPECT_FALSE(QFileInfo::exists(HomeFolder("Nová firma") + "Backups"));
+}
+
+// A folder that cannot be made (a relative text, a path through a file)
+// is refused with a warning naming it; nothing is listed or made.
+TEST_F(DbManagerTest, AddingWithAFolderThatCannotBeMadeIsRefusedNamingIt)
+{
+    writeFileContent(folders.path() + "subor.txt", "a file");
+    for (const QString &typed : {QString("firmy/nova"), folders.path() + "subor.txt/nova", folders.path() + "subor.txt"}) {
+        SCOPED_TRACE(typed.toStdString());
+        window.eNazov->setText("Nová firma");
+        window.eDatabase->setText(typed);
+        boxes.answerBox(kIdOk);
+        window.bitPridatDatabazuClick();
+        expectLastBox(FillPlaceholders(MessageText(719), {typed}), 48);
+        EXPECT_TRUE(boxes.calls().back().text.contains(typed));
+        EXPECT_EQ(listed("Nová firma"), "<missing>");
+        EXPECT_FALSE(QFileInfo::exists(HomeFolder("Nová firma")));
+        EXPECT_EQ(window.eDatabase->text(), typed);
+    }
+    EXPECT_FALSE(QFileInfo::exists("firmy"));
+    EXPECT_EQ(fileContent(folders.path() + "subor.txt"), "a file");
+}
+
 TEST_F(DbManagerTest, AddingATakenNameChangesNothing)
 {
     list("Firma", "/a/");
@@ -405,6 +444,25 @@ TEST_F(DbManagerTest, MovingTheOpenDatabaseClosesItAndRestarts)
     EXPECT_EQ(fileContent(target + "bralvo_data.txs"), "content");
 }
 
+// A move to a folder that cannot be made leaves the database where it is
+// and says so, instead of moving it into the new name's home folder.
+TEST_F(DbManagerTest, MovingToAFolderThatCannotBeMadeIsRefused)
+{
+    listAtHome("firm", "mine");
+    writeFileContent(folders.path() + "subor.txt", "a file");
+    const QString typed = folders.path() + "subor.txt/firma";
+    mark("firm");
+    window.eNazov->setText("firm2");
+    window.eDatabase->setText(typed);
+    boxes.answerBox(kIdOk);
+    window.bitUlozitDatabazuClick();
+    expectLastBox(FillPlaceholders(MessageText(719), {typed}), 48);
+    EXPECT_EQ(listed("firm"), HomeFolder("firm"));
+    EXPECT_EQ(listed("firm2"), "<missing>");
+    EXPECT_EQ(fileContent(HomeFolder("firm") + "bralvo_data.txs"), "mine");
+    EXPECT_FALSE(QFileInfo::exists(HomeFolder("firm2")));
+}
+
 TEST_F(DbManagerTest, MovingOntoAnotherDatabaseAsksFirst)
 {
     listAtHome("firm", "mine");
@@ -435,6 +493,31 @@ TEST_F(DbManagerTest, MovingOntoAListedFolderIsRefused)
     window.bitUlozitDatabazuClick();
     expectLastBox(MessageText(294), 48);
     EXPECT_EQ(listed("firm"), HomeFolder("firm"));
+}
+
+// Opening the manager (as at a start with two databases) with a stray
+// folder holding a database and the user's notes, "Nie" to adding it and
+// "Áno" to removing it: the question names the folder, the database goes
+// and the notes stay.
+TEST_F(DbManagerTest, RemovingAStrayKeepsTheUsersNotes)
+{
+    listAtHome("one");
+    listAtHome("two");
+    const QString stray = DatabasesFolder() + "0123456789abcdef0123456789abcdef/";
+    writeFileContent(stray + "bralvo_data.txs", "db");
+    writeFileContent(stray + "settings.txs", "[General]\nDirectory=\n");
+    writeFileContent(stray + "poznamky.txt", "moje poznámky");
+    boxes.answerBox(kIdNo);
+    boxes.answerBox(kIdYes);
+    QTimer::singleShot(0, &window, [this] { window.reject(); });
+    window.OpenModal();
+    ASSERT_EQ(boxes.calls().size(), 2u);
+    EXPECT_TRUE(boxes.calls()[1].text.startsWith(MessageText(299)));
+    EXPECT_TRUE(boxes.calls()[1].text.contains(stray)) << boxes.calls()[1].text.toStdString();
+    EXPECT_EQ(fileContent(stray + "poznamky.txt"), "moje poznámky");
+    EXPECT_FALSE(QFileInfo::exists(stray + "bralvo_data.txs"));
+    EXPECT_FALSE(QFileInfo::exists(stray + "settings.txs"));
+    EXPECT_EQ(window.sgDatabazy->rowCount(), 4);  // the two listed ones and the empty row
 }
 
 TEST_F(DbManagerTest, FolderDialogFillsTheLocation)

@@ -672,18 +672,74 @@ TEST_F(TfMainTest, InvalidColorTextUsesDefault)
     EXPECT_EQ(services::MainColor, QColor(0xCF, 0xE6, 0xFE));
 }
 
-TEST_F(TfMainTest, SwitchingUserAndLeavingEndsWithoutQuestion)
+// Esc (or closing the window) in "Prepnúť užívateľa" ended the whole
+// program at once, without the question and the backup before close: the
+// user at work stays logged in and the program runs on.
+TEST_F(TfMainTest, LeavingTheSwitchUserWindowKeepsTheUser)
+{
+    chooseSlovak();
+    withDatabase({addUser("Eva Adminová", "eva", "", 1), addUser("Jozef", "jozef", "", 0)});
+    test::onNextModal([](QWidget &login) {
+        login.findChild<QComboBox *>("cbLogin")->setEditText("jozef");
+        login.findChild<QPushButton *>("bitOK")->click();
+    });
+    start();
+    m_main->show();
+    ASSERT_EQ(db::CurrentUserLogin(), "jozef");
+    const QString caption = m_main->windowTitle();
+    for (const char *how : {"Esc", "close"}) {
+        SCOPED_TRACE(how);
+        bool shown = false;
+        test::onNextModal([how, &shown](QWidget &login) {
+            shown = login.objectName() == "fLogin";
+            login.findChild<QComboBox *>("cbLogin")->setEditText("eva");
+            if (QString(how) == "Esc")
+                QTest::keyClick(&login, Qt::Key_Escape);
+            else
+                login.close();
+        });
+        item("menuSwitchUser").trigger();  // no box scripted: a question fails
+        EXPECT_TRUE(shown);
+        EXPECT_FALSE(app::ExitWithoutConfirm);
+        EXPECT_FALSE(m_main->programEnding());
+        EXPECT_TRUE(m_main->isVisible());
+        EXPECT_FALSE(m_main->loginWindow().isVisible());
+        EXPECT_EQ(db::CurrentUserLogin(), "jozef");
+        EXPECT_EQ(m_main->windowTitle(), caption);
+        EXPECT_NE(m_main->startMenu(), nullptr);
+    }
+    EXPECT_TRUE(m_boxes.boxes().empty());
+    EXPECT_TRUE(QDir(m_folders.dataRoot() + "Backups").entryList(QDir::Files).isEmpty());
+}
+
+// "Ukončiť program" in the switch-user window ends as "Koniec" does: the
+// question first (No keeps everything, the window included), then the
+// backup before close.
+TEST_F(TfMainTest, ExitFromTheSwitchUserWindowAsksAndBacksUp)
 {
     chooseSlovak();
     addAdmin();
     start();
     m_main->show();
     ASSERT_EQ(db::CurrentUserLogin(), "eva");
-    test::onNextModal([](QWidget &login) { login.close(); });
-    item("menuSwitchUser").trigger();  // no box scripted: a question fails
-    EXPECT_TRUE(app::ExitWithoutConfirm);
+    const QDir backups(m_folders.dataRoot() + "Backups");
+    bool stayedOpen = false;
+    test::onNextModal([this, &stayedOpen](QWidget &login) {
+        m_boxes.answerBox(platform::kIdNo);
+        login.findChild<QPushButton *>("bitExit")->click();
+        stayedOpen = login.isVisible() && m_main->isVisible();
+        m_boxes.answerBox(platform::kIdYes);
+        login.findChild<QPushButton *>("bitExit")->click();
+    });
+    item("menuSwitchUser").trigger();
+    EXPECT_TRUE(stayedOpen);
+    ASSERT_EQ(m_boxes.boxes().size(), 2u);
+    EXPECT_EQ(m_boxes.boxes()[0].text, services::MessageText(103));
+    EXPECT_EQ(m_boxes.boxes()[1].text, services::MessageText(103));
+    EXPECT_FALSE(app::ExitWithoutConfirm);
     EXPECT_FALSE(m_main->isVisible());
-    EXPECT_TRUE(QDir(m_folders.dataRoot() + "Backups").entryList(QDir::Files).isEmpty());
+    EXPECT_FALSE(m_main->loginWindow().isVisible());
+    EXPECT_EQ(backups.entryList({"*_bralvo.txb"}, QDir::Files).size(), 1);
 }
 
 TEST_F(TfMainTest, SwitchUserWithoutDatabaseShowsTheError)

@@ -151,15 +151,73 @@ TEST_F(DatabaseListTest, StraysWithDatabasesAreAdoptedByRenaming)
 TEST_F(DatabaseListTest, DeclinedStraysAreDeletedOnlyWhenAskedTwice)
 {
     const QString stray = makeStray("aaaa", true);
+    QFile::remove(stray + "marker.txt");  // nothing but the program's files
+    writeFileContent(stray + "settings.txs", "[General]\n");
     boxes.answerBox(kIdNo);
     boxes.answerBox(kIdNo);
     MaintainDatabaseList("", "");
-    EXPECT_TRUE(QFileInfo::exists(stray));
+    EXPECT_TRUE(QFileInfo::exists(stray + "bralvo_data.txs"));
     boxes.answerBox(kIdNo);
     boxes.answerBox(kIdYes);
     MaintainDatabaseList("", "");  // offered again, then deleted
-    EXPECT_EQ(boxes.calls().back().text, MessageText(299));
+    EXPECT_EQ(boxes.calls().back().text, MessageText(299) + "\r\r\r" + stray);
     EXPECT_FALSE(QFileInfo::exists(stray));
+}
+
+// "Nie" to adopting, "Áno" to removing: the question names each folder,
+// and only the program's own files go (the database, its journals, the
+// settings copy, backups, also in "Backups"). The user's notes, another
+// file in "Backups" and a link keep their folders; a folder holding
+// nothing else goes whole.
+TEST_F(DatabaseListTest, RemovedStraysLoseOnlyTheProgramsOwnFiles)
+{
+    list({{"Firma", "/data/firma/"}});
+    const QString notes = DatabasesFolder() + "aaaa/";
+    writeFileContent(notes + "bralvo_data.txs", "db");
+    writeFileContent(notes + "bralvo_data.txs-journal", "journal");
+    writeFileContent(notes + "settings.txs", "[General]\n");
+    writeFileContent(notes + "poznamky.txt", "the user's notes");
+    writeFileContent(notes + "Backups/2020-01-01_10;00,00_bralvo.txb", "gz");
+    const QString backupNotes = DatabasesFolder() + "bbbb/";
+    writeFileContent(backupNotes + "bralvo_data.txs", "db");
+    writeFileContent(backupNotes + "Backups/2020-01-01_10;00,00_bralvo.txb", "gz");
+    writeFileContent(backupNotes + "Backups/zoznam.txt", "the user's list");
+    const QString linked = DatabasesFolder() + "cccc/";
+    const QString outside = folders.path() + "outside/";
+    writeFileContent(outside + "x_bralvo.txb", "the user's backup elsewhere");
+    writeFileContent(linked + "bralvo_data.txs", "db");
+    ASSERT_TRUE(QFile::link(outside + "x_bralvo.txb", linked + "x_bralvo.txb"));
+    const QString ownOnly = DatabasesFolder() + "dddd/";
+    writeFileContent(ownOnly + "bralvo_data.txs", "db");
+    writeFileContent(ownOnly + "bralvo_data.txs-wal", "wal");
+    writeFileContent(ownOnly + "settings.txs", "[General]\n");
+    writeFileContent(ownOnly + "Backups/2021-01-01_10;00,00_bralvo.txb", "gz");
+
+    boxes.answerBox(kIdNo);
+    boxes.answerBox(kIdYes);
+    MaintainDatabaseList("", "");
+    ASSERT_EQ(boxes.calls().size(), 2u);
+    const QStringList named{notes, backupNotes, linked, ownOnly};
+    EXPECT_EQ(boxes.calls()[1].text, MessageText(299) + "\r\r\r" + named.join("\r\n"));
+    EXPECT_EQ(boxes.calls()[1].flags, 36);
+
+    EXPECT_EQ(fileContent(notes + "poznamky.txt"), "the user's notes");
+    EXPECT_EQ(QDir(notes).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
+              QStringList{"poznamky.txt"});
+    EXPECT_EQ(fileContent(backupNotes + "Backups/zoznam.txt"), "the user's list");
+    EXPECT_EQ(QDir(backupNotes).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
+              QStringList{"Backups"});
+    EXPECT_EQ(QDir(backupNotes + "Backups").entryList(QDir::Files), QStringList{"zoznam.txt"});
+    EXPECT_TRUE(QFileInfo(linked + "x_bralvo.txb").isSymLink());
+    EXPECT_FALSE(QFileInfo::exists(linked + "bralvo_data.txs"));
+    EXPECT_EQ(fileContent(outside + "x_bralvo.txb"), "the user's backup elsewhere");
+    EXPECT_FALSE(QFileInfo::exists(ownOnly));
+    EXPECT_EQ(IniFile(DatabaseListFile()).keys("Databases"), QStringList{"Firma"});
+
+    // What is left holds no database: never offered or deleted again.
+    MaintainDatabaseList("", "");
+    EXPECT_EQ(boxes.calls().size(), 2u);
+    EXPECT_EQ(fileContent(notes + "poznamky.txt"), "the user's notes");
 }
 
 // Strays without a database file may still hold backups or the user's

@@ -53,6 +53,16 @@ void XServerInput::askToClose(const QWidget &window)
     XSync(m_display, False);
 }
 
+void XServerInput::pressKey(const char *keyName)
+{
+    if (!isOpen())
+        return;
+    const KeyCode code = XKeysymToKeycode(m_display, XStringToKeysym(keyName));
+    XTestFakeKeyEvent(m_display, code, True, CurrentTime);
+    XTestFakeKeyEvent(m_display, code, False, CurrentTime);
+    XSync(m_display, False);
+}
+
 void XServerInput::click(const QWidget &widget)
 {
     click(widget.mapToGlobal(widget.rect().center()));

@@ -33,6 +33,9 @@ public:
     // Asks the window to close as a window manager does for its title
     // bar's close button (WM_DELETE_WINDOW).
     void askToClose(const QWidget &window);
+    // Presses and releases the key of that X key name ("Escape",
+    // "Return") as a keyboard does; it goes to the window with the focus.
+    void pressKey(const char *keyName);
 
 private:
     _XDisplay *m_display = nullptr;
