@@ -163,12 +163,37 @@ void TrpPrinters::AddPrinter(const QString &Name, const QString &Port)
     m_names.append(Name);
 }
 
-TrpPrinters &rpPrinters()
+namespace {
+
+std::unique_ptr<TrpPrinters> &processPrinters()
 {
     static std::unique_ptr<TrpPrinters> list;
+    return list;
+}
+
+} // namespace
+
+TrpPrinters &rpPrinters()
+{
+    std::unique_ptr<TrpPrinters> &list = processPrinters();
     if (!list)
         list = std::make_unique<TrpPrinters>();
     return *list;
+}
+
+TrpPrinters &rpPrintersReadAgainIfEmpty()
+{
+    std::unique_ptr<TrpPrinters> &list = processPrinters();
+    if (!list)
+        list = std::make_unique<TrpPrinters>();  // read just now
+    else
+        list->ReadAgainIfEmpty();
+    return *list;
+}
+
+void rpForgetPrinters()
+{
+    processPrinters().reset();
 }
 
 bool rpGetPaperDimensions(int PaperCode, double &Width, double &Height)

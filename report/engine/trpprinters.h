@@ -282,6 +282,16 @@ QString rpPrinterErrorText(const platform::PrinterError &error);
 // it holds no printer (ReadAgainIfEmpty).
 TrpPrinters &rpPrinters();
 
+// The process-wide list for a print: made now when there was none yet,
+// else read again when it holds no printer (the print server may be
+// back). Either way the server is asked once: a list just made is not
+// read a second time, which on a silent server would double the wait.
+TrpPrinters &rpPrintersReadAgainIfEmpty();
+
+// Drops the process-wide list, so that its next use reads the print
+// server as a newly started program does (tests).
+void rpForgetPrinters();
+
 // Upright size in millimetres of a table paper code; false (outputs
 // untouched) for codes the table lacks, 256 among them. Report pages
 // read the same table (PaperDimensionsMm).
