@@ -17,6 +17,20 @@ TrpCustomPrinter::TrpCustomPrinter(const QString &Name, const QString &Port)
 
 TrpCustomPrinter::~TrpCustomPrinter() = default;
 
+TrpCodeList TrpCustomPrinter::BinList() const
+{
+    TrpCodeList bins = m_binList;
+    bins.first().Name = GetResources().Get(QStringLiteral("prDefault"));
+    return bins;
+}
+
+TrpCodeList TrpCustomPrinter::PaperList() const
+{
+    TrpCodeList papers = m_paperList;
+    papers.first().Name = GetResources().Get(QStringLiteral("prCustom"));
+    return papers;
+}
+
 int TrpCustomPrinter::PaperIndex(int Code) const
 {
     for (int i = 0; i < m_paperList.size(); ++i)

@@ -86,8 +86,11 @@ public:
 
     int ChosenBin() const { return m_chosenBin; }
     void SetChosenBin(int Bin) { m_chosenBin = Bin; }
-    const TrpCodeList &BinList() const { return m_binList; }
-    const TrpCodeList &PaperList() const { return m_paperList; }
+    // The lists as the windows show them: the library's own first entry
+    // (the "Default" bin, the "Custom" paper) named in the language loaded
+    // now, since the process-wide printers outlive a change of language.
+    TrpCodeList BinList() const;
+    TrpCodeList PaperList() const;
     // The document of the open page, written by the report's PDF writer
     // at DPI; nullptr outside a page (and always on the virtual printer).
     virtual TrpPrintDocument *Document() const { return nullptr; }
