@@ -58,8 +58,7 @@ void SetPrintDialogRunner(TrpPrintDialogRunner runner)
 
 void SelectReportPrinter(const TrpReport &report)
 {
-    TrpPrinters &printers = rpPrinters();
-    printers.ReadAgainIfEmpty();
+    TrpPrinters &printers = rpPrintersReadAgainIfEmpty();
     const int index = printers.IndexOf(report.PrintOptions()->Printer());
     if (index >= 0)
         printers.SetPrinterIndex(index);
@@ -117,8 +116,7 @@ QString NoPrintersText()
 bool TrpPagesPrinter::Print()
 {
     // A print server that was down or silent may be back.
-    rpPrinters().ReadAgainIfEmpty();
-    if (!rpPrinters().HasPhysicalPrinters()) {
+    if (!rpPrintersReadAgainIfEmpty().HasPhysicalPrinters()) {
         // No printers may only mean that the print server is down.
         ShowLibraryErrorBox(NoPrintersText());
         return false;

@@ -17,6 +17,20 @@ TrpCustomPrinter::TrpCustomPrinter(const QString &Name, const QString &Port)
 
 TrpCustomPrinter::~TrpCustomPrinter() = default;
 
+TrpCodeList TrpCustomPrinter::BinList() const
+{
+    TrpCodeList bins = m_binList;
+    bins.first().Name = GetResources().Get(QStringLiteral("prDefault"));
+    return bins;
+}
+
+TrpCodeList TrpCustomPrinter::PaperList() const
+{
+    TrpCodeList papers = m_paperList;
+    papers.first().Name = GetResources().Get(QStringLiteral("prCustom"));
+    return papers;
+}
+
 int TrpCustomPrinter::PaperIndex(int Code) const
 {
     for (int i = 0; i < m_paperList.size(); ++i)
@@ -163,12 +177,37 @@ void TrpPrinters::AddPrinter(const QString &Name, const QString &Port)
     m_names.append(Name);
 }
 
-TrpPrinters &rpPrinters()
+namespace {
+
+std::unique_ptr<TrpPrinters> &processPrinters()
 {
     static std::unique_ptr<TrpPrinters> list;
+    return list;
+}
+
+} // namespace
+
+TrpPrinters &rpPrinters()
+{
+    std::unique_ptr<TrpPrinters> &list = processPrinters();
     if (!list)
         list = std::make_unique<TrpPrinters>();
     return *list;
+}
+
+TrpPrinters &rpPrintersReadAgainIfEmpty()
+{
+    std::unique_ptr<TrpPrinters> &list = processPrinters();
+    if (!list)
+        list = std::make_unique<TrpPrinters>();  // read just now
+    else
+        list->ReadAgainIfEmpty();
+    return *list;
+}
+
+void rpForgetPrinters()
+{
+    processPrinters().reset();
 }
 
 bool rpGetPaperDimensions(int PaperCode, double &Width, double &Height)

@@ -86,8 +86,11 @@ public:
 
     int ChosenBin() const { return m_chosenBin; }
     void SetChosenBin(int Bin) { m_chosenBin = Bin; }
-    const TrpCodeList &BinList() const { return m_binList; }
-    const TrpCodeList &PaperList() const { return m_paperList; }
+    // The lists as the windows show them: the library's own first entry
+    // (the "Default" bin, the "Custom" paper) named in the language loaded
+    // now, since the process-wide printers outlive a change of language.
+    TrpCodeList BinList() const;
+    TrpCodeList PaperList() const;
     // The document of the open page, written by the report's PDF writer
     // at DPI; nullptr outside a page (and always on the virtual printer).
     virtual TrpPrintDocument *Document() const { return nullptr; }
@@ -281,6 +284,16 @@ QString rpPrinterErrorText(const platform::PrinterError &error);
 // The one process-wide list, made on first call; read again only while
 // it holds no printer (ReadAgainIfEmpty).
 TrpPrinters &rpPrinters();
+
+// The process-wide list for a print: made now when there was none yet,
+// else read again when it holds no printer (the print server may be
+// back). Either way the server is asked once: a list just made is not
+// read a second time, which on a silent server would double the wait.
+TrpPrinters &rpPrintersReadAgainIfEmpty();
+
+// Drops the process-wide list, so that its next use reads the print
+// server as a newly started program does (tests).
+void rpForgetPrinters();
 
 // Upright size in millimetres of a table paper code; false (outputs
 // untouched) for codes the table lacks, 256 among them. Report pages

@@ -237,8 +237,7 @@ bool TrpDotMatrixExport::Start()
     if (!m_output) {
         if (!m_saveToFile) {
             // Nothing could print it: say so instead of leaving a stray file.
-            rpPrinters().ReadAgainIfEmpty();  // the server may be back
-            if (!rpPrinters().HasPhysicalPrinters()) {
+            if (!rpPrintersReadAgainIfEmpty().HasPhysicalPrinters()) {  // the server may be back
                 ShowLibraryErrorBox(NoPrintersText());  // or that the server is down or silent
                 return false;
             }

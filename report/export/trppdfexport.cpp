@@ -169,6 +169,11 @@ int TrpPDFExport::ShowModal()
         return 1;
     TrpReport *report = Report();
     m_outline = report ? report->PreviewOptions()->OutlineVisible() : true;
+    // The save dialog's texts are read now, in the language loaded now:
+    // the filter may have been made before the language file loaded.
+    AddPdfExportTexts();
+    const QString fileFilter = GetResources().GetResourceTextById(8707);
+    const QString extension = GetResources().GetResourceTextById(8708);
     TrpPDFExportDialog dialog;
     if (TempFileExport()) {
         dialog.OpenCB->hide();
@@ -177,7 +182,7 @@ int TrpPDFExport::ShowModal()
     QString proposed = FileName();
     if (proposed.isEmpty() && !TempFileExport() && report && !report->ReportFileName().isEmpty()) {
         const QFileInfo source(report->ReportFileName());
-        proposed = source.completeBaseName() + FileExtension();
+        proposed = source.completeBaseName() + extension;
     }
     dialog.OpenCB->setChecked(m_openAfterExport);
     dialog.CompressedCB->setChecked(m_compressed);
@@ -205,15 +210,15 @@ int TrpPDFExport::ShowModal()
     if (TempFileExport()) {
         const QString temp = MakeTempFileName();
         QFile::remove(temp); // only its name is used, with the extension
-        SetFileName(temp + FileExtension());
+        SetFileName(temp + extension);
         return 1;
     }
     platform::FileDialogRequest request;
     request.caption = dialog.windowTitle();
     request.folder = DefaultPath();
     request.fileName = proposed;
-    request.filter = dialogFilter(FileFilter());
-    request.defaultSuffix = FileExtension().mid(1);
+    request.filter = dialogFilter(fileFilter);
+    request.defaultSuffix = extension.mid(1);
     const std::optional<QString> chosen = platform::messageBoxSeam().saveFileName(request);
     if (!chosen)
         return 2;

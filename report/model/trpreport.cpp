@@ -746,7 +746,7 @@ void TrpReport::BeginProgress(TrpProgressType type)
         m_progressMessage.clear();
         m_progressWindow.reset();
         if (windows().createProgressWindow) {
-            m_progressWindow = windows().createProgressWindow();
+            m_progressWindow = windows().createProgressWindow(*this);
             if (m_progressWindow)
                 m_progressWindow->Execute(0, QString(), false, true);
         }

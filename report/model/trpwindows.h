@@ -26,10 +26,13 @@ public:
     virtual bool Terminated() const = 0;
 };
 
+class TrpReport;
+
 struct TrpReportWindows {
-    // A new progress window without owner; it disables the active window
-    // until it is freed or hidden.
-    std::function<std::unique_ptr<TrpProgressWindow>()> createProgressWindow;
+    // A new progress window for a wait of the report: it stands above the
+    // window it belongs to (the report's preview while it shows, else the
+    // active window) and disables that window until it is freed or hidden.
+    std::function<std::unique_ptr<TrpProgressWindow>(const TrpReport &report)> createProgressWindow;
     // Asks modally for a password; std::nullopt when cancelled.
     std::function<std::optional<QString>()> askPassword;
 };

@@ -1,6 +1,7 @@
 // The progress window of report preparation, export and printing.
 #include "report/preview/trpprogress.h"
 
+#include "platform/widgets/windowowner.h"
 #include "report/model/trpresources.h"
 #include "report/preview/mirroredgeometry.h"
 
@@ -15,7 +16,7 @@
 
 namespace bralvo::report {
 
-TrpProgress::TrpProgress()
+TrpProgress::TrpProgress(QWidget *owner)
     : QWidget(nullptr, Qt::Dialog | Qt::FramelessWindowHint), m_panel(new QFrame(this))
 {
     setObjectName(QStringLiteral("TrpProgress"));
@@ -39,9 +40,11 @@ TrpProgress::TrpProgress()
     connect(CancelB, &QPushButton::clicked, this, [this] { SetTerminated(true); });
     Bar->setRange(0, 100);
     Bar->setValue(0);
-    m_remembered = QApplication::activeWindow();
-    if (m_remembered)
+    m_remembered = owner ? owner->window() : platform::OwnerWindowFor(*this);
+    if (m_remembered) {
         m_remembered->setEnabled(false);
+        platform::SetTransientOwner(*this, *m_remembered);
+    }
     if (QScreen *screen = QGuiApplication::primaryScreen())
         move(screen->availableGeometry().center() - rect().center());
 }

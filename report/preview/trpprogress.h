@@ -1,9 +1,12 @@
 // TrpProgress: the borderless window that shows while a report is
 // prepared with OldStyleProgress, exported or printed: a message, an
-// optional progress bar and a Cancel button. While it shows, the window
-// that was active when it was made is disabled; it is enabled again when
-// the progress window hides or goes (if it still exists then). A press
-// anywhere on the window drags it.
+// optional progress bar and a Cancel button. It belongs to a window (the
+// preview that prints, else the window that was active when it was made):
+// it is transient for that window, so a window manager keeps it above it
+// (a window manager that will not hand a new window the focus may map an
+// unowned one below everything), and while it shows that window is
+// disabled; it is enabled again when the progress window hides or goes
+// (if it still exists then). A press anywhere on the window drags it.
 #pragma once
 
 #include "report/model/trpwindows.h"
@@ -21,8 +24,9 @@ namespace bralvo::report {
 class TrpProgress : public QWidget, public TrpProgressWindow {
     Q_OBJECT
 public:
-    // Remembers and disables the active window; the bar runs 0 .. 100 at 0.
-    TrpProgress();
+    // Belongs to owner, or without one to the modal or active window;
+    // disables that window. The bar runs 0 .. 100 at 0.
+    explicit TrpProgress(QWidget *owner = nullptr);
     ~TrpProgress() override;
 
     // Terminated false, Cancel visible as ShowCancel, the bar 0 .. MaxValue

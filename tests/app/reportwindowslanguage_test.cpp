@@ -25,7 +25,9 @@
 #include "report/preview/trpprogress.h"
 #include "report/preview/trpsearchdialog.h"
 #include "tests/platform/printers/cupstestserver.h"
+#include "tests/support/qstringprint.h"
 #include "tests/support/screenshotfolder.h"
+#include "tests/support/scriptedmessageboxes.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -245,6 +247,44 @@ TEST_F(ReportWindowsInSlovak, EveryReportWindowShowsSlovakCaptions)
     settings.hide();
     progress.hide();
     preview->close();
+}
+
+// The program makes its PDF export once, at start-up, before the
+// language file loads (and the language page may load another later):
+// the save dialog shows the filter of the language loaded when it opens.
+TEST_F(ReportWindowsInSlovak, PdfSaveDialogSpeaksTheLanguageLoadedWhenItOpens)
+{
+    struct Case {
+        const char *madeUnder;
+        bool slovakWhenShown;
+        QString filter;
+        QString caption;
+    };
+    const Case cases[] = {
+        {"English", true, QString::fromUtf8("Súbor Adobe PDF (*.pdf)"), QStringLiteral("Export do PDF")},
+        {"Slovak", false, QStringLiteral("Adobe PDF file (*.pdf)"), QStringLiteral("Export to PDF")},
+    };
+    TrpPDFExportDialog::SetRunner([](TrpPDFExportDialog &) { return int(QDialog::Accepted); });
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.madeUnder);
+        if (c.slovakWhenShown)
+            GetResources().LoadEnglish();
+        else
+            GetResources().LoadFromFile(kFile);
+        TrpPDFExport pdf;
+        if (c.slovakWhenShown)
+            GetResources().LoadFromFile(kFile);
+        else
+            GetResources().LoadEnglish();
+        test::ScriptedMessageBoxes boxes;
+        boxes.answerSaveFile(std::nullopt);
+        EXPECT_EQ(pdf.ShowModal(), 2);
+        ASSERT_EQ(boxes.calls().size(), 1u);
+        EXPECT_EQ(boxes.calls()[0].request.filter, c.filter);
+        EXPECT_EQ(boxes.calls()[0].request.caption, c.caption);
+        EXPECT_EQ(boxes.calls()[0].request.defaultSuffix, QStringLiteral("pdf"));
+    }
+    TrpPDFExportDialog::SetRunner({});
 }
 
 class SlovakReportScreenshots : public ReportWindowsInSlovak {

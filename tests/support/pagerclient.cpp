@@ -127,4 +127,14 @@ bool PagerClient::viewable(std::uint32_t window) const
     return shown;
 }
 
+QList<std::uint32_t> PagerClient::stacking() const
+{
+    const Property p = readProperty(m_connection, m_root, atom("_NET_CLIENT_LIST_STACKING"), XCB_ATOM_WINDOW);
+    const auto *ids = static_cast<const std::uint32_t *>(p.value());
+    QList<std::uint32_t> windows;
+    for (int i = 0; i < p.length() / 4; ++i)
+        windows.append(ids[i]);
+    return windows;
+}
+
 } // namespace bralvo::test

@@ -5,6 +5,7 @@
 // xvfb-openbox.sh); every call works on the X window ids (QWidget::winId).
 #pragma once
 
+#include <QList>
 #include <QString>
 #include <cstdint>
 
@@ -38,6 +39,9 @@ public:
     std::uint32_t transientFor(std::uint32_t window) const;
     // The window is mapped and all its ancestors are: it shows.
     bool viewable(std::uint32_t window) const;
+    // The managed windows in the manager's stacking order, bottom first
+    // (_NET_CLIENT_LIST_STACKING).
+    QList<std::uint32_t> stacking() const;
 
 private:
     std::uint32_t atom(const char *name) const;

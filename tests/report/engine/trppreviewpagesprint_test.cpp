@@ -14,6 +14,9 @@
 #include "tests/support/tcpproxy.h"
 
 #include <QFileInfo>
+#include <QCoreApplication>
+#include <QProcessEnvironment>
+#include <cstdio>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
@@ -359,13 +362,19 @@ TEST_F(StorePrinting, AServerThatStopsAnsweringMidDocumentIsNoPrintedJob)
 
 // Every print asks the print server anew: one that was down at the first
 // print of a session gets the next print once it is back, in the same
-// process.
+// process. The process-wide list is dropped first, so that the first
+// print reads it from the stopped server whichever test ran before, and
+// again at the end, so that the tests after it read their own.
 TEST_F(StorePrinting, APrintServerBackAfterAFailedPrintGetsTheNextOne)
 {
+    struct ForgetPrintersAtTheEnd {
+        ~ForgetPrintersAtTheEnd() { rpForgetPrinters(); }
+    } forgetAtTheEnd;
     report->EngineOptions()->SetNewSilentMode(simMessageBoxes);
     test::CupsTestServer later;  // the environment points at it
     ASSERT_TRUE(later.error().isEmpty()) << later.error().toStdString();
     later.stop();
+    rpForgetPrinters();
     const QString down = services::FillPlaceholders(services::MessageText(620),
                                                     {QStringLiteral("127.0.0.1:%1").arg(later.port())});
     TrpPrinters list;  // read while the server is down
@@ -386,6 +395,69 @@ TEST_F(StorePrinting, APrintServerBackAfterAFailedPrintGetsTheNextOne)
     test::ScriptedMessageBoxes noBoxes;
     EXPECT_TRUE(pages->Print());
     EXPECT_EQ(later.capturedJobs(1).size(), 1);
+}
+
+// The first print of a newly started program, on a print server that
+// takes the connection and never answers: the printer list is read once,
+// and the user reads why after that one wait (it gives up after 15 s
+// without a byte), not after a second read of the empty list. The print
+// runs in a process of its own, this test binary started again with
+// kFirstPrintChild set, since a process reads its list at its first print
+// only.
+constexpr char kFirstPrintChild[] = "BRALVO_FIRST_PRINT_CHILD";
+
+class FirstPrintOfAProcess : public StoreFixture {
+protected:
+    // In the child: prints, then writes the time it took and the message.
+    void printAsTheChild()
+    {
+        installMemoTextLayout();
+        installPrintDocument();
+        preparePages({"Page 1"});
+        report->PrintOptions()->SetPrinter(QStringLiteral("Capture"));
+        report->PrintOptions()->SetShowDialog(false);
+        report->EngineOptions()->SetNewSilentMode(simMessageBoxes);
+        test::ScriptedMessageBoxes boxes;
+        boxes.answerBox(platform::kIdOk);
+        QElapsedTimer clock;
+        clock.start();
+        const bool printed = pages->Print();
+        const qint64 took = clock.elapsed();
+        ASSERT_FALSE(printed);
+        ASSERT_EQ(boxes.boxes().size(), 1u);
+        std::printf("took=%lld\ntold=%s\n", static_cast<long long>(took), qPrintable(boxes.boxes()[0].text));
+        std::fflush(stdout);
+    }
+};
+
+TEST_F(FirstPrintOfAProcess, WaitsOnceOnASilentServer)
+{
+    if (qEnvironmentVariableIsSet(kFirstPrintChild)) {
+        printAsTheChild();
+        return;
+    }
+    test::SilentPrintServer silent;
+    ASSERT_NE(silent.port(), 0);
+    QTemporaryDir home;  // no lpoptions of the user's
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QString::fromLatin1(kFirstPrintChild), QStringLiteral("1"));
+    env.insert(QStringLiteral("CUPS_SERVER"), QString::fromLatin1(silent.address()));
+    env.insert(QStringLiteral("HOME"), home.path());
+    QProcess child;
+    child.setProcessEnvironment(env);
+    child.setProcessChannelMode(QProcess::MergedChannels);
+    child.start(QCoreApplication::applicationFilePath(),
+                {QStringLiteral("--gtest_filter=FirstPrintOfAProcess.WaitsOnceOnASilentServer")});
+    ASSERT_TRUE(child.waitForFinished(120000)) << "the first print did not end";
+    const QString out = QString::fromUtf8(child.readAll());
+    ASSERT_EQ(child.exitCode(), 0) << out.toStdString();
+    const QRegularExpressionMatch took = QRegularExpression(QStringLiteral("took=(\\d+)")).match(out);
+    ASSERT_TRUE(took.hasMatch()) << out.toStdString();
+    const QString told =
+        services::FillPlaceholders(services::MessageText(625), {QString::fromLatin1(silent.address())});
+    EXPECT_TRUE(out.contains(QStringLiteral("told=") + told)) << out.toStdString();
+    // One wait gives up after 15 s without a byte; a second would pass 30 s.
+    EXPECT_LT(took.captured(1).toLongLong(), 20000) << out.toStdString();
 }
 
 // A server that takes the connection and never answers ends the wait

@@ -4,6 +4,7 @@
 #include "report/engine/trpprinters.h"
 
 #include "report/engine/trpengine.h"
+#include "report/model/trpresources.h"
 #include "report/export/trppdfprintdocument.h"
 #include "services/uitexts.h"
 
@@ -103,6 +104,23 @@ TEST_F(ReportPrinters, ListsTheQueuesAndSelectsTheDefault)
     EXPECT_TRUE(m_list->GetCurrentPrinter()->Initialized());
     EXPECT_EQ(m_list->IndexOf("lASER"), m_list->PrinterIndex());
     EXPECT_EQ(m_list->IndexOf("Nobody"), -1);
+}
+
+// The process-wide printers are made at the first print and kept: the
+// windows that list their papers and bins show the library's own entries
+// in the language loaded when they open, not in the one of that print.
+TEST(TrpCustomPrinter, OwnEntriesFollowTheLanguageLoadedLater)
+{
+    GetResources().LoadEnglish();
+    TrpVirtualPrinter printer(QStringLiteral("Virtual"), QString());
+    GetResources().Add(QStringLiteral("prDefault"), QString::fromUtf8("Predvolená"));
+    GetResources().Add(QStringLiteral("prCustom"), QString::fromUtf8("Vlastná"));
+    EXPECT_EQ(printer.BinList().first(), (TrpCodeItem{QString::fromUtf8("Predvolená"), 7}));
+    EXPECT_EQ(printer.PaperList().first(), (TrpCodeItem{QString::fromUtf8("Vlastná"), 256}));
+    EXPECT_EQ(printer.PaperCodeByName(QString::fromUtf8("Vlastná")), 256);
+    GetResources().LoadEnglish();
+    EXPECT_EQ(printer.BinList().first(), (TrpCodeItem{"Default", 7}));
+    EXPECT_EQ(printer.PaperList().first(), (TrpCodeItem{"Custom", 256}));
 }
 
 TEST_F(ReportPrinters, ReadsPapersBinsAndTheDefaultSetting)

@@ -12,6 +12,7 @@
 #include "report/preview/trpdialogformwindow.h"
 #include "report/preview/trpparentform.h"
 #include "report/preview/trppasswordform.h"
+#include "report/preview/trppreview.h"
 #include "report/preview/trpprogress.h"
 
 #include <QApplication>
@@ -22,6 +23,7 @@
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
+#include <QWindow>
 #include <gtest/gtest.h>
 
 using namespace bralvo::report;
@@ -147,6 +149,36 @@ TEST(TrpProgress, CancelStopsTheReportAtItsNextStep)
     EXPECT_TRUE(report->Terminated());
     report->EndProgress(ptExporting);
     EXPECT_EQ(report->ProgressWindow(), nullptr);
+}
+
+// The progress window is transient for the window it belongs to, so a
+// window manager keeps it above that window: the preview that prints,
+// even while another window is active (a manager may not have handed the
+// focus back to the preview when the print dialog closed); without a
+// preview, the active window.
+TEST(TrpProgress, BelongsToThePreviewThatPrintsElseToTheActiveWindow)
+{
+    InstalledWindows windows;
+    for (const bool withPreview : {true, false}) {
+        SCOPED_TRACE(withPreview ? "preview" : "no preview");
+        auto report = quietReport();
+        QWidget previewWindow;
+        auto *control = new TrpPreview(&previewWindow);
+        previewWindow.show();
+        if (withPreview)
+            report->SetPreview(control);
+        ActiveWindow other;
+        QWidget *owner = withPreview ? &previewWindow : other.widget;
+        report->BeginProgress(ptPrinting);
+        auto *progress = dynamic_cast<TrpProgress *>(report->ProgressWindow());
+        ASSERT_NE(progress, nullptr);
+        ASSERT_NE(progress->windowHandle(), nullptr);
+        EXPECT_EQ(progress->windowHandle()->transientParent(), owner->windowHandle());
+        EXPECT_FALSE(owner->isEnabled());
+        report->EndProgress(ptPrinting);
+        EXPECT_TRUE(owner->isEnabled());
+        report->SetPreview(nullptr);
+    }
 }
 
 TEST(TrpProgress, ShowsOnlyWhenTheReportWantsIt)
