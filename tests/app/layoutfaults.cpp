@@ -360,6 +360,22 @@ QString droppedCharacters(const TrpCustomMemoView &memo, const QList<QByteArray>
     return QStringDecoder("IBM852").decode(withoutBlanks(lost));
 }
 
+// What the preview's drawing of a dot-matrix memo leaves out: its text
+// as the engine's text layout wraps it, when taller than the memo's text
+// rectangle (a line's height to spare for rounding); empty when whole.
+QString previewCut(const TrpCustomMemoView &memo)
+{
+    std::unique_ptr<TrpMemoTextLayout> layout = createMemoTextLayout();
+    const QRect rect = memo.TextRect(1, 1, 0, 0);
+    layout->Prepare(memo, rect, rect, 1, 1);
+    if (layout->TextHeight() <= rect.height() + 0.5)
+        return {};
+    return QStringLiteral("%1 px of text for %2 px (as \"%3\")")
+        .arg(layout->TextHeight(), 0, 'f', 1)
+        .arg(rect.height())
+        .arg(layout->WrappedText().trimmed().replace(QStringLiteral("\r\n"), QStringLiteral(" | ")));
+}
+
 void checkCellMemo(int page, TrpCustomMemoView &memo, CellGrid &grid, QStringList &faults, QList<ListMemo> &lists)
 {
     const int x = cells(memo.AbsLeft(), DMPCellWidth), y = cells(memo.AbsTop(), DMPCellHeight);
@@ -372,6 +388,14 @@ void checkCellMemo(int page, TrpCustomMemoView &memo, CellGrid &grid, QStringLis
     const QList<QByteArray> lines = TrpDotMatrixExport::MemoLines(memo, true);
     if (lines.size() > h)
         faults << QStringLiteral("%1 has %2 lines for %3 rows").arg(name).arg(lines.size()).arg(h);
+    // The preview draws the memo through the engine's text layout: it
+    // shows the same rows as the paper only when the text fits there too.
+    const QString onScreen = previewCut(memo);
+    if (!onScreen.isEmpty())
+        faults << name + QStringLiteral(" is cut in the preview: ") + onScreen;
+    // A caption (one line ending in a colon) reads as one on one row.
+    if (lines.size() > 1 && entriesOf(text).size() == 1 && text.trimmed().endsWith(QLatin1Char(':')))
+        faults << name + QStringLiteral(" splits a caption over two rows");
     const QString lost = droppedCharacters(memo, lines, w, h);
     if (!lost.isEmpty())
         faults << QStringLiteral("%1 drops \"%2\"").arg(name, lost);
