@@ -346,10 +346,14 @@ QByteArray withoutBlanks(const QByteArray &text)
 // page lost.
 QString droppedCharacters(const TrpCustomMemoView &memo, const QList<QByteArray> &lines, int w, int h)
 {
+    // The export keeps the first rows, or the last ones of a text at the
+    // bottom.
+    const int skipped = memo.VAlign() == vaBottom ? std::max(0, int(lines.size()) - h) : 0;
     QByteArray shown, lost;
     for (int i = 0; i < lines.size(); ++i) {
-        shown += lines[i].left(i < h ? w : 0);
-        lost += lines[i].mid(i < h ? w : 0);
+        const bool kept = i >= skipped && i < skipped + h;
+        shown += lines[i].left(kept ? w : 0);
+        lost += lines[i].mid(kept ? w : 0);
     }
     QStringEncoder cp852("IBM852");
     const QByteArray wanted = withoutBlanks(cp852.encode(TrpDMPMemoView::PrintedText(memo.Text())));
@@ -414,11 +418,13 @@ void checkCellMemo(int page, TrpCustomMemoView &memo, CellGrid &grid, QStringLis
         faults << name + QStringLiteral(" breaks one word over two lines");
     const int n = int(lines.size());
     int first = y;
-    if (n < h && memo.VAlign() == vaBottom)
+    if (memo.VAlign() == vaBottom)
         first = y + h - n;
     else if (n < h && memo.VAlign() == vaCenter)
         first = y + (h - n) / 2;
-    for (int i = 0; i < std::min(n, h); ++i) {
+    for (int i = 0; i < n; ++i) {
+        if (first + i < y || first + i >= y + h)
+            continue;
         const QString hit = grid.text(name, x, first + i, padded(lines[i], w, memo.HAlign()));
         if (!hit.isEmpty())
             faults << name + QStringLiteral(" runs into ") + hit;
