@@ -399,6 +399,11 @@ TEST_F(PrintedBill, DotMatrixLayoutPrintedToAFileEqualsItsGolden)
     EXPECT_FALSE(bytes.contains(QString::fromUtf8(kCustomer).toUtf8()));
     EXPECT_TRUE(bytes.contains("+-----"));
     EXPECT_TRUE(bytes.contains('|'));
+    // Every sheet names its bill, the second one too.
+    const QStringList sheets = text.split(QLatin1Char('\f'), Qt::SkipEmptyParts);
+    ASSERT_EQ(sheets.size(), 2);
+    for (const QString &sheet : sheets)
+        EXPECT_TRUE(sheet.contains(QString::fromUtf8("Číslo faktúry: FA0900001"))) << sheet.toStdString();
 }
 
 // An ordinary bill of six lines fits one sheet of continuous paper, each

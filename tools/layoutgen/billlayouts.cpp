@@ -450,6 +450,8 @@ void buildBillCells(TrpReport &report, TrpUserDataSet *lines)
     cellSummary(p);
     auto *footer = p.band<TrpPageFooter>(QStringLiteral("PageFooter1"), 4);
     p.frame(footer, 0, kCellLast, 0, 3);
+    // Every sheet names its bill, the sheets after the first too.
+    p.memo(footer, 42, kCellTextLast, 1, 1, QStringLiteral("[fakturacislo]: [db_cislo]"), 0, haRight);
 }
 
 } // namespace layoutgen
