@@ -4,6 +4,7 @@
 
 #include "report/engine/trppreviewpages.h"
 #include "report/export/trpdmpexport.h"
+#include "report/model/trpband.h"
 #include "report/model/trpdmpmemoview.h"
 #include "report/model/trpdotmatrix.h"
 #include "report/model/trplineview.h"
@@ -397,8 +398,11 @@ void checkCellMemo(int page, TrpCustomMemoView &memo, CellGrid &grid, QStringLis
     const QString onScreen = previewCut(memo);
     if (!onScreen.isEmpty())
         faults << name + QStringLiteral(" is cut in the preview: ") + onScreen;
-    // A caption (one line ending in a colon) reads as one on one row.
-    if (lines.size() > 1 && entriesOf(text).size() == 1 && text.trimmed().endsWith(QLatin1Char(':')))
+    // A caption (one line ending in a colon, or a column caption of the
+    // page header) keeps each of its lines on one row.
+    const bool columnCaption = dynamic_cast<const TrpPageHeader *>(memo.Parent()) != nullptr;
+    const bool caption = entriesOf(text).size() == 1 && text.trimmed().endsWith(QLatin1Char(':'));
+    if ((caption || columnCaption) && lines.size() > entriesOf(text).size())
         faults << name + QStringLiteral(" splits a caption over two rows");
     const QString lost = droppedCharacters(memo, lines, w, h);
     if (!lost.isEmpty())

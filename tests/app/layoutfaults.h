@@ -30,7 +30,7 @@ namespace bralvo::test {
 //   receives it: "EUR" for the euro sign) its cells do not show, a text
 //   the preview's text layout cannot show whole in its memo (the screen
 //   then shows other rows than the paper), a caption (one line ending in
-//   a colon) split over two rows, and a text whose last character stands
+//   a colon, or a column caption) split over two rows, and a text whose last character stands
 //   right before a frame character;
 // - on a page, an object closer than 5 mm to the paper's edge, where
 //   most page printers cannot print; on the character grid, a margin

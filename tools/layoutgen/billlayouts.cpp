@@ -298,7 +298,9 @@ struct CellColumn {
     TrpHAlign cellAlign;
 };
 
-// Captions are centred in their columns. Where two cells would touch and
+// Captions are centred over their columns, each on its rows whole ("p.č.",
+// "discount"): the narrow columns' captions reach over their neighbours'
+// spare cells, a blank apart. Where two cells would touch and
 // run together, one of them gives up a blank: the code (after the line
 // number) and the name (after the code) each start a column later, the
 // name keeping 23 letters; the quantity starts a column later (after a
@@ -313,11 +315,11 @@ struct CellColumn {
 // row would take nine more columns, which only the name's 23 letters
 // could give.
 const CellColumn kCellColumns[] = {
-    {1, 2, 1, 2, "[pc]", "[s_pc]", haRight},
-    {3, 8, 4, 8, "[kod]", "[s_kod]", haLeft},
-    {9, 32, 10, 32, "[nazov]", "[s_nazov]", haLeft},
-    {33, 43, 34, 43, "[mnozstvo]", "[s_mnozstvo]", haRight},
-    {44, 48, 45, 48, "[zlava]", "[s_zlava]", haRight},
+    {1, 4, 1, 2, "[pc]", "[s_pc]", haRight},
+    {6, 9, 4, 8, "[kod]", "[s_kod]", haLeft},
+    {10, 31, 10, 32, "[nazov]", "[s_nazov]", haLeft},
+    {32, 39, 34, 43, "[mnozstvo]", "[s_mnozstvo]", haRight},
+    {41, 48, 45, 48, "[zlava]", "[s_zlava]", haRight},
     {49, 62, 50, 61, "[cenazajedn]", "[s_cenazajedn]", haRight},
     {63, 67, 63, 67, "[dph]", "[s_dph]", haRight},
     {68, 81, 69, 81, "[cenacelkom]", "[s_cenacelkom]", haRight},
