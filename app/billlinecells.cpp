@@ -7,6 +7,7 @@
 #include "platform/regionalsettings.h"
 #include "platform/widgets/stringgrid.h"
 #include "services/numbers.h"
+#include "services/roundtostep.h"
 
 #include <cmath>
 
@@ -82,6 +83,21 @@ void ShowBillLines(platform::StringGrid &grid, const BillLines &lines, const QSt
     const int input = grid.rowCount() - 1;
     for (int col = 0; col < grid.columnCount(); ++col)
         grid.setCell(col, input, QString());
+}
+
+double PrintedUnitPrice(const BillLineValues &line, bool advanceBill)
+{
+    if (!advanceBill || !line.addsVat)
+        return line.unitPrice;
+    return services::RoundToStep(0, line.unitPrice + line.vat / 100.0 * line.unitPrice, 0.01);
+}
+
+QString PrintedLineCell(const platform::StringGrid &grid, const BillLines &lines, bool advanceBill,
+                        const QString &mainCurrency, int column, int row)
+{
+    if (column != kColUnitPrice || row < 1 || row > lines.count())
+        return grid.cell(column, row);
+    return money(PrintedUnitPrice(lines.at(row - 1), advanceBill)) + QLatin1Char(' ') + mainCurrency;
 }
 
 } // namespace bralvo::app

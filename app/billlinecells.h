@@ -13,6 +13,7 @@ namespace bralvo::platform { class StringGrid; }
 namespace bralvo::app {
 
 class BillLines;
+struct BillLineValues;
 
 enum LineColumn {
     kColCode = 0, kColName, kColQuantity, kColDiscount, kColUnitPrice, kColVat, kColTotal,
@@ -32,5 +33,18 @@ double ShownPercent(double value);
 // line (quantity with its unit, discount and VAT as percent, amounts in
 // the main currency); the input row emptied. The header stays.
 void ShowBillLines(platform::StringGrid &grid, const BillLines &lines, const QString &mainCurrency);
+
+// The unit price a printed line shows: on the basis of its line total, so
+// that it times the quantity, less the discount, gives the total (to the
+// cent the total is rounded to). An advance bill's line that adds VAT
+// totals with VAT, so its unit price prints with VAT; every other line
+// prints its stored price.
+double PrintedUnitPrice(const BillLineValues &line, bool advanceBill);
+
+// The text of a line cell (column, grid row) on the printed bill: the
+// grid's text, except the unit price, which is PrintedUnitPrice in the
+// main currency. Rows outside the lines give the grid's text.
+QString PrintedLineCell(const platform::StringGrid &grid, const BillLines &lines, bool advanceBill,
+                        const QString &mainCurrency, int column, int row);
 
 } // namespace bralvo::app

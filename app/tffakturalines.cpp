@@ -380,7 +380,10 @@ void TfFaktura::bitPrintClick()
     data.showsVat = db::BillShowsVat;
     data.withoutVat = chbFakturovatBezDPH->isChecked();
     data.language = cbJazyk->currentText();
-    data.lineCell = [grid = sgPolozky](int col, int row) { return grid->cell(col, row); };
+    // The lines as shown, each unit price on the basis of its line total.
+    data.lineCell = [this, advance = db::BillIsAdvance](int col, int row) {
+        return PrintedLineCell(*sgPolozky, m_lines, advance, m_mainCurrency, col, row);
+    };
     data.suma1Left = lblSuma1Left->text();
     data.suma2Right = lblSuma2Right->text();
     data.sumaCelkom = lblSumaCelkom->text();

@@ -326,15 +326,16 @@ void TrpDotMatrixExport::exportMemo(TrpCustomMemoView &memo, int style)
     const int h = roundCells(memo.Height() / DMPCellHeight);
     const QList<QByteArray> lines = MemoLines(memo, m_oemConvert);
     const int n = int(lines.size());
+    // A text taller than its memo keeps the rows the preview shows: the
+    // first ones, or the last ones when it stands at the bottom.
     int first = y;
-    if (n < h) {
-        if (memo.VAlign() == vaBottom)
-            first = y + h - n;
-        else if (memo.VAlign() == vaCenter)
-            first = y + (h - n) / 2;
-    }
-    for (int i = 0; i < std::min(n, h); ++i)
-        putText(x, first + i, padLine(lines[i], w, memo.HAlign()));
+    if (memo.VAlign() == vaBottom)
+        first = y + h - n;
+    else if (n < h && memo.VAlign() == vaCenter)
+        first = y + (h - n) / 2;
+    for (int i = 0; i < n; ++i)
+        if (first + i >= y && first + i < y + h)
+            putText(x, first + i, padLine(lines[i], w, memo.HAlign()));
     setStyle(x, y, w, h, style);
     m_grid->rowsUsed = std::max(m_grid->rowsUsed, y + h);
     const int sides = memo.Frame()->Typ();

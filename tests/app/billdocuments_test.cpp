@@ -186,6 +186,115 @@ TEST_F(PrintedBill, ABillWithoutVatPrintsNoRateOnItsLines)
     }
 }
 
+// A printed bill line's figures: quantity, discount (percent), unit
+// price and line total, read from one row of text.
+struct PrintedLine {
+    double quantity = 0, discount = 0, unitPrice = 0, total = 0;
+};
+
+double figure(const QString &text)
+{
+    QString plain = text;
+    return plain.remove(QLatin1Char(' ')).replace(QLatin1Char(','), QLatin1Char('.')).toDouble();
+}
+
+// The rows of the text that name one of the fixture's items, read as
+// printed lines: the first amount is the quantity (before its unit), the
+// first percentage after it the discount, then the unit price, and the
+// last amount the line total.
+QList<PrintedLine> printedLines(const QString &text, QStringList *rows)
+{
+    static const QRegularExpression amount(QStringLiteral("-?\\d{1,3}(?: \\d{3})*,\\d{2}"));
+    static const QRegularExpression percent(QStringLiteral("(\\d+(?:,\\d+)?)%"));
+    QList<PrintedLine> lines;
+    for (const QString &row : text.split(QLatin1Char('\n'))) {
+        if (!row.contains(QString::fromUtf8("Dlažba kamenná")) && !row.contains(QString::fromUtf8("Stôl jedálenský"))
+            && !row.contains(QString::fromUtf8("Stolička buková")))
+            continue;
+        QStringList amounts;
+        for (auto it = amount.globalMatch(row); it.hasNext();)
+            amounts << it.next().captured(0);
+        if (amounts.size() < 3) {
+            lines << PrintedLine{};
+            *rows << row;
+            continue;
+        }
+        const qsizetype afterQuantity = row.indexOf(amounts[0]) + amounts[0].size();
+        const QRegularExpressionMatch discount = percent.match(row, afterQuantity);
+        lines << PrintedLine{figure(amounts[0]), discount.hasMatch() ? figure(discount.captured(1)) : -1,
+                             figure(amounts[1]), figure(amounts.last())};
+        *rows << row;
+    }
+    return lines;
+}
+
+// Every printed bill states each line's unit price on the basis of its
+// total: unit price x quantity, less the discount, is the line total
+// (to half a cent per unit, the rounding of a unit price to the cent),
+// on the page bill (the PDF's text) and on the dot-matrix bill (the
+// printer's file). An advance bill's line that adds VAT prints its unit
+// price with VAT beside its total with VAT (2 x 55,00 = 110,00), under
+// captions that do not say "without VAT".
+TEST_F(PrintedBill, EveryLinesUnitPriceTimesQuantityIsItsTotal)
+{
+    // A fourth line: a discount and no VAT added.
+    const QString plainLine = "INSERT INTO sp_polozky (id_faktura, id_polozka, cena, pocet, zlava, zaratat_dph) "
+                              "VALUES (40, 62, 100, 1.5, 10, 0)";
+    const QString inEuros = QString::fromUtf8("UPDATE faktury SET fakturovat_vcudzejmene = 1, cudzia_menaIso = 'EUR', "
+                                              "cudzia_menaZobr = '€', kurz = 30.126 WHERE ID = 40");
+    const struct {
+        const char *what;
+        bool advance;
+        QStringList extra;
+        const char *grossUnitPrice;  // a unit price with VAT the page must show; nullptr: none
+    } kinds[] = {
+        {"ordinary bill", false, {plainLine}, nullptr},
+        {"ordinary bill without VAT", false, {plainLine, "UPDATE faktury SET fakturovat_bezdph = 1 WHERE ID = 40"},
+         nullptr},
+        {"ordinary bill in two currencies", false,
+         {plainLine, inEuros, "UPDATE faktury SET fakturovat_vdvochmenach = 1 WHERE ID = 40"}, nullptr},
+        {"ordinary bill in euros", false, {plainLine, inEuros}, nullptr},
+        {"advance bill", true, {plainLine}, "55,00 Sk"},
+        {"advance bill in two currencies", true,
+         {plainLine, inEuros, "UPDATE faktury SET fakturovat_vdvochmenach = 1 WHERE ID = 40"}, "55,00 Sk"},
+    };
+    int number = 0;
+    for (const auto &kind : kinds) {
+        SCOPED_TRACE(kind.what);
+        m_advance = kind.advance;
+        sql("DELETE FROM sp_polozky");
+        sql("DELETE FROM faktury");
+        addFixtureBill(3, kind.extra);
+        const QString pdf = path(QStringLiteral("kind%1.pdf").arg(++number));
+        services::WriteSettingBool("Faktura", "DotMatrix", false);
+        printFromEditor([&](report::TrpReport &r) {
+            prepare(r);
+            exportPdf(r, pdf);
+        });
+        const QString page = runTool("pdftotext", {"-layout", "-enc", "UTF-8", pdf, "-"}).output;
+        QByteArray job = dotMatrixJob(QStringLiteral("kind%1.prn").arg(number));
+        job.replace(QByteArray("\x1b" "E"), "").replace(QByteArray("\x1b" "F"), "");
+        const QString cells = QStringDecoder("IBM852")(job);
+        for (const auto &[what, text] : {std::pair{"page bill", page}, std::pair{"dot-matrix bill", cells}}) {
+            SCOPED_TRACE(what);
+            QStringList rows;
+            const QList<PrintedLine> lines = printedLines(text, &rows);
+            ASSERT_EQ(lines.size(), 4) << text.toStdString();
+            for (int i = 0; i < lines.size(); ++i) {
+                const PrintedLine &l = lines[i];
+                ASSERT_GT(l.quantity, 0) << rows[i].toStdString();
+                ASSERT_GE(l.discount, 0) << "no discount on " << rows[i].toStdString();
+                const double priced = l.unitPrice * l.quantity * (1 - l.discount / 100);
+                EXPECT_NEAR(priced, l.total, 0.005 * l.quantity + 0.0051) << rows[i].toStdString();
+            }
+            if (kind.grossUnitPrice)
+                EXPECT_TRUE(text.contains(QString::fromUtf8(kind.grossUnitPrice))) << text.toStdString();
+            if (kind.advance)
+                EXPECT_FALSE(text.contains(QStringLiteral("bez DPH"))) << text.toStdString();
+        }
+    }
+}
+
 // The bands of one prepared page by name, with their top edges.
 QList<QPair<QString, double>> bandsOf(const report::TrpReportPage &page)
 {
@@ -290,6 +399,11 @@ TEST_F(PrintedBill, DotMatrixLayoutPrintedToAFileEqualsItsGolden)
     EXPECT_FALSE(bytes.contains(QString::fromUtf8(kCustomer).toUtf8()));
     EXPECT_TRUE(bytes.contains("+-----"));
     EXPECT_TRUE(bytes.contains('|'));
+    // Every sheet names its bill, the second one too.
+    const QStringList sheets = text.split(QLatin1Char('\f'), Qt::SkipEmptyParts);
+    ASSERT_EQ(sheets.size(), 2);
+    for (const QString &sheet : sheets)
+        EXPECT_TRUE(sheet.contains(QString::fromUtf8("Číslo faktúry: FA0900001"))) << sheet.toStdString();
 }
 
 // An ordinary bill of six lines fits one sheet of continuous paper, each
@@ -313,8 +427,8 @@ TEST_F(PrintedBill, DotMatrixBillOfSixLinesTakesOnePageWithEveryNameOnOneLine)
 }
 
 // The dot-matrix bill's raw job, in code page 852: the payment form
-// below its frame line, a 10-digit constant symbol whole, the order
-// number a blank apart from its label, and "EUR" for the euro sign the
+// below the dates, a 10-digit constant symbol whole, the order number a
+// blank apart from its label (on one row), and "EUR" for the euro sign the
 // code page lacks (the bill shown also in euros).
 TEST_F(PrintedBill, DotMatrixJobShowsPaymentFormSymbolsAndEuros)
 {
@@ -327,8 +441,11 @@ TEST_F(PrintedBill, DotMatrixJobShowsPaymentFormSymbolsAndEuros)
     QByteArray plain = bytes;
     plain.replace(QByteArray("\x1b" "E"), "").replace(QByteArray("\x1b" "F"), "");
     const QString text = QStringDecoder("IBM852")(plain);
-    for (const char *expected : {"Forma úhrady: prevodom", "konštantný symb.: 1234567890", "objednávky: OBJ-17"})
+    for (const char *expected : {"konštantný symb.: 1234567890", "Číslo objednávky: OBJ-17"})
         EXPECT_TRUE(text.contains(QString::fromUtf8(expected))) << expected << "\n" << text.toStdString();
+    // Below the dates, its value in their column.
+    EXPECT_TRUE(text.contains(QRegularExpression(QString::fromUtf8("\\|Forma úhrady: +prevodom +\\|"))))
+        << text.toStdString();
     EXPECT_TRUE(text.contains(QRegularExpression(QStringLiteral("Inf\\.hodn\\.:\\s+[0-9 ]+,[0-9]{2} EUR"))))
         << text.toStdString();
     EXPECT_FALSE(text.contains(QLatin1Char('?'))) << text.toStdString();

@@ -51,7 +51,8 @@ protected:
         BillsFixture::TearDown();
     }
 
-    // The stored bill FA0900001 of 05.03.2009 (id 40) with `lines` lines
+    // The stored bill FA0900001 of 05.03.2009 (id 40; an advance bill
+    // with m_advance) with `lines` lines
     // cycling through three items (1 of 2 x 50 at 10 %, then 3 x 100 and
     // 4 x 42,50 at 19 %); `extra` statements run before the editor stores
     // it (more lines, an account, deducted advances).
@@ -63,7 +64,7 @@ protected:
             "hlavna_mena, kurz, kurz_domaca, kurz_cudzia, zaokruhlovanie, suma_celkom, suma_kuhrade, suma1_left, "
             "suma2_right, interna_poznamka, typ, uhradena, existuje) VALUES (40, 'FA0900001', 'OBJ-17', '0900001', "
             "'0308', '', 'prevodom', '2009-03-05', '2009-03-19', '2009-03-05', '', 1, 50, '', 0, 0, 0, 0, 'Sk', 'SKK', "
-            "'Sk', 1, 1, 1, 0.5, 0, 0, '', '', '', 1, 0, 1)");
+            "'Sk', 1, 1, 1, 0.5, 0, 0, '', '', '', " + QString::number(m_advance ? 2 : 1) + ", 0, 1)");
         const char *const rows[] = {"60, 50, 2", "62, 100, 3", "61, 42.5, 4"};
         for (int i = 0; i < lines; ++i)
             sql(QString("INSERT INTO sp_polozky (id_faktura, id_polozka, cena, pocet, zlava, zaratat_dph) "
@@ -73,7 +74,7 @@ protected:
         // A stored bill keeps the totals its editor computed: a change
         // makes the editor compute them, and saving stores them.
         app::TfFaktura &bill = editor();
-        ASSERT_TRUE(bill.PrepareStoredBill(QString::fromLatin1(kNumber), "2009", false));
+        ASSERT_TRUE(bill.PrepareStoredBill(QString::fromLatin1(kNumber), "2009", m_advance));
         bool saved = false;
         onModal("fFaktura", [&](QWidget &) {
             bill.eInternaPoznamka->setText("tlač");
@@ -94,7 +95,7 @@ protected:
     {
         app::reportShower() = shown;
         app::TfFaktura &bill = editor();
-        ASSERT_TRUE(bill.PrepareStoredBill(QString::fromLatin1(kNumber), "2009", false));
+        ASSERT_TRUE(bill.PrepareStoredBill(QString::fromLatin1(kNumber), "2009", m_advance));
         onModal("fFaktura", [&](QWidget &) {
             if (due)
                 *due = bill.lblSumaKUhrade->text();
@@ -126,6 +127,8 @@ protected:
     }
 
     app::ReportShower m_savedShower;
+    // The fixture bill is an advance bill (typ 2) with the same number.
+    bool m_advance = false;
 };
 
 } // namespace bralvo::test

@@ -153,3 +153,48 @@ TEST(BillLineCells, CellTextsReadAsTheirNumbers)
 }
 
 } // namespace
+
+// A printed line's unit price stands on its total's basis: with VAT only
+// for an advance bill's line that adds VAT (its total has VAT), rounded
+// to the cent; so unit price x quantity less the discount is the total to
+// half a cent a unit. The other cells print as the grid shows them.
+TEST(PrintedLineCells, UnitPriceStandsOnTheBasisOfTheLineTotal)
+{
+    const struct {
+        const char *what;
+        bool advance, addsVat;
+        double price, vat, quantity, discount;
+        const char *unitPrice;
+    } cases[] = {
+        {"advance bill, VAT added", true, true, 450, 23, 2, 0, "553,50 Sk"},
+        {"advance bill, VAT added, rounded to the cent", true, true, 42.5, 19, 4, 0, "50,58 Sk"},
+        {"advance bill, VAT added, a discount", true, true, 100, 10, 3, 10, "110,00 Sk"},
+        {"advance bill, no VAT added", true, false, 450, 23, 2, 0, "450,00 Sk"},
+        {"ordinary bill, a line taken over with VAT added", false, true, 450, 23, 2, 0, "450,00 Sk"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        LinesGrid g;
+        NewBillLine line;
+        line.code = "S1";
+        line.netPrice = c.price;
+        line.vat = c.vat;
+        line.quantity = c.quantity;
+        line.discount = c.discount;
+        line.addsVat = c.addsVat && c.advance;
+        g.add(line);
+        // A line taken over keeps its flag on an ordinary bill, totalled net.
+        if (c.addsVat && !c.advance) {
+            app::BillLineValues taken = g.lines.at(0);
+            taken.addsVat = true;
+            g.lines.replace(0, taken);
+            g.show();
+        }
+        const app::BillLineValues &values = g.lines.at(0);
+        EXPECT_EQ(app::PrintedLineCell(g.grid, g.lines, c.advance, "Sk", app::kColUnitPrice, 1), c.unitPrice);
+        const double unit = app::PrintedUnitPrice(values, c.advance);
+        EXPECT_NEAR(unit * c.quantity * (1 - c.discount / 100), values.total, 0.005 * c.quantity + 1e-9);
+        for (int column : {app::kColCode, app::kColQuantity, app::kColTotal})
+            EXPECT_EQ(app::PrintedLineCell(g.grid, g.lines, c.advance, "Sk", column, 1), g.grid.cell(column, 1));
+    }
+}

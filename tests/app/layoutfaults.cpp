@@ -4,6 +4,7 @@
 
 #include "report/engine/trppreviewpages.h"
 #include "report/export/trpdmpexport.h"
+#include "report/model/trpband.h"
 #include "report/model/trpdmpmemoview.h"
 #include "report/model/trpdotmatrix.h"
 #include "report/model/trplineview.h"
@@ -346,10 +347,14 @@ QByteArray withoutBlanks(const QByteArray &text)
 // page lost.
 QString droppedCharacters(const TrpCustomMemoView &memo, const QList<QByteArray> &lines, int w, int h)
 {
+    // The export keeps the first rows, or the last ones of a text at the
+    // bottom.
+    const int skipped = memo.VAlign() == vaBottom ? std::max(0, int(lines.size()) - h) : 0;
     QByteArray shown, lost;
     for (int i = 0; i < lines.size(); ++i) {
-        shown += lines[i].left(i < h ? w : 0);
-        lost += lines[i].mid(i < h ? w : 0);
+        const bool kept = i >= skipped && i < skipped + h;
+        shown += lines[i].left(kept ? w : 0);
+        lost += lines[i].mid(kept ? w : 0);
     }
     QStringEncoder cp852("IBM852");
     const QByteArray wanted = withoutBlanks(cp852.encode(TrpDMPMemoView::PrintedText(memo.Text())));
@@ -358,6 +363,22 @@ QString droppedCharacters(const TrpCustomMemoView &memo, const QList<QByteArray>
     if (lost.isEmpty())
         lost = wanted;
     return QStringDecoder("IBM852").decode(withoutBlanks(lost));
+}
+
+// What the preview's drawing of a dot-matrix memo leaves out: its text
+// as the engine's text layout wraps it, when taller than the memo's text
+// rectangle (a line's height to spare for rounding); empty when whole.
+QString previewCut(const TrpCustomMemoView &memo)
+{
+    std::unique_ptr<TrpMemoTextLayout> layout = createMemoTextLayout();
+    const QRect rect = memo.TextRect(1, 1, 0, 0);
+    layout->Prepare(memo, rect, rect, 1, 1);
+    if (layout->TextHeight() <= rect.height() + 0.5)
+        return {};
+    return QStringLiteral("%1 px of text for %2 px (as \"%3\")")
+        .arg(layout->TextHeight(), 0, 'f', 1)
+        .arg(rect.height())
+        .arg(layout->WrappedText().trimmed().replace(QStringLiteral("\r\n"), QStringLiteral(" | ")));
 }
 
 void checkCellMemo(int page, TrpCustomMemoView &memo, CellGrid &grid, QStringList &faults, QList<ListMemo> &lists)
@@ -372,6 +393,17 @@ void checkCellMemo(int page, TrpCustomMemoView &memo, CellGrid &grid, QStringLis
     const QList<QByteArray> lines = TrpDotMatrixExport::MemoLines(memo, true);
     if (lines.size() > h)
         faults << QStringLiteral("%1 has %2 lines for %3 rows").arg(name).arg(lines.size()).arg(h);
+    // The preview draws the memo through the engine's text layout: it
+    // shows the same rows as the paper only when the text fits there too.
+    const QString onScreen = previewCut(memo);
+    if (!onScreen.isEmpty())
+        faults << name + QStringLiteral(" is cut in the preview: ") + onScreen;
+    // A caption (one line ending in a colon, or a column caption of the
+    // page header) keeps each of its lines on one row.
+    const bool columnCaption = dynamic_cast<const TrpPageHeader *>(memo.Parent()) != nullptr;
+    const bool caption = entriesOf(text).size() == 1 && text.trimmed().endsWith(QLatin1Char(':'));
+    if ((caption || columnCaption) && lines.size() > entriesOf(text).size())
+        faults << name + QStringLiteral(" splits a caption over two rows");
     const QString lost = droppedCharacters(memo, lines, w, h);
     if (!lost.isEmpty())
         faults << QStringLiteral("%1 drops \"%2\"").arg(name, lost);
@@ -390,11 +422,13 @@ void checkCellMemo(int page, TrpCustomMemoView &memo, CellGrid &grid, QStringLis
         faults << name + QStringLiteral(" breaks one word over two lines");
     const int n = int(lines.size());
     int first = y;
-    if (n < h && memo.VAlign() == vaBottom)
+    if (memo.VAlign() == vaBottom)
         first = y + h - n;
     else if (n < h && memo.VAlign() == vaCenter)
         first = y + (h - n) / 2;
-    for (int i = 0; i < std::min(n, h); ++i) {
+    for (int i = 0; i < n; ++i) {
+        if (first + i < y || first + i >= y + h)
+            continue;
         const QString hit = grid.text(name, x, first + i, padded(lines[i], w, memo.HAlign()));
         if (!hit.isEmpty())
             faults << name + QStringLiteral(" runs into ") + hit;

@@ -27,8 +27,11 @@ namespace bralvo::test {
 //   one row: captions and their amounts) whose lines no longer stand
 //   beside each other, because one wrapped where the other did not;
 // - on the character grid, any character of a text (as the printer
-//   receives it: "EUR" for the euro sign) its cells do not show, and a
-//   text whose last character stands right before a frame character;
+//   receives it: "EUR" for the euro sign) its cells do not show, a text
+//   the preview's text layout cannot show whole in its memo (the screen
+//   then shows other rows than the paper), a caption (one line ending in
+//   a colon, or a column caption) split over two rows, and a text whose last character stands
+//   right before a frame character;
 // - on a page, an object closer than 5 mm to the paper's edge, where
 //   most page printers cannot print; on the character grid, a margin
 //   narrower than one cell (2.54 mm across, 4.5 mm down), where a

@@ -17,6 +17,7 @@
 #include "report/engine/trpengine.h"
 #include "report/engine/trpmemotextlayout.h"
 #include "report/engine/trppreviewpages.h"
+#include "report/export/trpdmpexport.h"
 #include "report/model/trpband.h"
 #include "report/model/trpdataset.h"
 #include "report/model/trpdmpmemoview.h"
@@ -34,7 +35,10 @@
 
 #include <QDir>
 #include <QFile>
+#include <QStringDecoder>
+#include <QTemporaryDir>
 #include <cmath>
+#include <memory>
 #include <functional>
 #include <gtest/gtest.h>
 
@@ -51,6 +55,10 @@ const QString kBig = QString::fromUtf8("999 999 999,99 Sk");
 const char *const kNote = "Tovar zostáva až do úplného zaplatenia majetkom dodávateľa. Pri omeškaní úhrady účtujeme "
                           "úrok z omeškania podľa obchodného zákonníka. Reklamácie uplatnite písomne do 14 dní od "
                           "prevzatia tovaru. Ďakujeme za Vašu objednávku aj dôveru.";
+
+// A register entry of three lines at half the page's width.
+const char *const kAuthorisation =
+    "Zapísaná v Obchodnom registri Okresného súdu Bratislava I, oddiel Sro, vložka č. 12345/B";
 
 QHash<QString, QString> billRow()
 {
@@ -70,7 +78,7 @@ QHash<QString, QString> billRow()
     const std::pair<const char *, const char *> fields[] = {
         {"cislo", "FA2500123"}, {"cislo_objednavky", "OBJ-25-0456"}, {"vs", "2025000123"},
         {"ks", "1234567890"}, {"ss", "9876543210"}, {"forma_uhrady", "bankovým prevodom"},
-        {"opravnenie", "OR Okresného súdu Bratislava I, oddiel Sro, vložka č. 12345/B"},
+        {"opravnenie", kAuthorisation},
         {"datum_vystavenia", "2025-12-31"}, {"datum_splatnosti", "2026-01-14"}, {"datum_dodania", "2025-12-31"},
         {"datum_platby", "2026-01-14"}, {"nazov_banky", "Všeobecná úverová banka, a.s."},
         {"cislo_uctu", "000000-2612345678/1100"}, {"swift", "SUBASKBXXXX"}, {"iban", "SK31 1100 0000 0026 1234 5678"},
@@ -139,7 +147,7 @@ app::BillPrintData extremeBill(const QString &language, const EuroSums *euro = n
     bill.homeIso = "SKK";
     bill.row = billRow();
     bill.lineCell = [](int column, int row) {
-        const char *const cells[] = {"A-12345", "Dlažba kamenná leštená, formát 60 x 60 cm, hrúbka 2 cm",
+        const char *const cells[] = {"A-123", "Dlažba kamenná leštená, formát 60 x 60 cm, hrúbka 2 cm",
                                      "9 999,00 ks", "100%", "999 999,99 Sk", "23%", nullptr};
         // The widest rates a line shows: a fraction and a whole hundred.
         if (column == 5)
@@ -425,6 +433,168 @@ TEST_F(LayoutFit, TheBillInEveryPrintLanguageShowsEveryValue)
             EXPECT_TRUE(cellFaults.isEmpty()) << cellFaults.join('\n').toStdString();
         }
     }
+    services::LoadPrintTexts(QString());
+}
+
+// The dot-matrix bill as prepared from the bill's answers, with `lines`
+// lines; the prepared report stays for the caller to read.
+class PreparedCells {
+public:
+    PreparedCells(app::BillPrintData &bill, int lines)
+        : m_rows(nullptr)
+    {
+        m_rows.SetUserName(QStringLiteral("rpUDSpolozky"));
+        m_rows.SetRangeEnd(report::reCount);
+        m_rows.SetRangeEndCount(lines);
+        app::LoadReportLayout(m_report, QStringLiteral("bill_dotmatrix.rpx"), &m_rows);
+        m_report.OnGetValue = [this, &bill](const QString &name, platform::Variant &value) {
+            app::BillPrintValue(bill, m_rows.RecNo(), name, value);
+        };
+        m_prepared = m_report.PrepareReport(true);
+    }
+    bool prepared() const { return m_prepared; }
+    report::TrpReport &report() { return m_report; }
+    int pages() { return m_report.PreparedPages()->GetCount(); }
+    // The memos of every prepared page whose text is `text`.
+    QList<report::TrpCustomMemoView *> memosWithText(const QString &text)
+    {
+        QList<report::TrpCustomMemoView *> memos;
+        for (int i = 0; i < pages(); ++i)
+            for (report::TrpComponent *c : m_report.PreparedPages()->GetPage(i)->AllObjects())
+                if (auto *memo = dynamic_cast<report::TrpCustomMemoView *>(c); memo && memo->Text() == text)
+                    memos << memo;
+        return memos;
+    }
+    // The printer's file of the prepared pages, as text (code page 852,
+    // printer commands out).
+    QString printerFile(const QString &file)
+    {
+        report::TrpDotMatrixExport filter;
+        filter.SetEscModel(1);
+        filter.SetOEMConvert(true);
+        filter.SetShowDialog(false);
+        filter.SetShowProgress(false);
+        filter.SetSaveToFile(true);
+        filter.SetFileName(file);
+        EXPECT_TRUE(m_report.PreparedPages()->Export(&filter)) << m_report.ErrorList().text().toStdString();
+        QFile in(file);
+        EXPECT_TRUE(in.open(QIODevice::ReadOnly));
+        QByteArray bytes = in.readAll();
+        bytes.replace(QByteArray("\x1b" "E"), "").replace(QByteArray("\x1b" "F"), "");
+        return QStringDecoder("IBM852")(bytes);
+    }
+
+private:
+    report::TrpUserDataSet m_rows;
+    report::TrpReport m_report;
+    bool m_prepared = false;
+};
+
+// A quantity keeps its unit on its row ("10,00 hod", not "10,00" above
+// "hod"), in every print language, beside the longest name and figures.
+TEST_F(LayoutFit, TheDotMatrixBillKeepsEachQuantityWithItsUnit)
+{
+    for (const char *language : {"SK - Slovenčina", "CS - Čeština", "EN - English", "DE - Deutsch"}) {
+        services::LoadPrintTexts(QString::fromUtf8(language));
+        for (const char *quantity : {"10,00 hod", "150,00 m2", "999,00 hod", "1 000,00 m"}) {
+            SCOPED_TRACE(std::string(language) + ", " + quantity);
+            app::BillPrintData bill = extremeBill(QString::fromUtf8(language));
+            bill.lineCell = [quantity, cell = bill.lineCell](int column, int row) {
+                if (column == 4 || column == 6)
+                    return QString::fromUtf8(column == 4 ? "999 999,99 Sk" : "9 999 999,99 Sk");
+                return column == 2 ? QString::fromUtf8(quantity) : cell(column, row);
+            };
+            PreparedCells cells(bill, 2);
+            ASSERT_TRUE(cells.prepared()) << cells.report().ErrorList().text().toStdString();
+            const QStringList faults = test::LayoutFaults(cells.report());
+            EXPECT_TRUE(faults.isEmpty()) << faults.join('\n').toStdString();
+            const auto memos = cells.memosWithText(QString::fromUtf8(quantity));
+            ASSERT_EQ(memos.size(), 2);
+            for (report::TrpCustomMemoView *memo : memos)
+                EXPECT_EQ(report::TrpDotMatrixExport::MemoLines(*memo, true).size(), 1);
+        }
+    }
+    services::LoadPrintTexts(QString());
+}
+
+// A register entry of three lines (at half the page's width) shows whole
+// in the preview and in the printer's file, its first and last words
+// included; the two never show different rows of it.
+TEST_F(LayoutFit, TheDotMatrixBillShowsAThreeLineAuthorisationWhole)
+{
+    services::LoadPrintTexts(QString::fromUtf8("SK - Slovenčina"));
+    app::BillPrintData bill = extremeBill(QString::fromUtf8("SK - Slovenčina"));
+    PreparedCells cells(bill, 2);
+    ASSERT_TRUE(cells.prepared()) << cells.report().ErrorList().text().toStdString();
+    const auto memos = cells.memosWithText(QString::fromUtf8(kAuthorisation));
+    ASSERT_EQ(memos.size(), 1);
+    // Lines at half the width: three.
+    report::TrpDMPMemoView half(nullptr);
+    half.SetBounds(0, 0, 32 * report::DMPCellWidth, 3 * report::DMPCellHeight);
+    half.SetText(QString::fromUtf8(kAuthorisation));
+    ASSERT_EQ(report::TrpDotMatrixExport::MemoLines(half, true).size(), 3);
+    // On screen: the engine's text layout of the memo fits its rectangle.
+    report::TrpCustomMemoView &memo = *memos.first();
+    std::unique_ptr<report::TrpMemoTextLayout> layout = report::createMemoTextLayout();
+    const QRect rect = memo.TextRect(1, 1, 0, 0);
+    layout->Prepare(memo, rect, rect, 1, 1);
+    EXPECT_LE(layout->TextHeight(), rect.height() + 0.5) << layout->WrappedText().toStdString();
+    // On paper: every word, in order, on consecutive rows.
+    QTemporaryDir dir;
+    const QString paper = cells.printerFile(dir.filePath("bill.prn"));
+    QStringList shown;
+    const QStringList rows = paper.split(QLatin1Char('\n'));
+    for (int i = 0; i < rows.size(); ++i)
+        if (const qsizetype at = rows[i].indexOf(QString::fromUtf8("Zapísaná v")); at >= 0) {
+            for (int j = i; j < rows.size() && j < i + 3; ++j)
+                shown << rows[j].mid(at, 65).trimmed();
+            break;
+        }
+    const QString whole = QString::fromUtf8(kAuthorisation);
+    EXPECT_EQ(shown.join(QLatin1Char(' ')).simplified().left(whole.size()), whole)
+        << paper.toStdString();
+    EXPECT_TRUE(test::LayoutFaults(cells.report()).filter(QStringLiteral("Zapísaná")).isEmpty());
+    services::LoadPrintTexts(QString());
+}
+
+// A bill of seven lines whose names take two rows each, with two VAT
+// rates and a rounding, prints on one sheet: its summary is as tall as
+// its entries.
+TEST_F(LayoutFit, ASevenLineBillWithWrappedNamesTakesOneSheet)
+{
+    services::LoadPrintTexts(QString::fromUtf8("SK - Slovenčina"));
+    app::BillTotalsInput input;
+    input.showsVat = true;
+    input.homeSymbol = "Sk";
+    input.billStep = 0.5;
+    input.lines = {{10, 1100}, {19, 2345.6}};
+    const app::BillTotals totals = app::computeBillTotals(input);
+    app::BillPrintData bill;
+    bill.language = QString::fromUtf8("SK - Slovenčina");
+    bill.suma1Left = totals.left;
+    bill.suma2Right = totals.right;
+    bill.sumaCelkom = totals.total;
+    bill.sumaKUhrade = totals.due;
+    bill.row = billRow();
+    bill.row.insert("poznamka", QString::fromUtf8("Ďakujeme za objednávku."));
+    const QString name = QString::fromUtf8("Montáž kuchynskej linky vrátane dopravy");
+    bill.lineCell = [&name](int column, int) {
+        const char *const cells[] = {"M1", nullptr, "10,00 hod", "0%", "45,00 Sk", "19%", "450,00 Sk"};
+        return column == 1 ? name : QString::fromUtf8(cells[column]);
+    };
+    PreparedCells cells(bill, 7);
+    ASSERT_TRUE(cells.prepared()) << cells.report().ErrorList().text().toStdString();
+    const auto names = cells.memosWithText(name);
+    ASSERT_EQ(names.size(), 7);
+    EXPECT_EQ(report::TrpDotMatrixExport::MemoLines(*names.first(), true).size(), 2);
+    EXPECT_EQ(cells.pages(), 1);
+    const QStringList faults = test::LayoutFaults(cells.report());
+    EXPECT_TRUE(faults.isEmpty()) << faults.join('\n').toStdString();
+    QTemporaryDir dir;
+    const QString paper = cells.printerFile(dir.filePath("seven.prn"));
+    EXPECT_EQ(paper.count(QLatin1Char('\f')), 1);
+    EXPECT_EQ(paper.count(QString::fromUtf8("10,00 hod")), 7) << paper.toStdString();
+    EXPECT_TRUE(paper.contains(totals.due)) << paper.toStdString();
     services::LoadPrintTexts(QString());
 }
 

@@ -186,7 +186,12 @@ TEST_F(ReportLayouts, DotMatrixAndReceiptPages)
     EXPECT_NEAR((page->PaperHeight() - page->TopMargin() - page->BottomMargin()) / lineMm, 60, 0.01);
     EXPECT_NEAR(cells.FindObject(QStringLiteral("PageHeader1"))->Height(), 4 * DMPCellHeight, 0.01);
     EXPECT_NEAR(cells.FindObject(QStringLiteral("ReportTitle1"))->Height(), 28 * DMPCellHeight, 0.01);
-    EXPECT_NEAR(cells.FindObject(QStringLiteral("ReportSummary1"))->Height(), 16 * DMPCellHeight, 0.01);
+    // The summary starts at the nine rows of who issued and who received
+    // the bill and grows with its entries.
+    auto *summary = dynamic_cast<TrpBand *>(cells.FindObject(QStringLiteral("ReportSummary1")));
+    ASSERT_NE(summary, nullptr);
+    EXPECT_NEAR(summary->Height(), 9 * DMPCellHeight, 0.01);
+    EXPECT_TRUE(summary->Stretched());
 
     for (const char *file : {"receipt.rpx", "receipt_two.rpx"}) {
         TrpReport receipt;

@@ -219,10 +219,10 @@ void cellTitle(CellPage &p, TrpBand *b)
 {
     p.frame(b, 0, kCellLast, 0, kCellTitleLines - 1);
     p.memo(b, 1, 19, 1, 3, QStringLiteral("[faktura]"), fsxBold | fsx12cpi | fsx15cpi, haCenter, vaCenter);
-    p.memo(b, 21, 36, 1, 1, QStringLiteral("[fakturacislo]:"), 0, haRight);
+    p.memo(b, 20, 36, 1, 1, QStringLiteral("[fakturacislo]:"), 0, haRight);
     p.memo(b, 38, 48, 1, 1, QStringLiteral("[db_cislo]"));
-    // A two-line label ends on the value's line.
-    p.memo(b, 21, 36, 2, 3, QStringLiteral("[objednavkacislo]:"), 0, haRight, vaBottom);
+    // The label on one row ("Číslo objednávky:"), beside its value.
+    p.memo(b, 20, 36, 2, 3, QStringLiteral("[objednavkacislo]:"), 0, haRight, vaBottom);
     p.memo(b, 38, 48, 2, 3, QStringLiteral("[db_cislo_objednavky]"), 0, haLeft, vaBottom);
     p.memo(b, 50, 69, 1, 1, QStringLiteral("[varsymb]:"), fsxBold, haRight);
     p.memo(b, 71, kCellTextLast, 1, 1, QStringLiteral("[db_vs]"), fsxBold);
@@ -278,12 +278,15 @@ void cellPayment(CellPage &p, TrpBand *b)
         p.memo(b, 1, 10, 19 + i, 19 + i, QStringLiteral("[%1]:").arg(QLatin1String(contacts[i])), 0, haRight);
         p.memo(b, 12, 41, 19 + i, 19 + i, QStringLiteral("[db_%1]").arg(QLatin1String(contacts[i])));
     }
-    // The authorisation and the payment form sit between two frame lines.
+    // The payment form below the dates; the authorisation has the width
+    // of the page between two frame lines, so that a register entry of
+    // three lines at half the width shows whole, on screen and on paper
+    // alike (the first rows of a longer one, on both).
+    p.memo(b, 44, 61, 20, 20, QStringLiteral("[formauhrady]:"));
+    p.memo(b, 63, kCellTextLast, 20, 20, QStringLiteral("[db_forma_uhrady]"));
     p.hline(b, 0, 22, kCellLast);
-    p.memo(b, 1, 12, 23, 24, QStringLiteral("[opravnenie]:"), 0, haRight);
-    p.memo(b, 14, 45, 23, 24, QStringLiteral("[db_opravnenie]"), 0, haLeft, vaBottom);
-    p.memo(b, 47, 60, 23, 24, QStringLiteral("[formauhrady]:"), 0, haRight);
-    p.memo(b, 62, kCellTextLast, 23, 24, QStringLiteral("[db_forma_uhrady]"));
+    p.memo(b, 1, 14, 23, 23, QStringLiteral("[opravnenie]:"), 0, haRight);
+    p.memo(b, 16, kCellTextLast, 23, 24, QStringLiteral("[db_opravnenie]"));
     p.hline(b, 0, 25, kCellLast);
     p.memo(b, 1, kCellTextLast, 26, 26, QStringLiteral("[fakturujemvam]"));
 }
@@ -295,25 +298,28 @@ struct CellColumn {
     TrpHAlign cellAlign;
 };
 
-// Captions are centred in their columns. Where two cells would touch and
+// Captions are centred over their columns, each on its rows whole ("p.č.",
+// "discount"): the narrow columns' captions reach over their neighbours'
+// spare cells, a blank apart. Where two cells would touch and
 // run together, one of them gives up a blank: the code (after the line
 // number) and the name (after the code) each start a column later, the
-// name ending where it did so that it keeps 23 letters; the quantity
-// starts a column later (after a name of 23 letters); the discount and
-// the unit price (after it) each start a column later, the unit price
-// ends a column earlier (before a rate of "19,5%"), the line total
-// starts a column later (after the rate). A figure wider than its cells
-// wraps at the blank before its unit or currency, its number whole: a
-// unit price up to "9 999 999,99", a line total up to "99 999 999,99"
-// (the lines have no frame, so the total keeps the last column). Both
-// with "EUR" on their row would take nine more columns, which only the
-// name's 23 letters could give.
+// name keeping 23 letters; the quantity starts a column later (after a
+// name of 23 letters) and keeps its unit on its row up to "999,00 hod"
+// and "1 000,00 m" (ten cells, the code giving the room: five); the discount and the unit
+// price (after it) each start a column later, the unit price ends a
+// column earlier (before a rate of "19,5%"), the line total starts a
+// column later (after the rate). A figure wider than its cells wraps at
+// the blank before its currency, its number whole: a unit price up to
+// "9 999 999,99", a line total up to "99 999 999,99" (the lines have no
+// frame, so the total keeps the last column). Both with "EUR" on their
+// row would take nine more columns, which only the name's 23 letters
+// could give.
 const CellColumn kCellColumns[] = {
-    {1, 2, 1, 2, "[pc]", "[s_pc]", haRight},
-    {3, 9, 4, 10, "[kod]", "[s_kod]", haLeft},
-    {10, 34, 12, 34, "[nazov]", "[s_nazov]", haLeft},
-    {35, 43, 36, 43, "[mnozstvo]", "[s_mnozstvo]", haRight},
-    {44, 48, 45, 48, "[zlava]", "[s_zlava]", haRight},
+    {1, 4, 1, 2, "[pc]", "[s_pc]", haRight},
+    {6, 9, 4, 8, "[kod]", "[s_kod]", haLeft},
+    {10, 31, 10, 32, "[nazov]", "[s_nazov]", haLeft},
+    {32, 39, 34, 43, "[mnozstvo]", "[s_mnozstvo]", haRight},
+    {41, 48, 45, 48, "[zlava]", "[s_zlava]", haRight},
     {49, 62, 50, 61, "[cenazajedn]", "[s_cenazajedn]", haRight},
     {63, 67, 63, 67, "[dph]", "[s_dph]", haRight},
     {68, 81, 69, 81, "[cenacelkom]", "[s_cenacelkom]", haRight},
@@ -334,49 +340,97 @@ void cellLines(CellPage &p, TrpUserDataSet *lines)
     }
 }
 
-// The sums take ten lines (four VAT rates with base and VAT, the
-// advances, the rounding), captions beside their amounts. An amount
-// that wrapped would push every amount below it beside the next
-// caption, so the amounts have the cells of the widest one the editor
-// accepts: "-999 999 999 999,99 EUR" (23, the printer gets "EUR" for
-// the euro sign). The captions keep 17 cells, a rate with a decimal
-// ("tax base at 19,5%") included. The note keeps 24 cells on 13 lines
-// (a note of some 230 letters), with a blank before its right line.
-// What is left holds who issued and who received the bill in 11 cells
-// and a blank: their captions may take two lines ("Ausgestellt" /
-// "von:"), the signature text five.
+// The summary is as tall as its entries, so that a bill that fits one
+// sheet prints on one: the sums (base and VAT per rate, the advances,
+// the rounding) grow from one row to as many as the bill has, the totals
+// below them follow, and the note grows to its text; the band grows with
+// them, never below the nine rows of who issued and who received the
+// bill. An amount that wrapped would push every amount below it beside
+// the next caption, so the amounts have the cells of the widest one the
+// editor accepts: "-999 999 999 999,99 EUR" (23, the printer gets "EUR"
+// for the euro sign). The captions keep 17 cells, a rate with a decimal
+// ("tax base at 19,5%") included. The note keeps 19 cells, with a blank
+// before its right line, and grows to its text. What is left holds who
+// issued and who received the bill in 16 cells and a blank: their
+// captions on one row ("Ausgestellt von:"), the signature text on five.
 constexpr int kCellAmountCells = 23;
 constexpr int kCellCaptionCells = 17;
-constexpr int kCellNoteCells = 24;
+constexpr int kCellNoteCells = 19;
 constexpr int kCellAmountsFirst = kCellTextLast - kCellAmountCells + 1;
 constexpr int kCellSumsFirst = kCellAmountsFirst - 1 - kCellCaptionCells;
 constexpr int kCellNoteLast = kCellSumsFirst - 3;
 constexpr int kCellNoteFirst = kCellNoteLast - kCellNoteCells + 1;
 constexpr int kCellSignedLast = kCellNoteFirst - 3;
-static_assert(kCellSignedLast >= 11, "the issuer's block holds \"Ausgestellt\" on a line");
+static_assert(kCellSignedLast >= 16, "the issuer's block holds \"Ausgestellt von:\" on a row");
+// The rate as typed ("30,126000") after its caption ("Umrechnungskurs
+// EUR/SKK:").
+constexpr int kCellRateFirst = kCellTextLast - 9;
+
+// Rows of the summary before anything grows: its frame, the issuer's
+// block of seven rows and the frame again.
+constexpr int kCellSummaryLines = 9;
+
+// A memo that grows to its text, and one that moves down when what is
+// above it has grown into it.
+TrpDMPMemoView *growing(TrpDMPMemoView *m)
+{
+    m->SetStretchMode(smActualHeight);
+    return m;
+}
+TrpDMPMemoView *following(TrpDMPMemoView *m)
+{
+    m->SetShiftMode(smWhenOverlapped);
+    return m;
+}
+
+// A framed column of the summary, columns first..last inside its frame:
+// it reaches down to the band's last row, where its frame runs.
+void summaryColumn(CellPage &p, TrpBand *s, int first, int last)
+{
+    auto *m = p.memo(s, first, last, 1, kCellSummaryLines - 2, QString());
+    m->Frame()->SetTyp(ftLeft | ftRight | ftTop | ftBottom);
+    m->SetStretchMode(smMaxHeight);
+}
+
+// The rate and the second amount take rows only on a bill in two
+// currencies: they start without height and grow to their text (the rate
+// apart from its caption, so that no blank between them takes a row).
+TrpDMPMemoView *secondCurrencyText(CellPage &p, TrpBand *s, int first, int row, const QString &text, TrpHAlign h)
+{
+    auto *m = p.memo(s, first, kCellTextLast, row, row, text, 0, h);
+    m->SetHeight(0);
+    return following(growing(m));
+}
 
 void cellSummary(CellPage &p)
 {
     constexpr int sums = kCellSumsFirst, amounts = kCellAmountsFirst;
     constexpr int note = kCellNoteFirst, signedLast = kCellSignedLast;
-    auto *s = p.band<TrpReportSummary>(QStringLiteral("ReportSummary1"), 16);
-    p.frame(s, 0, kCellLast, 0, 15);
-    p.vline(s, note - 1, 0, 15);
-    p.vline(s, sums - 1, 0, 15);
-    p.memo(s, 1, signedLast, 1, 2, QStringLiteral("[vystavil]:"));
-    p.memo(s, 1, signedLast, 3, 7, QStringLiteral("[db_uzivatel_textpodpis]"));
-    p.hline(s, 1, 8, note - 2);
-    p.memo(s, 1, signedLast, 9, 10, QStringLiteral("[prevzal]:"));
+    auto *s = p.band<TrpReportSummary>(QStringLiteral("ReportSummary1"), kCellSummaryLines);
+    s->SetStretched(true);
+    summaryColumn(p, s, 1, note - 2);
+    summaryColumn(p, s, note, sums - 2);
+    summaryColumn(p, s, sums, kCellLast - 1);
+    p.memo(s, 1, signedLast, 1, 1, QStringLiteral("[vystavil]:"));
+    p.memo(s, 1, signedLast, 2, 3, QStringLiteral("[db_uzivatel_textpodpis]"));
+    p.hline(s, 1, 5, note - 2);
+    p.memo(s, 1, signedLast, 6, 6, QStringLiteral("[prevzal]:"));
     p.memo(s, note, kCellNoteLast, 1, 1, QStringLiteral("[poznamka]:"));
-    p.memo(s, note, kCellNoteLast, 2, 14, QStringLiteral("[db_poznamka]"), 0, haBlock);
-    p.memo(s, sums, amounts - 2, 1, 10, QStringLiteral("[suma1_left]"), 0, haRight);
-    p.memo(s, amounts, kCellTextLast, 1, 10, QStringLiteral("[suma2_right]"), 0, haRight);
-    p.memo(s, sums, amounts - 2, 11, 11, QStringLiteral("[celkom]:"));
-    p.memo(s, amounts, kCellTextLast, 11, 11, QStringLiteral("[suma_celkom]"), 0, haRight);
-    p.memo(s, sums, amounts - 2, 12, 12, QStringLiteral("[kuhrade]:"), fsxBold);
-    p.memo(s, amounts, kCellTextLast, 12, 12, QStringLiteral("[suma_kuhrade]"), fsxBold, haRight);
-    p.memo(s, sums, kCellTextLast, 13, 13, QStringLiteral("[kurz] [udb_kurz]"));
-    p.memo(s, sums, kCellTextLast, 14, 14, QStringLiteral("[suma_kuhrade2]"), 0, haRight);
+    growing(p.memo(s, note, kCellNoteLast, 2, 6, QStringLiteral("[db_poznamka]"), 0, haBlock));
+    // Each column ends in an empty row that keeps its texts off the frame,
+    // which runs on the band's last row.
+    following(p.memo(s, note, kCellNoteLast, 7, 7, QString()));
+    growing(p.memo(s, sums, amounts - 2, 1, 1, QStringLiteral("[suma1_left]"), 0, haRight));
+    growing(p.memo(s, amounts, kCellTextLast, 1, 1, QStringLiteral("[suma2_right]"), 0, haRight));
+    following(p.memo(s, sums, amounts - 2, 2, 2, QStringLiteral("[celkom]:")));
+    following(p.memo(s, amounts, kCellTextLast, 2, 2, QStringLiteral("[suma_celkom]"), 0, haRight));
+    following(p.memo(s, sums, amounts - 2, 3, 3, QStringLiteral("[kuhrade]:"), fsxBold));
+    following(p.memo(s, amounts, kCellTextLast, 3, 3, QStringLiteral("[suma_kuhrade]"), fsxBold, haRight));
+    auto *rateCaption = secondCurrencyText(p, s, sums, 4, QStringLiteral("[kurz]"), haLeft);
+    rateCaption->SetWidth((kCellRateFirst - 1 - sums) * DMPCellWidth);
+    secondCurrencyText(p, s, kCellRateFirst, 4, QStringLiteral("[udb_kurz]"), haRight);
+    secondCurrencyText(p, s, sums, 5, QStringLiteral("[suma_kuhrade2]"), haRight);
+    following(p.memo(s, sums, kCellTextLast, 6, 6, QString()));
 }
 
 } // namespace
@@ -398,6 +452,8 @@ void buildBillCells(TrpReport &report, TrpUserDataSet *lines)
     cellSummary(p);
     auto *footer = p.band<TrpPageFooter>(QStringLiteral("PageFooter1"), 4);
     p.frame(footer, 0, kCellLast, 0, 3);
+    // Every sheet names its bill, the sheets after the first too.
+    p.memo(footer, 42, kCellTextLast, 1, 1, QStringLiteral("[fakturacislo]: [db_cislo]"), 0, haRight);
 }
 
 } // namespace layoutgen

@@ -72,6 +72,9 @@ TEST(DotMatrixExport, MemosGiveTheirGoldenBytes)
         {"at the bottom", {0, 0, 4, 4}, "AB", 0, haLeft, vaBottom, "\r\n\r\n\r\nAB\r\n"},
         {"moved by its cell", {2, 1, 4, 1}, "AB", 0, haLeft, vaTop, "\r\n  AB\r\n"},
         {"two lines in one row keep the first", {0, 0, 4, 1}, "AB\r\nCD", 0, haLeft, vaTop, "AB\r\n"},
+        // As the preview shows a text that stands at the bottom.
+        {"three lines at the bottom of two rows keep the last two", {0, 0, 4, 2}, "AB\r\nCD\r\nEF", 0, haLeft,
+         vaBottom, "CD\r\nEF\r\n"},
         {"italic and underline switch in bit order", {0, 0, 2, 1}, "AB", fsxItalic | fsxUnderline, haLeft,
          vaTop, hex("1b341b2d014142") + hex("1b351b2d000d0a")},
     };
