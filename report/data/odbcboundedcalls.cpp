@@ -25,19 +25,35 @@ constexpr auto kLook = std::chrono::milliseconds(200);
 // Ends the job's own work once the job was given up.
 struct GivenUp {};
 
+// Set on the call count by the watch when it gives that call up.
+constexpr std::uint64_t kGivenUpMark = std::uint64_t(1) << 63;
+
+// Held by a test at the give-up (holdBeforeGiveUpForTests).
+std::function<void()> &beforeGiveUp()
+{
+    static std::function<void()> hook;
+    return hook;
+}
+
 } // namespace
 
 // Shared by the caller, the job's thread and the cancel threads. The
 // call in progress is told through atomics alone (see the header); the
 // rest is under mutex.
 struct Watch {
-    // Counts the job's calls: odd while one is in the driver.
+    // Counts the job's calls: odd while one is in the driver. A call that
+    // returns just as it is given up is claimed by one side only: the
+    // watch gives up the call it saw by marking that count (kGivenUpMark),
+    // the job leaves it by moving the count on from the value it set, and
+    // each does so only while the count is still that value. Whoever
+    // loses leaves the connection to the other.
     std::atomic<std::uint64_t> calls{0};
     // The bound and cancel target of the call that counter names.
     std::atomic<int> boundSeconds{0};
     std::atomic<SQLHSTMT> target{SQL_NULL_HSTMT};
     std::atomic<bool> cancelSent{false};
-    // Set under mutex too, so that the job's end and the give-up agree.
+    // Set, under mutex, once the watch has claimed a call (above): no
+    // call of the job starts after it.
     std::atomic<bool> givenUp{false};
 
     std::mutex mutex;
@@ -81,10 +97,15 @@ void Calls::begin(int boundSeconds, SQLHSTMT statement)
     m_watch->calls.store(++m_calls, std::memory_order_release);
 }
 
+bool Calls::leave()
+{
+    std::uint64_t inCall = m_calls;
+    return m_watch->calls.compare_exchange_strong(inCall, ++m_calls, std::memory_order_acq_rel);
+}
+
 void Calls::end()
 {
-    m_watch->calls.store(++m_calls, std::memory_order_release);
-    if (m_watch->givenUp.load(std::memory_order_acquire))
+    if (!leave())
         throw GivenUp{};
 }
 
@@ -104,7 +125,8 @@ void Calls::settle()
         m_watch->target.store(SQL_NULL_HSTMT, std::memory_order_relaxed);
         m_watch->calls.store(++m_calls, std::memory_order_release);
         m_watch->changed.wait(lock, [this] { return m_watch->cancelsRunning == 0 || m_watch->givenUp; });
-        m_watch->calls.store(++m_calls, std::memory_order_release);
+        // Given up meanwhile, the job ends once its statements are freed.
+        leave();
     }
     m_watch->changed.wait(lock, [this] { return m_watch->cancelsRunning == 0; });
 }
@@ -138,18 +160,31 @@ void watchJob(const std::shared_ptr<Watch> &watch, std::unique_lock<std::mutex> 
                     sendCancel(watch, target);
             }
             if (now >= giveUpAt) {
-                watch->givenUp.store(true, std::memory_order_release);
-                watch->changed.notify_all();
-                const int seconds = waitSeconds(bound);
-                throw ServerSilent(seconds, serverSilentText(seconds));
+                if (beforeGiveUp())
+                    beforeGiveUp()();
+                // A call that has returned meanwhile is the job's: the
+                // watch goes on as if it had seen it return.
+                std::uint64_t expected = call;
+                if (watch->calls.compare_exchange_strong(expected, call | kGivenUpMark, std::memory_order_acq_rel)) {
+                    watch->givenUp.store(true, std::memory_order_release);
+                    watch->changed.notify_all();
+                    const int seconds = waitSeconds(bound);
+                    throw ServerSilent(seconds, serverSilentText(seconds));
+                }
+            } else {
+                next = std::min(next, cancelled ? giveUpAt : cancelAt);
             }
-            next = std::min(next, cancelled ? giveUpAt : cancelAt);
         }
         watch->changed.wait_until(lock, next);
     }
 }
 
 } // namespace
+
+void holdBeforeGiveUpForTests(std::function<void()> hook)
+{
+    beforeGiveUp() = std::move(hook);
+}
 
 void runBounded(std::function<void(Calls &)> job, std::function<void()> whenGivenUp)
 {

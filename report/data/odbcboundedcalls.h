@@ -17,10 +17,16 @@
 // connection's handles), so that nothing of the connection outlives the
 // driver's return, and the thread ends.
 //
-// A call costs two plain atomic stores and two loads on the job's side:
-// the caller's watch looks at the call in progress every 200 ms and
-// counts a call's time from when it first saw it, so a bound may run up
-// to that much late, and nothing reads a clock or takes a lock per call.
+// A call that returns just as it is given up is ended by one side only,
+// whatever the order: either the job goes on (and runBounded waits for
+// it as for any call) or the call is given up and the job makes no
+// further call of its own; never both.
+//
+// A call costs a plain atomic store, a load and a compare-exchange on the
+// job's side: the caller's watch looks at the call in progress every
+// 200 ms and counts a call's time from when it first saw it, so a bound
+// may run up to that much late, and nothing reads a clock or takes a lock
+// per call.
 //
 // A job owns what the driver may still read or write when it is given up
 // (parameter and column buffers, results): it captures only values and
@@ -79,6 +85,9 @@ public:
 private:
     void begin(int boundSeconds, SQLHSTMT statement);
     void end();
+    // Ends the call in progress unless the watch gave it up first; false
+    // when it did.
+    bool leave();
 
     std::shared_ptr<Watch> m_watch;
     std::uint64_t m_calls = 0; // odd while a call is in the driver
@@ -89,5 +98,10 @@ private:
 // job was given up; whenGivenUp then runs on the job's thread once the
 // job has left the driver.
 void runBounded(std::function<void(Calls &)> job, std::function<void()> whenGivenUp = {});
+
+// Tests only: hook runs on the caller's thread once the watch has decided
+// to give a call up and before it does, so that a test can let the call
+// return at that very point. Empty: none.
+void holdBeforeGiveUpForTests(std::function<void()> hook);
 
 } // namespace bralvo::data::odbc

@@ -2,6 +2,7 @@
 
 #include "report/data/dataerror.h"
 #include "report/data/datamessages.h"
+#include "report/data/libpqloginprobe.h"
 #include "report/data/odbcboundedcalls.h"
 
 #include "platform/textcodec.h"
@@ -403,31 +404,45 @@ QString driverConnectText(const ConnectionString &cs)
     return text + (text.isEmpty() ? QString() : QStringLiteral(";")) + QStringLiteral("BoolsAsChar=0");
 }
 
+// How long the server's own answer to a failed login is waited for
+// (libpqloginprobe.h): it has just answered the driver.
+constexpr int kLoginStateTimeoutSeconds = 5;
+
 // What a login job found.
 struct Login {
     bool ok = false;
     QString state;
     QString error;
     qint64 ms = 0;
+    // The server's own code for a failed connection, where the driver
+    // gave none of its own (libpqloginprobe.h).
+    QString serverState;
+
+    bool timedOut() const
+    {
+        // Drivers report the time-out in their own words (PostgreSQL's as
+        // a failed connection).
+        return state == QLatin1String("HYT00") || state == QLatin1String("HYT01") ||
+               ms >= kConnectionTimeoutSeconds * 1000 - 500;
+    }
 };
 
-// What failed, told by the login's state and, where drivers share one
-// state for several failures, by the driver's words.
+// What failed, told by the login's state or the server's, and by the
+// driver's words where neither tells.
 QString loginFailureText(const Login &login)
 {
     const QString &state = login.state;
-    // Drivers report the time-out in their own words (PostgreSQL's as a
-    // failed connection).
-    if (state == QLatin1String("HYT00") || state == QLatin1String("HYT01") ||
-        login.ms >= kConnectionTimeoutSeconds * 1000 - 500)
+    if (login.timedOut())
         return loginTimeoutText(kConnectionTimeoutSeconds, login.error);
     // The driver manager: no such driver or data source (IM002), a
     // driver it cannot load (IM003, or unixODBC's 01000 "Can't open lib").
     if (state.startsWith(QLatin1String("IM")) || login.error.contains(QLatin1String("Can't open lib")))
         return driverNotLoadedText(login.error);
-    // Invalid authorization (28000, PostgreSQL's 28P01), or PostgreSQL's
-    // drivers, which report a refused password as a failed connection.
-    if (state.startsWith(QLatin1String("28")) || login.error.contains(QLatin1String("authentication failed")))
+    // Invalid authorization (28000, PostgreSQL's 28P01), from the driver
+    // or from the server; an English server's words where the server's
+    // code could not be had.
+    if (state.startsWith(QLatin1String("28")) || login.serverState.startsWith(QLatin1String("28")) ||
+        login.error.contains(QLatin1String("authentication failed")))
         return loginRefusedText(login.error);
     return connectFailedText(login.error);
 }
@@ -510,7 +525,7 @@ void OdbcProvider::open(const ConnectionString &cs)
     auto login = std::make_shared<Login>();
     try {
         odbc::runBounded(
-            [session, login, text = driverConnectText(cs)](Calls &calls) {
+            [session, login, cs, text = driverConnectText(cs)](Calls &calls) {
                 SQLWCHAR out[1024];
                 SQLSMALLINT outLength = 0;
                 QElapsedTimer clock;
@@ -521,8 +536,17 @@ void OdbcProvider::open(const ConnectionString &cs)
                 });
                 login->ms = clock.elapsed();
                 login->ok = SQL_SUCCEEDED(rc);
-                if (!login->ok)
-                    login->error = diagnostics(SQL_HANDLE_DBC, session->dbc, &login->state);
+                if (login->ok)
+                    return;
+                login->error = diagnostics(SQL_HANDLE_DBC, session->dbc, &login->state);
+                // PostgreSQL's drivers say 08001 for every failure, with
+                // the server's words in the server's language; the server
+                // tells its code to libpq, while the driver is loaded.
+                if (login->state == QLatin1String("08001") && !login->timedOut())
+                    calls.call(kLoginStateTimeoutSeconds, SQL_NULL_HSTMT, [&] {
+                        login->serverState = odbc::libpqLoginState(cs, kLoginStateTimeoutSeconds);
+                        return SQLRETURN(SQL_SUCCESS);
+                    });
             },
             // The handles stay with the driver's thread until it returns
             // (odbcboundedcalls.h).

@@ -44,7 +44,7 @@ const QString kSetpriv = QStringLiteral("/usr/bin/setpriv");
 
 } // namespace
 
-QString PostgresCluster::start()
+QString PostgresCluster::start(const QStringList &settings)
 {
     if (!m_folder.isValid())
         return QStringLiteral("no temporary folder");
@@ -77,13 +77,14 @@ QString PostgresCluster::start()
         return QStringLiteral("initdb failed: ") + QString::fromLocal8Bit(initdb.readAll());
 
     m_port = net::test::freeLoopbackPort();
-    const QString problem =
-        launch(kSetpriv, asServerUser(bin + QStringLiteral("/postgres"),
-                                      {QStringLiteral("-D"), folder() + QStringLiteral("/data"),
-                                       QStringLiteral("-p"), QString::number(m_port),
-                                       QStringLiteral("-k"), folder(),
-                                       QStringLiteral("-c"), QStringLiteral("listen_addresses=127.0.0.1"),
-                                       QStringLiteral("-c"), QStringLiteral("fsync=off")}));
+    QStringList arguments = {QStringLiteral("-D"), folder() + QStringLiteral("/data"),
+                             QStringLiteral("-p"), QString::number(m_port),
+                             QStringLiteral("-k"), folder(),
+                             QStringLiteral("-c"), QStringLiteral("listen_addresses=127.0.0.1"),
+                             QStringLiteral("-c"), QStringLiteral("fsync=off")};
+    for (const QString &setting : settings)
+        arguments << QStringLiteral("-c") << setting;
+    const QString problem = launch(kSetpriv, asServerUser(bin + QStringLiteral("/postgres"), arguments));
     if (!problem.isEmpty())
         return problem;
     // The port answers before the server takes logins.

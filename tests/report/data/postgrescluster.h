@@ -15,7 +15,9 @@ public:
     static constexpr char kPassword[] = "Heslo-123";
     static constexpr char kDatabase[] = "kniznica";
 
-    QString start();
+    // settings: more server settings ("name=value"), e.g. the language of
+    // its messages.
+    QString start(const QStringList &settings = {});
     // Runs SQL in kDatabase through psql, outside the layer under test;
     // the error text, empty on success.
     QString exec(const QString &sql);

@@ -536,6 +536,74 @@ TEST_F(PostgresOdbc, EveryFailureSaysWhatFailedThenTheDriversWords)
     }
 }
 
+// A refused password was recognised by the server's English words alone:
+// a server whose messages are German was told as a connection that could
+// not be made. The server's own code tells it now, whatever its language,
+// through both drivers and through a data source; a database that does
+// not exist is still no refused login.
+TEST_F(PostgresDrivers, ALoginTheServerRefusesIsToldWhateverTheServersLanguage)
+{
+    using bralvo::services::MessageText;
+    PostgresCluster cluster;
+    const QString problem = cluster.start({QStringLiteral("lc_messages=de_DE.UTF-8")});
+    ASSERT_TRUE(problem.isEmpty()) << problem.toStdString();
+    ASSERT_TRUE(cluster.exec(QStringLiteral("select * from chybajuca")).contains(QStringLiteral("existiert nicht")))
+        << "the server does not speak German (is the locale de_DE.UTF-8 generated?)";
+    QFile ini(QFile::decodeName(qgetenv("ODBCINI")));
+    ASSERT_TRUE(ini.open(QIODevice::Append));
+    const QByteArray section = "[KniznicaNemecky]\nDriver=" + QByteArray(bralvo::test::kPostgresUnicodeDriver) +
+                               "\nServername=127.0.0.1\nPort=" + QByteArray::number(cluster.port()) +
+                               "\nDatabase=" + PostgresCluster::kDatabase + "\n";
+    ASSERT_EQ(ini.write(section), section.size());
+    ini.close();
+
+    const QString direct = cluster.connectionString(QLatin1String(bralvo::test::kPostgresUnicodeDriver));
+    const QString password = QString::fromLatin1(PostgresCluster::kPassword);
+    QString wrongPassword = direct;
+    wrongPassword.replace(password, QStringLiteral("Zle-heslo"));
+    QString noUser = direct;
+    noUser.replace(QStringLiteral("User ID=%1;").arg(QLatin1String(PostgresCluster::kUser)),
+                   QStringLiteral("User ID=nikto;"));
+    QString noDatabase = direct;
+    noDatabase.replace(QStringLiteral("Database=%1;").arg(QLatin1String(PostgresCluster::kDatabase)),
+                       QStringLiteral("Database=chybajuca;"));
+    ASSERT_NE(wrongPassword, direct);
+    ASSERT_NE(noUser, direct);
+    ASSERT_NE(noDatabase, direct);
+    const struct {
+        const char *what;
+        QString connectionString;
+        int text;
+        const char *serverSays;
+    } cases[] = {
+        {"wrong password", wrongPassword, 653, "Passwort-Authentifizierung"},
+        {"unknown user", noUser, 653, "Passwort-Authentifizierung"},
+        {"wrong password, data source",
+         QStringLiteral("Provider=MSDASQL;DSN=KniznicaNemecky;User ID=%1;Password=Zle-heslo")
+             .arg(QLatin1String(PostgresCluster::kUser)),
+         653, "Passwort-Authentifizierung"},
+        {"no such database", noDatabase, 652, "existiert nicht"},
+    };
+    for (const char *driver : kDrivers) {
+        for (const auto &c : cases) {
+            SCOPED_TRACE(std::string(driver) + ", " + c.what);
+            QString cs = c.connectionString;
+            cs.replace(QLatin1String(bralvo::test::kPostgresUnicodeDriver), QLatin1String(driver));
+            QString error;
+            try {
+                TADOConnection connection;
+                connection.SetConnectionString(cs);
+                connection.Open();
+            } catch (const DataError &e) {
+                error = e.userText();
+            }
+            const QString lead = MessageText(c.text) + QStringLiteral("\nSpráva ovládača databázy: ");
+            EXPECT_TRUE(error.startsWith(lead)) << error.toStdString();
+            EXPECT_TRUE(error.contains(QLatin1String(c.serverSays))) << error.toStdString();
+        }
+    }
+}
+
 // BoolsAsChar=0 was added to every connection string and overrode a data
 // source's own BoolsAsChar=1. It goes only where the connection string
 // names neither a data source nor the keyword (or its short form B9).
