@@ -39,10 +39,13 @@ public:
     // The window is mapped and all its ancestors are: it shows.
     bool viewable(std::uint32_t window) const;
 
-private:
+protected:
     std::uint32_t atom(const char *name) const;
     void sendToRoot(std::uint32_t window, std::uint32_t type, const std::uint32_t (&data)[5]) const;
+    xcb_connection_t *connection() const { return m_connection; }
+    std::uint32_t root() const { return m_root; }
 
+private:
     xcb_connection_t *m_connection = nullptr;
     std::uint32_t m_root = 0;
     QString m_error;

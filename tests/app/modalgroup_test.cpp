@@ -1,0 +1,223 @@
+// A modal window over the print preview under a real window manager:
+// whichever of the program's windows the user minimises, a task bar's
+// click on the main window brings the whole group back with the modal
+// window on top and taking clicks, and the window thread goes idle. Run
+// under more than one manager (tests/app/CMakeLists.txt): each groups and
+// restores transient windows in its own way.
+#include "tests/app/windowmanagerfixture.h"
+
+#include "report/preview/trppreviewform.h"
+#include "report/preview/trpsearchdialog.h"
+#include "services/qtmessageboxes.h"
+
+#include <QMessageBox>
+#include <QPushButton>
+#include <QToolButton>
+
+namespace bralvo::test {
+namespace {
+
+using namespace std::chrono_literals;
+
+enum class Dialog { Search, Print, ErrorBox };
+enum class Minimised { TheDialog, ThePreview, TheMainWindow };
+
+const char *name(Dialog d)
+{
+    switch (d) {
+    case Dialog::Search: return "Search";
+    case Dialog::Print: return "Print";
+    case Dialog::ErrorBox: return "ErrorBox";
+    }
+    return "";
+}
+const char *name(Minimised m)
+{
+    switch (m) {
+    case Minimised::TheDialog: return "TheDialog";
+    case Minimised::ThePreview: return "ThePreview";
+    case Minimised::TheMainWindow: return "TheMainWindow";
+    }
+    return "";
+}
+
+// Runs action once on the next modal window of that kind shown over
+// `below`.
+void onModalOver(const QWidget &below, Dialog kind, std::function<void(QWidget &)> action)
+{
+    auto *timer = new QTimer;
+    timer->setInterval(5);
+    QObject::connect(timer, &QTimer::timeout, [timer, &below, kind, action] {
+        QWidget *modal = QApplication::activeModalWidget();
+        if (!modal || modal == &below || !modal->isVisible()
+            || (kind == Dialog::ErrorBox && !qobject_cast<QMessageBox *>(modal)))
+            return;
+        timer->stop();
+        timer->deleteLater();
+        action(*modal);
+    });
+    timer->start();
+}
+
+// The button that closes the dialog as the user's Cancel or OK would.
+QPushButton *closingButton(QWidget &dialog, Dialog kind)
+{
+    switch (kind) {
+    case Dialog::Search: return static_cast<report::TrpSearchDialog &>(dialog).CancelB;
+    case Dialog::Print: return static_cast<report::TrpPrintDialog &>(dialog).CancelB;
+    case Dialog::ErrorBox:
+        if (auto *box = qobject_cast<QMessageBox *>(&dialog); box && !box->buttons().isEmpty())
+            return qobject_cast<QPushButton *>(box->buttons().constFirst());
+        return nullptr;
+    }
+    return nullptr;
+}
+
+class ModalOverPreview : public WindowManagerFixture,
+                         public ::testing::WithParamInterface<std::tuple<Dialog, Minimised>> {
+protected:
+    void TearDown() override
+    {
+        if (m_savedBoxes)
+            platform::setMessageBoxSeam(m_savedBoxes);
+        if (s_server && !s_server->error().isEmpty())
+            ADD_FAILURE() << s_server->error().toStdString();
+        WindowManagerFixture::TearDown();
+    }
+
+    // Opens the dialog over the preview as the user does: a click on the
+    // search or print button; the error box is the print server's, shown
+    // when the print dialog's OK finds the server down.
+    void open(Dialog kind, report::TrpPreviewForm &preview)
+    {
+        if (kind == Dialog::ErrorBox) {
+            s_server->stop();
+            m_savedBoxes = platform::setMessageBoxSeam(&m_realBoxes);
+            onModal("TrpPrintDialog", [this](QWidget &dialog) {
+                if (QTest::qWaitForWindowActive(&dialog))
+                    m_input.click(*static_cast<report::TrpPrintDialog &>(dialog).OkB);
+                if (!QTest::qWaitFor([&] { return !dialog.isVisible(); }, 5000))
+                    dialog.close();
+            });
+        }
+        m_input.click(kind == Dialog::Search ? *preview.FindB : *preview.PrintB);
+    }
+    void closeDown(Dialog kind)
+    {
+        if (kind != Dialog::ErrorBox)
+            return;
+        platform::setMessageBoxSeam(std::exchange(m_savedBoxes, nullptr));
+        const QString restarted = s_server->restart();
+        EXPECT_TRUE(restarted.isEmpty()) << restarted.toStdString();
+    }
+
+    services::QtMessageBoxes m_realBoxes;
+    platform::MessageBoxSeam *m_savedBoxes = nullptr;
+};
+
+TEST_P(ModalOverPreview, TaskBarActivatingTheMainWindowBringsTheGroupBackIdle)
+{
+    const auto [kind, minimised] = GetParam();
+    const QString what = QStringLiteral("%1 dialog, %2 minimised").arg(name(kind), name(minimised));
+    app::TfZoznamFaktur &list = openList();
+    ASSERT_TRUE(waitUntilMainShows(listName())) << m_main->windowTitle().toStdString();
+
+    bool previewShown = false, dialogShown = false, minimisedDown = false, idle = false, back = false,
+         acted = false, dialogDone = false;
+    QString whyNotBack, dialogName;
+    onModal("TrpPreviewForm", [&](QWidget &previewWindow) {
+        auto &preview = static_cast<report::TrpPreviewForm &>(previewWindow);
+        previewShown = QTest::qWaitForWindowExposed(&preview) && waitForState(preview, PagerClient::State::Normal)
+                       && QTest::qWaitFor([&] { return preview.FindB->isEnabled(); }, 10000);
+        if (previewShown) {
+            onModalOver(preview, kind, [&](QWidget &dialog) {
+                dialogName = QString::fromLatin1(dialog.metaObject()->className());
+                // The user's hand comes after the manager has mapped and
+                // focused the dialog.
+                dialogShown = QTest::qWaitForWindowExposed(&dialog)
+                              && waitForState(dialog, PagerClient::State::Normal)
+                              && QTest::qWaitFor([&] { return m_taskbar.activeWindow() == dialog.winId(); }, 5000);
+                QTest::qWait(200);
+                QWidget &target = minimised == Minimised::TheDialog    ? dialog
+                                  : minimised == Minimised::ThePreview ? static_cast<QWidget &>(preview)
+                                                                       : *m_main;
+                m_taskbar.minimise(target.winId());
+                minimisedDown = waitForState(target, PagerClient::State::Iconic);
+
+                m_taskbar.activate(m_main->winId());
+                idle = m_watch.waitIdle(2000ms, what);
+                const std::vector<std::uint32_t> below{std::uint32_t(preview.winId()),
+                                                       std::uint32_t(m_main->winId())};
+                back = QTest::qWaitFor(
+                    [&] {
+                        return m_taskbar.viewable(dialog.winId()) && m_taskbar.activeWindow() == dialog.winId()
+                               && m_taskbar.above(dialog.winId(), below) && dialog.isActiveWindow();
+                    },
+                    5000);
+                if (!back)
+                    whyNotBack = QStringLiteral("mapped %1, active %2, on top %3, Qt active %4")
+                                     .arg(m_taskbar.viewable(dialog.winId()))
+                                     .arg(m_taskbar.activeWindow() == dialog.winId())
+                                     .arg(m_taskbar.above(dialog.winId(), below))
+                                     .arg(dialog.isActiveWindow());
+                if (QPushButton *button = closingButton(dialog, kind); back && button) {
+                    m_input.click(*button);
+                    acted = QTest::qWaitFor([&] { return !dialog.isVisible(); }, 2000);
+                }
+                if (dialog.isVisible())
+                    dialog.close();
+                dialogDone = true;
+            });
+            open(kind, preview);
+            EXPECT_TRUE(QTest::qWaitFor([&] { return dialogDone; }, 40000)) << "no dialog over the preview";
+            closeDown(kind);
+        }
+        preview.close();
+    });
+    m_input.click(*list.bitTlacitZoznamFaktur);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return previewShown || dialogDone; }, 20000)) << "no preview";
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !QApplication::activeModalWidget(); }, 40000));
+    ASSERT_TRUE(previewShown);
+    ASSERT_TRUE(dialogShown) << dialogName.toStdString();
+    EXPECT_TRUE(minimisedDown) << "the window manager did not minimise it";
+    EXPECT_TRUE(idle) << "the window thread kept busy after the main window was activated";
+    EXPECT_TRUE(back) << whyNotBack.toStdString();
+    EXPECT_TRUE(acted) << "a click on the button of " << dialogName.toStdString() << " did nothing";
+    EXPECT_TRUE(waitUntilMainShows(listName())) << m_main->windowTitle().toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    EveryDialogAndWindow, ModalOverPreview,
+    ::testing::Combine(::testing::Values(Dialog::Search, Dialog::Print, Dialog::ErrorBox),
+                       ::testing::Values(Minimised::TheDialog, Minimised::ThePreview, Minimised::TheMainWindow)),
+    [](const auto &info) {
+        return std::string(name(std::get<0>(info.param))) + "_" + name(std::get<1>(info.param));
+    });
+
+// After a switch to another desktop and back the main window's title had
+// lost the inner window's name, and the menu bar its controls.
+class MainWindowTitle : public WindowManagerFixture {};
+
+TEST_F(MainWindowTitle, NamesTheInnerWindowAfterADesktopSwitchAwayAndBack)
+{
+    openList();
+    ASSERT_TRUE(waitUntilMainShows(listName())) << m_main->windowTitle().toStdString();
+    const int home = m_taskbar.currentDesktop();
+    ASSERT_GE(home, 0);
+    ASSERT_GE(m_taskbar.desktopCount(), 2);
+    const int away = home == 0 ? 1 : 0;
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round);
+        m_taskbar.switchDesktop(away);
+        ASSERT_TRUE(QTest::qWaitFor(
+            [&] { return m_taskbar.currentDesktop() == away && !m_taskbar.viewable(m_main->winId()); }, 5000));
+        QTest::qWait(200);
+        m_taskbar.switchDesktop(home);
+        ASSERT_TRUE(QTest::qWaitFor(
+            [&] { return m_taskbar.currentDesktop() == home && m_taskbar.viewable(m_main->winId()); }, 5000));
+        EXPECT_TRUE(waitUntilMainShows(listName())) << m_main->windowTitle().toStdString();
+    }
+}
+
+} // namespace
+} // namespace bralvo::test
