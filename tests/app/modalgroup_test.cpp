@@ -13,6 +13,7 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QToolButton>
+#include <utility>
 
 namespace bralvo::test {
 namespace {
@@ -41,16 +42,16 @@ const char *name(Minimised m)
     return "";
 }
 
-// Runs action once on the next modal window of that kind shown over
-// `below`.
-void onModalOver(const QWidget &below, Dialog kind, std::function<void(QWidget &)> action)
+// Runs action once on the next shown modal window that `wanted` accepts.
+// The watch belongs to `owner`: a watch left over from a failed test goes
+// with it and never runs on the next test's windows.
+void onModal(QObject &owner, std::function<bool(QWidget &)> wanted, std::function<void(QWidget &)> action)
 {
-    auto *timer = new QTimer;
+    auto *timer = new QTimer(&owner);
     timer->setInterval(5);
-    QObject::connect(timer, &QTimer::timeout, [timer, &below, kind, action] {
+    QObject::connect(timer, &QTimer::timeout, [timer, wanted, action] {
         QWidget *modal = QApplication::activeModalWidget();
-        if (!modal || modal == &below || !modal->isVisible()
-            || (kind == Dialog::ErrorBox && !qobject_cast<QMessageBox *>(modal)))
+        if (!modal || !modal->isVisible() || !wanted(*modal))
             return;
         timer->stop();
         timer->deleteLater();
@@ -78,6 +79,7 @@ class ModalOverPreview : public WindowManagerFixture,
 protected:
     void TearDown() override
     {
+        m_watches.reset();
         if (m_savedBoxes)
             platform::setMessageBoxSeam(m_savedBoxes);
         if (s_server && !s_server->error().isEmpty())
@@ -93,8 +95,8 @@ protected:
         if (kind == Dialog::ErrorBox) {
             s_server->stop();
             m_savedBoxes = platform::setMessageBoxSeam(&m_realBoxes);
-            onModal("TrpPrintDialog", [this](QWidget &dialog) {
-                if (QTest::qWaitForWindowActive(&dialog))
+            onModalNamed("TrpPrintDialog", [this](QWidget &dialog) {
+                if (waitUntilActive(dialog))
                     m_input.click(*static_cast<report::TrpPrintDialog &>(dialog).OkB);
                 if (!QTest::qWaitFor([&] { return !dialog.isVisible(); }, 5000))
                     dialog.close();
@@ -111,13 +113,39 @@ protected:
         EXPECT_TRUE(restarted.isEmpty()) << restarted.toStdString();
     }
 
+    // The user's hand comes once the manager shows the window active.
+    bool waitUntilActive(const QWidget &window)
+    {
+        const bool active =
+            QTest::qWaitFor([&] { return m_taskbar.activeWindow() == window.winId() && window.isActiveWindow(); }, 5000);
+        QTest::qWait(200);
+        return active;
+    }
+    void onModalNamed(const char *objectName, std::function<void(QWidget &)> action)
+    {
+        const QString wanted = QString::fromLatin1(objectName);
+        onModal(*m_watches, [wanted](QWidget &w) { return w.objectName() == wanted; }, std::move(action));
+    }
+    // The next modal window of that kind over the preview.
+    void onDialogOver(const QWidget &preview, Dialog kind, std::function<void(QWidget &)> action)
+    {
+        onModal(
+            *m_watches,
+            [&preview, kind](QWidget &w) {
+                return &w != &preview && (kind != Dialog::ErrorBox || qobject_cast<QMessageBox *>(&w));
+            },
+            std::move(action));
+    }
+
+    std::unique_ptr<QObject> m_watches = std::make_unique<QObject>();
     services::QtMessageBoxes m_realBoxes;
     platform::MessageBoxSeam *m_savedBoxes = nullptr;
 };
 
 TEST_P(ModalOverPreview, TaskBarActivatingTheMainWindowBringsTheGroupBackIdle)
 {
-    const auto [kind, minimised] = GetParam();
+    const Dialog kind = std::get<0>(GetParam());
+    const Minimised minimised = std::get<1>(GetParam());
     const QString what = QStringLiteral("%1 dialog, %2 minimised").arg(name(kind), name(minimised));
     app::TfZoznamFaktur &list = openList();
     ASSERT_TRUE(waitUntilMainShows(listName())) << m_main->windowTitle().toStdString();
@@ -125,19 +153,18 @@ TEST_P(ModalOverPreview, TaskBarActivatingTheMainWindowBringsTheGroupBackIdle)
     bool previewShown = false, dialogShown = false, minimisedDown = false, idle = false, back = false,
          acted = false, dialogDone = false;
     QString whyNotBack, dialogName;
-    onModal("TrpPreviewForm", [&](QWidget &previewWindow) {
+    onModalNamed("TrpPreviewForm", [&](QWidget &previewWindow) {
         auto &preview = static_cast<report::TrpPreviewForm &>(previewWindow);
         previewShown = QTest::qWaitForWindowExposed(&preview) && waitForState(preview, PagerClient::State::Normal)
-                       && QTest::qWaitFor([&] { return preview.FindB->isEnabled(); }, 10000);
+                       && QTest::qWaitFor([&] { return preview.FindB->isEnabled(); }, 10000)
+                       && waitUntilActive(preview);
         if (previewShown) {
-            onModalOver(preview, kind, [&](QWidget &dialog) {
+            onDialogOver(preview, kind, [&](QWidget &dialog) {
                 dialogName = QString::fromLatin1(dialog.metaObject()->className());
                 // The user's hand comes after the manager has mapped and
                 // focused the dialog.
                 dialogShown = QTest::qWaitForWindowExposed(&dialog)
-                              && waitForState(dialog, PagerClient::State::Normal)
-                              && QTest::qWaitFor([&] { return m_taskbar.activeWindow() == dialog.winId(); }, 5000);
-                QTest::qWait(200);
+                              && waitForState(dialog, PagerClient::State::Normal) && waitUntilActive(dialog);
                 QWidget &target = minimised == Minimised::TheDialog    ? dialog
                                   : minimised == Minimised::ThePreview ? static_cast<QWidget &>(preview)
                                                                        : *m_main;
@@ -174,8 +201,12 @@ TEST_P(ModalOverPreview, TaskBarActivatingTheMainWindowBringsTheGroupBackIdle)
         }
         preview.close();
     });
+    ASSERT_TRUE(waitUntilActive(*m_main));
     m_input.click(*list.bitTlacitZoznamFaktur);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return previewShown || dialogDone; }, 20000)) << "no preview";
+    ASSERT_TRUE(QTest::qWaitFor([&] { return previewShown || dialogDone; }, 20000))
+        << "no preview; modal window: "
+        << (QApplication::activeModalWidget() ? QApplication::activeModalWidget()->metaObject()->className() : "none")
+        << ", active: " << (QApplication::activeWindow() ? QApplication::activeWindow()->metaObject()->className() : "none");
     ASSERT_TRUE(QTest::qWaitFor([&] { return !QApplication::activeModalWidget(); }, 40000));
     ASSERT_TRUE(previewShown);
     ASSERT_TRUE(dialogShown) << dialogName.toStdString();
