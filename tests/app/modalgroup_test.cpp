@@ -80,8 +80,7 @@ protected:
     void TearDown() override
     {
         m_watches.reset();
-        if (m_savedBoxes)
-            platform::setMessageBoxSeam(m_savedBoxes);
+        closeDown();  // a failed case left the server down
         if (s_server && !s_server->error().isEmpty())
             ADD_FAILURE() << s_server->error().toStdString();
         WindowManagerFixture::TearDown();
@@ -104,9 +103,10 @@ protected:
         }
         m_input.click(kind == Dialog::Search ? *preview.FindB : *preview.PrintB);
     }
-    void closeDown(Dialog kind)
+    // The print server back after the error box's case.
+    void closeDown()
     {
-        if (kind != Dialog::ErrorBox)
+        if (!m_savedBoxes)
             return;
         platform::setMessageBoxSeam(std::exchange(m_savedBoxes, nullptr));
         const QString restarted = s_server->restart();
@@ -197,7 +197,7 @@ TEST_P(ModalOverPreview, TaskBarActivatingTheMainWindowBringsTheGroupBackIdle)
             });
             open(kind, preview);
             EXPECT_TRUE(QTest::qWaitFor([&] { return dialogDone; }, 40000)) << "no dialog over the preview";
-            closeDown(kind);
+            closeDown();
         }
         preview.close();
     });
