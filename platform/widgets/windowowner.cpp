@@ -151,22 +151,29 @@ void ModalWindowKeeper::ownModalWindow(QWidget &window)
 void ModalWindowKeeper::bringBackModalWindow(QWidget &blocked)
 {
     QWidget *modal = QApplication::activeModalWidget();
-    if (!modal || modal == &blocked || modal->isAncestorOf(&blocked) || !modal->isMinimized())
+    if (!modal || modal == &blocked || modal->isAncestorOf(&blocked))
         return;
     // After the event: the window manager may still be restoring the
-    // blocked window.
-    QTimer::singleShot(0, modal, [modal = QPointer<QWidget>(modal)] {
-        if (!modal || !modal->isModal() || !modal->isMinimized())
-            return;
-        // The windows it belongs to first, so that it comes back on top.
-        const QList<QWidget *> chain = ownerChain(*modal);
-        for (auto it = chain.crbegin(); it != chain.crend(); ++it)
-            if ((*it)->isMinimized())
-                restore(**it);
-        restore(*modal);
-        modal->raise();
-        modal->activateWindow();
-    });
+    // blocked window, or only now be taking the modal window down with the
+    // rest (each manager in its own order): looked at again a little later,
+    // while the blocked window still shows.
+    for (const int delay : {0, 250, 1000}) {
+        const QPointer<QWidget> blockedWindow(&blocked);
+        QTimer::singleShot(delay, modal, [delay, modal = QPointer<QWidget>(modal), blocked = blockedWindow] {
+            if (!modal || !modal->isModal() || !modal->isMinimized())
+                return;
+            if (delay > 0 && (!blocked || !blocked->isVisible() || blocked->isMinimized()))
+                return;
+            // The windows it belongs to first, so that it comes back on top.
+            const QList<QWidget *> chain = ownerChain(*modal);
+            for (auto it = chain.crbegin(); it != chain.crend(); ++it)
+                if ((*it)->isMinimized())
+                    restore(**it);
+            restore(*modal);
+            modal->raise();
+            modal->activateWindow();
+        });
+    }
 }
 
 } // namespace bralvo::platform

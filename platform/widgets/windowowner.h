@@ -35,10 +35,11 @@ bool SetTransientOwner(QWidget &window, const QWidget &owner);
 //   fallback); shown again by the window manager (restored, back from
 //   another desktop) it keeps its link;
 // - when a window that the modal window blocks is activated or comes back
-//   from minimised while the modal window is minimised, the modal window
-//   and the minimised windows it belongs to come back too, the modal one
-//   on top and active: the program never waits on a window that cannot be
-//   seen.
+//   from minimised while the modal window is minimised (or goes down
+//   within a second after, as some window managers take it down late),
+//   the modal window and the minimised windows it belongs to come back
+//   too, the modal one on top and active: the program never waits on a
+//   window that cannot be seen.
 class ModalWindowKeeper : public QObject {
 public:
     explicit ModalWindowKeeper(QWidget &mainWindow);

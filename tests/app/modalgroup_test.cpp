@@ -42,24 +42,6 @@ const char *name(Minimised m)
     return "";
 }
 
-// Runs action once on the next shown modal window that `wanted` accepts.
-// The watch belongs to `owner`: a watch left over from a failed test goes
-// with it and never runs on the next test's windows.
-void onModal(QObject &owner, std::function<bool(QWidget &)> wanted, std::function<void(QWidget &)> action)
-{
-    auto *timer = new QTimer(&owner);
-    timer->setInterval(5);
-    QObject::connect(timer, &QTimer::timeout, [timer, wanted, action] {
-        QWidget *modal = QApplication::activeModalWidget();
-        if (!modal || !modal->isVisible() || !wanted(*modal))
-            return;
-        timer->stop();
-        timer->deleteLater();
-        action(*modal);
-    });
-    timer->start();
-}
-
 // The button that closes the dialog as the user's Cancel or OK would.
 QPushButton *closingButton(QWidget &dialog, Dialog kind)
 {
@@ -79,7 +61,6 @@ class ModalOverPreview : public WindowManagerFixture,
 protected:
     void TearDown() override
     {
-        m_watches.reset();
         closeDown();  // a failed case left the server down
         if (s_server && !s_server->error().isEmpty())
             ADD_FAILURE() << s_server->error().toStdString();
@@ -113,31 +94,16 @@ protected:
         EXPECT_TRUE(restarted.isEmpty()) << restarted.toStdString();
     }
 
-    // The user's hand comes once the manager shows the window active.
-    bool waitUntilActive(const QWidget &window)
-    {
-        const bool active =
-            QTest::qWaitFor([&] { return m_taskbar.activeWindow() == window.winId() && window.isActiveWindow(); }, 5000);
-        QTest::qWait(200);
-        return active;
-    }
-    void onModalNamed(const char *objectName, std::function<void(QWidget &)> action)
-    {
-        const QString wanted = QString::fromLatin1(objectName);
-        onModal(*m_watches, [wanted](QWidget &w) { return w.objectName() == wanted; }, std::move(action));
-    }
     // The next modal window of that kind over the preview.
     void onDialogOver(const QWidget &preview, Dialog kind, std::function<void(QWidget &)> action)
     {
-        onModal(
-            *m_watches,
+        onModalWindow(
             [&preview, kind](QWidget &w) {
                 return &w != &preview && (kind != Dialog::ErrorBox || qobject_cast<QMessageBox *>(&w));
             },
             std::move(action));
     }
 
-    std::unique_ptr<QObject> m_watches = std::make_unique<QObject>();
     services::QtMessageBoxes m_realBoxes;
     platform::MessageBoxSeam *m_savedBoxes = nullptr;
 };
@@ -182,11 +148,14 @@ TEST_P(ModalOverPreview, TaskBarActivatingTheMainWindowBringsTheGroupBackIdle)
                     },
                     5000);
                 if (!back)
-                    whyNotBack = QStringLiteral("mapped %1, active %2, on top %3, Qt active %4")
+                    whyNotBack = QStringLiteral("mapped %1, active %2, on top %3, Qt active %4, state %5, Qt "
+                                                "minimised %6")
                                      .arg(m_taskbar.viewable(dialog.winId()))
                                      .arg(m_taskbar.activeWindow() == dialog.winId())
                                      .arg(m_taskbar.above(dialog.winId(), below))
-                                     .arg(dialog.isActiveWindow());
+                                     .arg(dialog.isActiveWindow())
+                                     .arg(int(m_taskbar.state(dialog.winId())))
+                                     .arg(dialog.isMinimized());
                 if (QPushButton *button = closingButton(dialog, kind); back && button) {
                     m_input.click(*button);
                     acted = QTest::qWaitFor([&] { return !dialog.isVisible(); }, 2000);
@@ -206,7 +175,8 @@ TEST_P(ModalOverPreview, TaskBarActivatingTheMainWindowBringsTheGroupBackIdle)
     ASSERT_TRUE(QTest::qWaitFor([&] { return previewShown || dialogDone; }, 20000))
         << "no preview; modal window: "
         << (QApplication::activeModalWidget() ? QApplication::activeModalWidget()->metaObject()->className() : "none")
-        << ", active: " << (QApplication::activeWindow() ? QApplication::activeWindow()->metaObject()->className() : "none");
+        << ", active: "
+        << (QApplication::activeWindow() ? QApplication::activeWindow()->metaObject()->className() : "none");
     ASSERT_TRUE(QTest::qWaitFor([&] { return !QApplication::activeModalWidget(); }, 40000));
     ASSERT_TRUE(previewShown);
     ASSERT_TRUE(dialogShown) << dialogName.toStdString();
@@ -248,6 +218,33 @@ TEST_F(MainWindowTitle, NamesTheInnerWindowAfterADesktopSwitchAwayAndBack)
             [&] { return m_taskbar.currentDesktop() == home && m_taskbar.viewable(m_main->winId()); }, 5000));
         EXPECT_TRUE(waitUntilMainShows(listName())) << m_main->windowTitle().toStdString();
     }
+}
+
+// Under fluxbox the database manager minimised and the main window
+// activated from the task bar left the title without the inner window.
+TEST_F(MainWindowTitle, NamesTheInnerWindowAfterTheDatabaseManagerWasMinimised)
+{
+    openList();
+    ASSERT_TRUE(waitUntilMainShows(listName())) << m_main->windowTitle().toStdString();
+    bool shown = false, minimisedDown = false, back = false, closed = false;
+    onModalNamed("fDBmanager", [&](QWidget &manager) {
+        shown = QTest::qWaitForWindowExposed(&manager) && waitForState(manager, PagerClient::State::Normal);
+        QTest::qWait(200);
+        m_taskbar.minimise(manager.winId());
+        minimisedDown = waitForState(manager, PagerClient::State::Iconic);
+        m_taskbar.activate(m_main->winId());
+        back = QTest::qWaitFor([&] { return m_taskbar.viewable(manager.winId()) && manager.isActiveWindow(); }, 5000);
+        m_input.askToClose(manager);
+        closed = QTest::qWaitFor([&] { return !manager.isVisible(); }, 2000);
+        if (manager.isVisible())
+            manager.close();
+    });
+    m_main->menuDBmanagerClick();
+    ASSERT_TRUE(shown);
+    EXPECT_TRUE(minimisedDown) << "the window manager did not minimise it";
+    EXPECT_TRUE(back) << "the database manager stayed down";
+    EXPECT_TRUE(closed) << "the title bar's close did nothing";
+    EXPECT_TRUE(waitUntilMainShows(listName())) << m_main->windowTitle().toStdString();
 }
 
 } // namespace

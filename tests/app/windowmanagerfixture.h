@@ -18,6 +18,9 @@
 
 #include <QGuiApplication>
 #include <QMenuBar>
+#include <QTimer>
+#include <functional>
+#include <memory>
 
 namespace bralvo::test {
 
@@ -51,6 +54,7 @@ protected:
     }
     void TearDown() override
     {
+        m_watches.reset();
         report::GetResources().LoadEnglish();
         BillDocumentsFixture::TearDown();
     }
@@ -74,6 +78,38 @@ protected:
     }
     static QString listName() { return QString::fromUtf8("Správa faktúr"); }
 
+    // The user's hand comes once the manager shows the window active.
+    bool waitUntilActive(const QWidget &window)
+    {
+        const bool active = QTest::qWaitFor(
+            [&] { return m_taskbar.activeWindow() == window.winId() && window.isActiveWindow(); }, 5000);
+        QTest::qWait(200);
+        return active;
+    }
+    // Runs action once on the next shown modal window that `wanted`
+    // accepts. The watch belongs to the test: one left over from a failed
+    // test never runs on the next test's windows.
+    void onModalWindow(std::function<bool(QWidget &)> wanted, std::function<void(QWidget &)> action)
+    {
+        auto *timer = new QTimer(m_watches.get());
+        timer->setInterval(5);
+        QObject::connect(timer, &QTimer::timeout, [timer, wanted, action] {
+            QWidget *modal = QApplication::activeModalWidget();
+            if (!modal || !modal->isVisible() || !wanted(*modal))
+                return;
+            timer->stop();
+            timer->deleteLater();
+            action(*modal);
+        });
+        timer->start();
+    }
+    void onModalNamed(const char *objectName, std::function<void(QWidget &)> action)
+    {
+        const QString wanted = QString::fromLatin1(objectName);
+        onModalWindow([wanted](QWidget &w) { return w.objectName() == wanted; }, std::move(action));
+    }
+
+    std::unique_ptr<QObject> m_watches = std::make_unique<QObject>();
     TaskBar m_taskbar;
     XServerInput m_input;
     WindowThreadWatch m_watch;
