@@ -137,7 +137,11 @@ bool ModalWindowKeeper::eventFilter(QObject *watched, QEvent *event)
     } else if (type == QEvent::WindowActivate
                || (static_cast<QWindowStateChangeEvent *>(event)->oldState() & Qt::WindowMinimized
                    && !w.isMinimized())) {
-        bringBackModalWindow(w);
+        bringBackModalWindow(w, {0, 250, 1000, 2500});
+    } else if (w.isMinimized() && &w == QApplication::activeModalWidget()) {
+        // Taken down late, after the window it blocks came back: looked at
+        // once the manager had time to take the others down with it.
+        bringBackModalWindow(m_mainWindow, {500, 1500, 3000});
     }
     return false;
 }
@@ -148,7 +152,7 @@ void ModalWindowKeeper::ownModalWindow(QWidget &window)
         SetTransientOwner(window, *owner);
 }
 
-void ModalWindowKeeper::bringBackModalWindow(QWidget &blocked)
+void ModalWindowKeeper::bringBackModalWindow(QWidget &blocked, std::initializer_list<int> delays)
 {
     QWidget *modal = QApplication::activeModalWidget();
     if (!modal || modal == &blocked || modal->isAncestorOf(&blocked))
@@ -157,7 +161,7 @@ void ModalWindowKeeper::bringBackModalWindow(QWidget &blocked)
     // blocked window, or only now be taking the modal window down with the
     // rest (each manager in its own order): looked at again a little later,
     // while the blocked window still shows.
-    for (const int delay : {0, 250, 1000}) {
+    for (const int delay : delays) {
         const QPointer<QWidget> blockedWindow(&blocked);
         QTimer::singleShot(delay, modal, [delay, modal = QPointer<QWidget>(modal), blocked = blockedWindow] {
             if (!modal || !modal->isModal() || !modal->isMinimized())

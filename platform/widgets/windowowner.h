@@ -6,6 +6,7 @@
 #pragma once
 
 #include <QObject>
+#include <initializer_list>
 
 class QWidget;
 
@@ -36,7 +37,8 @@ bool SetTransientOwner(QWidget &window, const QWidget &owner);
 //   another desktop) it keeps its link;
 // - when a window that the modal window blocks is activated or comes back
 //   from minimised while the modal window is minimised (or goes down
-//   within a second after, as some window managers take it down late),
+//   after, as some window managers take it down late, while the main
+//   window still shows),
 //   the modal window and the minimised windows it belongs to come back
 //   too, the modal one on top and active: the program never waits on a
 //   window that cannot be seen.
@@ -50,7 +52,9 @@ protected:
 
 private:
     void ownModalWindow(QWidget &window);
-    void bringBackModalWindow(QWidget &blocked);
+    // Brings the minimised modal window back after each delay (ms) while
+    // it is down; after the first, only while blocked shows.
+    void bringBackModalWindow(QWidget &blocked, std::initializer_list<int> delays);
 
     QWidget &m_mainWindow;
 };
