@@ -594,7 +594,23 @@ void TfMain::showEvent(QShowEvent *event)
 {
     QMainWindow::showEvent(event);
     if (event->spontaneous())
-        QTimer::singleShot(0, this, [this] { m_mdi.restoreMenuBarControls(); });
+        restoreInnerWindowControlsLater();
+}
+
+// Managers bring a window back in different orders (mapped before or
+// after its state leaves minimised, from another desktop, activated
+// first): whichever step comes last, the controls come back after it.
+void TfMain::changeEvent(QEvent *event)
+{
+    QMainWindow::changeEvent(event);
+    if ((event->type() == QEvent::WindowStateChange && !isMinimized())
+        || (event->type() == QEvent::ActivationChange && isActiveWindow()))
+        restoreInnerWindowControlsLater();
+}
+
+void TfMain::restoreInnerWindowControlsLater()
+{
+    QTimer::singleShot(0, this, [this] { m_mdi.restoreMenuBarControls(); });
 }
 
 // Only the frame's own panel: the start menu centres its panel itself.

@@ -123,8 +123,12 @@ protected:
     void closeEvent(QCloseEvent *event) override;  // FormCloseQuery
     void resizeEvent(QResizeEvent *event) override;
     void showEvent(QShowEvent *event) override;
+    void changeEvent(QEvent *event) override;
 
 private:
+    // The inner window's controls and name back in the menu bar and title
+    // once the events now queued have been handled.
+    void restoreInnerWindowControlsLater();
     // StartupHost
     QWidget *languageRoot() override { return this; }
     services::LanguageChooser &languageChooser() override;

@@ -25,13 +25,43 @@ bool isOwnable(const QWidget &w)
     }
 }
 
-// A candidate owner: a shown window that is not the window nor inside it.
+// Far more than any stack of windows the program opens; a walk never
+// goes further, whatever the links are.
+constexpr int kMaxChain = 64;
+
+// The windows that window belongs to, nearest first: the one it is
+// transient for, or the one its parent widget lies in, and so on up.
+QList<QWidget *> ownerChain(const QWidget &window)
+{
+    QList<QWidget *> chain;
+    const QWidget *w = &window;
+    while (chain.size() < kMaxChain) {
+        QWidget *next = nullptr;
+        if (QWindow *handle = w->windowHandle(); handle && handle->transientParent()) {
+            for (QWidget *top : QApplication::topLevelWidgets())
+                if (top->windowHandle() == handle->transientParent())
+                    next = top;
+        } else if (w->parentWidget()) {
+            next = w->parentWidget()->window();
+        }
+        if (!next || next == &window || chain.contains(next))
+            break;
+        chain.append(next);
+        w = next;
+    }
+    return chain;
+}
+
+// A candidate owner: a shown window that is not the window nor inside it,
+// nor one that belongs to the window (one of its modal windows): linked
+// to such a one, the window would be its own owner.
 QWidget *usableOwner(const QWidget &window, QWidget *candidate)
 {
     if (!candidate)
         return nullptr;
     candidate = candidate->window();
-    if (candidate == &window || window.isAncestorOf(candidate) || !candidate->isVisible())
+    if (candidate == &window || window.isAncestorOf(candidate) || !candidate->isVisible()
+        || ownerChain(*candidate).contains(&window))
         return nullptr;
     return candidate;
 }
@@ -66,12 +96,15 @@ void MakeDialogType(QWidget &window)
     window.setWindowState(state);
 }
 
-void SetTransientOwner(QWidget &window, const QWidget &owner)
+bool SetTransientOwner(QWidget &window, const QWidget &owner)
 {
-    window.winId();  // the native windows must exist to be linked
     QWidget *top = owner.window();
+    if (top == &window || ownerChain(*top).contains(&window))
+        return false;
+    window.winId();  // the native windows must exist to be linked
     top->winId();
     window.windowHandle()->setTransientParent(top->windowHandle());
+    return true;
 }
 
 ModalWindowKeeper::ModalWindowKeeper(QWidget &mainWindow) : QObject(&mainWindow), m_mainWindow(mainWindow)
@@ -95,13 +128,20 @@ bool ModalWindowKeeper::eventFilter(QObject *watched, QEvent *event)
     if (!isOwnable(w))
         return false;
     if (type == QEvent::Show) {
-        // Sent before the window maps, while the link can still be set.
-        if (w.isModal() && !w.parentWidget())
+        // Sent before the window maps, while the link can still be set. A
+        // window the window manager shows again (back from minimised, from
+        // another desktop) keeps the link it was opened with: the modal
+        // window on top of it now belongs to it.
+        if (!event->spontaneous() && w.isModal() && !w.parentWidget())
             ownModalWindow(w);
     } else if (type == QEvent::WindowActivate
                || (static_cast<QWindowStateChangeEvent *>(event)->oldState() & Qt::WindowMinimized
                    && !w.isMinimized())) {
-        bringBackModalWindow(w);
+        bringBackModalWindow(w, {0, 250, 1000, 2500});
+    } else if (w.isMinimized() && &w == QApplication::activeModalWidget()) {
+        // Taken down late, after the window it blocks came back: looked at
+        // once the manager had time to take the others down with it.
+        bringBackModalWindow(m_mainWindow, {500, 1500, 3000});
     }
     return false;
 }
@@ -112,28 +152,32 @@ void ModalWindowKeeper::ownModalWindow(QWidget &window)
         SetTransientOwner(window, *owner);
 }
 
-void ModalWindowKeeper::bringBackModalWindow(QWidget &blocked)
+void ModalWindowKeeper::bringBackModalWindow(QWidget &blocked, std::initializer_list<int> delays)
 {
     QWidget *modal = QApplication::activeModalWidget();
-    if (!modal || modal == &blocked || modal->isAncestorOf(&blocked) || !modal->isMinimized())
+    if (!modal || modal == &blocked || modal->isAncestorOf(&blocked))
         return;
     // After the event: the window manager may still be restoring the
-    // blocked window.
-    QTimer::singleShot(0, modal, [modal = QPointer<QWidget>(modal)] {
-        if (!modal || !modal->isModal() || !modal->isMinimized())
-            return;
-        // The windows it belongs to first, so that it comes back on top.
-        QList<QWidget *> chain;
-        for (QWindow *w = modal->windowHandle(); w; w = w->transientParent())
-            for (QWidget *top : QApplication::topLevelWidgets())
-                if (top->windowHandle() == w)
-                    chain.prepend(top);
-        for (QWidget *w : chain)
-            if (w->isMinimized())
-                restore(*w);
-        modal->raise();
-        modal->activateWindow();
-    });
+    // blocked window, or only now be taking the modal window down with the
+    // rest (each manager in its own order): looked at again a little later,
+    // while the blocked window still shows.
+    for (const int delay : delays) {
+        const QPointer<QWidget> blockedWindow(&blocked);
+        QTimer::singleShot(delay, modal, [delay, modal = QPointer<QWidget>(modal), blocked = blockedWindow] {
+            if (!modal || !modal->isModal() || !modal->isMinimized())
+                return;
+            if (delay > 0 && (!blocked || !blocked->isVisible() || blocked->isMinimized()))
+                return;
+            // The windows it belongs to first, so that it comes back on top.
+            const QList<QWidget *> chain = ownerChain(*modal);
+            for (auto it = chain.crbegin(); it != chain.crend(); ++it)
+                if ((*it)->isMinimized())
+                    restore(**it);
+            restore(*modal);
+            modal->raise();
+            modal->activateWindow();
+        });
+    }
 }
 
 } // namespace bralvo::platform

@@ -6,14 +6,16 @@
 #pragma once
 
 #include <QObject>
+#include <initializer_list>
 
 class QWidget;
 
 namespace bralvo::platform {
 
 // The window that a window about to open belongs to: the modal window on
-// top, else the active window, else fallback. Never window itself nor a
-// window inside it; nullptr when there is none.
+// top, else the active window, else fallback. Never window itself, a
+// window inside it, nor a window that belongs to it (transient for it or
+// a window inside it, at any depth); nullptr when there is none.
 QWidget *OwnerWindowFor(const QWidget &window, QWidget *fallback = nullptr);
 
 // The window's type becomes a dialog's (so it can be transient for
@@ -23,18 +25,23 @@ QWidget *OwnerWindowFor(const QWidget &window, QWidget *fallback = nullptr);
 void MakeDialogType(QWidget &window);
 
 // Makes window transient for owner's window. The window manager reads the
-// link when the window is shown: call it before showing.
-void SetTransientOwner(QWidget &window, const QWidget &owner);
+// link when the window is shown: call it before showing. Refused (false,
+// nothing changes) when owner's window is window or belongs to it: no
+// window is ever its own owner, at any depth.
+bool SetTransientOwner(QWidget &window, const QWidget &owner);
 
 // While it lives, for the whole application:
 // - a modal window shown without a parent widget becomes transient for
 //   the window it belongs to (OwnerWindowFor, with the main window as
-//   fallback);
+//   fallback); shown again by the window manager (restored, back from
+//   another desktop) it keeps its link;
 // - when a window that the modal window blocks is activated or comes back
-//   from minimised while the modal window is minimised, the modal window
-//   and the minimised windows it belongs to come back too, the modal one
-//   on top and active: the program never waits on a window that cannot be
-//   seen.
+//   from minimised while the modal window is minimised (or goes down
+//   after, as some window managers take it down late, while the main
+//   window still shows),
+//   the modal window and the minimised windows it belongs to come back
+//   too, the modal one on top and active: the program never waits on a
+//   window that cannot be seen.
 class ModalWindowKeeper : public QObject {
 public:
     explicit ModalWindowKeeper(QWidget &mainWindow);
@@ -45,7 +52,9 @@ protected:
 
 private:
     void ownModalWindow(QWidget &window);
-    void bringBackModalWindow(QWidget &blocked);
+    // Brings the minimised modal window back after each delay (ms) while
+    // it is down; after the first, only while blocked shows.
+    void bringBackModalWindow(QWidget &blocked, std::initializer_list<int> delays);
 
     QWidget &m_mainWindow;
 };

@@ -43,10 +43,13 @@ public:
     // (_NET_CLIENT_LIST_STACKING).
     QList<std::uint32_t> stacking() const;
 
-private:
+protected:
     std::uint32_t atom(const char *name) const;
     void sendToRoot(std::uint32_t window, std::uint32_t type, const std::uint32_t (&data)[5]) const;
+    xcb_connection_t *connection() const { return m_connection; }
+    std::uint32_t root() const { return m_root; }
 
+private:
     xcb_connection_t *m_connection = nullptr;
     std::uint32_t m_root = 0;
     QString m_error;

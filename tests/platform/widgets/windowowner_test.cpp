@@ -75,6 +75,35 @@ TEST(ModalWindowKeeper, BlockedWindowComingBackBringsTheMinimisedModalWindowBack
     }
 }
 
+// A modal window over a parentless modal one (a search dialog over the
+// print preview): the preview shown again by the window manager was
+// linked to the dialog over it, each the other's owner, and every walk up
+// the owners (the window manager's restore, Qt's own) never ended.
+TEST(ModalWindowKeeper, NoWindowBecomesItsOwnOwner)
+{
+    ShownMain main;
+    QDialog preview;
+    QWindow *ownerAfterRestore = nullptr;
+    bralvo::test::onNextModal([&](QWidget &) {
+        QDialog dialog(&preview);
+        dialog.setWindowModality(Qt::ApplicationModal);
+        bralvo::test::onNextModal([&](QWidget &) {
+            preview.showMinimized();
+            preview.showNormal();  // shown again, as the window manager does
+            QApplication::processEvents();
+            ownerAfterRestore = preview.windowHandle()->transientParent();
+            EXPECT_EQ(OwnerWindowFor(preview, &main.window), &main.window);
+            EXPECT_FALSE(SetTransientOwner(preview, dialog));
+            EXPECT_EQ(preview.windowHandle()->transientParent(), main.window.windowHandle());
+            dialog.accept();
+        });
+        dialog.exec();
+        preview.accept();
+    });
+    preview.exec();
+    EXPECT_EQ(ownerAfterRestore, main.window.windowHandle());
+}
+
 // A minimised window that blocks nothing stays down when another window
 // is activated.
 TEST(ModalWindowKeeper, NothingComesBackWithoutABlockedWindow)

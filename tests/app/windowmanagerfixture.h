@@ -1,0 +1,121 @@
+// The program under a real window manager (a display from
+// tests/support/xvfb-wm.sh, QT_QPA_PLATFORM=xcb): the main window shown
+// maximised and active with the bill list open, a task bar that talks to
+// the manager, real pointer input through the X server, a private print
+// server, and a watch on the window thread's processor time.
+#pragma once
+
+#include "tests/app/billdocumentsfixture.h"
+#include "tests/platform/printers/cupstestserver.h"
+#include "tests/support/taskbar.h"
+#include "tests/support/windowthreadwatch.h"
+#include "tests/support/xserverinput.h"
+
+#include "report/model/trpresources.h"
+#include "report/preview/reportwindows.h"
+#include "report/preview/trppreviewform.h"
+#include "report/preview/trpprintdialog.h"
+
+#include <QGuiApplication>
+#include <QMenuBar>
+#include <QTimer>
+#include <functional>
+#include <memory>
+
+namespace bralvo::test {
+
+class WindowManagerFixture : public BillDocumentsFixture {
+protected:
+    static void SetUpTestSuite() { s_server = new CupsTestServer; }
+    static void TearDownTestSuite()
+    {
+        delete s_server;
+        s_server = nullptr;
+    }
+    void SetUp() override
+    {
+        ASSERT_EQ(QGuiApplication::platformName(), QStringLiteral("xcb"));
+        ASSERT_TRUE(m_taskbar.error().isEmpty()) << m_taskbar.error().toStdString();
+        ASSERT_FALSE(m_taskbar.windowManagerName().isEmpty()) << "no window manager runs on the display";
+        ASSERT_TRUE(m_input.isOpen()) << "no XTEST on the display";
+        ASSERT_TRUE(s_server->error().isEmpty()) << s_server->error().toStdString();
+        report::installReportWindows();
+        report::installPreviewWindow();
+        report::installPrintDialog();
+        BillDocumentsFixture::SetUp();
+        report::GetResources().LoadFromFile(QStringLiteral(BRALVO_SOURCE_DIR "/app/languages/Bralvo - SK.flng"));
+        m_main->showMaximized();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(m_main.get()));
+        // The manager maps and maximises the window in steps of its own;
+        // the user's first click comes after it has done so.
+        ASSERT_TRUE(waitForState(*m_main, PagerClient::State::Normal));
+        ASSERT_TRUE(QTest::qWaitForWindowActive(m_main.get()));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return m_main->isMaximized(); }, 5000));
+    }
+    void TearDown() override
+    {
+        m_watches.reset();
+        report::GetResources().LoadEnglish();
+        BillDocumentsFixture::TearDown();
+    }
+
+    // Waits until the manager shows the window in that state.
+    bool waitForState(const QWidget &window, PagerClient::State state)
+    {
+        return QTest::qWaitFor([&] { return m_taskbar.state(window.winId()) == state; }, 5000);
+    }
+    // The inner window's name in the main window's title and its controls
+    // in the menu bar, as the maximised inner window puts them there.
+    bool mainShows(const QString &innerName) const
+    {
+        QWidget *corner = m_main->menuBar()->cornerWidget(Qt::TopLeftCorner);
+        return m_main->windowTitle().contains(QLatin1Char('[') + innerName + QLatin1Char(']')) && corner
+               && corner->isVisible();
+    }
+    bool waitUntilMainShows(const QString &innerName) const
+    {
+        return QTest::qWaitFor([&] { return mainShows(innerName); }, 2000);
+    }
+    static QString listName() { return QString::fromUtf8("Správa faktúr"); }
+
+    // The user's hand comes once the manager shows the window active.
+    bool waitUntilActive(const QWidget &window)
+    {
+        const bool active = QTest::qWaitFor(
+            [&] { return m_taskbar.activeWindow() == window.winId() && window.isActiveWindow(); }, 5000);
+        QTest::qWait(200);
+        return active;
+    }
+    // Runs action once on the next shown modal window that `wanted`
+    // accepts. The watch belongs to the test: one left over from a failed
+    // test never runs on the next test's windows.
+    void onModalWindow(std::function<bool(QWidget &)> wanted, std::function<void(QWidget &)> action)
+    {
+        auto *timer = new QTimer(m_watches.get());
+        timer->setInterval(5);
+        QObject::connect(timer, &QTimer::timeout, [timer, wanted, action] {
+            QWidget *modal = QApplication::activeModalWidget();
+            if (!modal || !modal->isVisible() || !wanted(*modal))
+                return;
+            timer->stop();
+            timer->deleteLater();
+            action(*modal);
+        });
+        timer->start();
+    }
+    void onModalNamed(const char *objectName, std::function<void(QWidget &)> action)
+    {
+        const QString wanted = QString::fromLatin1(objectName);
+        onModalWindow([wanted](QWidget &w) { return w.objectName() == wanted; }, std::move(action));
+    }
+
+    std::unique_ptr<QObject> m_watches = std::make_unique<QObject>();
+    TaskBar m_taskbar;
+    XServerInput m_input;
+    WindowThreadWatch m_watch;
+    static CupsTestServer *s_server;
+};
+
+inline CupsTestServer *WindowManagerFixture::s_server = nullptr;
+
+} // namespace bralvo::test

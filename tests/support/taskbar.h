@@ -1,0 +1,34 @@
+// The rest of what a task bar and a desktop pager do, beyond minimising
+// and activating (PagerClient): switching desktops and reading what the
+// window manager announces on the root window, the active window and the
+// stacking order. Window ids are the X windows (QWidget::winId).
+#pragma once
+
+#include "tests/support/pagerclient.h"
+
+#include <cstdint>
+#include <vector>
+
+namespace bralvo::test {
+
+class TaskBar : public PagerClient {
+public:
+    // _NET_CURRENT_DESKTOP and _NET_NUMBER_OF_DESKTOPS; -1 when unset.
+    int currentDesktop() const;
+    int desktopCount() const;
+    // Asks the manager to show that desktop, as a pager's click does.
+    void switchDesktop(int desktop) const;
+
+    // _NET_ACTIVE_WINDOW; 0 when none.
+    std::uint32_t activeWindow() const;
+    // _NET_CLIENT_LIST_STACKING: the managed windows, bottom first.
+    std::vector<std::uint32_t> stacking() const;
+    // window stands above every other window of the list in the stacking
+    // order; false when it is not managed at all.
+    bool above(std::uint32_t window, const std::vector<std::uint32_t> &others) const;
+
+private:
+    std::vector<std::uint32_t> rootCards(const char *name, std::uint32_t type) const;
+};
+
+} // namespace bralvo::test
