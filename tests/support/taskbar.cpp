@@ -46,14 +46,9 @@ std::uint32_t TaskBar::activeWindow() const
     return v.empty() ? 0 : v.front();
 }
 
-std::vector<std::uint32_t> TaskBar::stacking() const
-{
-    return rootCards("_NET_CLIENT_LIST_STACKING", XCB_ATOM_WINDOW);
-}
-
 bool TaskBar::above(std::uint32_t window, const std::vector<std::uint32_t> &others) const
 {
-    const std::vector<std::uint32_t> order = stacking();
+    const QList<std::uint32_t> order = stacking();
     const auto at = std::find(order.begin(), order.end(), window);
     if (at == order.end())
         return false;

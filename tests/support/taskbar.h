@@ -1,7 +1,7 @@
 // The rest of what a task bar and a desktop pager do, beyond minimising
 // and activating (PagerClient): switching desktops and reading what the
-// window manager announces on the root window, the active window and the
-// stacking order. Window ids are the X windows (QWidget::winId).
+// window manager announces on the root window: the desktop and the active
+// window. Window ids are the X windows (QWidget::winId).
 #pragma once
 
 #include "tests/support/pagerclient.h"
@@ -21,8 +21,6 @@ public:
 
     // _NET_ACTIVE_WINDOW; 0 when none.
     std::uint32_t activeWindow() const;
-    // _NET_CLIENT_LIST_STACKING: the managed windows, bottom first.
-    std::vector<std::uint32_t> stacking() const;
     // window stands above every other window of the list in the stacking
     // order; false when it is not managed at all.
     bool above(std::uint32_t window, const std::vector<std::uint32_t> &others) const;
