@@ -1,0 +1,178 @@
+// The bill list and the bill editor driven by real keys and clicks under
+// a real window manager (run through tests/support/xvfb-openbox.sh with
+// QT_QPA_PLATFORM=xcb): keys go where the window manager put the input
+// focus, and a click outside an open list goes through the list's grab,
+// as on a desktop. Every key and click here goes through the X server.
+#include "tests/app/billsfixture.h"
+#include "tests/support/modalhelper.h"
+#include "tests/support/pagerclient.h"
+#include "tests/support/xserverinput.h"
+
+#include "platform/messageboxseam.h"
+#include "platform/widgets/maskeddateedit.h"
+#include "services/qtmessageboxes.h"
+#include "services/windowhelpers.h"
+
+#include <QAbstractItemView>
+#include <QGuiApplication>
+#include <QMessageBox>
+#include <QPlainTextEdit>
+
+#include <X11/keysym.h>
+
+namespace bralvo::test {
+namespace {
+
+class BillEditorInput : public BillsFixture {
+protected:
+    void SetUp() override
+    {
+        ASSERT_EQ(QGuiApplication::platformName(), QStringLiteral("xcb"));
+        ASSERT_TRUE(m_input.isOpen()) << "no XTEST on the display";
+        ASSERT_FALSE(m_pager.windowManagerName().isEmpty()) << "no window manager runs on the display";
+        BillsFixture::SetUp();
+        m_main->showMaximized();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(m_main.get()));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return m_pager.state(m_main->winId()) == PagerClient::State::Normal; },
+                                    5000));
+        ASSERT_TRUE(QTest::qWaitForWindowActive(m_main.get()));
+        // The program's own message boxes: real windows the manager
+        // stacks, focuses and takes away.
+        m_seamBefore = platform::setMessageBoxSeam(&m_realBoxes);
+    }
+    void TearDown() override
+    {
+        platform::setMessageBoxSeam(m_seamBefore);
+        BillsFixture::TearDown();
+    }
+
+    // Runs work in a new bill opened from the list by code (the opening
+    // is not what is tested); what work leaves open closes unsaved.
+    void inNewBill(const std::function<void(app::TfFaktura &)> &work)
+    {
+        app::TfZoznamFaktur &list = openList();
+        bool shown = false;
+        onModal("fFaktura", [&](QWidget &) {
+            app::TfFaktura &bill = editor();
+            shown = becomesActive(bill);
+            if (shown)
+                workOnShownBill(bill, work);
+            if (bill.isVisible()) {
+                bill.setModified(false);
+                bill.reject();
+            }
+        });
+        list.bitPridatFakturuClick();
+        ASSERT_TRUE(shown) << "the new bill never became the active window";
+    }
+
+    // The fields of the window that show the focus colour.
+    static QStringList markedFields(const QWidget &window)
+    {
+        QStringList marked;
+        for (const QWidget *w : window.findChildren<QWidget *>()) {
+            const bool field = qobject_cast<const QLineEdit *>(w) || qobject_cast<const QComboBox *>(w)
+                               || qobject_cast<const QPlainTextEdit *>(w);
+            if (field && w->palette().color(QPalette::Base) == services::MainColor
+                && !qobject_cast<const QComboBox *>(w->parentWidget()))
+                marked << w->objectName();
+        }
+        marked.sort();
+        return marked;
+    }
+    // The named control that holds the window's focus (a combo's or a
+    // date picker's own line edit stands for its control).
+    static QString focusedControl(const QWidget &window)
+    {
+        const QWidget *focused = window.focusWidget();
+        while (focused && focused->objectName().isEmpty())
+            focused = focused->parentWidget();
+        return focused ? focused->objectName() : QString();
+    }
+    // The window has the keyboard. (QWindow::isActive, which
+    // qWaitForWindowActive reads, holds for a dialog as soon as the window
+    // it is transient for is active.)
+    static bool becomesActive(QWidget &window)
+    {
+        return QTest::qWaitFor([&] { return QApplication::activeWindow() == &window; }, 5000);
+    }
+    static QLineEdit &textOf(QWidget &picker) { return *picker.findChild<QLineEdit *>(); }
+
+    XServerInput m_input;
+    PagerClient m_pager;
+    services::QtMessageBoxes m_realBoxes;
+    platform::MessageBoxSeam *m_seamBefore = nullptr;
+};
+
+// Runs action once on the next message box that opens, from inside its
+// event loop; a box the action leaves open is answered No.
+void onMessageBox(std::function<void(QMessageBox &)> action)
+{
+    auto *timer = new QTimer;
+    timer->setInterval(5);
+    QObject::connect(timer, &QTimer::timeout, [timer, action] {
+        auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+        if (!box || !box->isVisible())
+            return;
+        timer->stop();
+        timer->deleteLater();
+        action(*box);
+        if (!QTest::qWaitFor([box] { return !box->isVisible(); }, 3000)) {
+            ADD_FAILURE() << "the box took no answer: " << box->text().toStdString();
+            box->reject();
+        }
+    });
+    timer->start();
+}
+
+// A changed bill closed with Esc and "Áno": the window manager was left
+// with the destroyed question box as its active window and the list took
+// no key until a click. F5, pressed once the manager is done, must open
+// the next bill every time, whether the question was answered with a
+// click or with Enter.
+TEST_F(BillEditorInput, TheListTakesF5AfterAChangedBillIsClosed)
+{
+    openList();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(m_main.get()));
+    const unsigned long mainWindow = m_main->winId();
+    for (int attempt = 1; attempt <= 10; ++attempt) {
+        const bool answerByClick = attempt % 2 == 1;
+        SCOPED_TRACE(QString("attempt %1, answered by %2").arg(attempt).arg(answerByClick ? "a click" : "Enter")
+                         .toStdString());
+        bool opened = false;
+        onModal("fFaktura", [&](QWidget &) {
+            app::TfFaktura &bill = editor();
+            opened = true;
+            EXPECT_TRUE(becomesActive(bill));
+            m_input.type("7");
+            EXPECT_TRUE(QTest::qWaitFor([&] { return bill.isModified(); }, 3000)) << "the typed key never came";
+            bool asked = false;
+            onMessageBox([&](QMessageBox &box) {
+                asked = true;
+                EXPECT_TRUE(becomesActive(box));
+                if (answerByClick)
+                    m_input.click(*box.button(QMessageBox::Yes));
+                else
+                    m_input.key(XK_Return);
+            });
+            m_input.key(XK_Escape);
+            EXPECT_TRUE(QTest::qWaitFor([&] { return !bill.isVisible(); }, 5000)) << "Esc and the answer kept the bill";
+            EXPECT_TRUE(asked);
+            if (bill.isVisible()) {
+                bill.setModified(false);
+                bill.reject();
+            }
+        });
+        // The user's hand moves on to F5 once the boxes are gone.
+        EXPECT_TRUE(QTest::qWaitFor(
+            [&] { return m_input.activeWindow() == mainWindow && m_input.inputFocus() == mainWindow; }, 2000))
+            << "the window manager names 0x" << std::hex << m_input.activeWindow() << " active, the keys go to 0x"
+            << m_input.inputFocus() << ", not to the main window 0x" << mainWindow;
+        m_input.key(XK_F5);
+        // A bill F5 did not open leaves its handler waiting: no further try.
+        ASSERT_TRUE(QTest::qWaitFor([&] { return opened; }, 3000)) << "F5 opened no bill";
+    }
+}
+
+} // namespace
+} // namespace bralvo::test
