@@ -408,8 +408,13 @@ void TfFaktura::connectHandlers()
     connect(cbOdberatel, &QComboBox::activated, this, [this] { RunGuarded([this] { cbOdberatelClick(); }); });
     // cbCudziaMenaIsoClick: a code chosen from the list offers its rate.
     connect(cbCudziaMenaIso, &QComboBox::activated, this, [this] { RunGuarded([this] { bitKurzClick(); }); });
-    connect(static_cast<platform::CloseUpComboBox *>(cbOdberatel), &platform::CloseUpComboBox::closeUp, this,
-            [this] { eInternaPoznamka->setFocus(); });
+    // A customer chosen, or the list closed by key, moves on to the note; a
+    // click into another field while the list was open goes to that field.
+    auto *customers = static_cast<platform::CloseUpComboBox *>(cbOdberatel);
+    connect(customers, &platform::CloseUpComboBox::closeUp, this, [this, customers] {
+        if (!customers->closedByClickOutside())
+            eInternaPoznamka->setFocus();
+    });
     connect(sgPolozky, &platform::StringGrid::cellDoubleClicked, this, [this] { RunGuarded([this] { sgPolozkyDblClick(); }); });
     const auto onToggle = [this](QCheckBox *box, void (TfFaktura::*handler)()) {
         connect(box, &QCheckBox::toggled, this, [this, handler] {

@@ -4,7 +4,7 @@
 // focus, and a click outside an open list goes through the list's grab,
 // as on a desktop. Every key and click here goes through the X server.
 #include "tests/app/billsfixture.h"
-#include "tests/support/modalhelper.h"
+#include "tests/support/dateclicks.h"
 #include "tests/support/pagerclient.h"
 #include "tests/support/xserverinput.h"
 
@@ -14,6 +14,7 @@
 #include "services/windowhelpers.h"
 
 #include <QAbstractItemView>
+#include <QDateEdit>
 #include <QGuiApplication>
 #include <QMessageBox>
 #include <QPlainTextEdit>
@@ -96,7 +97,16 @@ protected:
     {
         return QTest::qWaitFor([&] { return QApplication::activeWindow() == &window; }, 5000);
     }
-    static QLineEdit &textOf(QWidget &picker) { return *picker.findChild<QLineEdit *>(); }
+    // The text of a field: the field itself, or a date picker's own line.
+    static QLineEdit &textOf(QWidget &field)
+    {
+        if (auto *edit = qobject_cast<QLineEdit *>(&field))
+            return *edit;
+        auto *edit = field.findChild<QLineEdit *>();
+        if (!edit)
+            throw std::runtime_error("no text in " + field.objectName().toStdString());
+        return *edit;
+    }
 
     XServerInput m_input;
     PagerClient m_pager;
@@ -124,6 +134,26 @@ void onMessageBox(std::function<void(QMessageBox &)> action)
     });
     timer->start();
 }
+
+// While it lives, a message box that comes up fails the test and is
+// answered No (nobody else would answer it).
+class NoBoxExpected {
+public:
+    NoBoxExpected()
+    {
+        m_timer.setInterval(5);
+        QObject::connect(&m_timer, &QTimer::timeout, [] {
+            if (auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget())) {
+                ADD_FAILURE() << "a box came up: " << box->text().toStdString();
+                box->reject();
+            }
+        });
+        m_timer.start();
+    }
+
+private:
+    QTimer m_timer;
+};
 
 // A changed bill closed with Esc and "Áno": the window manager was left
 // with the destroyed question box as its active window and the list took
@@ -172,6 +202,83 @@ TEST_F(BillEditorInput, TheListTakesF5AfterAChangedBillIsClosed)
         // A bill F5 did not open leaves its handler waiting: no further try.
         ASSERT_TRUE(QTest::qWaitFor([&] { return opened; }, 3000)) << "F5 opened no bill";
     }
+}
+
+// Enter in "Dátum platby" drops the customer list down; a click into
+// "Dátum vystavenia" only closed the list and sent the focus to
+// "Interná poznámka", where the date typed next landed. The click puts
+// the focus where it went.
+TEST_F(BillEditorInput, AClickBesideTheOpenCustomerListGoesToTheFieldClicked)
+{
+    inNewBill([&](app::TfFaktura &bill) {
+        m_input.click(textOf(*bill.eDatumPlatby));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return bill.eDatumPlatby->hasFocus(); }, 3000));
+        m_input.key(XK_Return);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return bill.cbOdberatel->view()->isVisible(); }, 3000))
+            << "Enter opened no customer list";
+        m_input.click(textOf(*bill.eDatumVystavenia));
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !bill.cbOdberatel->view()->isVisible(); }, 3000));
+        EXPECT_TRUE(QTest::qWaitFor([&] { return focusedControl(bill) == "eDatumVystavenia"; }, 3000))
+            << "the focus is in " << focusedControl(bill).toStdString();
+        m_input.type("7.1.2027");
+        m_input.key(XK_Tab);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return bill.eDatumVystavenia->date() == QDate(2027, 1, 7); }, 3000))
+            << bill.eDatumVystavenia->date().toString("dd.MM.yyyy").toStdString();
+        EXPECT_EQ(bill.eInternaPoznamka->text(), QString());
+
+        // A customer taken from the list with Enter still moves on to the note.
+        m_input.click(textOf(*bill.eDatumPlatby));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return bill.eDatumPlatby->hasFocus(); }, 3000));
+        m_input.key(XK_Return);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return bill.cbOdberatel->view()->isVisible(); }, 3000));
+        m_input.key(XK_Return);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return focusedControl(bill) == "eInternaPoznamka"; }, 3000))
+            << "the focus is in " << focusedControl(bill).toStdString();
+        EXPECT_TRUE(bill.mOdberatel->toPlainText().contains(QString::fromUtf8("O'Neil s.r.o.")))
+            << bill.mOdberatel->toPlainText().toStdString();
+    });
+}
+
+// A point of the field whose click puts the caret one digit into the
+// section, in screen coordinates.
+QPoint pointInSection(QLineEdit &edit, DateSection section)
+{
+    const int wanted = int(section) + 1;
+    const int y = edit.height() / 2;
+    int first = -1, last = -1;
+    for (int x = 0; x < edit.width(); ++x) {
+        if (edit.cursorPositionAt(QPoint(x, y)) == wanted) {
+            if (first < 0)
+                first = x;
+            last = x;
+        }
+    }
+    return edit.mapToGlobal(QPoint((first + last) / 2, y));
+}
+
+// One Tab leaves a date picker whatever was typed into it: a whole date
+// typed with one-digit day or month ("15.3.2026") left the caret in the
+// month, and Tab went on to the month and the year first.
+TEST_F(BillEditorInput, OneTabLeavesADatePicker)
+{
+    const char *const typings[] = {"15.3.2026", "15. 3. 2026", "15.03.26", "15032026", ""};
+    const NoBoxExpected noBox;
+    inNewBill([&](app::TfFaktura &bill) {
+        for (DateSection section : {DateSection::Day, DateSection::Month, DateSection::Year}) {
+            for (const char *typed : typings) {
+                SCOPED_TRACE(std::string(sectionName(section)) + ", typed \"" + typed + "\"");
+                bill.eDatumVystavenia->setDate(QDate(2026, 1, 2));
+                m_input.click(pointInSection(textOf(*bill.eDatumVystavenia), section));
+                ASSERT_TRUE(QTest::qWaitFor([&] { return focusedControl(bill) == "eDatumVystavenia"; }, 3000));
+                m_input.type(QString::fromLatin1(typed));
+                m_input.key(XK_Tab);
+                EXPECT_TRUE(QTest::qWaitFor([&] { return focusedControl(bill) == "eDatumSplatnosti"; }, 3000))
+                    << "the focus is in " << focusedControl(bill).toStdString();
+                if (*typed)
+                    EXPECT_EQ(bill.eDatumVystavenia->date(), QDate(2026, 3, 15));
+            }
+        }
+    });
 }
 
 } // namespace
