@@ -90,6 +90,24 @@ protected:
             focused = focused->parentWidget();
         return focused ? focused->objectName() : QString();
     }
+    // Waits until the focus colour stands on the focused field alone (on
+    // nothing when the focus is on a control that takes no colour).
+    static bool markFollowsFocus(const QWidget &window, QString *marked)
+    {
+        const auto follows = [&] {
+            const QWidget *focused = window.focusWidget();
+            if (focused && qobject_cast<const QComboBox *>(focused->parentWidget()))
+                focused = focused->parentWidget();
+            const bool coloured = focused && (qobject_cast<const QLineEdit *>(focused)
+                                              || qobject_cast<const QComboBox *>(focused)
+                                              || qobject_cast<const QPlainTextEdit *>(focused));
+            const QStringList expected = coloured ? QStringList{focused->objectName()} : QStringList();
+            *marked = markedFields(window).join(", ") + " marked, the focus in " + focusedControl(window);
+            return markedFields(window) == expected;
+        };
+        return QTest::qWaitFor(follows, 2000);
+    }
+
     // The window has the keyboard. (QWindow::isActive, which
     // qWaitForWindowActive reads, holds for a dialog as soon as the window
     // it is transient for is active.)
@@ -278,6 +296,54 @@ TEST_F(BillEditorInput, OneTabLeavesADatePicker)
                     EXPECT_EQ(bill.eDatumVystavenia->date(), QDate(2026, 3, 15));
             }
         }
+    });
+}
+
+// The light-blue focus colour stayed on fields the focus had left: on
+// "Číslo objednávky" after the item picker, on a refused delivery date
+// (even in the next new bill), on "Oprávnenie" and "Interná poznámka".
+TEST_F(BillEditorInput, TheFocusColourFollowsTheFocus)
+{
+    QString marked;
+    inNewBill([&](app::TfFaktura &bill) {
+        EXPECT_TRUE(markFollowsFocus(bill, &marked)) << "opened: " << marked.toStdString();
+        // The item picker, opened with F5 and left without a line.
+        bool picked = false;
+        onModal("fVyber", [&](QWidget &window) {
+            picked = true;
+            workInShownPicker(window, [](app::TfVyber &p) { p.reject(); });
+        });
+        m_input.key(XK_F5);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return picked; }, 3000)) << "F5 opened no item picker";
+        EXPECT_TRUE(markFollowsFocus(bill, &marked)) << "after the picker: " << marked.toStdString();
+        for (QWidget *field : std::initializer_list<QWidget *>{bill.eOpravnenie, bill.eInternaPoznamka,
+                                                                bill.eCisloObjednavky}) {
+            m_input.click(textOf(*field));
+            EXPECT_TRUE(markFollowsFocus(bill, &marked)) << "clicked " << field->objectName().toStdString() << ": "
+                                                         << marked.toStdString();
+            m_input.key(XK_Tab);
+            EXPECT_TRUE(markFollowsFocus(bill, &marked)) << "Tab from " << field->objectName().toStdString() << ": "
+                                                         << marked.toStdString();
+        }
+        // A delivery date too long for its field is refused on leaving.
+        bool refused = false;
+        onMessageBox([&](QMessageBox &box) {
+            refused = true;
+            EXPECT_TRUE(becomesActive(box));
+            m_input.key(XK_Return);
+        });
+        m_input.click(textOf(*bill.eDatumDodania));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return bill.eDatumDodania->hasFocus(); }, 3000));
+        m_input.type("31.12.20245");
+        m_input.key(XK_Tab);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return refused; }, 3000)) << "the date was not refused";
+        EXPECT_TRUE(becomesActive(bill));
+        EXPECT_TRUE(markFollowsFocus(bill, &marked)) << "refused: " << marked.toStdString();
+        m_input.click(textOf(*bill.eOpravnenie));
+        EXPECT_TRUE(markFollowsFocus(bill, &marked)) << "after the refusal: " << marked.toStdString();
+    });
+    inNewBill([&](app::TfFaktura &bill) {
+        EXPECT_TRUE(markFollowsFocus(bill, &marked)) << "the next bill: " << marked.toStdString();
     });
 }
 
