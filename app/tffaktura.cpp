@@ -227,7 +227,14 @@ TfFaktura::TfFaktura(TfMain &main) : QDialog(&main), m_main(main)
     // After KeyPreview: the window's own keys come first.
     for (QWidget *control : findChildren<QWidget *>())
         control->installEventFilter(this);
-    connect(qApp, &QApplication::focusChanged, this, [this] { followFocusMark(); });
+    m_focusFollower = connect(qApp, &QApplication::focusChanged, this, [this] { followFocusMark(); });
+}
+
+TfFaktura::~TfFaktura()
+{
+    // The fields go after this object's own members: their focus leaving
+    // must not reach followFocusMark.
+    disconnect(m_focusFollower);
 }
 
 void TfFaktura::followFocusMark()

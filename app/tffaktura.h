@@ -67,6 +67,7 @@ QString DateRefusalText(const QString &text, const QString &field);
 class TfFaktura : public QDialog, private db::BillSaveUi, private db::BillLinesGridSetup {
 public:
     explicit TfFaktura(TfMain &main);
+    ~TfFaktura() override;
 
     void setPicker(TfVyber *picker) { m_picker = picker; }
     void setSimpleLineWindow(TfSimplePolozka *window) { m_simpleLine = window; }
@@ -301,6 +302,7 @@ private:
     // and on no other, however the focus got there or left.
     void followFocusMark();
     QPointer<QWidget> m_focusMarked;
+    QMetaObject::Connection m_focusFollower;
     bool m_filling = false;  // the opener fills the fields: no handler marks
     bool m_vatRateWarningShown = false;
     bool m_settling = false;  // the opening's settling step replays the currency boxes

@@ -56,12 +56,7 @@ protected:
         onModal("fFaktura", [&](QWidget &) {
             app::TfFaktura &bill = editor();
             shown = becomesActive(bill);
-            if (shown)
-                workOnShownBill(bill, work);
-            if (bill.isVisible()) {
-                bill.setModified(false);
-                bill.reject();
-            }
+            workOnShownBill(bill, shown ? work : [](app::TfFaktura &) {});
         });
         list.bitPridatFakturuClick();
         ASSERT_TRUE(shown) << "the new bill never became the active window";
