@@ -45,6 +45,8 @@
 #include "services/uitexts.h"
 #include "services/windowhelpers.h"
 
+#include <QAbstractSpinBox>
+#include <QApplication>
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
@@ -225,6 +227,32 @@ TfFaktura::TfFaktura(TfMain &main) : QDialog(&main), m_main(main)
     // After KeyPreview: the window's own keys come first.
     for (QWidget *control : findChildren<QWidget *>())
         control->installEventFilter(this);
+    m_focusFollower = connect(qApp, &QApplication::focusChanged, this, [this] { followFocusMark(); });
+}
+
+TfFaktura::~TfFaktura()
+{
+    // The fields go after this object's own members: their focus leaving
+    // must not reach followFocusMark.
+    disconnect(m_focusFollower);
+}
+
+void TfFaktura::followFocusMark()
+{
+    // A window's focus stays on its control while a message box or a
+    // picker is up: the mark stays with it, and goes once the window closes.
+    QWidget *focused = isVisible() ? focusWidget() : nullptr;
+    // An editable combo box's or a date picker's own line stands for it.
+    if (focused && (qobject_cast<QComboBox *>(focused->parentWidget())
+                    || qobject_cast<QAbstractSpinBox *>(focused->parentWidget())))
+        focused = focused->parentWidget();
+    if (focused == m_focusMarked)
+        return;
+    if (m_focusMarked)
+        services::RestoreColorOnExit(*m_focusMarked, kColorSlot);
+    m_focusMarked = focused;
+    if (focused)
+        services::HighlightOnEnter(*focused, 1, kColorSlot);
 }
 
 void TfFaktura::buildHeader()
@@ -408,8 +436,13 @@ void TfFaktura::connectHandlers()
     connect(cbOdberatel, &QComboBox::activated, this, [this] { RunGuarded([this] { cbOdberatelClick(); }); });
     // cbCudziaMenaIsoClick: a code chosen from the list offers its rate.
     connect(cbCudziaMenaIso, &QComboBox::activated, this, [this] { RunGuarded([this] { bitKurzClick(); }); });
-    connect(static_cast<platform::CloseUpComboBox *>(cbOdberatel), &platform::CloseUpComboBox::closeUp, this,
-            [this] { eInternaPoznamka->setFocus(); });
+    // A customer chosen, or the list closed by key, moves on to the note; a
+    // click into another field while the list was open goes to that field.
+    auto *customers = static_cast<platform::CloseUpComboBox *>(cbOdberatel);
+    connect(customers, &platform::CloseUpComboBox::closeUp, this, [this, customers] {
+        if (!customers->closedByClickOutside())
+            eInternaPoznamka->setFocus();
+    });
     connect(sgPolozky, &platform::StringGrid::cellDoubleClicked, this, [this] { RunGuarded([this] { sgPolozkyDblClick(); }); });
     const auto onToggle = [this](QCheckBox *box, void (TfFaktura::*handler)()) {
         connect(box, &QCheckBox::toggled, this, [this, handler] {
@@ -456,7 +489,6 @@ bool TfFaktura::eventFilter(QObject *watched, QEvent *event)
 {
     auto *control = qobject_cast<QWidget *>(watched);
     if (control && event->type() == QEvent::FocusIn && IsOwnFocusMove(*event)) {
-        services::HighlightOnEnter(*control, 1, kColorSlot);
         if (control == cbOdberatel)
             RunGuarded([this] { cbOdberatelEnter(); });
         else if (control == cbPoznamka)
@@ -471,7 +503,6 @@ bool TfFaktura::eventFilter(QObject *watched, QEvent *event)
     } else if (control == Label12 && (event->type() == QEvent::Enter || event->type() == QEvent::Leave)) {
         setUnderline(*Label12, event->type() == QEvent::Leave);
     } else if (control && event->type() == QEvent::FocusOut && IsOwnFocusMove(*event)) {
-        services::RestoreColorOnExit(*control, kColorSlot);
         RunGuarded([this, control] { commitField(control); });
     } else if (control && control != sgPolozky && event->type() == QEvent::KeyPress) {
         const auto &key = static_cast<const QKeyEvent &>(*event);
@@ -781,6 +812,10 @@ void TfFaktura::reject()
 
 void TfFaktura::FormClose()
 {
+    // The next bill starts without the colour of this one's last field.
+    if (m_focusMarked)
+        services::RestoreColorOnExit(*m_focusMarked, kColorSlot);
+    m_focusMarked = nullptr;
     pMena->hide();
     chbJeHlavnaCudziaMena->setEnabled(false);
     db::BillEditorOpen = false;

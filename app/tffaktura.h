@@ -17,6 +17,7 @@
 #include "db/billloading.h"
 
 #include <QDialog>
+#include <QPointer>
 #include <functional>
 
 class QCheckBox;
@@ -66,6 +67,7 @@ QString DateRefusalText(const QString &text, const QString &field);
 class TfFaktura : public QDialog, private db::BillSaveUi, private db::BillLinesGridSetup {
 public:
     explicit TfFaktura(TfMain &main);
+    ~TfFaktura() override;
 
     void setPicker(TfVyber *picker) { m_picker = picker; }
     void setSimpleLineWindow(TfSimplePolozka *window) { m_simpleLine = window; }
@@ -296,6 +298,11 @@ private:
     QString m_mainCurrency;
     BillLines m_lines;
     bool m_modified = false;
+    // The focus colour stands on the control that holds the window's focus
+    // and on no other, however the focus got there or left.
+    void followFocusMark();
+    QPointer<QWidget> m_focusMarked;
+    QMetaObject::Connection m_focusFollower;
     bool m_filling = false;  // the opener fills the fields: no handler marks
     bool m_vatRateWarningShown = false;
     bool m_settling = false;  // the opening's settling step replays the currency boxes

@@ -23,6 +23,7 @@
 #include "db/schema.h"
 #include "platform/formatstring.h"
 #include "platform/regionalsettings.h"
+#include "platform/widgets/modalclosing.h"
 #include "platform/widgets/windowowner.h"
 #include "services/leftovers.h"
 #include "services/ownfiles.h"
@@ -94,6 +95,8 @@ TfMain::TfMain(QStringList arguments, QWidget *parent)
     connectMenu();
     // Modal windows go down and come back with the window they belong to.
     new platform::ModalWindowKeeper(*this);
+    // The keyboard goes back to where the user was when one closes.
+    new platform::ModalClosingActivation(*this);
     FormCreate();
 }
 

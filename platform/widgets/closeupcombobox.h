@@ -1,8 +1,17 @@
 // A combo box that says when its list closes, whether or not the choice
 // changed. Choosing by code never fires `activated`, only the user does.
+//
+// A press of the mouse outside the open list closes it and goes on to the
+// control under the pointer, which takes the focus as a click gives it:
+// on X11 the list holds the pointer while it is open, and the press that
+// closed it reached nothing else, so a click into another field only
+// closed the list.
 #pragma once
 
 #include <QComboBox>
+#include <QPoint>
+
+class QMouseEvent;
 
 namespace bralvo::platform {
 
@@ -11,11 +20,27 @@ class CloseUpComboBox : public QComboBox {
 public:
     using QComboBox::QComboBox;
 
+    void showPopup() override;
     void hidePopup() override;
+
+    // While closeUp is being announced: the list closes because the mouse
+    // was pressed outside it, and the press goes on to the control there
+    // (which takes the focus) once closeUp has been handled.
+    bool closedByClickOutside() const { return m_pressOutside; }
 
 signals:
     // Fires after the drop-down list has closed.
     void closeUp();
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    void passOnPress();
+
+    bool m_pressOutside = false;
+    QPoint m_pressAt;  // global
+    Qt::MouseButton m_pressButton = Qt::NoButton;
 };
 
 } // namespace bralvo::platform

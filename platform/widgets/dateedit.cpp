@@ -148,6 +148,12 @@ void DateEdit::mousePressEvent(QMouseEvent *event)
     QDateEdit::mousePressEvent(event);
 }
 
+bool DateEdit::focusNextPrevChild(bool next)
+{
+    // The sections are reached by a click or the arrow keys; Tab moves on.
+    return QWidget::focusNextPrevChild(next);
+}
+
 // A click into the text selects the section under it: what is typed next
 // replaces that section, not the digits around the caret.
 bool DateEdit::eventFilter(QObject *watched, QEvent *event)

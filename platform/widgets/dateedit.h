@@ -4,8 +4,9 @@
 // the digits that follow. The typed date is taken only when the typing
 // ends (focus leaves, Enter, Tab, a shortcut, another key, a click), never
 // while keys are still coming, so dateChanged fires for taken dates alone.
-// A typed date that does not exist, or lies outside the field's range, is
-// refused: the field shows its date as before and typedDateRefused or
+// Tab leaves the field, whatever was typed and wherever the caret stands
+// (Qt's date edit would step through its sections first). A typed date
+// that does not exist, or lies outside the field's range, is refused: the field shows its date as before and typedDateRefused or
 // typedDateOutOfRange lets the window say so; no other day is ever made of
 // it.
 #pragma once
@@ -39,6 +40,7 @@ protected:
     void keyPressEvent(QKeyEvent *event) override;
     void focusOutEvent(QFocusEvent *event) override;
     void mousePressEvent(QMouseEvent *event) override;
+    bool focusNextPrevChild(bool next) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
     // While typing, the text is the typing's own: neither read nor
     // "corrected" (Qt would make 28.02 of a typed 31.02).

@@ -169,6 +169,8 @@ TEST_F(PrintedBill, ABillWithoutVatPrintsNoRateOnItsLines)
     job.replace(QByteArray("\x1b" "E"), "").replace(QByteArray("\x1b" "F"), "");
     const QString cells = QStringDecoder("IBM852")(job);
     const QRegularExpression rate(QStringLiteral("\\b(10|19)%"));
+    // "0%" standing alone, not the end of "10%".
+    const QRegularExpression zeroRate(QStringLiteral("(^|[^0-9,])0%"));
     for (const auto &[what, text] : {std::pair{"page bill", page}, std::pair{"dot-matrix bill", cells}}) {
         SCOPED_TRACE(what);
         int lines = 0;
@@ -178,7 +180,7 @@ TEST_F(PrintedBill, ABillWithoutVatPrintsNoRateOnItsLines)
                 continue;
             ++lines;
             EXPECT_FALSE(row.contains(rate)) << row.toStdString();
-            EXPECT_TRUE(row.contains(QStringLiteral("0%"))) << row.toStdString();
+            EXPECT_TRUE(row.contains(zeroRate)) << row.toStdString();
         }
         EXPECT_EQ(lines, 3) << text.toStdString();
         EXPECT_FALSE(text.contains(rate)) << text.toStdString();

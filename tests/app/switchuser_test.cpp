@@ -10,6 +10,8 @@
 #include "tests/support/modalhelper.h"
 #include "tests/support/xserverinput.h"
 
+#include <X11/keysym.h>
+
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
@@ -101,7 +103,7 @@ protected:
 // window manager closes the window.
 TEST_F(SwitchUserOnADisplay, EscAndTheManagersCloseKeepTheUserAtWork)
 {
-    EXPECT_TRUE(switchUserAndLeave([this](QWidget &) { m_input.pressKey("Escape"); }));
+    EXPECT_TRUE(switchUserAndLeave([this](QWidget &) { m_input.key(XK_Escape); }));
     expectRunningOnAsJozef();
     EXPECT_TRUE(switchUserAndLeave([this](QWidget &login) { m_input.askToClose(login); }));
     expectRunningOnAsJozef();

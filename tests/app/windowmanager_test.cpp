@@ -3,6 +3,7 @@
 // bar does to its windows goes through the manager, as on a desktop.
 #include "tests/app/billdocumentsfixture.h"
 #include "tests/support/pagerclient.h"
+#include "tests/support/xserverinput.h"
 
 #include "report/model/trpresources.h"
 #include "report/preview/reportwindows.h"
@@ -72,7 +73,7 @@ TEST_F(UnderWindowManager, ProgramMinimisedFromThePreviewComesBackWithIt)
     app::TfZoznamFaktur &list = openList();
     ASSERT_TRUE(waitUntilMainShowsTheList()) << m_main->windowTitle().toStdString();
 
-    bool previewShown = false, previewBack = false;
+    bool previewShown = false, previewBack = false, previewClosed = false, billOpened = false;
     onModal("TrpPreviewForm", [&](QWidget &preview) {
         previewShown = QTest::qWaitForWindowExposed(&preview);
         EXPECT_EQ(m_pager.transientFor(preview.winId()), m_main->winId());
@@ -86,29 +87,35 @@ TEST_F(UnderWindowManager, ProgramMinimisedFromThePreviewComesBackWithIt)
                       && QTest::qWaitFor([&] { return m_pager.viewable(preview.winId()) && preview.isActiveWindow(); },
                                          5000);
         EXPECT_TRUE(waitUntilMainShowsTheList()) << m_main->windowTitle().toStdString();
-        // The user closes it; a preview left hidden is closed all the same.
-        if (previewBack)
-            QTest::mouseClick(static_cast<report::TrpPreviewForm &>(preview).CancelB, Qt::LeftButton);
+
+        // The program answers again: the user closes the preview and opens
+        // a new bill from the list, with real clicks, which reach their
+        // buttons only when the preview came back (a preview left hidden
+        // still holds the program).
+        XServerInput input;
+        // The manager stacks the windows it brought back in steps of its own.
+        QTest::qWait(200);
+        input.click(*static_cast<report::TrpPreviewForm &>(preview).CancelB);
+        previewClosed = QTest::qWaitFor([&] { return !preview.isVisible(); }, 2000);
+        onModal("fFaktura", [&](QWidget &bill) {
+            billOpened = true;
+            // The editor too goes down and comes back with the main window.
+            EXPECT_EQ(m_pager.transientFor(bill.winId()), m_main->winId());
+            editor().setModified(false);
+            editor().reject();
+        });
+        EXPECT_TRUE(list.bitPridatFakturu->text().startsWith(QString::fromUtf8("Vytvoriť novú faktúru")));
+        input.click(*list.bitPridatFakturu);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return billOpened; }, 2000)) << "the list's button took no click";
+        // A preview left hidden is closed all the same.
         if (preview.isVisible())
             preview.close();
     });
     list.bitTlacitZoznamFaktur->click();
     ASSERT_TRUE(previewShown);
     EXPECT_TRUE(previewBack) << "the preview stayed minimised";
+    EXPECT_TRUE(previewClosed) << "the preview took no click";
     EXPECT_TRUE(waitUntilMainShowsTheList()) << m_main->windowTitle().toStdString();
-
-    // The program answers again: the list's button opens a new bill.
-    bool billOpened = false;
-    onModal("fFaktura", [&](QWidget &bill) {
-        billOpened = true;
-        // The editor too goes down and comes back with the main window.
-        EXPECT_EQ(m_pager.transientFor(bill.winId()), m_main->winId());
-        editor().setModified(false);
-        editor().reject();
-    });
-    ASSERT_TRUE(list.bitPridatFakturu->text().startsWith(QString::fromUtf8("Vytvoriť novú faktúru")));
-    QTest::mouseClick(list.bitPridatFakturu, Qt::LeftButton);
-    EXPECT_TRUE(QTest::qWaitFor([&] { return billOpened; }, 2000));
 }
 
 // The program minimises its main window itself (as before the backup at

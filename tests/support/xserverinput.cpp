@@ -1,10 +1,13 @@
-// Real pointer input through XTEST.
+// Real pointer and key input through XTEST.
 #include "tests/support/xserverinput.h"
 
 #include <QWidget>
 
+#include <X11/XKBlib.h>
+#include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/extensions/XTest.h>
+#include <X11/keysym.h>
 
 namespace bralvo::test {
 
@@ -53,14 +56,60 @@ void XServerInput::askToClose(const QWidget &window)
     XSync(m_display, False);
 }
 
-void XServerInput::pressKey(const char *keyName)
+void XServerInput::key(unsigned long keySymbol)
 {
     if (!isOpen())
         return;
-    const KeyCode code = XKeysymToKeycode(m_display, XStringToKeysym(keyName));
+    const KeyCode code = XKeysymToKeycode(m_display, keySymbol);
+    if (code == 0)
+        return;
+    // The symbol on the key's second level needs Shift ("A", ":").
+    const bool shifted = XkbKeycodeToKeysym(m_display, code, 0, 0) != keySymbol
+                         && XkbKeycodeToKeysym(m_display, code, 0, 1) == keySymbol;
+    const KeyCode shift = XKeysymToKeycode(m_display, XK_Shift_L);
+    if (shifted)
+        XTestFakeKeyEvent(m_display, shift, True, CurrentTime);
     XTestFakeKeyEvent(m_display, code, True, CurrentTime);
     XTestFakeKeyEvent(m_display, code, False, CurrentTime);
+    if (shifted)
+        XTestFakeKeyEvent(m_display, shift, False, CurrentTime);
     XSync(m_display, False);
+}
+
+void XServerInput::type(const QString &text)
+{
+    // Latin-1 characters are their own key symbols.
+    for (const QChar c : text)
+        key(static_cast<unsigned long>(c.unicode()));
+}
+
+unsigned long XServerInput::activeWindow() const
+{
+    if (!m_display)
+        return 0;
+    Atom type = None;
+    int format = 0;
+    unsigned long count = 0, after = 0;
+    unsigned char *data = nullptr;
+    unsigned long active = 0;
+    if (XGetWindowProperty(m_display, DefaultRootWindow(m_display), XInternAtom(m_display, "_NET_ACTIVE_WINDOW", False),
+                           0, 1, False, XA_WINDOW, &type, &format, &count, &after, &data) == Success
+        && data && count == 1 && format == 32)
+        active = *reinterpret_cast<const unsigned long *>(data);
+    if (data)
+        XFree(data);
+    return active;
+}
+
+unsigned long XServerInput::inputFocus() const
+{
+    if (!m_display)
+        return 0;
+    Window focus = None;
+    int revertTo = 0;
+    XGetInputFocus(m_display, &focus, &revertTo);
+    // PointerRoot (1): keys go to whatever lies under the pointer.
+    return focus == PointerRoot ? 0 : focus;
 }
 
 void XServerInput::click(const QWidget &widget)

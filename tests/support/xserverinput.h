@@ -1,12 +1,15 @@
-// Clicks sent through the X server itself (its XTEST extension), as a
-// user's mouse makes them: they reach the program over its window-system
-// connection and are read, queued and held back as real input is. QTest's
-// events are handed to Qt directly and never wait in that queue, so they
-// cannot show what happens to input that arrives while the program waits.
+// Clicks and keys sent through the X server itself (its XTEST extension),
+// as a user's mouse and keyboard make them: they reach the program over
+// its window-system connection and are read, queued and held back as real
+// input is, and keys go to the window the window manager gave the input
+// focus. QTest's events are handed to Qt directly and never wait in that
+// queue, so they cannot show what happens to input that arrives while the
+// program waits, nor where the keyboard really goes.
 // Needs the xcb platform on the display named in DISPLAY.
 #pragma once
 
 #include <QPoint>
+#include <QString>
 
 class QWidget;
 struct _XDisplay;
@@ -33,9 +36,18 @@ public:
     // Asks the window to close as a window manager does for its title
     // bar's close button (WM_DELETE_WINDOW).
     void askToClose(const QWidget &window);
-    // Presses and releases the key of that X key name ("Escape",
-    // "Return") as a keyboard does; it goes to the window with the focus.
-    void pressKey(const char *keyName);
+    // Presses and releases the key that gives the X key symbol (XK_F5,
+    // XK_Escape, XK_Tab ...), Shift held when the symbol needs it; returns
+    // once the server has taken the key.
+    void key(unsigned long keySymbol);
+    // Types the text key by key (Latin-1 characters), as key() does.
+    void type(const QString &text);
+
+    // The window the window manager names active (_NET_ACTIVE_WINDOW on
+    // the root window) and the window that has the X input focus, where
+    // keys go; 0 when none.
+    unsigned long activeWindow() const;
+    unsigned long inputFocus() const;
 
 private:
     _XDisplay *m_display = nullptr;
