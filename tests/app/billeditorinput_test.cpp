@@ -254,19 +254,9 @@ TEST_F(BillEditorInput, AClickBesideTheOpenCustomerListGoesToTheFieldClicked)
 
 // A point of the field whose click puts the caret one digit into the
 // section, in screen coordinates.
-QPoint pointInSection(QLineEdit &edit, DateSection section)
+QPoint screenPointInSection(QLineEdit &edit, DateSection section)
 {
-    const int wanted = int(section) + 1;
-    const int y = edit.height() / 2;
-    int first = -1, last = -1;
-    for (int x = 0; x < edit.width(); ++x) {
-        if (edit.cursorPositionAt(QPoint(x, y)) == wanted) {
-            if (first < 0)
-                first = x;
-            last = x;
-        }
-    }
-    return edit.mapToGlobal(QPoint((first + last) / 2, y));
+    return edit.mapToGlobal(pointInSection(edit, section));
 }
 
 // One Tab leaves a date picker whatever was typed into it: a whole date
@@ -281,7 +271,7 @@ TEST_F(BillEditorInput, OneTabLeavesADatePicker)
             for (const char *typed : typings) {
                 SCOPED_TRACE(std::string(sectionName(section)) + ", typed \"" + typed + "\"");
                 bill.eDatumVystavenia->setDate(QDate(2026, 1, 2));
-                m_input.click(pointInSection(textOf(*bill.eDatumVystavenia), section));
+                m_input.click(screenPointInSection(textOf(*bill.eDatumVystavenia), section));
                 ASSERT_TRUE(QTest::qWaitFor([&] { return focusedControl(bill) == "eDatumVystavenia"; }, 3000));
                 m_input.type(QString::fromLatin1(typed));
                 m_input.key(XK_Tab);

@@ -1,9 +1,7 @@
 // The program under a real window manager (run through
 // tests/support/xvfb-openbox.sh with QT_QPA_PLATFORM=xcb): what a task
 // bar does to its windows goes through the manager, as on a desktop.
-#include "tests/app/billdocumentsfixture.h"
-#include "tests/support/pagerclient.h"
-#include "tests/support/xserverinput.h"
+#include "tests/app/windowmanagerfixture.h"
 
 #include "report/model/trpresources.h"
 #include "report/preview/reportwindows.h"
@@ -18,50 +16,9 @@
 namespace bralvo::test {
 namespace {
 
-class UnderWindowManager : public BillDocumentsFixture {
+class UnderWindowManager : public WindowManagerFixture {
 protected:
-    void SetUp() override
-    {
-        ASSERT_EQ(QGuiApplication::platformName(), QStringLiteral("xcb"));
-        ASSERT_TRUE(m_pager.error().isEmpty()) << m_pager.error().toStdString();
-        ASSERT_FALSE(m_pager.windowManagerName().isEmpty()) << "no window manager runs on the display";
-        report::installReportWindows();
-        report::installPreviewWindow();
-        BillDocumentsFixture::SetUp();
-        report::GetResources().LoadFromFile(QStringLiteral(BRALVO_SOURCE_DIR "/app/languages/Bralvo - SK.flng"));
-        m_main->showMaximized();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(m_main.get()));
-        // The manager maps and maximises the window in steps of its own;
-        // the user's first click comes after it has done so.
-        ASSERT_TRUE(waitForState(*m_main, PagerClient::State::Normal));
-        ASSERT_TRUE(QTest::qWaitForWindowActive(m_main.get()));
-        ASSERT_TRUE(QTest::qWaitFor([&] { return m_main->isMaximized(); }, 5000));
-    }
-    void TearDown() override
-    {
-        report::GetResources().LoadEnglish();
-        BillDocumentsFixture::TearDown();
-    }
-
-    // Waits until the manager shows the window in that state.
-    bool waitForState(QWidget &window, PagerClient::State state)
-    {
-        return QTest::qWaitFor([&] { return m_pager.state(window.winId()) == state; }, 5000);
-    }
-    // The bill list's name in the main window's title and its controls in
-    // the menu bar, as the maximised list puts them there.
-    bool mainShowsTheList() const
-    {
-        QWidget *corner = m_main->menuBar()->cornerWidget(Qt::TopLeftCorner);
-        return m_main->windowTitle().contains(QString::fromUtf8("[Správa faktúr]")) && corner
-               && corner->isVisible();
-    }
-    bool waitUntilMainShowsTheList() const
-    {
-        return QTest::qWaitFor([&] { return mainShowsTheList(); }, 2000);
-    }
-
-    PagerClient m_pager;
+    bool waitUntilMainShowsTheList() const { return waitUntilMainShows(listName()); }
 };
 
 // The preview went down with the program, but a click on the program's
@@ -76,15 +33,15 @@ TEST_F(UnderWindowManager, ProgramMinimisedFromThePreviewComesBackWithIt)
     bool previewShown = false, previewBack = false, previewClosed = false, billOpened = false;
     onModal("TrpPreviewForm", [&](QWidget &preview) {
         previewShown = QTest::qWaitForWindowExposed(&preview);
-        EXPECT_EQ(m_pager.transientFor(preview.winId()), m_main->winId());
-        m_pager.minimise(preview.winId());
+        EXPECT_EQ(m_taskbar.transientFor(preview.winId()), m_main->winId());
+        m_taskbar.minimise(preview.winId());
         EXPECT_TRUE(waitForState(preview, PagerClient::State::Iconic));
         EXPECT_TRUE(waitForState(*m_main, PagerClient::State::Iconic));
 
-        m_pager.activate(m_main->winId());
+        m_taskbar.activate(m_main->winId());
         EXPECT_TRUE(waitForState(*m_main, PagerClient::State::Normal));
         previewBack = waitForState(preview, PagerClient::State::Normal)
-                      && QTest::qWaitFor([&] { return m_pager.viewable(preview.winId()) && preview.isActiveWindow(); },
+                      && QTest::qWaitFor([&] { return m_taskbar.viewable(preview.winId()) && preview.isActiveWindow(); },
                                          5000);
         EXPECT_TRUE(waitUntilMainShowsTheList()) << m_main->windowTitle().toStdString();
 
@@ -100,7 +57,7 @@ TEST_F(UnderWindowManager, ProgramMinimisedFromThePreviewComesBackWithIt)
         onModal("fFaktura", [&](QWidget &bill) {
             billOpened = true;
             // The editor too goes down and comes back with the main window.
-            EXPECT_EQ(m_pager.transientFor(bill.winId()), m_main->winId());
+            EXPECT_EQ(m_taskbar.transientFor(bill.winId()), m_main->winId());
             editor().setModified(false);
             editor().reject();
         });
@@ -127,7 +84,7 @@ TEST_F(UnderWindowManager, MainWindowBroughtBackKeepsTheInnerWindowsControls)
     ASSERT_TRUE(waitUntilMainShowsTheList()) << m_main->windowTitle().toStdString();
     m_main->showMinimized();
     ASSERT_TRUE(waitForState(*m_main, PagerClient::State::Iconic));
-    m_pager.activate(m_main->winId());
+    m_taskbar.activate(m_main->winId());
     ASSERT_TRUE(waitForState(*m_main, PagerClient::State::Normal));
     EXPECT_TRUE(waitUntilMainShowsTheList()) << m_main->windowTitle().toStdString();
 }

@@ -17,8 +17,9 @@ inline const char *sectionName(DateSection section)
 }
 
 // The middle of the stretch of the field whose clicks put the caret one
-// character into the section: the line between its first two digits.
-inline void clickIntoSection(QLineEdit &edit, DateSection section)
+// character into the section: the line between its first two digits, in
+// the field's coordinates; (-1, y) when no point does.
+inline QPoint pointInSection(QLineEdit &edit, DateSection section)
 {
     const int wanted = int(section) + 1;
     const int y = edit.height() / 2;
@@ -30,8 +31,14 @@ inline void clickIntoSection(QLineEdit &edit, DateSection section)
             last = x;
         }
     }
-    ASSERT_GE(first, 0) << "no point of the field puts the caret at " << wanted;
-    QTest::mouseClick(&edit, Qt::LeftButton, Qt::NoModifier, QPoint((first + last) / 2, y));
+    return QPoint(first < 0 ? -1 : (first + last) / 2, y);
+}
+
+inline void clickIntoSection(QLineEdit &edit, DateSection section)
+{
+    const QPoint at = pointInSection(edit, section);
+    ASSERT_GE(at.x(), 0) << "no point of the field puts the caret at " << int(section) + 1;
+    QTest::mouseClick(&edit, Qt::LeftButton, Qt::NoModifier, at);
 }
 
 } // namespace bralvo::test

@@ -49,6 +49,29 @@ namespace {
 
 const char *const kDrivers[] = {bralvo::test::kPostgresUnicodeDriver, bralvo::test::kPostgresAnsiDriver};
 
+// What a failed open tells the user, through the driver named in place of
+// the Unicode one; empty when it opened. Without sql the connection alone
+// is opened.
+QString failureText(QString connectionString, const char *driver, const QString &sql = {})
+{
+    connectionString.replace(QLatin1String(bralvo::test::kPostgresUnicodeDriver), QLatin1String(driver));
+    try {
+        TADOConnection connection;
+        connection.SetConnectionString(connectionString);
+        if (sql.isEmpty()) {
+            connection.Open();
+        } else {
+            TADOQuery query;
+            query.SetConnection(&connection);
+            query.SetSQLText(sql);
+            query.Open();
+        }
+    } catch (const DataError &e) {
+        return e.userText();
+    }
+    return {};
+}
+
 // The same rows for both databases: Slovak text, a memo, dates, times,
 // decimals, booleans and Nulls.
 const char *const kBooks = R"(
@@ -516,19 +539,7 @@ TEST_F(PostgresOdbc, EveryFailureSaysWhatFailedThenTheDriversWords)
     for (const char *driver : kDrivers) {
         for (const auto &c : cases) {
             SCOPED_TRACE(std::string(driver) + ", " + c.what);
-            QString cs = c.connectionString;
-            cs.replace(QLatin1String(bralvo::test::kPostgresUnicodeDriver), QLatin1String(driver));
-            QString error;
-            try {
-                TADOConnection connection;
-                connection.SetConnectionString(cs);
-                TADOQuery query;
-                query.SetConnection(&connection);
-                query.SetSQLText(c.sql);
-                query.Open();
-            } catch (const DataError &e) {
-                error = e.userText();
-            }
+            const QString error = failureText(c.connectionString, driver, c.sql);
             const QString lead = MessageText(c.text) + QStringLiteral("\nSpráva ovládača databázy: ");
             EXPECT_TRUE(error.startsWith(lead)) << error.toStdString();
             EXPECT_TRUE(error.mid(lead.size()).contains(QLatin1String(c.driverSays))) << error.toStdString();
@@ -587,16 +598,7 @@ TEST_F(PostgresDrivers, ALoginTheServerRefusesIsToldWhateverTheServersLanguage)
     for (const char *driver : kDrivers) {
         for (const auto &c : cases) {
             SCOPED_TRACE(std::string(driver) + ", " + c.what);
-            QString cs = c.connectionString;
-            cs.replace(QLatin1String(bralvo::test::kPostgresUnicodeDriver), QLatin1String(driver));
-            QString error;
-            try {
-                TADOConnection connection;
-                connection.SetConnectionString(cs);
-                connection.Open();
-            } catch (const DataError &e) {
-                error = e.userText();
-            }
+            const QString error = failureText(c.connectionString, driver);
             const QString lead = MessageText(c.text) + QStringLiteral("\nSpráva ovládača databázy: ");
             EXPECT_TRUE(error.startsWith(lead)) << error.toStdString();
             EXPECT_TRUE(error.contains(QLatin1String(c.serverSays))) << error.toStdString();
