@@ -36,8 +36,7 @@ xvfb_pid=""
 wm_pid=""
 
 cleanup() {
-    [ -n "$wm_pid" ] && kill "$wm_pid" 2>/dev/null && wait "$wm_pid" 2>/dev/null
-    [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null && wait "$xvfb_pid" 2>/dev/null
+    stop_servers
     rm -rf "$work"
 }
 trap cleanup EXIT
@@ -63,29 +62,55 @@ wait_for() {
     return 1
 }
 
-Xvfb -displayfd 3 -screen 0 "$screen" -nolisten tcp 3>"$work/display" >"$work/xvfb.log" 2>&1 &
-xvfb_pid=$!
-wait_for "$xvfb_pid" '[ -s "$work/display" ]' || fail "Xvfb did not start"
-export DISPLAY=":$(head -n1 "$work/display")"
+stop_servers() {
+    [ -n "$wm_pid" ] && kill "$wm_pid" 2>/dev/null && wait "$wm_pid" 2>/dev/null
+    [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null && wait "$xvfb_pid" 2>/dev/null
+    wm_pid=""
+    xvfb_pid=""
+}
 
-mkdir -p "$work/config" "$work/cache" "$work/home"
-case "$wm" in
-openbox)
-    XDG_CONFIG_HOME="$work/config" XDG_CACHE_HOME="$work/cache" openbox --sm-disable >"$work/wm.log" 2>&1 &
-    ;;
-icewm)
-    # Four desktops as openbox has; no task bar clock or mail check.
-    printf 'WorkspaceNames=" 1 ", " 2 ", " 3 ", " 4 "\nTaskBarShowClock=0\nTaskBarShowMailboxStatus=0\n' \
-        >"$work/config/preferences"
-    HOME="$work/home" ICEWM_PRIVCFG="$work/config" icewm >"$work/wm.log" 2>&1 &
-    ;;
-fluxbox)
-    HOME="$work/home" fluxbox >"$work/wm.log" 2>&1 &
-    ;;
-esac
-wm_pid=$!
-wait_for "$wm_pid" 'xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q "window id"' \
-    || fail "$wm did not take the display $DISPLAY"
+start_wm() {
+    mkdir -p "$work/config" "$work/cache" "$work/home"
+    case "$wm" in
+    openbox)
+        XDG_CONFIG_HOME="$work/config" XDG_CACHE_HOME="$work/cache" openbox --sm-disable >"$work/wm.log" 2>&1 &
+        ;;
+    icewm)
+        # Four desktops as openbox has; no task bar clock or mail check.
+        printf 'WorkspaceNames=" 1 ", " 2 ", " 3 ", " 4 "\nTaskBarShowClock=0\nTaskBarShowMailboxStatus=0\n' \
+            >"$work/config/preferences"
+        HOME="$work/home" ICEWM_PRIVCFG="$work/config" icewm >"$work/wm.log" 2>&1 &
+        ;;
+    fluxbox)
+        HOME="$work/home" fluxbox >"$work/wm.log" 2>&1 &
+        ;;
+    esac
+    wm_pid=$!
+}
+
+# One try: the server, a client that reaches it, then the manager. An X
+# server of an earlier run still going down on the same number can remove
+# the new server's socket under it; the next try gets a display of its own.
+start_display() {
+    rm -f "$work/display"
+    Xvfb -displayfd 3 -screen 0 "$screen" -nolisten tcp 3>"$work/display" >"$work/xvfb.log" 2>&1 &
+    xvfb_pid=$!
+    wait_for "$xvfb_pid" '[ -s "$work/display" ]' || { problem="Xvfb did not start"; return 1; }
+    export DISPLAY=":$(head -n1 "$work/display")"
+    wait_for "$xvfb_pid" 'xdpyinfo >/dev/null 2>&1' || { problem="no client reaches $DISPLAY"; return 1; }
+    start_wm
+    wait_for "$wm_pid" 'xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q "window id"' \
+        || { problem="$wm did not take the display $DISPLAY"; return 1; }
+}
+
+problem=""
+for try in 1 2 3; do
+    start_display && break
+    [ "$try" -eq 3 ] && fail "$problem"
+    echo "xvfb-wm: $problem; starting again" >&2
+    stop_servers
+    sleep 1
+done
 
 "$@"
 status=$?
