@@ -135,7 +135,8 @@ TEST_P(ModalOverPreview, TaskBarActivatingTheMainWindowBringsTheGroupBackIdle)
                                   : minimised == Minimised::ThePreview ? static_cast<QWidget &>(preview)
                                                                        : *m_main;
                 m_taskbar.minimise(target.winId());
-                minimisedDown = waitForState(target, PagerClient::State::Iconic);
+                minimisedDown = waitForState(target, PagerClient::State::Iconic)
+                                && waitUntilSettled({&dialog, &preview, m_main.get()});
 
                 m_taskbar.activate(m_main->winId());
                 idle = m_watch.waitIdle(2000ms, what);

@@ -16,11 +16,13 @@
 #include "report/preview/trppreviewform.h"
 #include "report/preview/trpprintdialog.h"
 
+#include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QMenuBar>
 #include <QTimer>
 #include <functional>
 #include <memory>
+#include <vector>
 
 namespace bralvo::test {
 
@@ -78,6 +80,34 @@ protected:
     }
     static QString listName() { return QString::fromUtf8("Správa faktúr"); }
 
+    // Waits until the manager has done with the windows: their states
+    // unchanged for half a second (five seconds at most). A manager takes
+    // a group down window by window; a task bar click in the middle of
+    // that races the manager itself, not the program.
+    bool waitUntilSettled(const std::vector<const QWidget *> &windows)
+    {
+        auto states = [&] {
+            std::vector<PagerClient::State> now;
+            for (const QWidget *w : windows)
+                now.push_back(m_taskbar.state(w->winId()));
+            return now;
+        };
+        QElapsedTimer total, still;
+        total.start();
+        still.start();
+        std::vector<PagerClient::State> last = states();
+        while (total.elapsed() < 5000) {
+            QTest::qWait(50);
+            const std::vector<PagerClient::State> now = states();
+            if (now != last) {
+                last = now;
+                still.restart();
+            } else if (still.elapsed() >= 500) {
+                return true;
+            }
+        }
+        return false;
+    }
     // The user's hand comes once the manager shows the window active.
     bool waitUntilActive(const QWidget &window)
     {

@@ -88,16 +88,15 @@ start_wm() {
     wm_pid=$!
 }
 
-# One try: the server, a client that reaches it, then the manager. An X
-# server of an earlier run still going down on the same number can remove
-# the new server's socket under it; the next try gets a display of its own.
+# One try: the server, then the manager. An X server of an earlier run
+# still going down on the same number can remove the new server's socket
+# under it; the next try gets a display of its own.
 start_display() {
     rm -f "$work/display"
     Xvfb -displayfd 3 -screen 0 "$screen" -nolisten tcp 3>"$work/display" >"$work/xvfb.log" 2>&1 &
     xvfb_pid=$!
     wait_for "$xvfb_pid" '[ -s "$work/display" ]' || { problem="Xvfb did not start"; return 1; }
     export DISPLAY=":$(head -n1 "$work/display")"
-    wait_for "$xvfb_pid" 'xdpyinfo >/dev/null 2>&1' || { problem="no client reaches $DISPLAY"; return 1; }
     start_wm
     wait_for "$wm_pid" 'xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q "window id"' \
         || { problem="$wm did not take the display $DISPLAY"; return 1; }
