@@ -531,10 +531,11 @@ void TfZoznamFaktur::bitZmazatFakturuClick()
         return;
     }
     const bool advance = rbZoznamZalohovychFaktur->isChecked();
-    if (services::ShowMessageBox(deleteQuestion(number, db::GetBillId(number, rowYear(row), advance), advance), 36) != 6)
+    const QString billId = db::GetBillId(number, rowYear(row), advance);
+    if (services::ShowMessageBox(deleteQuestion(number, billId, advance), 36) != 6)
         return;
     if (advance) {
-        const std::optional<QString> user = db::FindBillUsingAdvance(db::GetBillId(number, rowYear(row), true));
+        const std::optional<QString> user = db::FindBillUsingAdvance(billId);
         if (user) {
             services::ShowMessageBox(services::FillPlaceholders(services::MessageText(217), {*user}), 48);
             return;

@@ -1,12 +1,13 @@
 #include "platform/widgets/modalclosing.h"
 
+#include "platform/widgets/windowowner.h"
+
 #include <QApplication>
 #include <QEvent>
 #include <QList>
 #include <QPointer>
 #include <QTimer>
 #include <QWidget>
-#include <QWindow>
 
 namespace bralvo::platform {
 
@@ -23,33 +24,13 @@ bool isClosingModalWindow(const QObject &watched, const QEvent &event)
     return type != Qt::Popup && type != Qt::ToolTip && type != Qt::SplashScreen;
 }
 
-// The top-level widget of a native window; nullptr for a window of its own
-// (a QWindow no widget holds).
-QWidget *widgetOf(const QWindow *window)
-{
-    for (QWidget *top : QApplication::topLevelWidgets())
-        if (top->windowHandle() == window)
-            return top;
-    return nullptr;
-}
-
-// The windows the closed one belongs to, nearest first: its parent
-// widget's window and the window it is transient for, then theirs.
-QList<QPointer<QWidget>> ownersOf(QWidget &closed)
+// The windows the closed one belongs to, nearest first, held so that one
+// gone by the time they are looked at is passed over.
+QList<QPointer<QWidget>> ownersOf(const QWidget &closed)
 {
     QList<QPointer<QWidget>> owners;
-    QList<QWidget *> visited{&closed};
-    for (int i = 0; i < visited.size() && visited.size() < 32; ++i) {
-        QWidget *w = visited.at(i);
-        QWidget *parent = w->parentWidget() ? w->parentWidget()->window() : nullptr;
-        QWidget *transient = w->windowHandle() ? widgetOf(w->windowHandle()->transientParent()) : nullptr;
-        for (QWidget *owner : {parent, transient}) {
-            if (owner && !visited.contains(owner)) {
-                visited << owner;
-                owners << owner;
-            }
-        }
-    }
+    for (QWidget *owner : OwnerChain(closed))
+        owners << owner;
     return owners;
 }
 

@@ -29,9 +29,9 @@ bool isOwnable(const QWidget &w)
 // goes further, whatever the links are.
 constexpr int kMaxChain = 64;
 
-// The windows that window belongs to, nearest first: the one it is
-// transient for, or the one its parent widget lies in, and so on up.
-QList<QWidget *> ownerChain(const QWidget &window)
+} // namespace
+
+QList<QWidget *> OwnerChain(const QWidget &window)
 {
     QList<QWidget *> chain;
     const QWidget *w = &window;
@@ -52,6 +52,8 @@ QList<QWidget *> ownerChain(const QWidget &window)
     return chain;
 }
 
+namespace {
+
 // A candidate owner: a shown window that is not the window nor inside it,
 // nor one that belongs to the window (one of its modal windows): linked
 // to such a one, the window would be its own owner.
@@ -61,7 +63,7 @@ QWidget *usableOwner(const QWidget &window, QWidget *candidate)
         return nullptr;
     candidate = candidate->window();
     if (candidate == &window || window.isAncestorOf(candidate) || !candidate->isVisible()
-        || ownerChain(*candidate).contains(&window))
+        || OwnerChain(*candidate).contains(&window))
         return nullptr;
     return candidate;
 }
@@ -99,7 +101,7 @@ void MakeDialogType(QWidget &window)
 bool SetTransientOwner(QWidget &window, const QWidget &owner)
 {
     QWidget *top = owner.window();
-    if (top == &window || ownerChain(*top).contains(&window))
+    if (top == &window || OwnerChain(*top).contains(&window))
         return false;
     window.winId();  // the native windows must exist to be linked
     top->winId();
@@ -169,7 +171,7 @@ void ModalWindowKeeper::bringBackModalWindow(QWidget &blocked, std::initializer_
             if (delay > 0 && (!blocked || !blocked->isVisible() || blocked->isMinimized()))
                 return;
             // The windows it belongs to first, so that it comes back on top.
-            const QList<QWidget *> chain = ownerChain(*modal);
+            const QList<QWidget *> chain = OwnerChain(*modal);
             for (auto it = chain.crbegin(); it != chain.crend(); ++it)
                 if ((*it)->isMinimized())
                     restore(**it);

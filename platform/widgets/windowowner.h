@@ -5,6 +5,7 @@
 // from it, the program came back without it and took no click.
 #pragma once
 
+#include <QList>
 #include <QObject>
 #include <initializer_list>
 
@@ -17,6 +18,11 @@ namespace bralvo::platform {
 // window inside it, nor a window that belongs to it (transient for it or
 // a window inside it, at any depth); nullptr when there is none.
 QWidget *OwnerWindowFor(const QWidget &window, QWidget *fallback = nullptr);
+
+// The windows that window belongs to, nearest first: the one it is
+// transient for, else the one its parent widget lies in, and so on up.
+// Never holds window itself; ends at any loop.
+QList<QWidget *> OwnerChain(const QWidget &window);
 
 // The window's type becomes a dialog's (so it can be transient for
 // another), keeping the title bar's buttons a plain window has and the
