@@ -5,6 +5,8 @@
 #include "platform/printers/cupsjob.h"
 #include "platform/printers/papertable.h"
 
+#include <QRegularExpression>
+
 #include <cups/cups.h>
 
 #include <memory>
@@ -72,12 +74,29 @@ QString localized(http_t *http, cups_dest_t *dest, cups_dinfo_t *info, const cha
     return QString::fromUtf8(text);
 }
 
+// A standard size: "iso_a4_210x297mm", not "custom_..." nor a bare keyword.
+bool hasStandardName(const QString &keyword)
+{
+    return keyword.count(u'_') >= 2 && !keyword.startsWith(QLatin1String("custom_"));
+}
+
+// Without a catalogue for the desktop's language (Slovak has none, nor
+// C) libcups names even A4 by its dimensions; the size's own name is the
+// one users look for.
+QString paperName(const char *localized, const QString &keyword)
+{
+    static const QRegularExpression bareSize(QStringLiteral("^[0-9.,]+ *x *[0-9.,]+ *(mm|in)$"));
+    const QString text = localized ? QString::fromUtf8(localized) : QString();
+    if (text.isEmpty() || (hasStandardName(keyword) && bareSize.match(text).hasMatch()))
+        return nameFromKeyword(keyword);
+    return text;
+}
+
 CupsPaper paperFrom(http_t *http, cups_dest_t *dest, cups_dinfo_t *info, cups_size_t &size, int &nextCustom)
 {
     CupsPaper p;
     p.media = QString::fromUtf8(size.media);
-    const char *text = cupsLocalizeDestMedia(http, dest, info, 0, &size);
-    p.name = text ? QString::fromUtf8(text) : nameFromKeyword(p.media);
+    p.name = paperName(cupsLocalizeDestMedia(http, dest, info, 0, &size), p.media);
     p.width = size.width / 100.0;
     p.height = size.length / 100.0;
     p.left = size.left / 100.0;
