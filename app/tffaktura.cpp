@@ -1035,6 +1035,9 @@ void TfFaktura::applyAdvanceCurrency(const db::AdvanceBillCurrency &currency)
         if (customer) {
             const QScopedValueRollback<bool> filling(m_filling, true);
             mOdberatel->setPlainText(customer->addressLines.join(QLatin1Char('\n')));
+            // Its terms too, as choosing it would give them.
+            if (customer->dueDate.isValid())
+                eDatumSplatnosti->setDate(customer->dueDate);
         }
     }
     // One change, not one per control: a half-copied state would fail

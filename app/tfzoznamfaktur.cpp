@@ -531,7 +531,10 @@ void TfZoznamFaktur::bitZmazatFakturuClick()
         return;
     }
     const bool advance = rbZoznamZalohovychFaktur->isChecked();
-    const QString billId = db::GetBillId(number, rowYear(row), advance);
+    // The row's own bill: an old book may hold two live bills of a number.
+    const QString billId = sgFaktury->cell(sgFaktury->columnCount() - 1, row);
+    if (billId.isEmpty())
+        return;
     if (services::ShowMessageBox(deleteQuestion(number, billId, advance), 36) != 6)
         return;
     if (advance) {
@@ -541,7 +544,7 @@ void TfZoznamFaktur::bitZmazatFakturuClick()
             return;
         }
     }
-    db::DeleteBill(number, rowYear(row), advance);
+    db::DeleteBillById(billId, advance);
     bitClearZoznamClick();
     services::StepGridRow(*sgFaktury, row, 1);
 }

@@ -2,13 +2,13 @@
 #include "db/retiring.h"
 
 #include "db/accountscope.h"
-#include "db/billnumbering.h"
 #include "db/lookups.h"
 #include "db/recordhelpers.h"
 #include "db/rulesquery.h"
 #include "db/sqltext.h"
 #include "db/transaction.h"
 #include "db/tsqlitedatabase.h"
+#include "db/tsqlitetable.h"
 
 #include <functional>
 
@@ -178,19 +178,25 @@ bool DeleteCategory(const QString &name)
     return true;
 }
 
-bool DeleteBill(const QString &number, const QString &year, bool isAdvance)
+bool DeleteBillById(const QString &billId, bool isAdvance)
 {
-    if (!BillNumberExists(number, year, isAdvance))
+    const QString id = SqlId(billId);
+    if (id == QLatin1String("NULL"))
         return false;
+    TSQLiteDatabase &db = rules::connection();
+    const auto bill = db.GetTable(QStringLiteral("SELECT cislo, strftime('%Y', datum_vystavenia) AS rok FROM faktury "
+                                                 "WHERE (id = ") + id + QStringLiteral(") AND (typ = ")
+                                  + rules::billTypeText(isAdvance) + QStringLiteral(") AND (existuje = 1)"));
+    if (!bill->MoveFirst())
+        return false;
+    const QString number = bill->FieldAsString(0);
+    const QString year = bill->FieldAsString(1);
     {
         // The bill, its payments, lines and links go together or not at
         // all: a payment left behind would belong to no bill.
-        TSQLiteDatabase &db = rules::connection();
         Transaction tx(db);
-        const QString id = SqlId(GetBillId(number, year, isAdvance));
         db.ExecSql(QStringLiteral("DELETE FROM uhrady WHERE (id_faktura = ") + id + QStringLiteral(")"));
-        db.ExecSql(QStringLiteral("DELETE FROM faktury WHERE (typ = ") + rules::billTypeText(isAdvance)
-                   + QStringLiteral(") AND (id = ") + id + QStringLiteral(")"));
+        db.ExecSql(QStringLiteral("DELETE FROM faktury WHERE id = ") + id);
         DeleteBillLines(id);
         DeleteBillAdvanceLinks(id);
         tx.commit();

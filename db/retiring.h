@@ -49,14 +49,14 @@ bool DeleteNote(const QString &name);
 // also when no category had the name.
 bool DeleteCategory(const QString &name);
 
-// Deletes the live bill (or advance bill) with that number in that issue
-// year ("yyyy"), its payments, its lines and its links to the advance
-// bills it deducted, all in one transaction. Links that name it as a
-// deducted advance bill stay. False when
-// no such live bill exists. Afterwards, when more than one live bill of
-// that type still carries the number in that year, shows the error box of
+// Deletes the live bill (or advance bill) with that id, its payments,
+// its lines and its links to the advance bills it deducted, all in one
+// transaction; no other bill is touched, whatever its number. Links that
+// name it as a deducted advance bill stay. False when no live bill of
+// that type has the id. Afterwards, when more than one live bill of that
+// type still carries its number in its issue year, shows the error box of
 // UI text 190.
-bool DeleteBill(const QString &number, const QString &year, bool isAdvance);
+bool DeleteBillById(const QString &billId, bool isAdvance);
 // The lines, and the advance-bill links, of the bill with that id.
 void DeleteBillLines(const QString &billId);
 void DeleteBillAdvanceLinks(const QString &billId);

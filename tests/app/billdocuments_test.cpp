@@ -19,6 +19,7 @@
 #include "services/settings.h"
 
 #include <QAbstractButton>
+#include <QDateEdit>
 #include <QDir>
 #include <QPushButton>
 #include <QRegularExpression>
@@ -154,6 +155,57 @@ TEST_F(PrintedBill, PdfOfABillWithFourRatesAndTwoAdvancesShowsEverySummaryLine)
 // does not charge: on the page bill (the PDF's text, row by row) and on
 // the dot-matrix bill (the printer's file) its lines print the 0 % its
 // summary shows, never their items' 10 % and 19 %.
+// A new bill whose customer came with the first advance bill it deducts
+// got the general terms, not the customer's: the due date follows the
+// customer's days however the bill got it, on screen, stored and printed.
+TEST_F(PrintedBill, CustomerBroughtByAnAdvanceBillBringsItsTerms)
+{
+    services::WriteSetting("Faktura", "Splatnost", "14");
+    sql("UPDATE odberatelia SET dni_splatnosti = 30 WHERE ID = 50");
+    sql("INSERT INTO faktury (ID, cislo, typ, datum_vystavenia, id_uzivatel, id_odberatel, suma_celkom, suma_kuhrade, "
+        "hlavna_mena, kurz, existuje) VALUES (41, 'ZF1', 2, '" + m_year + "-01-15', 1, 50, 100, 100, 'Sk', 1, 1)");
+    const QString pdf = path("advance-customer.pdf");
+    app::reportShower() = [&](report::TrpReport &r) {
+        prepare(r);
+        exportPdf(r, pdf);
+    };
+    QDate issued, due;
+    QString number;
+    withNewBillFromList([&](app::TfFaktura &bill) {
+        issued = bill.eDatumVystavenia->date();
+        inOneOffWindow(bill, [](app::TfSimplePolozka &line) {
+            line.eNazov->setText(QString::fromUtf8("Práca"));
+            line.eDPH->setText("19");
+            line.eCena->setText("500");
+            line.ePocet->setText("1");
+            line.eZlava->setText("0");
+            line.bitAddItemClick();
+        });
+        onModal("fVyber", [&](QWidget &) {
+            app::TfVyber &p = picker();
+            ASSERT_EQ(p.lbZalohoveFaktury->count(), 1);
+            p.lbZalohoveFaktury->setCurrentRow(0);
+            p.chbAddItemsToBralvo->setChecked(false);
+            p.bitAddZalFaktClick();
+            if (p.isVisible())
+                p.reject();
+        });
+        bill.bitPridatFakturuClick();
+        ASSERT_EQ(bill.cbOdberatel->currentText(), QString::fromUtf8(kCustomer) + " - 44556677");
+        due = bill.eDatumSplatnosti->date();
+        number = bill.eCisloFaktury->text();
+        QApplication::setActiveWindow(&bill);  // F12 is the window's own key
+        QTest::keyClick(&bill, Qt::Key_F12);
+    });
+    EXPECT_EQ(issued.daysTo(due), 30);
+    EXPECT_EQ(value("SELECT CAST(julianday(datum_splatnosti) - julianday(datum_vystavenia) AS INTEGER) FROM faktury "
+                    "WHERE cislo = '" + number + "'"),
+              "30");
+    const QString text = pdftotext(pdf);
+    EXPECT_TRUE(text.contains(issued.addDays(30).toString("dd.MM.yyyy"))) << text.toStdString();
+    EXPECT_FALSE(text.contains(issued.addDays(14).toString("dd.MM.yyyy"))) << text.toStdString();
+}
+
 TEST_F(PrintedBill, ABillWithoutVatPrintsNoRateOnItsLines)
 {
     addFixtureBill(3, {"UPDATE faktury SET fakturovat_bezdph = 1 WHERE ID = 40"});

@@ -286,6 +286,34 @@ TEST_F(BillList, DeleteNeedsTheRightAndAFreeAdvanceBill)
     EXPECT_EQ(value("SELECT COUNT(*) FROM faktury"), "2");
 }
 
+// A book from before numbers were kept unique may hold two live bills of
+// one number in one year: Delete used to take the first of the number,
+// whichever row was chosen, and its question named the first's payments.
+TEST_F(BillList, DeleteTakesTheChosenRowsBillWhenTwoShareANumber)
+{
+    addBill("B1", 1, 100, 100);  // id 1
+    addBill("B1", 1, 200, 200);  // id 2
+    sql("INSERT INTO sp_polozky (id_faktura, id_polozka, cena, pocet, zlava, zaratat_dph) VALUES (1, 1, 100, 1, 0, 0)");
+    sql("INSERT INTO sp_polozky (id_faktura, id_polozka, cena, pocet, zlava, zaratat_dph) VALUES (2, 1, 200, 1, 0, 0)");
+    sql("INSERT INTO uhrady (id_faktura, suma_domaca, datum) VALUES (2, 80, '" + m_year + "-03-21')");
+    app::TfZoznamFaktur &list = openList();
+    platform::StringGrid &grid = *list.sgFaktury;
+    ASSERT_EQ(grid.rowCount(), 4);
+    ASSERT_EQ(grid.cell(grid.columnCount() - 1, 2), "2");
+    grid.setCurrentRowIndex(2);
+    grid.setFocus();
+    m_boxes.answerBox(platform::kIdYes);
+    QTest::keyClick(&grid, Qt::Key_Delete);
+    ASSERT_EQ(m_boxes.boxes().size(), 1u) << shownTexts().join('\n').toStdString();
+    EXPECT_EQ(shownTexts().first(),
+              services::FillPlaceholders(services::MessageText(214), {"B1"}) + '\n'
+                  + services::FillPlaceholders(services::MessageText(672), {"1", "80,00 Sk"}));
+    EXPECT_EQ(value("SELECT group_concat(id) FROM faktury"), "1");
+    EXPECT_EQ(value("SELECT group_concat(id_faktura) FROM sp_polozky"), "1");
+    EXPECT_EQ(value("SELECT COUNT(*) FROM uhrady"), "0");
+    EXPECT_EQ(grid.rowCount(), 3);
+}
+
 TEST_F(BillList, DeletingTheLastBillSelectsTheNewLast)
 {
     addBill("B1", 1, 10, 10);

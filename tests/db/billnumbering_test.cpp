@@ -120,8 +120,9 @@ TEST_F(BillNumbering, CountsLiveBillsByTypeAndYear)
 TEST_F(BillNumbering, DeleteBillUsesTheSameRule)
 {
     bralvo::test::ScriptedMessageBoxes boxes;
-    EXPECT_FALSE(DeleteBill("77", "2009", false));  // retired
-    EXPECT_TRUE(DeleteBill("9", "2009", true));
+    EXPECT_FALSE(DeleteBillById("6", false));  // retired
+    EXPECT_FALSE(DeleteBillById("5", false));  // an advance bill
+    EXPECT_TRUE(DeleteBillById("5", true));
     EXPECT_TRUE(BillNumberExists("9", "2009", false));
     EXPECT_FALSE(BillNumberExists("9", "2009", true));
 }

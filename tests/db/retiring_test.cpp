@@ -175,7 +175,7 @@ TEST_F(DeletingBills, DeleteBillRemovesPaymentsLinesAndLinks)
     EXPECT_EQ(payments.count, 2);
     EXPECT_DOUBLE_EQ(payments.homeSum, 20);
     EXPECT_EQ(PaymentsOfBill("").count, 0);
-    EXPECT_TRUE(DeleteBill("F'2", "2009", false));
+    EXPECT_TRUE(DeleteBillById("61", false));
     EXPECT_EQ(PaymentsOfBill("61").count, 0);
     EXPECT_EQ(count("faktury WHERE ID = 61"), 0);
     EXPECT_EQ(count("sp_polozky WHERE id_faktura = 61"), 0);
@@ -188,14 +188,31 @@ TEST_F(DeletingBills, DeleteBillRemovesPaymentsLinesAndLinks)
     EXPECT_EQ(count("sp_zalfaktury WHERE id_faktura = 64"), 1);
 }
 
-TEST_F(DeletingBills, DeleteBillFindsOnlyALiveBillOfItsTypeAndYear)
+TEST_F(DeletingBills, DeleteBillFindsOnlyALiveBillOfItsType)
 {
-    EXPECT_FALSE(DeleteBill("F3", "2009", true));
-    EXPECT_FALSE(DeleteBill("F3", "2010", false));
-    EXPECT_FALSE(DeleteBill("F3", "20'9", false));
+    EXPECT_FALSE(DeleteBillById("64", true));
+    EXPECT_FALSE(DeleteBillById("62", false));
+    EXPECT_FALSE(DeleteBillById("99", false));
+    EXPECT_FALSE(DeleteBillById("", false));
+    EXPECT_THROW(DeleteBillById("64 OR 1=1", false), ESQLiteException);
     exec("UPDATE faktury SET existuje = 0 WHERE ID = 64");
-    EXPECT_FALSE(DeleteBill("F3", "2009", false));
+    EXPECT_FALSE(DeleteBillById("64", false));
     EXPECT_EQ(count("faktury"), 5);
+}
+
+// Two live bills of one number (a book from before numbers were kept
+// unique): only the one named by its id goes, with its payments.
+TEST_F(DeletingBills, DeleteBillTakesTheBillOfItsIdNotTheFirstOfItsNumber)
+{
+    addBill({.id = 65, .number = "F3", .issued = "2009-07-01"});
+    addLine(65, 30);
+    addPayment(91, 65);
+    EXPECT_TRUE(DeleteBillById("65", false));
+    EXPECT_EQ(column("SELECT ID FROM faktury WHERE cislo = 'F3'"), QStringList({"64"}));
+    EXPECT_EQ(column("SELECT ID FROM uhrady ORDER BY ID"), QStringList({"90"}));
+    EXPECT_EQ(count("sp_polozky WHERE id_faktura = 64"), 1);
+    EXPECT_EQ(count("sp_polozky WHERE id_faktura = 65"), 0);
+    EXPECT_EQ(count("sp_zalfaktury WHERE id_faktura = 64"), 1);
 }
 
 TEST_F(DeletingBills, DeleteBill_IsOneTransaction)
@@ -205,7 +222,7 @@ TEST_F(DeletingBills, DeleteBill_IsOneTransaction)
     for (const char *table : {"faktury", "sp_polozky", "sp_zalfaktury"}) {
         SCOPED_TRACE(table);
         exec(QString("CREATE TRIGGER keep BEFORE DELETE ON %1 BEGIN SELECT RAISE(ABORT, 'kept'); END").arg(table));
-        EXPECT_THROW(DeleteBill("F'2", "2009", false), ESQLiteException);
+        EXPECT_THROW(DeleteBillById("61", false), ESQLiteException);
         exec("DROP TRIGGER keep");
         EXPECT_FALSE(DbConnection->InTransaction());
         EXPECT_EQ(count("faktury WHERE ID = 61"), 1);
@@ -221,10 +238,10 @@ TEST_F(DeletingBills, DeleteBillWarnsWhenDuplicatesOfTheTypeRemain)
     addBill({.id = 65, .number = "F3", .issued = "2009-07-01"});
     addBill({.id = 66, .number = "F3", .issued = "2009-08-01"});
     boxes.answerBox(bralvo::platform::kIdOk);
-    EXPECT_TRUE(DeleteBill("F3", "2009", false));
+    EXPECT_TRUE(DeleteBillById("64", false));
     ASSERT_EQ(boxes.boxes().size(), 1u);
     EXPECT_EQ(boxes.boxes()[0].text, "There are some bralvos with the same number \"F3\" . Please contact us.");
-    EXPECT_EQ(count("faktury WHERE cislo = 'F3'"), 2);
+    EXPECT_EQ(column("SELECT ID FROM faktury WHERE cislo = 'F3' ORDER BY ID"), QStringList({"65", "66"}));
 }
 
 TEST_F(DeletingBills, DeleteLinesLinksAndPaymentsById)

@@ -550,8 +550,8 @@ TEST_F(PostgresOdbc, EveryFailureSaysWhatFailedThenTheDriversWords)
 // A refused password was recognised by the server's English words alone:
 // a server whose messages are German was told as a connection that could
 // not be made. The server's own code tells it now, whatever its language,
-// through both drivers and through a data source; a database that does
-// not exist is still no refused login.
+// through both drivers, each also through a data source that names it; a
+// database that does not exist is still no refused login.
 TEST_F(PostgresDrivers, ALoginTheServerRefusesIsToldWhateverTheServersLanguage)
 {
     using bralvo::services::MessageText;
@@ -560,12 +560,20 @@ TEST_F(PostgresDrivers, ALoginTheServerRefusesIsToldWhateverTheServersLanguage)
     ASSERT_TRUE(problem.isEmpty()) << problem.toStdString();
     ASSERT_TRUE(cluster.exec(QStringLiteral("select * from chybajuca")).contains(QStringLiteral("existiert nicht")))
         << "the server does not speak German (is the locale de_DE.UTF-8 generated?)";
+    // A data source of its own for each driver: a data source's
+    // connection string names no driver that could be swapped.
+    const auto dataSource = [](const char *driver) {
+        const bool ansi = qstrcmp(driver, bralvo::test::kPostgresAnsiDriver) == 0;
+        return QByteArray(ansi ? "KniznicaNemeckyAnsi" : "KniznicaNemeckyUnicode");
+    };
     QFile ini(QFile::decodeName(qgetenv("ODBCINI")));
     ASSERT_TRUE(ini.open(QIODevice::Append));
-    const QByteArray section = "[KniznicaNemecky]\nDriver=" + QByteArray(bralvo::test::kPostgresUnicodeDriver) +
-                               "\nServername=127.0.0.1\nPort=" + QByteArray::number(cluster.port()) +
-                               "\nDatabase=" + PostgresCluster::kDatabase + "\n";
-    ASSERT_EQ(ini.write(section), section.size());
+    for (const char *driver : kDrivers) {
+        const QByteArray section = "[" + dataSource(driver) + "]\nDriver=" + QByteArray(driver) +
+                                   "\nServername=127.0.0.1\nPort=" + QByteArray::number(cluster.port()) +
+                                   "\nDatabase=" + PostgresCluster::kDatabase + "\n";
+        ASSERT_EQ(ini.write(section), section.size());
+    }
     ini.close();
 
     const QString direct = cluster.connectionString(QLatin1String(bralvo::test::kPostgresUnicodeDriver));
@@ -590,7 +598,7 @@ TEST_F(PostgresDrivers, ALoginTheServerRefusesIsToldWhateverTheServersLanguage)
         {"wrong password", wrongPassword, 653, "Passwort-Authentifizierung"},
         {"unknown user", noUser, 653, "Passwort-Authentifizierung"},
         {"wrong password, data source",
-         QStringLiteral("Provider=MSDASQL;DSN=KniznicaNemecky;User ID=%1;Password=Zle-heslo")
+         QStringLiteral("Provider=MSDASQL;DSN=<dsn>;User ID=%1;Password=Zle-heslo")
              .arg(QLatin1String(PostgresCluster::kUser)),
          653, "Passwort-Authentifizierung"},
         {"no such database", noDatabase, 652, "existiert nicht"},
@@ -598,7 +606,9 @@ TEST_F(PostgresDrivers, ALoginTheServerRefusesIsToldWhateverTheServersLanguage)
     for (const char *driver : kDrivers) {
         for (const auto &c : cases) {
             SCOPED_TRACE(std::string(driver) + ", " + c.what);
-            const QString error = failureText(c.connectionString, driver);
+            QString connectionString = c.connectionString;
+            connectionString.replace(QStringLiteral("<dsn>"), QString::fromLatin1(dataSource(driver)));
+            const QString error = failureText(connectionString, driver);
             const QString lead = MessageText(c.text) + QStringLiteral("\nSpráva ovládača databázy: ");
             EXPECT_TRUE(error.startsWith(lead)) << error.toStdString();
             EXPECT_TRUE(error.contains(QLatin1String(c.serverSays))) << error.toStdString();
