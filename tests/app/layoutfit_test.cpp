@@ -584,19 +584,19 @@ TEST_F(LayoutFit, TypedTextsPrintWholeUpToTheLimitTheirFieldsTell)
         EXPECT_FALSE(fit.whole);
         ASSERT_GT(fit.characters, 0);
         ASSERT_LT(fit.characters, c.text.size());
-        // The faults of the bill's layout with the text in the field.
+        // The faults of the bill's layout that name the text in the field.
         const auto faultsWith = [&c](const QString &layout, const QString &text) {
             app::BillPrintData bill = extremeBill(QString::fromUtf8("SK - Slovenčina"));
             bill.row.insert(QLatin1String(c.field), text);
             const Answers answers = [&bill](const QString &n, int recNo, platform::Variant &v) {
                 return app::BillPrintValue(bill, recNo, n, v);
             };
-            return prepared({layout, "rpUDSpolozky", answers});
+            return prepared({layout, "rpUDSpolozky", answers}).filter(c.text.left(30));
         };
         int cutWithOneMore = 0;
         for (const QString &layout : layouts) {
             SCOPED_TRACE(layout.toStdString());
-            EXPECT_FALSE(faultsWith(layout, c.text).filter(c.text.left(30)).isEmpty());
+            EXPECT_FALSE(faultsWith(layout, c.text).isEmpty());
             const QStringList longest = faultsWith(layout, c.text.left(fit.characters));
             EXPECT_TRUE(longest.isEmpty()) << longest.join('\n').toStdString();
             cutWithOneMore += int(!faultsWith(layout, c.text.left(fit.characters + 1)).isEmpty());

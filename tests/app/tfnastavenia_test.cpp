@@ -3,6 +3,7 @@
 // the pages the menu opens, the refused right, and the problem report
 // delivered through a real exim on 127.0.0.1.
 #include "app/appstate.h"
+#include "app/numberfields.h"
 #include "app/tfmain.h"
 #include "app/tfnastavenia.h"
 #include "db/currentuser.h"
@@ -815,7 +816,7 @@ TEST_F(TfNastaveniaTest, TextsTooLongForTheirPrintedBoxAreRefusedWhereTyped)
             << shown.toStdString();
         EXPECT_TRUE(shown.contains(QStringLiteral(" z jeho %1 znakov.").arg(tooLong.size()))) << shown.toStdString();
         EXPECT_EQ(boxes.back().flags, 48);
-        EXPECT_NE(services::ReadSetting("Faktura", c.field + 1, QString()), tooLong);
+        EXPECT_NE(setting("Faktura", c.field + 1), tooLong);
         EXPECT_NE(settings.result(), QDialog::Accepted);
         EXPECT_TRUE(field.isVisibleTo(&settings));
         EXPECT_EQ(settings.focusWidget(), &field);
@@ -823,7 +824,7 @@ TEST_F(TfNastaveniaTest, TextsTooLongForTheirPrintedBoxAreRefusedWhereTyped)
         field.setText(QString::fromUtf8(c.fits));
         settings.bitSaveClick();
         EXPECT_EQ(m_boxes.boxes().size() - before, 1u) << m_boxes.boxes().back().text.toStdString();
-        EXPECT_EQ(services::ReadSetting("Faktura", c.field + 1, QString()), QString::fromUtf8(c.fits));
+        EXPECT_EQ(setting("Faktura", c.field + 1), QString::fromUtf8(c.fits));
         m_main.reset();
     }
 }
