@@ -49,11 +49,14 @@ protected:
         bool saved = false;
         onModal("fFaktura", [&](QWidget &) {
             bill.eOpravnenie->setText(text);
+            if (!app::FitOnPrintedBill(QStringLiteral("db_opravnenie"), text).whole)
+                m_boxes.answerBox(platform::kIdOk);  // the refusal
             saved = bill.bitSaveClick(false);
-            if (!saved) {
-                EXPECT_EQ(bill.focusWidget(), bill.eOpravnenie);
-                bill.reject();
-            }
+            if (saved)
+                return;
+            EXPECT_EQ(bill.focusWidget(), bill.eOpravnenie);
+            m_boxes.answerBox(platform::kIdYes);  // close the changed bill
+            bill.reject();
         });
         bill.ShowBill();
         return saved;
@@ -103,8 +106,8 @@ TEST_F(PrintedTexts, TheEditorRefusesATradePermitItsBoxCannotShowAndTheLongestTh
     const QString before = storedAuthorisation();
     EXPECT_FALSE(saveAuthorisation(tooLong));
     EXPECT_EQ(storedAuthorisation(), before);
-    ASSERT_FALSE(shownTexts().isEmpty());
-    EXPECT_EQ(shownTexts().last(),
+    ASSERT_GE(shownTexts().size(), 2);
+    EXPECT_EQ(shownTexts()[shownTexts().size() - 2],
               QString::fromUtf8("Text v poli \"Oprávnenie\" sa na faktúru nevojde celý (počet riadkov na faktúre: 2). "
                                 "Vytlačiť sa dá najviac %1 z jeho 190 znakov. Skráťte ho, prosím.")
                   .arg(fit.characters));
@@ -142,6 +145,7 @@ TEST_F(PrintedTexts, PrintingRefusesAStoredTextItsBoxCannotShow)
             SCOPED_TRACE(std::string(c.update) + (dotMatrix ? ", dot-matrix" : ", page"));
             services::WriteSettingBool("Faktura", "DotMatrix", dotMatrix);
             int shown = 0;
+            m_boxes.answerBox(platform::kIdOk);
             printFromEditor([&](report::TrpReport &) { ++shown; });
             EXPECT_EQ(shown, 0);
             ASSERT_FALSE(shownTexts().isEmpty());

@@ -113,24 +113,24 @@ TEST_F(CustomersWindowTest, DecliningOverwriteChangesNothingAndShowsNoSuccess)
     EXPECT_EQ(field(w, "eMesto").text(), "Trnava");  // the typing stays
 }
 
-// The name prints in a box of two rows on the bill: a name of 70 wide
-// capitals (the most the field takes) would be cut there, so it is
-// refused where it is typed, naming how much fits; nothing is stored.
-TEST_F(CustomersWindowTest, NameTooLongForTheBillIsRefusedWithFocusOnName)
+// The street prints in a box of one row on the bill: a longer one would
+// be cut there or run under the next text, so it is refused where it is
+// typed, naming how much fits; nothing is stored.
+TEST_F(CustomersWindowTest, StreetTooLongForTheBillIsRefusedWithFocusOnIt)
 {
     TfOdberatelia &w = open();
-    const QString name = QString::fromUtf8("ŠTÚDIO MÓDY A DIZAJNU ŽOFIA MALÁ, KAMENNÉ NÁMESTIE - VÝROBA A PREDAJ");
-    ASSERT_LE(name.size(), 70);
-    field(w, "eNazov").setText(name);
-    field(w, "eMesto").setText("Nitra");
+    const QString street =
+        QString::fromUtf8("Priemyselný park Senec - Juh, Šamorínska cesta 1234/56, areál bývalých tehelní, hala C");
+    field(w, "eNazov").setText("Alfa");
+    field(w, "eUlica").setText(street);
     m_boxes.answerBox(platform::kIdOk);
     click(w, "bitAddOdberatel");
     ASSERT_EQ(m_boxes.boxes().size(), 1u);
-    EXPECT_TRUE(m_boxes.boxes()[0].text.startsWith(QString::fromUtf8("Text v poli \"")))
+    EXPECT_TRUE(m_boxes.boxes()[0].text.startsWith(QString::fromUtf8("Text v poli \"Ulica")))
         << m_boxes.boxes()[0].text.toStdString();
-    EXPECT_TRUE(m_boxes.boxes()[0].text.contains(QStringLiteral(" z jeho %1 znakov.").arg(name.size())));
-    EXPECT_EQ(w.focusWidget(), &field(w, "eNazov"));
-    EXPECT_EQ(value("SELECT COUNT(*) FROM odberatelia WHERE mesto = 'Nitra'"), "0");
+    EXPECT_TRUE(m_boxes.boxes()[0].text.contains(QStringLiteral(" z jeho %1 znakov.").arg(street.size())));
+    EXPECT_EQ(w.focusWidget(), &field(w, "eUlica"));
+    EXPECT_EQ(value("SELECT COUNT(*) FROM odberatelia WHERE nazov = 'Alfa'"), "0");
 }
 
 TEST_F(CustomersWindowTest, EmptyNameIsRefusedWithFocusOnName)
