@@ -1,5 +1,6 @@
 #include "app/billreports.h"
 
+#include "app/printedboxes.h"
 #include "app/reportlayouts.h"
 #include "db/database.h"
 #include "db/tsqlitedatabase.h"
@@ -10,6 +11,7 @@
 #include "report/model/trppictureview.h"
 #include "report/model/trpreport.h"
 #include "services/globals.h"
+#include "services/messages.h"
 #include "services/printlanguages.h"
 #include "services/settings.h"
 
@@ -81,10 +83,18 @@ void BillReports::print(const QString &billId, BillPrintData data, int lineCount
         return;
     m_data = std::move(data);
     m_data.row = FirstRowTexts(*db::DbConnection->GetTable(BillPrintQuery(billId)));
-    setPictures();
     const bool dotMatrix = services::ReadSettingBool(QStringLiteral("Faktura"), QStringLiteral("DotMatrix"), false);
+    report::TrpReport &shown = dotMatrix ? *m_cells : *m_page;
+    // A text stored before its field refused long ones would be cut or
+    // run under the next text: the user shortens it first.
+    if (const QString overflow = StoredTextOverflow(shown, m_data); !overflow.isEmpty()) {
+        m_data = BillPrintData();
+        services::ShowMessageBox(overflow, services::kMbWarning);
+        return;
+    }
+    setPictures();
     try {
-        reportShower()(dotMatrix ? *m_cells : *m_page);
+        reportShower()(shown);
     } catch (...) {
         m_data = BillPrintData();
         throw;

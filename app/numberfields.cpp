@@ -19,21 +19,6 @@ namespace bralvo::app {
 
 namespace {
 
-// Brings every tab page between the field and its window to the front,
-// so the focus lands on a field the user can see.
-void showPageOf(QWidget &field)
-{
-    QWidget *child = &field;
-    for (QWidget *parent = field.parentWidget(); parent; child = parent, parent = parent->parentWidget()) {
-        if (auto *stack = qobject_cast<QStackedWidget *>(parent)) {
-            if (auto *tabs = qobject_cast<QTabWidget *>(stack->parentWidget()))
-                tabs->setCurrentWidget(child);
-            else
-                stack->setCurrentWidget(child);
-        }
-    }
-}
-
 // A label of the field's own parent standing right above it, its left
 // edge level with the field's (the windows laid out by coordinates).
 const QLabel *labelAbove(const QLineEdit &field)
@@ -72,6 +57,19 @@ const QLabel *labelOf(const QLineEdit &field)
 
 } // namespace
 
+void ShowPageOf(QWidget &field)
+{
+    QWidget *child = &field;
+    for (QWidget *parent = field.parentWidget(); parent; child = parent, parent = parent->parentWidget()) {
+        if (auto *stack = qobject_cast<QStackedWidget *>(parent)) {
+            if (auto *tabs = qobject_cast<QTabWidget *>(stack->parentWidget()))
+                tabs->setCurrentWidget(child);
+            else
+                stack->setCurrentWidget(child);
+        }
+    }
+}
+
 void AcceptOnlyNumbers(QLineEdit &field, bool wholeOnly)
 {
     // Intermediate texts ("-", "12,") must stay typeable.
@@ -87,7 +85,7 @@ bool NumberFieldInRange(QLineEdit &field, const QString &label, double min, doub
         return true;
     const QString name = label.isEmpty() ? FieldCaption(field) : label;
     services::ShowMessageBox(services::RangeRefusalText(name, int(min), int(max)), services::kMbWarning);
-    showPageOf(field);
+    ShowPageOf(field);
     field.setFocus();
     return false;
 }

@@ -36,6 +36,10 @@ QString FieldNumberRefusal(const QString &text, const QString &caption);
 // FieldCaption).
 double FieldNumber(const QLineEdit &field, const QString &caption = QString());
 
+// Brings every tab page between the field and its window to the front,
+// so the focus lands on a field the user can see.
+void ShowPageOf(QWidget &field);
+
 // A field takes part in what the user does while it is shown and enabled
 // in its window: only then may what it holds refuse the user's step.
 bool FieldInUse(const QWidget &field);

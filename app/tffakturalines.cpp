@@ -8,6 +8,7 @@
 #include "app/billprinting.h"
 #include "app/billtotals.h"
 #include "app/guardedcall.h"
+#include "app/printedboxes.h"
 #include "app/recordkeys.h"
 #include "app/tfsimplepolozka.h"
 #include "app/tfvyber.h"
@@ -289,6 +290,10 @@ bool TfFaktura::refusedBeforeSave()
         services::ShowMessageBox(services::MessageText(207), 16);
         return true;
     }
+    // The trade-permit line prints in a box of its own: a longer one
+    // would be cut there or run under the next text.
+    if (!PrintedFieldFits(*eOpravnenie, QStringLiteral("db_opravnenie")))
+        return true;
     return datesRefused() || amountsRefused();
 }
 

@@ -6,6 +6,7 @@
 #include "app/backupfolderlist.h"
 #include "app/guardedcall.h"
 #include "app/languagepage.h"
+#include "app/printedboxes.h"
 #include "app/ratefield.h"
 #include "app/recordkeys.h"
 #include "db/schema.h"
@@ -867,6 +868,14 @@ bool TfNastavenia::numberFieldsValid()
         && NumberFieldInRange(*eKurz, QString(), 0, 1000000);
 }
 
+// Texts the bill prints in a box of its own: a longer one would be cut
+// there or run under the next text.
+bool TfNastavenia::printedTextsFit()
+{
+    return PrintedFieldFits(*eOpravnenie, QStringLiteral("db_opravnenie"))
+        && PrintedFieldFits(*eFakturujemVam, QStringLiteral("fakturujemvam"));
+}
+
 QString SameSecondCurrencyWarning(const QString &iso)
 {
     return services::FillPlaceholders(services::MessageText(685), {iso});
@@ -891,7 +900,7 @@ void TfNastavenia::currencySettingMade()
 
 void TfNastavenia::bitSaveClick()
 {
-    if (!numberFieldsValid() || !confirmWeakBackups())
+    if (!numberFieldsValid() || !printedTextsFit() || !confirmWeakBackups())
         return;
     const QString stored = services::ReadSetting(kGeneral, "Directory", QString());
     const QString oldFolder = services::EnsureFolderSlash(stored.isEmpty() ? defaultDatabaseFolder() : stored);

@@ -89,6 +89,7 @@ private:
     void selectRounding(QComboBox *box, const QString &stored, const QString &fallback);
     void updateInvoiceLabel();
     bool numberFieldsValid();
+    bool printedTextsFit();
     bool confirmWeakBackups();
     bool writeSettings(QString &languageTag);
     void offerDatabaseCopy(const QString &from, const QString &to);

@@ -3,6 +3,7 @@
 #include "app/numberfields.h"
 
 #include "app/guardedcall.h"
+#include "app/printedboxes.h"
 #include "app/recordkeys.h"
 #include "app/tfmain.h"
 #include "app/tfpolozky.h"
@@ -398,8 +399,19 @@ void TfOdberatelia::showValues(const db::CustomerFormValues &c)
     mInternaPoznamka->setPlainText(c.internalNote);
 }
 
+// The customer's texts print in boxes of their own on the bill: a
+// longer one would be cut there or run under the next text.
+bool TfOdberatelia::printedTextsFit()
+{
+    return PrintedFieldFits(*eNazov, QStringLiteral("db_odberatel_nazov"))
+        && PrintedFieldFits(*eUlica, QStringLiteral("db_odberatel_ulica"))
+        && PrintedFieldFits(*eStat, QStringLiteral("db_odberatel_stat"));
+}
+
 void TfOdberatelia::bitAddOdberatelClick()
 {
+    if (!printedTextsFit())
+        return;
     services::TrimMemoTail(*mInternaPoznamka);
     const QString name = eNazov->text();
     const bool existed = db::CustomerExists(name);

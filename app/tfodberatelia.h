@@ -165,6 +165,7 @@ private:
     void buildButtons();
     void connectHandlers();
     void watchControls();
+    bool printedTextsFit();
     bool keyPressed(QWidget &control, const QKeyEvent &key);
     void focusEntered(QWidget &control);
     void focusLeft(QWidget &control);

@@ -5,6 +5,7 @@
 
 #include "app/fieldkeys.h"
 #include "app/guardedcall.h"
+#include "app/printedboxes.h"
 #include "app/tfmain.h"
 #include "app/tfpoznamky.h"
 #include "app/tfucty.h"
@@ -542,8 +543,22 @@ void TfUzivatelia::bitClearValuesClick()
 
 // --- saving, deleting, rights
 
+// The firm's texts print in boxes of their own on every bill: a longer
+// one would be cut there or run under the next text. A locked block is
+// not the user's to change.
+bool TfUzivatelia::companyTextsFit()
+{
+    if (!gbFirma->isEnabled())
+        return true;
+    return PrintedFieldFits(*eNazov, QStringLiteral("db_firma_nazov"))
+        && PrintedFieldFits(*eUlica, QStringLiteral("db_firma_ulica"))
+        && PrintedFieldFits(*eStat, QStringLiteral("db_firma_stat"));
+}
+
 void TfUzivatelia::bitAddUserClick()
 {
+    if (!companyTextsFit())
+        return;
     services::TrimMemoTail(*mInternaPoznamka);
     const QString name = eMeno->text();
     const bool existed = db::UserNameExists(name);

@@ -98,6 +98,11 @@ constexpr AddedText addedTexts[] = {
     {671, "Dátum \"%s\" je mimo rozsahu poľa (%s až %s). V poli ostáva dátum %s. Zadajte dátum z tohto "
           "rozsahu."},
     {672, "Spolu s ňou sa zmažú aj úhrady, ktoré sú k nej zaznamenané (počet: %s, spolu %s)."},
+    {673, "Text v poli \"%s\" sa na faktúru nevojde celý (počet riadkov na faktúre: %s). Vytlačiť sa dá "
+          "najviac %s z jeho %s znakov. Skráťte ho, prosím."},
+    {675, "Faktúru nemožno vytlačiť: text \"%s\" sa na faktúru nevojde celý (počet riadkov na faktúre: %s). "
+          "Vytlačiť sa dá najviac %s z jeho %s znakov. Skráťte ho, prosím, tam, kde je zadaný, a faktúru "
+          "vytlačte znova."},
 
     // Windows and messages: 680-699
     {680, "\"%s\" nie je platné číslo."},

@@ -12,6 +12,7 @@
 #include "app/billprintvalues.h"
 #include "app/billtotals.h"
 #include "app/listreportvalues.h"
+#include "app/printedboxes.h"
 #include "app/receiptvalues.h"
 #include "app/reportlayouts.h"
 #include "report/engine/trpengine.h"
@@ -554,6 +555,54 @@ TEST_F(LayoutFit, TheDotMatrixBillShowsAThreeLineAuthorisationWhole)
     EXPECT_EQ(shown.join(QLatin1Char(' ')).simplified().left(whole.size()), whole)
         << paper.toStdString();
     EXPECT_TRUE(test::LayoutFaults(cells.report()).filter(QStringLiteral("Zapísaná")).isEmpty());
+    services::LoadPrintTexts(QString());
+}
+
+// Typed texts longer than their boxes (a trade-permit line of 190
+// characters, a firm's name stored before its field had a limit): the
+// check sees each cut on both layouts, and the limit the fields and the
+// printing refuse at is the boxes' own: the longest start of the text
+// they let through prints whole on both layouts, one character more
+// does not on at least one.
+TEST_F(LayoutFit, TypedTextsPrintWholeUpToTheLimitTheirFieldsTell)
+{
+    services::LoadPrintTexts(QString::fromUtf8("SK - Slovenčina"));
+    const struct {
+        const char *field;
+        QString text;
+    } cases[] = {
+        {"opravnenie", QString::fromUtf8("Zapísaná v Obchodnom registri Okresného súdu Bratislava I, oddiel Sro, vložka "
+                                         "č. 12345/B. Živnostenské oprávnenie vydal Okresný úrad Senec, odbor "
+                                         "živnostenského podnikania, č. ŽO-2015/01234.")},
+        {"firma_nazov", kFirm + QString::fromUtf8(" - výroba nábytku na mieru")},
+        {"odberatel_nazov", kCustomer + QString::fromUtf8(" - prevádzka Senec, Šamorínska cesta 12, areál bývalých tehelní")},
+    };
+    const QString layouts[] = {QStringLiteral("bill.rpx"), QStringLiteral("bill_dotmatrix.rpx")};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.field);
+        const app::BoxFit fit = app::FitOnPrintedBill(QStringLiteral("db_") + QLatin1String(c.field), c.text);
+        EXPECT_FALSE(fit.whole);
+        ASSERT_GT(fit.characters, 0);
+        ASSERT_LT(fit.characters, c.text.size());
+        // The faults of the bill's layout that name the text in the field.
+        const auto faultsWith = [&c](const QString &layout, const QString &text) {
+            app::BillPrintData bill = extremeBill(QString::fromUtf8("SK - Slovenčina"));
+            bill.row.insert(QLatin1String(c.field), text);
+            const Answers answers = [&bill](const QString &n, int recNo, platform::Variant &v) {
+                return app::BillPrintValue(bill, recNo, n, v);
+            };
+            return prepared({layout, "rpUDSpolozky", answers}).filter(c.text.left(30));
+        };
+        int cutWithOneMore = 0;
+        for (const QString &layout : layouts) {
+            SCOPED_TRACE(layout.toStdString());
+            EXPECT_FALSE(faultsWith(layout, c.text).isEmpty());
+            const QStringList longest = faultsWith(layout, c.text.left(fit.characters));
+            EXPECT_TRUE(longest.isEmpty()) << longest.join('\n').toStdString();
+            cutWithOneMore += int(!faultsWith(layout, c.text.left(fit.characters + 1)).isEmpty());
+        }
+        EXPECT_GT(cutWithOneMore, 0) << fit.characters;
+    }
     services::LoadPrintTexts(QString());
 }
 

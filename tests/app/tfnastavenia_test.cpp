@@ -3,6 +3,7 @@
 // the pages the menu opens, the refused right, and the problem report
 // delivered through a real exim on 127.0.0.1.
 #include "app/appstate.h"
+#include "app/numberfields.h"
 #include "app/tfmain.h"
 #include "app/tfnastavenia.h"
 #include "db/currentuser.h"
@@ -776,6 +777,56 @@ TEST_F(TfNastaveniaTest, NumberFieldsTakeOnlyNumbersWhenTyped)
     days.clear();
     QTest::keyClicks(&days, "-1,4");
     EXPECT_EQ(days.text(), "14");
+}
+
+// Texts the bill prints in a box of their own: one its box cannot show
+// whole is refused on its page, saying how much of it fits; one that
+// fits is saved.
+TEST_F(TfNastaveniaTest, TextsTooLongForTheirPrintedBoxAreRefusedWhereTyped)
+{
+    const struct {
+        const char *field;
+        const char *tooLong;
+        const char *fits;
+    } cases[] = {
+        {"eOpravnenie",
+         "Zapísaná v Obchodnom registri Okresného súdu Bratislava I, oddiel Sro, vložka č. 12345/B. Živnostenské "
+         "oprávnenie vydal Okresný úrad Senec, odbor živnostenského podnikania, č. ŽO-2015/01234.",
+         "Zapísaná v Obchodnom registri Okresného súdu Bratislava I, oddiel Sro, vložka č. 12345/B"},
+        {"eFakturujemVam",
+         "FAKTÚRUJEM VÁM ZA DODANÝ TOVAR A VYKONANÉ PRÁCE PODĽA ZMLUVY O DIELO Č. 2025/0456 ZO DŇA 31.12.2025 "
+         "A PODĽA OBJEDNÁVKY Č. OBJ-25-0456 ZO DŇA 15.12.2025:",
+         "FAKTÚRUJEM VÁM ZA DODANÝ TOVAR:"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.field);
+        TfNastavenia &settings = window();
+        QLineEdit &field = child<QLineEdit>(c.field);
+        child<QTabWidget>("PgCtrlSettings").setCurrentIndex(0);
+        const QString tooLong = QString::fromUtf8(c.tooLong);
+        field.setText(tooLong);
+        const std::size_t before = m_boxes.boxes().size();
+        m_boxes.answerBox(platform::kIdOk);
+        settings.bitSaveClick();
+        const auto boxes = m_boxes.boxes();
+        ASSERT_EQ(boxes.size() - before, 1u);
+        const QString shown = boxes.back().text;
+        EXPECT_TRUE(shown.startsWith(QString::fromUtf8("Text v poli \"") + app::FieldCaption(field) +
+                                     QString::fromUtf8("\" sa na faktúru nevojde celý (počet riadkov na faktúre: ")))
+            << shown.toStdString();
+        EXPECT_TRUE(shown.contains(QStringLiteral(" z jeho %1 znakov.").arg(tooLong.size()))) << shown.toStdString();
+        EXPECT_EQ(boxes.back().flags, 48);
+        EXPECT_NE(setting("Faktura", c.field + 1), tooLong);
+        EXPECT_NE(settings.result(), QDialog::Accepted);
+        EXPECT_TRUE(field.isVisibleTo(&settings));
+        EXPECT_EQ(settings.focusWidget(), &field);
+
+        field.setText(QString::fromUtf8(c.fits));
+        settings.bitSaveClick();
+        EXPECT_EQ(m_boxes.boxes().size() - before, 1u) << m_boxes.boxes().back().text.toStdString();
+        EXPECT_EQ(setting("Faktura", c.field + 1), QString::fromUtf8(c.fits));
+        m_main.reset();
+    }
 }
 
 } // namespace

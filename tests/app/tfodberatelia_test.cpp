@@ -113,6 +113,26 @@ TEST_F(CustomersWindowTest, DecliningOverwriteChangesNothingAndShowsNoSuccess)
     EXPECT_EQ(field(w, "eMesto").text(), "Trnava");  // the typing stays
 }
 
+// The street prints in a box of one row on the bill: a longer one would
+// be cut there or run under the next text, so it is refused where it is
+// typed, naming how much fits; nothing is stored.
+TEST_F(CustomersWindowTest, StreetTooLongForTheBillIsRefusedWithFocusOnIt)
+{
+    TfOdberatelia &w = open();
+    const QString street =
+        QString::fromUtf8("Priemyselný park Senec - Juh, Šamorínska cesta 1234/56, areál bývalých tehelní, hala C");
+    field(w, "eNazov").setText("Alfa");
+    field(w, "eUlica").setText(street);
+    m_boxes.answerBox(platform::kIdOk);
+    click(w, "bitAddOdberatel");
+    ASSERT_EQ(m_boxes.boxes().size(), 1u);
+    EXPECT_TRUE(m_boxes.boxes()[0].text.startsWith(QString::fromUtf8("Text v poli \"Ulica")))
+        << m_boxes.boxes()[0].text.toStdString();
+    EXPECT_TRUE(m_boxes.boxes()[0].text.contains(QStringLiteral(" z jeho %1 znakov.").arg(street.size())));
+    EXPECT_EQ(w.focusWidget(), &field(w, "eUlica"));
+    EXPECT_EQ(value("SELECT COUNT(*) FROM odberatelia WHERE nazov = 'Alfa'"), "0");
+}
+
 TEST_F(CustomersWindowTest, EmptyNameIsRefusedWithFocusOnName)
 {
     TfOdberatelia &w = open();
