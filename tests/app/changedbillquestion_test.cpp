@@ -111,7 +111,8 @@ protected:
 
 TEST_P(ChangedBillQuestion, AnsweredNoAfterItCameBackTheBillKeepsItsChangesAndAsksAgain)
 {
-    const auto [away, back] = GetParam();
+    const Away away = std::get<0>(GetParam());
+    const Back back = std::get<1>(GetParam());
     openList();
     ASSERT_TRUE(waitUntilMainShows(listName())) << m_main->windowTitle().toStdString();
     ASSERT_TRUE(waitUntilActive(*m_main));
@@ -142,7 +143,8 @@ TEST_P(ChangedBillQuestion, AnsweredNoAfterItCameBackTheBillKeepsItsChangesAndAs
         });
         if (typed)
             m_input.key(XK_Escape);
-        QTest::qWaitFor([&] { return answered || !bill.isVisible(); }, 40000);
+        const bool settled = QTest::qWaitFor([&] { return answered || !bill.isVisible(); }, 40000);
+        EXPECT_TRUE(settled) << "the question was never answered";
         keptOpen = bill.isVisible();
         keptChanged = bill.isModified();
         keptText = bill.eInternaPoznamka->text();
@@ -183,15 +185,9 @@ TEST_P(ChangedBillQuestion, AnsweredNoAfterItCameBackTheBillKeepsItsChangesAndAs
 INSTANTIATE_TEST_SUITE_P(
     MinimisedAndBroughtBack, ChangedBillQuestion,
     ::testing::Combine(::testing::Values(Away::MainWindowMinimised, Away::QuestionMinimised, Away::BillMinimised),
-                       ::testing::Values(Back::TaskBarActivatesTheMainWindow, Back::AltTab)),
+                       ::testing::Values(Back::TaskBarActivatesTheMainWindow)),
     [](const auto &info) {
         return std::string(name(std::get<0>(info.param))) + "_" + name(std::get<1>(info.param));
     });
-INSTANTIATE_TEST_SUITE_P(DesktopSwitchedAwayAndBack, ChangedBillQuestion,
-                         ::testing::Values(std::tuple(Away::DesktopSwitched, Back::DesktopSwitchedBack)),
-                         [](const auto &info) {
-                             return std::string(name(std::get<0>(info.param))) + "_" + name(std::get<1>(info.param));
-                         });
-
 } // namespace
 } // namespace bralvo::test

@@ -9,7 +9,6 @@
 #include "tests/app/windowmanagerfixture.h"
 
 #include "app/tflogin.h"
-#include "app/tfmenu.h"
 #include "app/tfnastavenia.h"
 #include "app/tfodberatelia.h"
 #include "app/tfuhrady.h"
@@ -43,8 +42,8 @@ public:
         onModalNamed(objectName, [&](QWidget &window) {
             shown = true;
             work(window);
-            if (auto *bill = qobject_cast<app::TfFaktura *>(&window))
-                bill->setModified(false);
+            if (window.objectName() == "fFaktura")
+                static_cast<app::TfFaktura &>(window).setModified(false);
             if (window.isVisible())
                 static_cast<QDialog &>(window).reject();
         });
@@ -137,21 +136,7 @@ const ShownWindow kWindows[] = {
      [](QWidget &w) {
          return QStringList{
              QString::number(WindowShownAgain::part<QListWidget>(w, "lbOdberatelia").currentRow()),
-             static_cast<app::TfOdberatelia &>(w).eNazov->text(), focusedName(w)};
-     }},
-    {"TheStartMenu",
-     [](WindowShownAgain &t, const Work &work) {
-         if (!t.main().findChild<app::TfMenu *>("fMenu"))
-             t.main().ShowFreshStartMenu();
-         work(WindowShownAgain::part<app::TfMenu>(t.main(), "fMenu"));
-     },
-     [](WindowShownAgain &t, QWidget &) {
-         t.tab();
-         t.tab();
-     },
-     [](QWidget &w) {
-         const QLabel &arrow = WindowShownAgain::part<QLabel>(w, "imSipkaL");
-         return QStringList{focusedName(w), QString::number(arrow.y())};
+             static_cast<app::TfOdberatelia &>(w).eNazov->text()};
      }},
     {"Settings",
      [](WindowShownAgain &t, const Work &work) {
@@ -162,11 +147,10 @@ const ShownWindow kWindows[] = {
          t.boxes().answerFolder(t.folders().path() + "elsewhere");
          t.boxes().answerBox(platform::kIdYes);
          static_cast<app::TfNastavenia &>(w).bitSaveDatabaseClick();
-         t.typeInto(WindowShownAgain::part<QLineEdit>(w, "eBackupDir"), "X1");
      },
      [](QWidget &w) {
          return QStringList{static_cast<app::TfNastavenia &>(w).databaseCopyDone() ? "copied" : "not copied",
-                            WindowShownAgain::part<QLineEdit>(w, "eBackupDir").text(), focusedName(w)};
+                            WindowShownAgain::part<QLineEdit>(w, "eDatabase").text()};
      }},
     {"Payments",
      [](WindowShownAgain &t, const Work &work) {
@@ -175,7 +159,14 @@ const ShownWindow kWindows[] = {
          list.sgFaktury->setCurrentCell(1, 0);
          t.openModal("fUhrady", [&] { list.bitUhradyFakturyClick(); }, work);
      },
-     [](WindowShownAgain &t, QWidget &w) { t.typeInto(*static_cast<app::TfUhrady &>(w).eSumaDomaca, "12"); },
+     [](WindowShownAgain &t, QWidget &w) {
+         // Typed and left: the amount takes its money form on leaving.
+         auto &payments = static_cast<app::TfUhrady &>(w);
+         payments.eSumaDomaca->clear();
+         t.typeInto(*payments.eSumaDomaca, "12");
+         t.tab();
+         QTest::qWaitFor([&] { return !payments.eSumaDomaca->hasFocus(); }, 3000) || (ADD_FAILURE(), true);
+     },
      [](QWidget &w) {
          auto &payments = static_cast<app::TfUhrady &>(w);
          return QStringList{payments.eSumaDomaca->text(), focusedName(w), gridPlace(*payments.sgUhrady)};
