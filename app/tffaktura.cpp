@@ -761,7 +761,10 @@ int TfFaktura::ShowBill()
 void TfFaktura::showEvent(QShowEvent *event)
 {
     QDialog::showEvent(event);
-    // FormShow
+    // Shown again (restored, back from another desktop) the bill keeps
+    // what was typed, its changed mark and its lists' choices.
+    if (!m_opening.opens(*event))
+        return;
     m_modified = false;
     m_vatRateWarningShown = false;
     fillFixedLists();

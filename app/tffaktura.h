@@ -15,6 +15,7 @@
 #include "db/billform.h"
 #include "db/billhelpers.h"
 #include "db/billloading.h"
+#include "platform/widgets/windowopening.h"
 
 #include <QDialog>
 #include <QPointer>
@@ -308,6 +309,7 @@ private:
     bool m_settling = false;  // the opening's settling step replays the currency boxes
     CurrencyState m_settledCurrency;  // the last currency every deduction fitted
     QString m_customerKey;  // the customer last applied (a refused change goes back to it)
+    platform::WindowOpening m_opening{*this};  // FormShow runs once per opening
 };
 
 } // namespace bralvo::app

@@ -100,9 +100,13 @@ void TfLogin::prepare(const QStringList &logins, LoginPurpose purpose)
 
 void TfLogin::showEvent(QShowEvent *event)
 {
-    LoggedIn = false;
+    // Shown again, the focus stays in the field the user typed in.
+    const bool opening = m_opening.opens(*event);
+    if (opening)
+        LoggedIn = false;
     QDialog::showEvent(event);
-    cbLogin->setFocus();
+    if (opening)
+        cbLogin->setFocus();
 }
 
 void TfLogin::bitOKClick()

@@ -7,6 +7,8 @@
 // question, the backup before close).
 #pragma once
 
+#include "platform/widgets/windowopening.h"
+
 #include <QDialog>
 
 class QComboBox;
@@ -54,6 +56,7 @@ private:
     QPushButton *bitExit;
     bool LoggedIn = false;
     LoginPurpose m_purpose = LoginPurpose::Required;
+    platform::WindowOpening m_opening{*this};  // FormShow runs once per opening
 };
 
 } // namespace bralvo::app

@@ -218,7 +218,8 @@ void TfMenu::resizeEvent(QResizeEvent *event)
 void TfMenu::showEvent(QShowEvent *event)
 {
     QWidget::showEvent(event);
-    services::ApplyLanguageToForm(QStringLiteral("SK"), this);
+    if (m_opening.opens(*event))
+        services::ApplyLanguageToForm(QStringLiteral("SK"), this);
 }
 
 } // namespace bralvo::app

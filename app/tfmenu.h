@@ -4,6 +4,8 @@
 // a button, the focus follows the mouse.
 #pragma once
 
+#include "platform/widgets/windowopening.h"
+
 #include <QWidget>
 
 class QGroupBox;
@@ -50,6 +52,7 @@ private:
     QLabel *imSipkaR;
     QList<QPushButton *> m_buttons;
     platform::KeyPreview *m_keys;
+    platform::WindowOpening m_opening{*this};  // FormShow runs once per opening
 };
 
 } // namespace bralvo::app

@@ -647,7 +647,8 @@ void TfNastavenia::ShowPage(const QString &pageName)
 
 void TfNastavenia::showEvent(QShowEvent *event)
 {
-    m_databaseCopyDone = false;
+    if (m_opening.opens(*event))
+        m_databaseCopyDone = false;
     QDialog::showEvent(event);
 }
 

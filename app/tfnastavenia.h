@@ -7,6 +7,7 @@
 #pragma once
 
 #include "app/problemreport.h"
+#include "platform/widgets/windowopening.h"
 
 #include <QDialog>
 #include <functional>
@@ -175,6 +176,7 @@ private:
     QPushButton *bitCheckUpdate2;
     QLabel *lblTamrexCorvaneVersion;
     QLabel *Label1;
+    platform::WindowOpening m_opening{*this};  // FormShow runs once per opening
 };
 
 } // namespace bralvo::app

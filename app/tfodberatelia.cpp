@@ -649,7 +649,8 @@ void TfOdberatelia::resizeEvent(QResizeEvent *event)
 void TfOdberatelia::showEvent(QShowEvent *event)
 {
     QWidget::showEvent(event);
-    services::ApplyLanguageToForm(QStringLiteral("SK"), this);
+    if (m_opening.opens(*event))
+        services::ApplyLanguageToForm(QStringLiteral("SK"), this);
 }
 
 } // namespace bralvo::app

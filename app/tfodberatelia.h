@@ -10,6 +10,7 @@
 #pragma once
 
 #include "db/customers.h"
+#include "platform/widgets/windowopening.h"
 
 #include <QWidget>
 #include <functional>
@@ -177,6 +178,7 @@ private:
     AccountsOpener m_customerAccounts;
     platform::KeyPreview *m_keys = nullptr;
     bool m_inMdi = false;
+    platform::WindowOpening m_opening{*this};  // FormShow runs once per opening
 };
 
 } // namespace bralvo::app

@@ -615,7 +615,8 @@ void TfZoznamFaktur::resizeEvent(QResizeEvent *event)
 void TfZoznamFaktur::showEvent(QShowEvent *event)
 {
     QWidget::showEvent(event);
-    sgFaktury->scrollToBottom();
+    if (m_opening.opens(*event))
+        sgFaktury->scrollToBottom();
 }
 
 void TfZoznamFaktur::closeEvent(QCloseEvent *event)

@@ -7,6 +7,7 @@
 
 #include "app/listreportvalues.h"
 #include "db/overviews.h"
+#include "platform/widgets/windowopening.h"
 
 #include <QColor>
 #include <QDate>
@@ -136,6 +137,7 @@ private:
     QString m_billListSql;
     QSet<int> m_freeAdvanceRows;   // rows of advance bills not yet deducted
     bool m_filling = false;
+    platform::WindowOpening m_opening{*this};  // FormShow runs once per opening
 };
 
 } // namespace bralvo::app

@@ -163,7 +163,7 @@ bool TrpPageSettingsForm::ApplyToAllPages() const
 void TrpPageSettingsForm::showEvent(QShowEvent *event)
 {
     QDialog::showEvent(event);
-    if (!event->spontaneous())
+    if (m_opening.opens(*event))
         FormShow();
 }
 

@@ -11,6 +11,7 @@
 #pragma once
 
 #include "report/preview/pagesettingsunits.h"
+#include "platform/widgets/windowopening.h"
 
 #include <QDialog>
 
@@ -72,6 +73,7 @@ private:
 
     PageSettingsUnits m_units{0};
     bool m_updating = false;
+    platform::WindowOpening m_opening{*this};  // FormShow runs once per opening
 };
 
 } // namespace bralvo::report

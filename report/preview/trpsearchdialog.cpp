@@ -68,6 +68,8 @@ TrpSearchDialog::TrpSearchDialog(QWidget *parent) : QDialog(parent)
 void TrpSearchDialog::showEvent(QShowEvent *event)
 {
     QDialog::showEvent(event);
+    if (!m_opening.opens(*event))
+        return;
     TextE->setText(LastSearchText());
     TextE->setFocus();
     TextE->selectAll();

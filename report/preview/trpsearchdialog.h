@@ -3,6 +3,8 @@
 // text when closed with OK. The caller reads TextE, CaseCB and TopCB.
 #pragma once
 
+#include "platform/widgets/windowopening.h"
+
 #include <QDialog>
 
 class QCheckBox;
@@ -39,6 +41,9 @@ public:
 protected:
     void showEvent(QShowEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
+
+private:
+    platform::WindowOpening m_opening{*this};  // the last search text comes once per opening
 };
 
 } // namespace bralvo::report
