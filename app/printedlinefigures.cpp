@@ -123,7 +123,9 @@ DecimalFigure CheckableUnitPrice(double unitPrice, const DecimalFigure &quantity
         const UnitRange range = unitRange(rest, restDecimals, totalCents, decimals);
         if (range.holds(*rounded))
             return trimmed({*rounded, decimals});
-        if (decimals < 4)
+        // Past four decimals only the price's own decimals: a neighbour
+        // there would print noise of the total's binary arithmetic.
+        if (decimals != 4)
             continue;
         // The neighbour on the true price's side first.
         const qint64 toward = unitPrice * std::pow(10.0, decimals) > double(*rounded) ? 1 : -1;

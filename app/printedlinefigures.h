@@ -34,14 +34,16 @@ QString FigureText(const DecimalFigure &figure);
 // discount percentage as printed, and its printed total in cents.
 //
 // The true price with the fewest decimals (from 2) at which the line
-// checks; from 4 decimals on, a neighbour of the rounded price a
-// ten-thousandth (or less) away may be taken instead when it checks and
-// the rounded price does not. More than 4 decimals only when 4 cannot
-// make the line check (a quantity of over a hundred and a price of
-// finer than four decimals), up to 8. When even 8 cannot (a quantity
-// times the rest of the discount of a million or more, or a zero
-// quantity beside a total that is not zero), the true price to 4
-// decimals: the line then cannot check at any precision a bill shows.
+// checks; at 4 decimals, a neighbour of the rounded price a
+// ten-thousandth away may be taken instead when it checks and the
+// rounded price does not. More than 4 decimals only when 4 cannot make
+// the line check, and only the true price's own (a price of finer than
+// four decimals, from a rate such as 19,5 %, beside over a hundred
+// units), up to 8. When even those cannot (a quantity times the rest of
+// the discount of a million or more, a zero quantity beside a total that
+// is not zero, or a total that is not the true price's line rounded),
+// the true price to 4 decimals: the paper then shows the price as it is
+// rather than one made up to fit.
 DecimalFigure CheckableUnitPrice(double unitPrice, const DecimalFigure &quantity, const DecimalFigure &discount,
                                  qint64 totalCents);
 

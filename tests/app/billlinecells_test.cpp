@@ -196,8 +196,8 @@ TEST(PrintedLineCells, UnitPriceStandsOnTheBasisOfTheLineTotal)
             g.show();
         }
         const auto cell = [&](int column) { return app::PrintedLineCell(g.grid, g.lines, c.advance, "Sk", column, 1); };
-        EXPECT_EQ(cell(app::kColUnitPrice), c.unitPrice);
-        EXPECT_EQ(cell(app::kColQuantity), c.quantityCell);
+        EXPECT_EQ(cell(app::kColUnitPrice), QString::fromUtf8(c.unitPrice));
+        EXPECT_EQ(cell(app::kColQuantity), QString::fromUtf8(c.quantityCell));
         EXPECT_TRUE(test::lineChecksOut(cell(app::kColUnitPrice).chopped(3), cell(app::kColQuantity).chopped(3),
                                         cell(app::kColDiscount).chopped(1), cell(app::kColTotal).chopped(3)))
             << (cell(app::kColUnitPrice) + " x " + cell(app::kColQuantity) + " less " + cell(app::kColDiscount)

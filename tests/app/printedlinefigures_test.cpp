@@ -26,7 +26,7 @@ TEST(PrintedLineFigures, FiguresPrintTheDecimalsTheyHave)
         {0.125, 2, "0,13"}, {-4.00005, 4, "-4,0001"}, {125.5, 4, "125,50"}, {19.999, 2, "20,00"},
     };
     for (const auto &c : cases)
-        EXPECT_EQ(app::FigureText(app::PrintedFigure(c.value, c.maxDecimals)), c.text) << c.value;
+        EXPECT_EQ(app::FigureText(app::PrintedFigure(c.value, c.maxDecimals)), QString::fromUtf8(c.text)) << c.value;
 }
 
 // The unit price for the true price, the printed quantity and discount
@@ -54,12 +54,15 @@ TEST(PrintedLineFigures, UnitPriceTakesTheDecimalsTheLineNeedsToCheck)
         {"five decimals where four cannot check", gross(12.79, 19.5), 300, 0, 458522, "15,28405"},
         {"nothing checks: a quantity of 0 beside a total", gross(12.79, 20), 0, 0, 500, "15,348"},
         {"nothing checks: twenty million units", 0.123456789, 20000000, 0, 246913578, "0,1235"},
+        // The exact line is 1 962 244 407,274998; its binary form prints
+        // ,28. No noise digits (63 028,0200001) are made up to fit it.
+        {"nothing checks: a total a cent off its exact line", 63028.02, 46697, 33.33, 196224440728, "63 028,02"},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.what);
         const app::DecimalFigure quantity = app::PrintedFigure(c.quantity, 4), discount = app::PrintedFigure(c.discount, 2);
         const app::DecimalFigure price = app::CheckableUnitPrice(c.unitPrice, quantity, discount, c.totalCents);
-        EXPECT_EQ(app::FigureText(price), c.printed);
+        EXPECT_EQ(app::FigureText(price), QString::fromUtf8(c.printed));
     }
 }
 
@@ -67,14 +70,16 @@ TEST(PrintedLineFigures, UnitPriceTakesTheDecimalsTheLineNeedsToCheck)
 // with its VAT on an advance bill's line that adds it, x quantity less
 // the discount, unrounded), printed in euros: each one checks by hand,
 // and a price of cents at a VAT rate of whole percent never needs more
-// than four decimals.
+// than four decimals. Prices up to 99 999,99 and quantities up to 9 999
+// keep a line below a billion, where a printed amount's fifteen
+// significant digits still round its cent as its exact value does.
 TEST(PrintedLineFigures, EveryPrintedLineChecksByHand)
 {
     std::mt19937 random(20250612);
     const double rates[] = {0, 5, 10, 19, 20, 23, 19.5};
     const double discounts[] = {0, 0, 10, 12.5, 33.33, 100};
     const double quantityScales[] = {1, 100, 1000};  // whole, cents, thousandths
-    std::uniform_int_distribution<int> cents(1, 9999999), units(1, 99999), pick(0, 1000);
+    std::uniform_int_distribution<int> cents(1, 9999999), units(1, 9999), pick(0, 1000);
     for (int i = 0; i < 4000; ++i) {
         app::BillLineValues line;
         line.unit = "m2";
