@@ -20,7 +20,6 @@
 #include "services/settings.h"
 
 #include <QAbstractButton>
-#include <algorithm>
 #include <QDir>
 #include <QPushButton>
 #include <QRegularExpression>
@@ -28,6 +27,7 @@
 #include <QFile>
 #include <QStringDecoder>
 #include <QTemporaryDir>
+#include <algorithm>
 
 namespace bralvo::test {
 namespace {
