@@ -2,12 +2,12 @@
 #include "app/billlinecells.h"
 
 #include "app/billlines.h"
+#include "app/printedlinefigures.h"
 #include "platform/conversionerror.h"
 #include "platform/formatfloat.h"
 #include "platform/regionalsettings.h"
 #include "platform/widgets/stringgrid.h"
 #include "services/numbers.h"
-#include "services/roundtostep.h"
 
 #include <cmath>
 
@@ -89,15 +89,24 @@ double PrintedUnitPrice(const BillLineValues &line, bool advanceBill)
 {
     if (!advanceBill || !line.addsVat)
         return line.unitPrice;
-    return services::RoundToStep(0, line.unitPrice + line.vat / 100.0 * line.unitPrice, 0.01);
+    return line.unitPrice + line.vat / 100.0 * line.unitPrice;
 }
 
 QString PrintedLineCell(const platform::StringGrid &grid, const BillLines &lines, bool advanceBill,
                         const QString &mainCurrency, int column, int row)
 {
-    if (column != kColUnitPrice || row < 1 || row > lines.count())
+    if ((column != kColUnitPrice && column != kColQuantity) || row < 1 || row > lines.count())
         return grid.cell(column, row);
-    return money(PrintedUnitPrice(lines.at(row - 1), advanceBill)) + QLatin1Char(' ') + mainCurrency;
+    const BillLineValues &line = lines.at(row - 1);
+    // The figures as the other cells print them: the quantity here, the
+    // discount and the total as the grid shows them.
+    const DecimalFigure quantity = PrintedFigure(line.quantity, 4);
+    if (column == kColQuantity)
+        return FigureText(quantity) + QLatin1Char(' ') + line.unit;
+    const DecimalFigure discount = PrintedFigure(line.discount, 2);
+    const qint64 totalCents = PrintedFigure(line.total, 2).units;
+    const DecimalFigure price = CheckableUnitPrice(PrintedUnitPrice(line, advanceBill), quantity, discount, totalCents);
+    return FigureText(price) + QLatin1Char(' ') + mainCurrency;
 }
 
 } // namespace bralvo::app

@@ -34,16 +34,18 @@ double ShownPercent(double value);
 // the main currency); the input row emptied. The header stays.
 void ShowBillLines(platform::StringGrid &grid, const BillLines &lines, const QString &mainCurrency);
 
-// The unit price a printed line shows: on the basis of its line total, so
-// that it times the quantity, less the discount, gives the total (to the
-// cent the total is rounded to). An advance bill's line that adds VAT
-// totals with VAT, so its unit price prints with VAT; every other line
-// prints its stored price.
+// The unit price a printed line stands on: the one its total was
+// computed from. An advance bill's line that adds VAT totals with VAT, so
+// its unit price is with VAT (not rounded); every other line's is its
+// stored price.
 double PrintedUnitPrice(const BillLineValues &line, bool advanceBill);
 
 // The text of a line cell (column, grid row) on the printed bill: the
-// grid's text, except the unit price, which is PrintedUnitPrice in the
-// main currency. Rows outside the lines give the grid's text.
+// grid's text, except the quantity and the unit price. The quantity
+// prints to as many decimals as it has (2 to 4), with its unit; the unit
+// price, in the main currency, with the decimals that make the printed
+// unit price x quantity, less the printed discount, round to the printed
+// total (CheckableUnitPrice). Rows outside the lines give the grid's text.
 QString PrintedLineCell(const platform::StringGrid &grid, const BillLines &lines, bool advanceBill,
                         const QString &mainCurrency, int column, int row);
 

@@ -4,6 +4,7 @@
 // lines leave no room for the summary, and printed on the dot-matrix
 // layout into a file that must equal its golden bytes.
 #include "tests/app/billdocumentsfixture.h"
+#include "tests/app/printedlinecheck.h"
 #include "tests/report/export/pdftools.h"
 #include "tests/support/filecontent.h"
 
@@ -27,6 +28,7 @@
 #include <QFile>
 #include <QStringDecoder>
 #include <QTemporaryDir>
+#include <algorithm>
 
 namespace bralvo::test {
 namespace {
@@ -48,31 +50,8 @@ protected:
         BillDocumentsFixture::TearDown();
     }
     QString path(const QString &name) const { return QDir(m_dir.path()).filePath(name); }
-    // As a user chooses in the dot-matrix dialog: an Epson printer, into
-    // the file prn.
-    static void exportToDotMatrixFile(report::TrpReport &r, report::TrpDotMatrixExport &filter, const QString &prn)
-    {
-        filter.SetEscModel(1);
-        filter.SetShowDialog(false);
-        filter.SetShowProgress(false);
-        filter.SetSaveToFile(true);
-        filter.SetFileName(prn);
-        ASSERT_TRUE(r.PreparedPages()->Export(&filter)) << r.ErrorList().text().toStdString();
-    }
-
     // The editor's bill as a dot-matrix job in the file name.
-    QByteArray dotMatrixJob(const QString &name)
-    {
-        services::WriteSettingBool("Faktura", "DotMatrix", true);
-        const QString prn = path(name);
-        printFromEditor([&](report::TrpReport &r) {
-            prepare(r);
-            report::TrpDotMatrixExport *filter = report::CurrentDotMatrixExport();
-            ASSERT_NE(filter, nullptr);
-            exportToDotMatrixFile(r, *filter, prn);
-        });
-        return fileContent(prn);
-    }
+    QByteArray dotMatrixJob(const QString &name) { return dotMatrixJobIn(path(name)); }
 
     QTemporaryDir m_dir;
     QStringList m_opened;
@@ -240,77 +219,76 @@ TEST_F(PrintedBill, ABillWithoutVatPrintsNoRateOnItsLines)
     }
 }
 
-// A printed bill line's figures: quantity, discount (percent), unit
-// price and line total, read from one row of text.
+// A printed bill line's figures as printed: quantity, discount
+// (percent), unit price and line total, read from one row of text.
 struct PrintedLine {
-    double quantity = 0, discount = 0, unitPrice = 0, total = 0;
+    QString quantity, discount, unitPrice, total;
 };
 
-double figure(const QString &text)
+// The rows of the text that name one of the items, read as printed
+// lines: the first amount is the quantity (before its unit), the first
+// percentage after it the discount, then the unit price, and the last
+// amount the line total. A row with fewer amounts gives an empty line.
+QList<PrintedLine> printedLines(const QString &text, const QStringList &names, QStringList *rows)
 {
-    QString plain = text;
-    return plain.remove(QLatin1Char(' ')).replace(QLatin1Char(','), QLatin1Char('.')).toDouble();
-}
-
-// The rows of the text that name one of the fixture's items, read as
-// printed lines: the first amount is the quantity (before its unit), the
-// first percentage after it the discount, then the unit price, and the
-// last amount the line total.
-QList<PrintedLine> printedLines(const QString &text, QStringList *rows)
-{
-    static const QRegularExpression amount(QStringLiteral("-?\\d{1,3}(?: \\d{3})*,\\d{2}"));
+    static const QRegularExpression amount(QStringLiteral("-?\\d{1,3}(?: \\d{3})*,\\d{2,8}"));
     static const QRegularExpression percent(QStringLiteral("(\\d+(?:,\\d+)?)%"));
     QList<PrintedLine> lines;
     for (const QString &row : text.split(QLatin1Char('\n'))) {
-        if (!row.contains(QString::fromUtf8("Dlažba kamenná")) && !row.contains(QString::fromUtf8("Stôl jedálenský"))
-            && !row.contains(QString::fromUtf8("Stolička buková")))
+        if (std::none_of(names.begin(), names.end(), [&](const QString &name) { return row.contains(name); }))
             continue;
+        *rows << row;
         QStringList amounts;
         for (auto it = amount.globalMatch(row); it.hasNext();)
             amounts << it.next().captured(0);
         if (amounts.size() < 3) {
             lines << PrintedLine{};
-            *rows << row;
             continue;
         }
         const qsizetype afterQuantity = row.indexOf(amounts[0]) + amounts[0].size();
         const QRegularExpressionMatch discount = percent.match(row, afterQuantity);
-        lines << PrintedLine{figure(amounts[0]), discount.hasMatch() ? figure(discount.captured(1)) : -1,
-                             figure(amounts[1]), figure(amounts.last())};
-        *rows << row;
+        lines << PrintedLine{amounts[0], discount.hasMatch() ? discount.captured(1) : QString(), amounts[1],
+                             amounts.last()};
     }
     return lines;
 }
 
-// Every printed bill states each line's unit price on the basis of its
-// total: unit price x quantity, less the discount, is the line total
-// (to half a cent per unit, the rounding of a unit price to the cent),
-// on the page bill (the PDF's text) and on the dot-matrix bill (the
-// printer's file). An advance bill's line that adds VAT prints its unit
-// price with VAT beside its total with VAT (2 x 55,00 = 110,00), under
+// Every printed bill states each line so that it checks by hand: the
+// printed unit price x the printed quantity, less the printed discount,
+// rounds to the printed line total exactly, on the page bill (the PDF's
+// text) and on the dot-matrix bill (the printer's file), for ordinary
+// and advance bills, with and without VAT, in crowns and in euros. An
+// advance bill's line that adds VAT prints its unit price with VAT
+// beside its total with VAT (2 x 55,00 = 110,00), with the decimals that
+// takes (125,50 m2 x 15,348 = 1 926,17 and 4 x 50,575 = 202,30), under
 // captions that do not say "without VAT".
 TEST_F(PrintedBill, EveryLinesUnitPriceTimesQuantityIsItsTotal)
 {
-    // A fourth line: a discount and no VAT added.
-    const QString plainLine = "INSERT INTO sp_polozky (id_faktura, id_polozka, cena, pocet, zlava, zaratat_dph) "
-                              "VALUES (40, 62, 100, 1.5, 10, 0)";
+    sql(QString::fromUtf8("INSERT INTO polozky (ID, kod, nazov, merna_jednotka, dph, cena, za_mj, existuje) "
+                          "VALUES (66, 'O20', 'Obklad keramický', 'm2', 20, 12.79, 1, 1)"));
+    const QStringList names = {QString::fromUtf8("Dlažba kamenná"), QString::fromUtf8("Stôl jedálenský"),
+                               QString::fromUtf8("Stolička buková"), QString::fromUtf8("Obklad keramický")};
+    // A fourth line: a discount and no VAT added; a fifth: 125,50 m2 at 20 %.
+    const QStringList lines = {"INSERT INTO sp_polozky (id_faktura, id_polozka, cena, pocet, zlava, zaratat_dph) "
+                               "VALUES (40, 62, 100, 1.5, 10, 0), (40, 66, 12.79, 125.5, 0, 1)"};
     const QString inEuros = QString::fromUtf8("UPDATE faktury SET fakturovat_vcudzejmene = 1, cudzia_menaIso = 'EUR', "
                                               "cudzia_menaZobr = '€', kurz = 30.126 WHERE ID = 40");
+    const QString inTwo = "UPDATE faktury SET fakturovat_vdvochmenach = 1 WHERE ID = 40";
+    const QString withoutVat = "UPDATE faktury SET fakturovat_bezdph = 1 WHERE ID = 40";
+    const QStringList grossPrices = {"55,00", "15,348", "50,575"};  // 50 at 10 %, 12,79 at 20 %, 42,50 at 19 %
     const struct {
         const char *what;
         bool advance;
         QStringList extra;
-        const char *grossUnitPrice;  // a unit price with VAT the page must show; nullptr: none
     } kinds[] = {
-        {"ordinary bill", false, {plainLine}, nullptr},
-        {"ordinary bill without VAT", false, {plainLine, "UPDATE faktury SET fakturovat_bezdph = 1 WHERE ID = 40"},
-         nullptr},
-        {"ordinary bill in two currencies", false,
-         {plainLine, inEuros, "UPDATE faktury SET fakturovat_vdvochmenach = 1 WHERE ID = 40"}, nullptr},
-        {"ordinary bill in euros", false, {plainLine, inEuros}, nullptr},
-        {"advance bill", true, {plainLine}, "55,00 Sk"},
-        {"advance bill in two currencies", true,
-         {plainLine, inEuros, "UPDATE faktury SET fakturovat_vdvochmenach = 1 WHERE ID = 40"}, "55,00 Sk"},
+        {"ordinary bill", false, lines},
+        {"ordinary bill without VAT", false, lines + QStringList{withoutVat}},
+        {"ordinary bill in two currencies", false, lines + QStringList{inEuros, inTwo}},
+        {"ordinary bill in euros", false, lines + QStringList{inEuros}},
+        {"advance bill", true, lines},
+        {"advance bill without VAT", true, lines + QStringList{withoutVat}},
+        {"advance bill in two currencies", true, lines + QStringList{inEuros, inTwo}},
+        {"advance bill in euros", true, lines + QStringList{inEuros}},
     };
     int number = 0;
     for (const auto &kind : kinds) {
@@ -326,23 +304,22 @@ TEST_F(PrintedBill, EveryLinesUnitPriceTimesQuantityIsItsTotal)
             exportPdf(r, pdf);
         });
         const QString page = runTool("pdftotext", {"-layout", "-enc", "UTF-8", pdf, "-"}).output;
-        QByteArray job = dotMatrixJob(QStringLiteral("kind%1.prn").arg(number));
-        job.replace(QByteArray("\x1b" "E"), "").replace(QByteArray("\x1b" "F"), "");
-        const QString cells = QStringDecoder("IBM852")(job);
+        const QString cells = dotMatrixText(dotMatrixJob(QStringLiteral("kind%1.prn").arg(number)));
         for (const auto &[what, text] : {std::pair{"page bill", page}, std::pair{"dot-matrix bill", cells}}) {
             SCOPED_TRACE(what);
             QStringList rows;
-            const QList<PrintedLine> lines = printedLines(text, &rows);
-            ASSERT_EQ(lines.size(), 4) << text.toStdString();
-            for (int i = 0; i < lines.size(); ++i) {
-                const PrintedLine &l = lines[i];
-                ASSERT_GT(l.quantity, 0) << rows[i].toStdString();
-                ASSERT_GE(l.discount, 0) << "no discount on " << rows[i].toStdString();
-                const double priced = l.unitPrice * l.quantity * (1 - l.discount / 100);
-                EXPECT_NEAR(priced, l.total, 0.005 * l.quantity + 0.0051) << rows[i].toStdString();
+            const QList<PrintedLine> printed = printedLines(text, names, &rows);
+            ASSERT_EQ(printed.size(), 5) << text.toStdString();
+            for (int i = 0; i < printed.size(); ++i) {
+                const PrintedLine &l = printed[i];
+                ASSERT_FALSE(l.discount.isEmpty()) << "no discount on " << rows[i].toStdString();
+                EXPECT_TRUE(test::lineChecksOut(l.unitPrice, l.quantity, l.discount, l.total))
+                    << (l.unitPrice + " x " + l.quantity + " less " + l.discount + "% is not " + l.total + " in: "
+                        + rows[i]).toStdString();
             }
-            if (kind.grossUnitPrice)
-                EXPECT_TRUE(text.contains(QString::fromUtf8(kind.grossUnitPrice))) << text.toStdString();
+            for (const QString &price : grossPrices)
+                EXPECT_EQ(text.contains(QRegularExpression("\\b" + price + "\\s")), kind.advance)
+                    << price.toStdString() << "\n" << text.toStdString();
             if (kind.advance)
                 EXPECT_FALSE(text.contains(QStringLiteral("bez DPH"))) << text.toStdString();
         }

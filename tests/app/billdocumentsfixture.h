@@ -12,9 +12,13 @@
 #include "report/engine/trpengine.h"
 #include "report/engine/trpmemotextlayout.h"
 #include "report/engine/trppreviewpages.h"
+#include "report/export/trpdmpexport.h"
 #include "report/export/trppdfexport.h"
 #include "report/model/trpreport.h"
+#include "services/settings.h"
+#include "tests/support/filecontent.h"
 
+#include <QStringDecoder>
 #include <QTest>
 #include <functional>
 
@@ -124,6 +128,38 @@ protected:
         filter.SetShowProgress(false);
         filter.SetFileName(file);
         ASSERT_TRUE(r.PreparedPages()->Export(&filter)) << r.ErrorList().text().toStdString();
+    }
+
+    // As a user chooses in the dot-matrix dialog: an Epson printer, into
+    // the file prn.
+    static void exportToDotMatrixFile(report::TrpReport &r, report::TrpDotMatrixExport &filter, const QString &prn)
+    {
+        filter.SetEscModel(1);
+        filter.SetShowDialog(false);
+        filter.SetShowProgress(false);
+        filter.SetSaveToFile(true);
+        filter.SetFileName(prn);
+        ASSERT_TRUE(r.PreparedPages()->Export(&filter)) << r.ErrorList().text().toStdString();
+    }
+    // The editor's stored bill printed on the dot-matrix layout into the
+    // file prn; the file's bytes.
+    QByteArray dotMatrixJobIn(const QString &prn)
+    {
+        services::WriteSettingBool("Faktura", "DotMatrix", true);
+        printFromEditor([&](report::TrpReport &r) {
+            prepare(r);
+            report::TrpDotMatrixExport *filter = report::CurrentDotMatrixExport();
+            ASSERT_NE(filter, nullptr);
+            exportToDotMatrixFile(r, *filter, prn);
+        });
+        return fileContent(prn);
+    }
+    // A dot-matrix job as its paper reads: bold on and off taken out, the
+    // rest in code page 852.
+    static QString dotMatrixText(QByteArray job)
+    {
+        job.replace(QByteArray("\x1b" "E"), "").replace(QByteArray("\x1b" "F"), "");
+        return QStringDecoder("IBM852")(job);
     }
 
     app::ReportShower m_savedShower;

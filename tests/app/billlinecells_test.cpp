@@ -3,6 +3,7 @@
 #include "app/billlinecells.h"
 #include "app/billlines.h"
 #include "platform/widgets/stringgrid.h"
+#include "tests/app/printedlinecheck.h"
 #include "tests/services/qstringprint.h"
 
 #include <gtest/gtest.h>
@@ -155,28 +156,32 @@ TEST(BillLineCells, CellTextsReadAsTheirNumbers)
 } // namespace
 
 // A printed line's unit price stands on its total's basis: with VAT only
-// for an advance bill's line that adds VAT (its total has VAT), rounded
-// to the cent; so unit price x quantity less the discount is the total to
-// half a cent a unit. The other cells print as the grid shows them.
+// for an advance bill's line that adds VAT (its total has VAT), with the
+// decimals that make it check by hand: unit price x quantity less the
+// discount rounds to the printed total. The quantity prints its own
+// decimals; the other cells print as the grid shows them.
 TEST(PrintedLineCells, UnitPriceStandsOnTheBasisOfTheLineTotal)
 {
     const struct {
         const char *what;
         bool advance, addsVat;
         double price, vat, quantity, discount;
-        const char *unitPrice;
+        const char *quantityCell, *unitPrice;
     } cases[] = {
-        {"advance bill, VAT added", true, true, 450, 23, 2, 0, "553,50 Sk"},
-        {"advance bill, VAT added, rounded to the cent", true, true, 42.5, 19, 4, 0, "50,58 Sk"},
-        {"advance bill, VAT added, a discount", true, true, 100, 10, 3, 10, "110,00 Sk"},
-        {"advance bill, no VAT added", true, false, 450, 23, 2, 0, "450,00 Sk"},
-        {"ordinary bill, a line taken over with VAT added", false, true, 450, 23, 2, 0, "450,00 Sk"},
+        {"advance bill, VAT added", true, true, 450, 23, 2, 0, "2,00 ks", "553,50 Sk"},
+        {"advance bill, VAT added, a price of three decimals", true, true, 42.5, 19, 4, 0, "4,00 ks", "50,575 Sk"},
+        {"advance bill, VAT added, 125,50 units", true, true, 12.79, 20, 125.5, 0, "125,50 ks", "15,348 Sk"},
+        {"advance bill, VAT added, a discount", true, true, 100, 10, 3, 10, "3,00 ks", "110,00 Sk"},
+        {"advance bill, no VAT added", true, false, 450, 23, 2, 0, "2,00 ks", "450,00 Sk"},
+        {"ordinary bill, a line taken over with VAT added", false, true, 450, 23, 2, 0, "2,00 ks", "450,00 Sk"},
+        {"ordinary bill, a quantity of three decimals", false, false, 42.5, 19, 1.125, 0, "1,125 ks", "42,50 Sk"},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.what);
         LinesGrid g;
         NewBillLine line;
         line.code = "S1";
+        line.unit = "ks";
         line.netPrice = c.price;
         line.vat = c.vat;
         line.quantity = c.quantity;
@@ -190,11 +195,14 @@ TEST(PrintedLineCells, UnitPriceStandsOnTheBasisOfTheLineTotal)
             g.lines.replace(0, taken);
             g.show();
         }
-        const app::BillLineValues &values = g.lines.at(0);
-        EXPECT_EQ(app::PrintedLineCell(g.grid, g.lines, c.advance, "Sk", app::kColUnitPrice, 1), c.unitPrice);
-        const double unit = app::PrintedUnitPrice(values, c.advance);
-        EXPECT_NEAR(unit * c.quantity * (1 - c.discount / 100), values.total, 0.005 * c.quantity + 1e-9);
-        for (int column : {app::kColCode, app::kColQuantity, app::kColTotal})
-            EXPECT_EQ(app::PrintedLineCell(g.grid, g.lines, c.advance, "Sk", column, 1), g.grid.cell(column, 1));
+        const auto cell = [&](int column) { return app::PrintedLineCell(g.grid, g.lines, c.advance, "Sk", column, 1); };
+        EXPECT_EQ(cell(app::kColUnitPrice), QString::fromUtf8(c.unitPrice));
+        EXPECT_EQ(cell(app::kColQuantity), QString::fromUtf8(c.quantityCell));
+        EXPECT_TRUE(test::lineChecksOut(cell(app::kColUnitPrice).chopped(3), cell(app::kColQuantity).chopped(3),
+                                        cell(app::kColDiscount).chopped(1), cell(app::kColTotal).chopped(3)))
+            << (cell(app::kColUnitPrice) + " x " + cell(app::kColQuantity) + " less " + cell(app::kColDiscount)
+                + " is not " + cell(app::kColTotal)).toStdString();
+        for (int column : {app::kColCode, app::kColDiscount, app::kColTotal})
+            EXPECT_EQ(cell(column), g.grid.cell(column, 1));
     }
 }

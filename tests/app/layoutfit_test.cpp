@@ -405,6 +405,12 @@ const LineFigures kCellFigures[] = {
     // currency below it), and the widest unit price.
     {"euro line total of 99 999 999,99", true, "9 999 999,99 €", "99 999 999,99 €"},
     {"crown line total of 99 999 999,99", false, "9 999 999,99 Sk", "99 999 999,99 Sk"},
+    // A unit price prints up to four decimals where its line needs them
+    // to check by hand: the widest with its number on one row, and the
+    // widest on a line of one row.
+    {"euro unit price of four decimals", true, "999 999,9999 €", "99 999 999,99 €"},
+    {"crown unit price of four decimals", false, "999 999,9999 Sk", "99 999 999,99 Sk"},
+    {"euro unit price of four decimals, lines of one row", true, "1 234,5678 €", "123 456,70 €", "Stôl jedálenský"},
 };
 
 TEST_F(LayoutFit, TheBillInEveryPrintLanguageShowsEveryValue)

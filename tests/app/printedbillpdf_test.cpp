@@ -252,11 +252,14 @@ TEST_F(PrintedBillPdf, PageBillKeepsLargeAmountsOnOneLineWithTheirCurrency)
                                      "2 300 000,00 €"};
         const char *const second[] = {"B2", "Hrubá stavba", "10,00 ks", "0%", "1 234 567,89 €", "19%",
                                       "12 345 678,90 €"};
-        return QString::fromUtf8(row == 1 ? first[column] : second[column]);
+        // A unit price of four decimals, as a line that checks by hand may need.
+        const char *const third[] = {"B3", "Obklad", "125,50 m2", "0%", "999 999,9999 €", "20%", "1 926,17 €"};
+        return QString::fromUtf8(row == 1 ? first[column] : row == 2 ? second[column] : third[column]);
     };
-    const QStringList lines = linesOfFirstPage(exportedPdf(QStringLiteral("bill.rpx"), 2));
+    const QStringList lines = linesOfFirstPage(exportedPdf(QStringLiteral("bill.rpx"), 3));
     const QString all = lines.join(QLatin1Char('\n'));
-    for (const char *amount : {"1 150 000,00 €", "2 300 000,00 €", "1 234 567,89 €", "12 345 678,90 €"}) {
+    for (const char *amount : {"1 150 000,00 €", "2 300 000,00 €", "1 234 567,89 €", "12 345 678,90 €",
+                               "999 999,9999 €"}) {
         const bool whole = std::any_of(lines.begin(), lines.end(), [amount](const QString &line) {
             return line.contains(QString::fromUtf8(amount));
         });

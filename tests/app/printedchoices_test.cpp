@@ -43,6 +43,8 @@ protected:
 };
 
 // "m2" typed as an item's unit was stored as "m" once the field was left.
+// Both units reach the page bill (the PDF's text) and the dot-matrix bill
+// (the printer's file) beside their quantities.
 TEST_F(PrintedChoices, UnitsAreSavedAndPrintedAsTyped)
 {
     auto *items = m_main->findChild<app::TfPolozky *>("fPolozky");
@@ -72,10 +74,14 @@ TEST_F(PrintedChoices, UnitsAreSavedAndPrintedAsTyped)
     const QString line = QString::fromUtf8("INSERT INTO sp_polozky (id_faktura, id_polozka, cena, pocet, zlava, "
                                            "zaratat_dph) SELECT 40, id, 30, %1, 0, 0 FROM polozky WHERE nazov = '%2'");
     addFixtureBill(1, {line.arg("3", "Piesok"), line.arg("4", QString::fromUtf8("Štrk"))});
-    const QString text = printedText();
-    for (const char *quantity : {"3,00 m2", "4,00 m3"})
-        EXPECT_TRUE(text.contains(QRegularExpression(QString(quantity).replace(' ', "\\s+") + "\\b")))
-            << quantity << "\n" << text.toStdString();
+    const QString page = printedText();
+    const QString cells = dotMatrixText(dotMatrixJobIn(QDir(m_dir.path()).filePath("bill.prn")));
+    for (const auto &[what, text] : {std::pair{"page bill", page}, std::pair{"dot-matrix bill", cells}}) {
+        SCOPED_TRACE(what);
+        for (const char *quantity : {"3,00 m2", "4,00 m3"})
+            EXPECT_TRUE(text.contains(QRegularExpression(QString(quantity).replace(' ', "\\s+") + "\\b")))
+                << quantity << "\n" << text.toStdString();
+    }
 }
 
 // With a customer of 30 days' terms, moving the issue date set the due
