@@ -52,6 +52,8 @@ private:
     void clearSections();
     void showTyping();
     void selectSection(int section);
+    void watchCalendar();
+    bool calendarKey(const QKeyEvent &key);
 
     DateTyping m_typing;
 };

@@ -1,0 +1,49 @@
+// Keys and lifetime of the popups that belong to a window.
+#include "platform/widgets/popups.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QList>
+#include <QPointer>
+#include <QWidget>
+
+namespace bralvo::platform {
+
+namespace {
+
+// The popup's owner chain reaches `window`; parentWidget crosses window
+// borders, where isAncestorOf stops.
+bool ownedBy(const QWidget &popup, const QWidget &window)
+{
+    for (const QWidget *w = popup.parentWidget(); w; w = w->parentWidget())
+        if (w == &window)
+            return true;
+    return false;
+}
+
+} // namespace
+
+bool InWindowOf(const QObject *object, const QWidget &window)
+{
+    const auto *widget = qobject_cast<const QWidget *>(object);
+    return widget && widget->window() == window.window();
+}
+
+void ClosePopupsOf(const QWidget &window)
+{
+    QList<QPointer<QWidget>> open;
+    for (QWidget *w : QApplication::topLevelWidgets())
+        if (w->windowType() == Qt::Popup && w->isVisible() && ownedBy(*w, window))
+            open << w;
+    // Closing one popup may close others (a list's own closing steps).
+    for (const QPointer<QWidget> &popup : open) {
+        if (!popup || !popup->isVisible())
+            continue;
+        if (auto *combo = qobject_cast<QComboBox *>(popup->parentWidget()))
+            combo->hidePopup();
+        else
+            popup->close();
+    }
+}
+
+} // namespace bralvo::platform

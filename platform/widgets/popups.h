@@ -1,0 +1,22 @@
+// Popups (a date picker's calendar, a combo box's list, a menu, a
+// completer) are windows of their own that belong to a control of a
+// window. What is typed into one is the popup's alone, and none stays on
+// screen once its window has gone.
+#pragma once
+
+class QObject;
+class QWidget;
+
+namespace bralvo::platform {
+
+// True when `object` is a widget shown in the same window as `window`
+// (the top-level window of either). A widget in a popup, or in another
+// window, is not: a window's key handling leaves its keys alone.
+bool InWindowOf(const QObject *object, const QWidget &window);
+
+// Closes every open popup whose owner lies in `window` or below it,
+// across windows (a list opened from a calendar too). A combo box's list
+// closes through its combo box, which then says so.
+void ClosePopupsOf(const QWidget &window);
+
+} // namespace bralvo::platform
