@@ -2,7 +2,6 @@
 #include "platform/widgets/popups.h"
 
 #include <QApplication>
-#include <QComboBox>
 #include <QList>
 #include <QPointer>
 #include <QWidget>
@@ -35,15 +34,11 @@ void ClosePopupsOf(const QWidget &window)
     for (QWidget *w : QApplication::topLevelWidgets())
         if (w->windowType() == Qt::Popup && w->isVisible() && ownedBy(*w, window))
             open << w;
-    // Closing one popup may close others (a list's own closing steps).
-    for (const QPointer<QWidget> &popup : open) {
-        if (!popup || !popup->isVisible())
-            continue;
-        if (auto *combo = qobject_cast<QComboBox *>(popup->parentWidget()))
-            combo->hidePopup();
-        else
+    // Closing one popup may close others. A combo box hears of its list's
+    // closing all the same: it closes the list itself as it hides.
+    for (const QPointer<QWidget> &popup : open)
+        if (popup && popup->isVisible())
             popup->close();
-    }
 }
 
 } // namespace bralvo::platform

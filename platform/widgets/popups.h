@@ -15,8 +15,7 @@ namespace bralvo::platform {
 bool InWindowOf(const QObject *object, const QWidget &window);
 
 // Closes every open popup whose owner lies in `window` or below it,
-// across windows (a list opened from a calendar too). A combo box's list
-// closes through its combo box, which then says so.
+// across windows (a list opened from a calendar too).
 void ClosePopupsOf(const QWidget &window);
 
 } // namespace bralvo::platform

@@ -41,7 +41,7 @@ const PopupCase kCases[] = {
     {"payment date, Esc", Window::Payments, "eDatum", XK_Escape},
     {"payment date, Tab", Window::Payments, "eDatum", XK_Tab},
     {"payment date, Enter", Window::Payments, "eDatum", XK_Return},
-    {"customer list, Esc", Window::Bill, "cbOdberatel", XK_Escape},
+    {"payment form list, Esc", Window::Bill, "cbFormaUhrady", XK_Escape},
 };
 
 // Runs action once on the next modal window with that object name while
@@ -90,10 +90,10 @@ protected:
         bool shown = false;
         const ModalWatch watch(name, [&](QDialog &dialog) {
             shown = true;
-            if (becomesActive(dialog))
+            if (becomesActive(dialog) && keysGoTo(dialog))
                 work(dialog);
             else
-                ADD_FAILURE() << "the window never became the active one";
+                ADD_FAILURE() << "the window never took the keyboard";
             closeLeftovers(dialog);
         });
         if (window == Window::Bill) {
@@ -108,7 +108,7 @@ protected:
     {
         while (QWidget *popup = QApplication::activePopupWidget())
             popup->close();
-        if (auto *bill = qobject_cast<app::TfFaktura *>(&dialog))
+        if (auto *bill = dynamic_cast<app::TfFaktura *>(&dialog))
             bill->setModified(false);
         if (dialog.isVisible())
             dialog.reject();
@@ -120,7 +120,8 @@ protected:
     {
         QStyleOptionComboBox option;
         option.initFrom(&field);
-        option.editable = qobject_cast<QDateEdit *>(&field) != nullptr;
+        const auto *combo = qobject_cast<const QComboBox *>(&field);
+        option.editable = !combo || combo->isEditable();
         option.subControls = QStyle::SC_All;
         const QRect arrow =
             field.style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxArrow, &field);
@@ -158,6 +159,11 @@ protected:
             focused = focused->parentWidget();
         return focused ? focused->objectName() : QString();
     }
+    // The X server sends the keys to the window.
+    bool keysGoTo(const QWidget &window) const
+    {
+        return QTest::qWaitFor([&] { return m_input.inputFocus() == window.winId(); }, 5000);
+    }
     static bool becomesActive(QWidget &window)
     {
         return QTest::qWaitFor([&] { return QApplication::activeWindow() == &window; }, 5000);
@@ -165,11 +171,15 @@ protected:
     // Where Tab from the field goes with its popup closed.
     QString tabTargetOf(QDialog &window, QWidget &field)
     {
+        // The window manager may hold a click back while it focuses: Tab
+        // waits for the click to have given the field the focus.
+        field.clearFocus();
         m_input.click(field.mapToGlobal(QPoint(8, field.height() / 2)));
         if (!QTest::qWaitFor([&] { return focusedControl(window) == field.objectName(); }, 3000))
             return "(the click gave the field no focus)";
         m_input.key(XK_Tab);
         QTest::qWaitFor([&] { return focusedControl(window) != field.objectName(); }, 3000);
+
         return focusedControl(window);
     }
 
@@ -196,7 +206,7 @@ TEST_P(PopupKeys, TheKeyActsOnThePopupAlone)
         EXPECT_TRUE(QTest::qWaitFor([&] { return focusedControl(window) == tabTarget; }, 3000))
             << "the focus is in " << focusedControl(window).toStdString() << ", not in " << tabTarget.toStdString();
         // Closed as the user closes it: Esc, with nothing left to ask.
-        if (auto *bill = qobject_cast<app::TfFaktura *>(&window))
+        if (auto *bill = dynamic_cast<app::TfFaktura *>(&window))
             bill->setModified(false);
         m_input.key(XK_Escape);
         EXPECT_TRUE(QTest::qWaitFor([&] { return !window.isVisible(); }, 5000)) << "Esc kept the window open";
