@@ -65,6 +65,11 @@ private:
     QTimer m_timer;
 };
 
+void PrintTo(const PopupCase &c, std::ostream *os)
+{
+    *os << c.name;
+}
+
 class PopupKeys : public BillsFixture, public ::testing::WithParamInterface<PopupCase> {
 protected:
     void SetUp() override
