@@ -145,6 +145,15 @@ void DateEdit::focusOutEvent(QFocusEvent *event)
     QDateEdit::focusOutEvent(event);
 }
 
+// The calendar is a window of its own: left open, it would stay on screen
+// over whatever comes next and hold the keyboard. (A combo box closes its
+// list itself.)
+void DateEdit::hideEvent(QHideEvent *event)
+{
+    calendarWidget()->window()->close();
+    QDateEdit::hideEvent(event);
+}
+
 void DateEdit::mousePressEvent(QMouseEvent *event)
 {
     commitTyping();

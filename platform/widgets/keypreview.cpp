@@ -34,12 +34,6 @@ void KeyPreview::watch(QWidget *widget)
 
 bool KeyPreview::eventFilter(QObject *watched, QEvent *event)
 {
-    // A popup left open would hold the keyboard and the pointer over
-    // whatever window comes next.
-    if (watched == m_window && event->type() == QEvent::Hide) {
-        ClosePopupsOf(*m_window);
-        return false;
-    }
     // A calendar, list or menu open over the window takes its keys itself:
     // Esc closes just it, Enter picks in it.
     if (event->type() != QEvent::KeyPress || !InWindowOf(watched, *m_window))

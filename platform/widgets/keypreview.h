@@ -3,8 +3,7 @@
 // focused push button; a check box or radio button is passed, never
 // toggled), and no button is a default button. Keys typed into a popup
 // over the window (a date picker's calendar, a list, a menu) or into
-// another window are left to it, and the window's popups close when the
-// window hides.
+// another window are left to it.
 #pragma once
 
 #include <QObject>

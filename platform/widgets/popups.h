@@ -1,7 +1,6 @@
 // Popups (a date picker's calendar, a combo box's list, a menu, a
 // completer) are windows of their own that belong to a control of a
-// window. What is typed into one is the popup's alone, and none stays on
-// screen once its window has gone.
+// window: what is typed into one is the popup's alone.
 #pragma once
 
 class QObject;
@@ -13,9 +12,5 @@ namespace bralvo::platform {
 // (the top-level window of either). A widget in a popup, or in another
 // window, is not: a window's key handling leaves its keys alone.
 bool InWindowOf(const QObject *object, const QWidget &window);
-
-// Closes every open popup whose owner lies in `window` or below it,
-// across windows (a list opened from a calendar too).
-void ClosePopupsOf(const QWidget &window);
 
 } // namespace bralvo::platform
