@@ -31,6 +31,7 @@
 #include "platform/widgets/keypreview.h"
 #include "platform/widgets/maskeddateedit.h"
 #include "platform/widgets/named.h"
+#include "platform/widgets/popups.h"
 #include "platform/widgets/stringgrid.h"
 #include "services/billnumbers.h"
 #include "services/dates.h"
@@ -487,6 +488,9 @@ void TfFaktura::connectChanges()
 
 bool TfFaktura::eventFilter(QObject *watched, QEvent *event)
 {
+    // A popup's widgets (a calendar, a list) keep their keys and focus.
+    if (!platform::InWindowOf(watched, *this))
+        return QDialog::eventFilter(watched, event);
     auto *control = qobject_cast<QWidget *>(watched);
     if (control && event->type() == QEvent::FocusIn && IsOwnFocusMove(*event)) {
         if (control == cbOdberatel)

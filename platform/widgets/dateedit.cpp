@@ -3,7 +3,9 @@
 
 #include "platform/widgets/datefield.h"
 
+#include <QCalendarWidget>
 #include <QClipboard>
+#include <QCoreApplication>
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -16,6 +18,7 @@ DateEdit::DateEdit(QWidget *parent) : QDateEdit(parent)
 {
     SetUpDateField(*this);
     lineEdit()->installEventFilter(this);
+    watchCalendar();
     // A date set by the window while the user types wins over the typing.
     connect(this, &QDateEdit::dateChanged, this, [this] { m_typing.end(); });
 }
@@ -142,10 +145,40 @@ void DateEdit::focusOutEvent(QFocusEvent *event)
     QDateEdit::focusOutEvent(event);
 }
 
+// The calendar is a window of its own: left open, it would stay on screen
+// over whatever comes next and hold the keyboard. (A combo box closes its
+// list itself.)
+void DateEdit::hideEvent(QHideEvent *event)
+{
+    calendarWidget()->window()->close();
+    QDateEdit::hideEvent(event);
+}
+
 void DateEdit::mousePressEvent(QMouseEvent *event)
 {
     commitTyping();
     QDateEdit::mousePressEvent(event);
+}
+
+void DateEdit::watchCalendar()
+{
+    QWidget *popup = calendarWidget()->window();
+    for (QWidget *part : popup->findChildren<QWidget *>())
+        part->installEventFilter(this);
+}
+
+// Tab in the open calendar would walk through its own buttons and never
+// leave it: it closes the calendar and moves on from the field, as Tab
+// does with the calendar closed.
+bool DateEdit::calendarKey(const QKeyEvent &key)
+{
+    const bool tab = key.key() == Qt::Key_Tab || key.key() == Qt::Key_Backtab;
+    if (!tab || (key.modifiers() & (Qt::ControlModifier | Qt::AltModifier)))
+        return false;
+    calendarWidget()->window()->close();
+    QKeyEvent again(QEvent::KeyPress, key.key(), key.modifiers(), key.text());
+    QCoreApplication::sendEvent(this, &again);
+    return true;
 }
 
 bool DateEdit::focusNextPrevChild(bool next)
@@ -155,9 +188,12 @@ bool DateEdit::focusNextPrevChild(bool next)
 }
 
 // A click into the text selects the section under it: what is typed next
-// replaces that section, not the digits around the caret.
+// replaces that section, not the digits around the caret. The other
+// widgets watched are the calendar's.
 bool DateEdit::eventFilter(QObject *watched, QEvent *event)
 {
+    if (watched != lineEdit() && event->type() == QEvent::KeyPress && calendarKey(static_cast<QKeyEvent &>(*event)))
+        return true;
     if (watched == lineEdit() && event->type() == QEvent::MouseButtonPress) {
         const auto &mouse = static_cast<const QMouseEvent &>(*event);
         if (mouse.button() == Qt::LeftButton && !(mouse.modifiers() & Qt::ShiftModifier)) {

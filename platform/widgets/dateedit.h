@@ -5,10 +5,12 @@
 // ends (focus leaves, Enter, Tab, a shortcut, another key, a click), never
 // while keys are still coming, so dateChanged fires for taken dates alone.
 // Tab leaves the field, whatever was typed and wherever the caret stands
-// (Qt's date edit would step through its sections first). A typed date
-// that does not exist, or lies outside the field's range, is refused: the field shows its date as before and typedDateRefused or
-// typedDateOutOfRange lets the window say so; no other day is ever made of
-// it.
+// (Qt's date edit would step through its sections first), and leaves the
+// open calendar too, which it closes; the calendar also closes when the
+// field hides (its window closing). A typed date that does not exist, or
+// lies outside the field's range, is refused: the field shows its date as
+// before and typedDateRefused or typedDateOutOfRange lets the window say
+// so; no other day is ever made of it.
 #pragma once
 
 #include "platform/widgets/datetyping.h"
@@ -40,6 +42,7 @@ protected:
     void keyPressEvent(QKeyEvent *event) override;
     void focusOutEvent(QFocusEvent *event) override;
     void mousePressEvent(QMouseEvent *event) override;
+    void hideEvent(QHideEvent *event) override;
     bool focusNextPrevChild(bool next) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
     // While typing, the text is the typing's own: neither read nor
@@ -52,6 +55,8 @@ private:
     void clearSections();
     void showTyping();
     void selectSection(int section);
+    void watchCalendar();
+    bool calendarKey(const QKeyEvent &key);
 
     DateTyping m_typing;
 };

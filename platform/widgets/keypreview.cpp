@@ -1,6 +1,8 @@
 // The window-wide keys: Esc, F1 and Enter that moves on.
 #include "platform/widgets/keypreview.h"
 
+#include "platform/widgets/popups.h"
+
 #include <QAbstractButton>
 #include <QCheckBox>
 #include <QCoreApplication>
@@ -32,7 +34,9 @@ void KeyPreview::watch(QWidget *widget)
 
 bool KeyPreview::eventFilter(QObject *watched, QEvent *event)
 {
-    if (event->type() != QEvent::KeyPress)
+    // A calendar, list or menu open over the window takes its keys itself:
+    // Esc closes just it, Enter picks in it.
+    if (event->type() != QEvent::KeyPress || !InWindowOf(watched, *m_window))
         return false;
     const auto *key = static_cast<QKeyEvent *>(event);
     switch (key->key()) {

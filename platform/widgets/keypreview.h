@@ -1,7 +1,9 @@
 // The keyboard feel every window shares: Esc closes the window, F1 asks
 // for its help topic, Enter moves to the next field (or presses the
 // focused push button; a check box or radio button is passed, never
-// toggled), and no button is a default button.
+// toggled), and no button is a default button. Keys typed into a popup
+// over the window (a date picker's calendar, a list, a menu) or into
+// another window are left to it.
 #pragma once
 
 #include <QObject>

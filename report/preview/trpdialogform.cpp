@@ -2,6 +2,7 @@
 #include "report/preview/trpdialogform.h"
 
 #include "platform/component.h"
+#include "platform/widgets/popups.h"
 
 #include <QApplication>
 #include <QChildEvent>
@@ -123,7 +124,8 @@ void TrpDialogForm::showEvent(QShowEvent *event)
 
 bool TrpDialogForm::eventFilter(QObject *watched, QEvent *event)
 {
-    if (previewKey(watched, event))
+    // A popup made a child of the window (a menu) takes its keys itself.
+    if (platform::InWindowOf(watched, *this) && previewKey(watched, event))
         return true;
     return QDialog::eventFilter(watched, event);
 }
