@@ -76,6 +76,20 @@ void XServerInput::key(unsigned long keySymbol)
     XSync(m_display, False);
 }
 
+void XServerInput::keyWhileHeld(unsigned long heldSymbol, unsigned long keySymbol)
+{
+    if (!isOpen())
+        return;
+    const KeyCode held = XKeysymToKeycode(m_display, heldSymbol);
+    if (held == 0)
+        return;
+    XTestFakeKeyEvent(m_display, held, True, CurrentTime);
+    XSync(m_display, False);
+    key(keySymbol);
+    XTestFakeKeyEvent(m_display, held, False, CurrentTime);
+    XSync(m_display, False);
+}
+
 void XServerInput::type(const QString &text)
 {
     // Latin-1 characters are their own key symbols.
