@@ -108,16 +108,29 @@ class OverTheList : public WindowManagerFixture, public ::testing::WithParamInte
 protected:
     // Runs action in the modal window once the manager shows it active;
     // the window closes after it. False when it never came.
-    bool inModalWindow(std::function<void(QWidget &)> action)
+    // With elsewhere, the window opens while the user works in another
+    // program, and the user then comes to it from the task bar.
+    bool inModalWindow(std::function<void(QWidget &)> action, OtherProgramWindow *elsewhere = nullptr)
     {
         app::TfZoznamFaktur &list = openList();
         if (!waitUntilMainShows(listName()))
             return false;
+        if (elsewhere) {
+            if (!QTest::qWaitFor([&] { return m_taskbar.viewable(elsewhere->id()); }, 5000))
+                return false;
+            m_taskbar.activate(elsewhere->id());
+            if (!QTest::qWaitFor(
+                    [&] { return m_taskbar.activeWindow() == elsewhere->id() && !QApplication::activeWindow(); },
+                    5000))
+                return false;
+        }
         const char *objectName = GetParam() == OpenModal::ListPreview ? "TrpPreviewForm"
                                  : GetParam() == OpenModal::NewBill   ? "fFaktura"
                                                                       : "fDBmanager";
         bool ran = false;
         onModalNamed(objectName, [&](QWidget &modal) {
+            if (elsewhere && QTest::qWaitForWindowExposed(&modal))
+                m_taskbar.activate(modal.winId());
             if (QTest::qWaitForWindowExposed(&modal) && waitForState(modal, PagerClient::State::Normal)
                 && waitUntilActive(modal)) {
                 ran = true;
@@ -137,9 +150,14 @@ protected:
 };
 
 // Back from another desktop with a modal window open, the main window's
-// title had lost the bill list's name, until the modal window closed.
+// title had lost the bill list's name, until the modal window closed. The
+// inner window gives its name up when the program loses the keyboard
+// from the main window (here to another program, as the modal window
+// opens): nothing activated the main window again to bring it back.
 TEST_P(OverTheList, TheTitleNamesTheListAfterADesktopSwitchAwayAndBack)
 {
+    OtherProgramWindow elsewhere;
+    ASSERT_TRUE(elsewhere.error().isEmpty()) << elsewhere.error().toStdString();
     const int home = m_taskbar.currentDesktop();
     ASSERT_GE(home, 0);
     ASSERT_GE(m_taskbar.desktopCount(), 2);
@@ -147,9 +165,13 @@ TEST_P(OverTheList, TheTitleNamesTheListAfterADesktopSwitchAwayAndBack)
     bool switched = false, named = false;
     const bool ran = inModalWindow([&](QWidget &modal) {
         m_taskbar.switchDesktop(away);
+        // The user stays away until the program knows it lost the keyboard.
         switched = QTest::qWaitFor(
-            [&] { return m_taskbar.currentDesktop() == away && !m_taskbar.viewable(m_main->winId()); }, 5000);
-        QTest::qWait(200);
+            [&] {
+                return m_taskbar.currentDesktop() == away && !m_taskbar.viewable(m_main->winId())
+                       && !QApplication::activeWindow();
+            },
+            5000);
         m_taskbar.switchDesktop(home);
         switched = switched && QTest::qWaitFor(
                                    [&] {
@@ -159,7 +181,7 @@ TEST_P(OverTheList, TheTitleNamesTheListAfterADesktopSwitchAwayAndBack)
                                    },
                                    5000);
         named = waitUntilMainShows(listName());
-    });
+    }, &elsewhere);
     ASSERT_TRUE(ran) << "no modal window over the list";
     EXPECT_TRUE(switched) << "the manager did not switch the desktops";
     EXPECT_TRUE(named) << mainTitleAndControls();
