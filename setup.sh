@@ -15,7 +15,7 @@ packages=(
     libcups2-dev cups cups-client printer-driver-cups-pdf poppler-utils libcurl4-openssl-dev libfontconfig-dev libfreetype-dev
     fonts-liberation2 fonts-dejavu-core fonts-wine
     googletest libgtest-dev libgmock-dev libbenchmark-dev liblua5.4-dev
-    xvfb xauth openbox fluxbox x11-utils libxcb1-dev libxtst-dev python3 tango-icon-theme
+    xvfb xauth openbox fluxbox icewm x11-utils libxcb1-dev libxtst-dev python3 tango-icon-theme
     exim4-daemon-light dante-server tinyproxy
     qpdf poppler-utils libhpdf-dev
     unixodbc unixodbc-dev libsqliteodbc postgresql odbc-postgresql

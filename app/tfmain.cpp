@@ -603,17 +603,27 @@ void TfMain::showEvent(QShowEvent *event)
 // Managers bring a window back in different orders (mapped before or
 // after its state leaves minimised, from another desktop, activated
 // first): whichever step comes last, the controls come back after it.
+// The inner window also takes them away when the program loses the
+// keyboard for a moment, as it does on its way to a modal window that then
+// keeps the main window from being activated again: a title that lost
+// the inner window's name while the window shows gets it back.
 void TfMain::changeEvent(QEvent *event)
 {
     QMainWindow::changeEvent(event);
     if ((event->type() == QEvent::WindowStateChange && !isMinimized())
-        || (event->type() == QEvent::ActivationChange && isActiveWindow()))
+        || (event->type() == QEvent::ActivationChange && isActiveWindow())
+        || (event->type() == QEvent::WindowTitleChange && !m_restoringControls && isVisible() && !isMinimized()))
         restoreInnerWindowControlsLater();
 }
 
 void TfMain::restoreInnerWindowControlsLater()
 {
-    QTimer::singleShot(0, this, [this] { m_mdi.restoreMenuBarControls(); });
+    QTimer::singleShot(0, this, [this] {
+        // Maximising anew changes the title on the way: no new round for that.
+        m_restoringControls = true;
+        m_mdi.restoreMenuBarControls();
+        m_restoringControls = false;
+    });
 }
 
 // Only the frame's own panel: the start menu centres its panel itself.

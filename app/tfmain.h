@@ -164,6 +164,7 @@ private:
     QTimer *StartupTimer;
     bool m_ending = false;
     bool m_locked = false;
+    bool m_restoringControls = false;
     std::optional<StartupSequence::Outcome> m_outcome;
 };
 

@@ -47,8 +47,15 @@ void MdiHost::restoreMenuBarControls()
     QMdiSubWindow *frame = m_area.currentSubWindow();
     auto *main = qobject_cast<QMainWindow *>(m_area.window());
     QMenuBar *bar = main ? qobject_cast<QMenuBar *>(main->menuWidget()) : nullptr;
-    if (!frame || !bar || !frame->isVisible() || !frame->isMaximized() || bar->cornerWidget(Qt::TopLeftCorner)
-        || bar->cornerWidget(Qt::TopRightCorner))
+    if (!frame || !bar || !frame->isVisible() || !frame->isMaximized())
+        return;
+    const bool controlsShown = bar->cornerWidget(Qt::TopLeftCorner) || bar->cornerWidget(Qt::TopRightCorner);
+    // The controls can come back with the frame while the name does not
+    // (the frame shown again while a modal window keeps the main window
+    // from being activated).
+    const bool nameShown = frame->windowTitle().isEmpty()
+                           || main->windowTitle().contains(QLatin1Char('[') + frame->windowTitle() + QLatin1Char(']'));
+    if (controlsShown && nameShown)
         return;
     // Only a framed window turning maximised hands its controls over; the
     // frame flag is put back after, which keeps them.

@@ -33,8 +33,8 @@ public:
     // menu bar, and its name into the main window's title, as it turns
     // maximised; hidden with the main window (minimised) it takes them
     // away, and a frameless one does not bring them back when shown again.
-    // When they are gone, the current inner window is maximised anew as it
-    // was opened, frame flags kept. Does nothing otherwise.
+    // When either is gone, the current inner window is maximised anew as
+    // it was opened, frame flags kept. Does nothing otherwise.
     void restoreMenuBarControls();
 
     // Closes the frame that holds the child, so the frame goes with it;

@@ -1,5 +1,6 @@
 #include "platform/widgets/modalclosing.h"
 
+#include "platform/widgets/activeprogram.h"
 #include "platform/widgets/windowowner.h"
 
 #include <QApplication>
@@ -60,10 +61,14 @@ bool ModalClosingActivation::eventFilter(QObject *watched, QEvent *event)
 
 void ModalClosingActivation::activateOwnerOf(QWidget &closed)
 {
-    // A modal window closed while the user works in another program
-    // takes nothing from it.
+    // Another window of ours has the keyboard: nothing to do.
     QWidget *active = QApplication::activeWindow();
     if (active && active != &closed && active->isVisible())
+        return;
+    // A modal window closed while the user works in another program takes
+    // nothing from it. Read now, before the manager hears of the close:
+    // then it still names the closed window when the keyboard was ours.
+    if (!active && AnotherProgramIsActive())
         return;
     // After the event: a question box closes and then, at once, the window
     // it was asked over. The window manager gets the request after both.

@@ -14,7 +14,8 @@ namespace bralvo::platform {
 // While it lives, for the whole application: when a modal window that had
 // the keyboard closes, the window it belongs to is activated and takes
 // keys: the modal window still open on top, else the nearest shown window
-// of its parents and transient owners, else the main window.
+// of its parents and transient owners, else the main window. A modal
+// window closed while another program is active leaves the keyboard to it.
 class ModalClosingActivation : public QObject {
 public:
     explicit ModalClosingActivation(QWidget &mainWindow);

@@ -8,6 +8,8 @@
 #include <QWindow>
 #include <QWindowStateChangeEvent>
 
+#include <algorithm>
+
 namespace bralvo::platform {
 
 namespace {
@@ -136,14 +138,19 @@ bool ModalWindowKeeper::eventFilter(QObject *watched, QEvent *event)
         // window on top of it now belongs to it.
         if (!event->spontaneous() && w.isModal() && !w.parentWidget())
             ownModalWindow(w);
-    } else if (type == QEvent::WindowActivate
-               || (static_cast<QWindowStateChangeEvent *>(event)->oldState() & Qt::WindowMinimized
-                   && !w.isMinimized())) {
-        bringBackModalWindow(w, {0, 250, 1000, 2500});
+    } else if (type == QEvent::WindowActivate) {
+        // A window the modal one blocks, clicked or picked from a task bar.
+        if (&w != QApplication::activeModalWidget())
+            bringBackModalGroup(w, {0, 250, 1000, 2500});
+    } else if (static_cast<QWindowStateChangeEvent *>(event)->oldState() & Qt::WindowMinimized) {
+        // Any window of the group back (the modal one too, as a manager's
+        // Alt+Tab brings back just the window it lands on): the rest follow.
+        if (!w.isMinimized())
+            bringBackModalGroup(w, {0, 250, 1000, 2500});
     } else if (w.isMinimized() && &w == QApplication::activeModalWidget()) {
         // Taken down late, after the window it blocks came back: looked at
         // once the manager had time to take the others down with it.
-        bringBackModalWindow(m_mainWindow, {500, 1500, 3000});
+        bringBackModalGroup(m_mainWindow, {500, 1500, 3000});
     }
     return false;
 }
@@ -154,28 +161,31 @@ void ModalWindowKeeper::ownModalWindow(QWidget &window)
         SetTransientOwner(window, *owner);
 }
 
-void ModalWindowKeeper::bringBackModalWindow(QWidget &blocked, std::initializer_list<int> delays)
+void ModalWindowKeeper::bringBackModalGroup(QWidget &shown, std::initializer_list<int> delays)
 {
     QWidget *modal = QApplication::activeModalWidget();
-    if (!modal || modal == &blocked || modal->isAncestorOf(&blocked))
+    if (!modal)
         return;
     // After the event: the window manager may still be restoring the
-    // blocked window, or only now be taking the modal window down with the
-    // rest (each manager in its own order): looked at again a little later,
-    // while the blocked window still shows.
+    // window, or only now be taking the rest of the group down (each
+    // manager in its own order): looked at again a little later, while the
+    // window still shows.
     for (const int delay : delays) {
-        const QPointer<QWidget> blockedWindow(&blocked);
-        QTimer::singleShot(delay, modal, [delay, modal = QPointer<QWidget>(modal), blocked = blockedWindow] {
-            if (!modal || !modal->isModal() || !modal->isMinimized())
+        const QPointer<QWidget> shownWindow(&shown);
+        QTimer::singleShot(delay, modal, [delay, modal = QPointer<QWidget>(modal), shownWindow] {
+            if (!modal || !modal->isModal())
                 return;
-            if (delay > 0 && (!blocked || !blocked->isVisible() || blocked->isMinimized()))
+            if (delay > 0 && (!shownWindow || !shownWindow->isVisible() || shownWindow->isMinimized()))
                 return;
             // The windows it belongs to first, so that it comes back on top.
-            const QList<QWidget *> chain = OwnerChain(*modal);
-            for (auto it = chain.crbegin(); it != chain.crend(); ++it)
-                if ((*it)->isMinimized())
-                    restore(**it);
-            restore(*modal);
+            QList<QWidget *> group = OwnerChain(*modal);
+            std::reverse(group.begin(), group.end());
+            group.append(modal);
+            if (std::none_of(group.cbegin(), group.cend(), [](QWidget *w) { return w->isMinimized(); }))
+                return;
+            for (QWidget *w : group)
+                if (w->isMinimized())
+                    restore(*w);
             modal->raise();
             modal->activateWindow();
         });

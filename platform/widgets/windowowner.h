@@ -41,13 +41,14 @@ bool SetTransientOwner(QWidget &window, const QWidget &owner);
 //   the window it belongs to (OwnerWindowFor, with the main window as
 //   fallback); shown again by the window manager (restored, back from
 //   another desktop) it keeps its link;
-// - when a window that the modal window blocks is activated or comes back
-//   from minimised while the modal window is minimised (or goes down
-//   after, as some window managers take it down late, while the main
-//   window still shows),
-//   the modal window and the minimised windows it belongs to come back
-//   too, the modal one on top and active: the program never waits on a
-//   window that cannot be seen.
+// - when any window of the program comes back from minimised, or a window
+//   that the modal window blocks is activated, while the modal window or
+//   a window it belongs to is minimised (or goes down after, as some
+//   window managers take it down late, while the main window still
+//   shows), the whole group comes back, the windows it belongs to first,
+//   the modal one on top and active: the program never waits on a window
+//   that cannot be seen, and a manager that brings back only the window
+//   it was asked for (Alt+Tab onto the modal one) leaves none behind.
 class ModalWindowKeeper : public QObject {
 public:
     explicit ModalWindowKeeper(QWidget &mainWindow);
@@ -58,9 +59,10 @@ protected:
 
 private:
     void ownModalWindow(QWidget &window);
-    // Brings the minimised modal window back after each delay (ms) while
-    // it is down; after the first, only while blocked shows.
-    void bringBackModalWindow(QWidget &blocked, std::initializer_list<int> delays);
+    // Brings the modal window and the windows it belongs to back after
+    // each delay (ms) while any of them is down; after the first, only
+    // while shown still shows.
+    void bringBackModalGroup(QWidget &shown, std::initializer_list<int> delays);
 
     QWidget &m_mainWindow;
 };

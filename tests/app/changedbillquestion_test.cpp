@@ -87,7 +87,7 @@ protected:
     {
         switch (back) {
         case Back::TaskBarActivatesTheMainWindow: m_taskbar.activate(m_main->winId()); break;
-        case Back::AltTab: m_input.keyWith(XK_Alt_L, XK_Tab); break;
+        case Back::AltTab: m_input.keyWhileHeld(XK_Alt_L, XK_Tab); break;
         case Back::DesktopSwitchedBack: m_taskbar.switchDesktop(m_home); break;
         }
     }

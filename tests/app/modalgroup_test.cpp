@@ -12,6 +12,8 @@
 
 #include <QMessageBox>
 #include <QPushButton>
+#include <X11/keysym.h>
+#include <algorithm>
 #include <QToolButton>
 #include <utility>
 
@@ -246,6 +248,80 @@ TEST_F(MainWindowTitle, NamesTheInnerWindowAfterTheDatabaseManagerWasMinimised)
     EXPECT_TRUE(back) << "the database manager stayed down";
     EXPECT_TRUE(closed) << "the title bar's close did nothing";
     EXPECT_TRUE(waitUntilMainShows(listName())) << m_main->windowTitle().toStdString();
+}
+
+// The main window minimised with the search dialog open over the preview
+// takes the whole group down; a manager whose Alt+Tab lands on minimised
+// windows (fluxbox) then brought back the search dialog alone: the preview
+// and the main window stayed minimised and the title had lost the list's
+// name.
+class AltTabOntoAMinimisedGroup : public WindowManagerFixture {};
+
+TEST_F(AltTabOntoAMinimisedGroup, BringsItAllBack)
+{
+    app::TfZoznamFaktur &list = openList();
+    ASSERT_TRUE(waitUntilMainShows(listName())) << m_main->windowTitle().toStdString();
+    bool previewShown = false, dialogShown = false, down = false, back = false, named = false, acted = false;
+    QString whyNotBack;
+    onModalNamed("TrpPreviewForm", [&](QWidget &previewWindow) {
+        auto &preview = static_cast<report::TrpPreviewForm &>(previewWindow);
+        previewShown = QTest::qWaitForWindowExposed(&preview) && waitForState(preview, PagerClient::State::Normal)
+                       && QTest::qWaitFor([&] { return preview.FindB->isEnabled(); }, 10000)
+                       && waitUntilActive(preview);
+        if (!previewShown) {
+            preview.close();
+            return;
+        }
+        onModalWindow([&](QWidget &w) { return &w != &preview; }, [&](QWidget &dialog) {
+            dialogShown = QTest::qWaitForWindowExposed(&dialog) && waitForState(dialog, PagerClient::State::Normal)
+                          && waitUntilActive(dialog);
+            const std::vector<const QWidget *> group{m_main.get(), &preview, &dialog};
+            m_taskbar.minimise(m_main->winId());
+            down = waitForState(*m_main, PagerClient::State::Iconic) && waitUntilSettled(group)
+                   && m_taskbar.state(dialog.winId()) == PagerClient::State::Iconic;
+
+            m_input.keyWhileHeld(XK_Alt_L, XK_Tab);
+            const auto normal = [&](const QWidget *w) {
+                return m_taskbar.state(w->winId()) == PagerClient::State::Normal && m_taskbar.viewable(w->winId());
+            };
+            back = QTest::qWaitFor(
+                [&] {
+                    return std::all_of(group.begin(), group.end(), normal)
+                           && m_taskbar.activeWindow() == dialog.winId() && dialog.isActiveWindow()
+                           && m_taskbar.above(dialog.winId(), {std::uint32_t(preview.winId()),
+                                                               std::uint32_t(m_main->winId())})
+                           && m_taskbar.above(preview.winId(), {std::uint32_t(m_main->winId())});
+                },
+                5000);
+            if (!back)
+                for (const QWidget *w : group)
+                    whyNotBack += QStringLiteral("%1: state %2, shown %3, active %4; ")
+                                      .arg(QString::fromLatin1(w->metaObject()->className()))
+                                      .arg(int(m_taskbar.state(w->winId())))
+                                      .arg(m_taskbar.viewable(w->winId()))
+                                      .arg(m_taskbar.activeWindow() == w->winId());
+            named = waitUntilMainShows(listName());
+            if (back) {
+                m_input.click(*static_cast<report::TrpSearchDialog &>(dialog).CancelB);
+                acted = QTest::qWaitFor([&] { return !dialog.isVisible(); }, 2000);
+            }
+            if (dialog.isVisible())
+                dialog.close();
+        });
+        m_input.click(*preview.FindB);
+        (void)QTest::qWaitFor([&] { return dialogShown || !preview.isVisible(); }, 20000);
+        (void)QTest::qWaitFor([&] { return QApplication::activeModalWidget() == &preview; }, 20000);
+        preview.close();
+    });
+    ASSERT_TRUE(waitUntilActive(*m_main));
+    m_input.click(*list.bitTlacitZoznamFaktur);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return previewShown; }, 20000)) << "no preview";
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !QApplication::activeModalWidget(); }, 40000));
+    ASSERT_TRUE(dialogShown) << "no search dialog over the preview";
+    ASSERT_TRUE(down) << "the manager did not take the group down";
+    EXPECT_TRUE(back) << whyNotBack.toStdString();
+    EXPECT_TRUE(named) << mainTitleAndControls();
+    EXPECT_TRUE(acted) << "a click on the search dialog's Cancel did nothing";
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 // tests/support/xvfb-openbox.sh with QT_QPA_PLATFORM=xcb): what a task
 // bar does to its windows goes through the manager, as on a desktop.
 #include "tests/app/windowmanagerfixture.h"
+#include "tests/support/otherprogramwindow.h"
 
 #include "report/model/trpresources.h"
 #include "report/preview/reportwindows.h"
@@ -88,6 +89,137 @@ TEST_F(UnderWindowManager, MainWindowBroughtBackKeepsTheInnerWindowsControls)
     ASSERT_TRUE(waitForState(*m_main, PagerClient::State::Normal));
     EXPECT_TRUE(waitUntilMainShowsTheList()) << m_main->windowTitle().toStdString();
 }
+
+// A modal window open over the bill list, as the user opens it; closed
+// by the program.
+enum class OpenModal { ListPreview, NewBill, DatabaseManager };
+
+const char *name(OpenModal m)
+{
+    switch (m) {
+    case OpenModal::ListPreview: return "ListPreview";
+    case OpenModal::NewBill: return "NewBill";
+    case OpenModal::DatabaseManager: return "DatabaseManager";
+    }
+    return "";
+}
+
+class OverTheList : public WindowManagerFixture, public ::testing::WithParamInterface<OpenModal> {
+protected:
+    // Runs action in the modal window once the manager shows it active;
+    // the window closes after it. False when it never came.
+    // With elsewhere, the window opens while the user works in another
+    // program, and the user then comes to it from the task bar.
+    bool inModalWindow(std::function<void(QWidget &)> action, OtherProgramWindow *elsewhere = nullptr)
+    {
+        app::TfZoznamFaktur &list = openList();
+        if (!waitUntilMainShows(listName()))
+            return false;
+        if (elsewhere) {
+            if (!QTest::qWaitFor([&] { return m_taskbar.viewable(elsewhere->id()); }, 5000))
+                return false;
+            m_taskbar.activate(elsewhere->id());
+            if (!QTest::qWaitFor(
+                    [&] { return m_taskbar.activeWindow() == elsewhere->id() && !QApplication::activeWindow(); },
+                    5000))
+                return false;
+        }
+        const char *objectName = GetParam() == OpenModal::ListPreview ? "TrpPreviewForm"
+                                 : GetParam() == OpenModal::NewBill   ? "fFaktura"
+                                                                      : "fDBmanager";
+        bool ran = false;
+        onModalNamed(objectName, [&](QWidget &modal) {
+            if (elsewhere && QTest::qWaitForWindowExposed(&modal))
+                m_taskbar.activate(modal.winId());
+            if (QTest::qWaitForWindowExposed(&modal) && waitForState(modal, PagerClient::State::Normal)
+                && waitUntilActive(modal)) {
+                ran = true;
+                action(modal);
+            }
+            if (GetParam() == OpenModal::NewBill)
+                editor().setModified(false);
+            modal.close();
+        });
+        switch (GetParam()) {
+        case OpenModal::ListPreview: list.bitTlacitZoznamFakturClick(); break;
+        case OpenModal::NewBill: list.bitPridatFakturuClick(); break;
+        case OpenModal::DatabaseManager: m_main->menuDBmanagerClick(); break;
+        }
+        return ran;
+    }
+};
+
+// Back from another desktop with a modal window open, the main window's
+// title had lost the bill list's name, until the modal window closed. The
+// inner window gives its name up when the program loses the keyboard
+// from the main window (here to another program, as the modal window
+// opens): nothing activated the main window again to bring it back.
+TEST_P(OverTheList, TheTitleNamesTheListAfterADesktopSwitchAwayAndBack)
+{
+    OtherProgramWindow elsewhere;
+    ASSERT_TRUE(elsewhere.error().isEmpty()) << elsewhere.error().toStdString();
+    const int home = m_taskbar.currentDesktop();
+    ASSERT_GE(home, 0);
+    ASSERT_GE(m_taskbar.desktopCount(), 2);
+    const int away = home == 0 ? 1 : 0;
+    bool switched = false, named = false;
+    const bool ran = inModalWindow([&](QWidget &modal) {
+        m_taskbar.switchDesktop(away);
+        // The user stays away until the program knows it lost the keyboard.
+        switched = QTest::qWaitFor(
+            [&] {
+                return m_taskbar.currentDesktop() == away && !m_taskbar.viewable(m_main->winId())
+                       && !QApplication::activeWindow();
+            },
+            5000);
+        m_taskbar.switchDesktop(home);
+        switched = switched && QTest::qWaitFor(
+                                   [&] {
+                                       return m_taskbar.currentDesktop() == home
+                                              && m_taskbar.viewable(m_main->winId())
+                                              && m_taskbar.viewable(modal.winId());
+                                   },
+                                   5000);
+        named = waitUntilMainShows(listName());
+    }, &elsewhere);
+    ASSERT_TRUE(ran) << "no modal window over the list";
+    EXPECT_TRUE(switched) << "the manager did not switch the desktops";
+    EXPECT_TRUE(named) << mainTitleAndControls();
+}
+
+// A modal window the program closes while the user types in another
+// program: the main window took the keyboard from it.
+TEST_P(OverTheList, ClosedWhileAnotherProgramIsActiveTakesNothingFromIt)
+{
+    std::unique_ptr<OtherProgramWindow> other;
+    bool otherActive = false;
+    const bool ran = inModalWindow([&](QWidget &) {
+        other = std::make_unique<OtherProgramWindow>();
+        if (!other->error().isEmpty())
+            return;
+        (void)QTest::qWaitFor([&] { return m_taskbar.viewable(other->id()); }, 5000);
+        m_taskbar.activate(other->id());
+        otherActive = QTest::qWaitFor(
+            [&] { return m_taskbar.activeWindow() == other->id() && !QApplication::activeWindow(); }, 5000);
+    });
+    ASSERT_TRUE(ran) << "no modal window over the list";
+    ASSERT_TRUE(other && other->error().isEmpty()) << (other ? other->error().toStdString() : "");
+    ASSERT_TRUE(otherActive) << "the manager did not activate the other program's window";
+    // The program had its chance once the modal window went.
+    QElapsedTimer since;
+    since.start();
+    std::uint32_t active = other->id();
+    while (since.elapsed() < 2000 && active == other->id()) {
+        QTest::qWait(50);
+        active = m_taskbar.activeWindow();
+    }
+    EXPECT_EQ(active, other->id()) << "the main window is 0x" << std::hex << m_main->winId();
+    EXPECT_EQ(QApplication::activeWindow(), nullptr);
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryKind, OverTheList,
+                         ::testing::Values(OpenModal::ListPreview, OpenModal::NewBill, OpenModal::DatabaseManager),
+                         [](const auto &info) { return std::string(name(info.param)); });
 
 } // namespace
 } // namespace bralvo::test

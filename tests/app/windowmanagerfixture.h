@@ -78,6 +78,13 @@ protected:
     {
         return QTest::qWaitFor([&] { return mainShows(innerName); }, 2000);
     }
+    // What mainShows looked at, for a failure's message.
+    std::string mainTitleAndControls() const
+    {
+        QWidget *corner = m_main->menuBar()->cornerWidget(Qt::TopLeftCorner);
+        return m_main->windowTitle().toStdString() + (corner && corner->isVisible() ? ", with" : ", without")
+               + " the inner window's controls";
+    }
     static QString listName() { return QString::fromUtf8("Správa faktúr"); }
 
     // Waits until the manager has done with the windows: their states

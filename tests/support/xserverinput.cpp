@@ -76,18 +76,17 @@ void XServerInput::key(unsigned long keySymbol)
     XSync(m_display, False);
 }
 
-void XServerInput::keyWith(unsigned long modifierSymbol, unsigned long keySymbol)
+void XServerInput::keyWhileHeld(unsigned long heldSymbol, unsigned long keySymbol)
 {
     if (!isOpen())
         return;
-    const KeyCode modifier = XKeysymToKeycode(m_display, modifierSymbol);
-    const KeyCode code = XKeysymToKeycode(m_display, keySymbol);
-    if (modifier == 0 || code == 0)
+    const KeyCode held = XKeysymToKeycode(m_display, heldSymbol);
+    if (held == 0)
         return;
-    XTestFakeKeyEvent(m_display, modifier, True, CurrentTime);
-    XTestFakeKeyEvent(m_display, code, True, CurrentTime);
-    XTestFakeKeyEvent(m_display, code, False, CurrentTime);
-    XTestFakeKeyEvent(m_display, modifier, False, CurrentTime);
+    XTestFakeKeyEvent(m_display, held, True, CurrentTime);
+    XSync(m_display, False);
+    key(keySymbol);
+    XTestFakeKeyEvent(m_display, held, False, CurrentTime);
     XSync(m_display, False);
 }
 

@@ -40,10 +40,9 @@ public:
     // XK_Escape, XK_Tab ...), Shift held when the symbol needs it; returns
     // once the server has taken the key.
     void key(unsigned long keySymbol);
-    // Presses the key while the modifier key is held down, as a hand
-    // does for Alt+Tab (XK_Alt_L, XK_Tab); returns once the server has
-    // taken both.
-    void keyWith(unsigned long modifierSymbol, unsigned long keySymbol);
+    // Holds one key down (XK_Alt_L) while another is pressed and
+    // released (XK_Tab), then lets it go: a window manager's Alt+Tab.
+    void keyWhileHeld(unsigned long heldSymbol, unsigned long keySymbol);
     // Types the text key by key (Latin-1 characters), as key() does.
     void type(const QString &text);
 

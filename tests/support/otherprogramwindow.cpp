@@ -1,0 +1,41 @@
+#include "tests/support/otherprogramwindow.h"
+
+#include <xcb/xcb.h>
+
+#include <cstring>
+
+namespace bralvo::test {
+
+OtherProgramWindow::OtherProgramWindow()
+{
+    int screenNo = 0;
+    m_connection = xcb_connect(nullptr, &screenNo);
+    if (xcb_connection_has_error(m_connection)) {
+        m_error = QStringLiteral("cannot connect to the display \"%1\"").arg(qEnvironmentVariable("DISPLAY"));
+        return;
+    }
+    xcb_screen_iterator_t it = xcb_setup_roots_iterator(xcb_get_setup(m_connection));
+    for (int i = 0; i < screenNo && it.rem; ++i)
+        xcb_screen_next(&it);
+    const xcb_screen_t *screen = it.data;
+    m_window = xcb_generate_id(m_connection);
+    const std::uint32_t values[] = {screen->white_pixel};
+    xcb_create_window(m_connection, XCB_COPY_FROM_PARENT, m_window, screen->root, 40, 40, 240, 120, 1,
+                      XCB_WINDOW_CLASS_INPUT_OUTPUT, screen->root_visual, XCB_CW_BACK_PIXEL, values);
+    const char title[] = "another program";
+    xcb_change_property(m_connection, XCB_PROP_MODE_REPLACE, m_window, XCB_ATOM_WM_NAME, XCB_ATOM_STRING, 8,
+                        std::uint32_t(std::strlen(title)), title);
+    // Takes the keyboard when the manager gives it (ICCCM input hint).
+    const std::uint32_t hints[9] = {1 /* InputHint */, 1 /* input */};
+    xcb_change_property(m_connection, XCB_PROP_MODE_REPLACE, m_window, XCB_ATOM_WM_HINTS, XCB_ATOM_WM_HINTS, 32, 9,
+                        hints);
+    xcb_map_window(m_connection, m_window);
+    xcb_flush(m_connection);
+}
+
+OtherProgramWindow::~OtherProgramWindow()
+{
+    xcb_disconnect(m_connection);
+}
+
+} // namespace bralvo::test
