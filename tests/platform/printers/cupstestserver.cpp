@@ -1,6 +1,7 @@
 // Starting and stopping a private cupsd for tests.
 #include "tests/platform/printers/cupstestserver.h"
 #include "tests/support/loopbackaddress.h"
+#include "tests/support/runleftovers.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -13,6 +14,8 @@
 #include <arpa/inet.h>
 #include <cups/cups.h>
 #include <netinet/in.h>
+#include <signal.h>
+#include <sys/prctl.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -210,12 +213,9 @@ CupsTestServer::CupsTestServer()
             return;
         }
         QFile::remove(root() + "log/error_log"); // the last try's
-        m_cupsd.setProcessChannelMode(QProcess::MergedChannels);
-        m_cupsd.start(QStringLiteral("/usr/sbin/cupsd"),
-                      {QStringLiteral("-f"), QStringLiteral("-c"), root() + "etc/cupsd.conf",
-                       QStringLiteral("-s"), root() + "etc/cups-files.conf"});
+        startCupsd();
         const Listening state =
-            m_cupsd.waitForStarted(5000) ? waitForListening(15000) : Listening::Failed;
+            m_cupsd.state() == QProcess::Running ? waitForListening(15000) : Listening::Failed;
         if (state == Listening::Yes) {
             useCupsServer("127.0.0.1:" + QByteArray::number(m_port));
             return;
@@ -223,12 +223,25 @@ CupsTestServer::CupsTestServer()
         if (state == Listening::Failed)
             break;
         stop();
+        QFile::remove(pdfConfigFile());  // the next try names its own port
     }
     QFile log(root() + "log/error_log");
     log.open(QIODevice::ReadOnly);
     m_error = QStringLiteral("cupsd did not start: %1 %2 %3")
                   .arg(m_cupsd.errorString(), QString::fromUtf8(m_cupsd.readAll()),
                        QString::fromUtf8(log.readAll().right(2000)));
+}
+
+void CupsTestServer::startCupsd()
+{
+    m_cupsd.setProcessChannelMode(QProcess::MergedChannels);
+    // cupsd must not outlive this process, even one killed outright.
+    m_cupsd.setChildProcessModifier([] { ::prctl(PR_SET_PDEATHSIG, SIGTERM); });
+    m_cupsd.start(QStringLiteral("/usr/sbin/cupsd"),
+                  {QStringLiteral("-f"), QStringLiteral("-c"), root() + "etc/cupsd.conf",
+                   QStringLiteral("-s"), root() + "etc/cups-files.conf"});
+    if (m_cupsd.waitForStarted(5000))
+        m_cupsdLeftover = runleftovers::addProcess(pid_t(m_cupsd.processId()));
 }
 
 void CupsTestServer::stop()
@@ -240,16 +253,16 @@ void CupsTestServer::stop()
             m_cupsd.waitForFinished(5000);
         }
     }
+    runleftovers::remove(m_cupsdLeftover);
+    m_cupsdLeftover = 0;
 }
 
 QString CupsTestServer::restart()
 {
     stop();
     QFile::remove(root() + "log/error_log");  // its lines tell when it listens
-    m_cupsd.start(QStringLiteral("/usr/sbin/cupsd"),
-                  {QStringLiteral("-f"), QStringLiteral("-c"), root() + "etc/cupsd.conf",
-                   QStringLiteral("-s"), root() + "etc/cups-files.conf"});
-    if (m_cupsd.waitForStarted(5000) && waitForListening(15000) == Listening::Yes)
+    startCupsd();
+    if (m_cupsd.state() == QProcess::Running && waitForListening(15000) == Listening::Yes)
         return QString();
     QFile log(root() + "log/error_log");
     log.open(QIODevice::ReadOnly);
@@ -261,6 +274,8 @@ CupsTestServer::~CupsTestServer()
 {
     stop();
     QFile::remove(pdfConfigFile());
+    runleftovers::remove(m_configLeftover);
+    runleftovers::remove(m_rootLeftover);
     if (m_hadHome)
         qputenv("HOME", m_oldHome);
     else
@@ -276,6 +291,10 @@ QString CupsTestServer::outputFile(const QString &queue) const
 bool CupsTestServer::writeConfig()
 {
     const QString r = root();
+    if (!m_rootLeftover)
+        m_rootLeftover = runleftovers::addPath(m_dir.path().toStdString());
+    runleftovers::remove(m_configLeftover);  // an earlier try's port
+    m_configLeftover = runleftovers::addPath(pdfConfigFile().toStdString());
     // Filters run as another user when cupsd runs as root: they must
     // reach the output folder.
     QFile::setPermissions(r, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner

@@ -77,12 +77,14 @@ public:
 private:
     enum class Listening { Yes, PortTaken, Failed };
     bool writeConfig();
+    void startCupsd();
     Listening waitForListening(int timeoutMs);
     QString pdfConfigFile() const;
 
     QTemporaryDir m_dir;
     QProcess m_cupsd;
     int m_port = 0;
+    int m_cupsdLeftover = 0, m_configLeftover = 0, m_rootLeftover = 0;  // runleftovers tokens
     QString m_error;
     QByteArray m_oldServer, m_oldHome;
     bool m_hadServer = false, m_hadHome = false;
