@@ -489,7 +489,8 @@ QString CupsTestServer::admin(const QString &tool, const QStringList &args) cons
 int CupsTestServer::pendingJobs(const QString &queue) const
 {
     cups_job_t *jobs = nullptr;
-    const int count = cupsGetJobs2(CUPS_HTTP_DEFAULT, &jobs, queue.toUtf8().constData(), 0,
+    const QByteArray name = queue.toUtf8();
+    const int count = cupsGetJobs2(CUPS_HTTP_DEFAULT, &jobs, queue.isEmpty() ? nullptr : name.constData(), 0,
                                    CUPS_WHICHJOBS_ACTIVE);
     cupsFreeJobs(count, jobs);
     return count;
@@ -522,6 +523,33 @@ void CupsTestServer::clearCaptured() const
     QDir dir(root() + "capture");
     for (const QString &f : dir.entryList(QDir::Files))
         dir.remove(f);
+}
+
+QString CupsTestServer::reset() const
+{
+    const QStringList queues = {"Laser", "Raw", "Capture", "Secret", "Locked", "PDF"};
+    QString error = admin(QStringLiteral("cancel"), {QStringLiteral("-a"), QStringLiteral("-x")});
+    if (error.isEmpty())
+        error = admin(QStringLiteral("cupsenable"), queues);
+    if (error.isEmpty())
+        error = admin(QStringLiteral("cupsaccept"), queues);
+    if (!error.isEmpty())
+        return error;
+    // A cancelled job's filters may still be writing: files go after.
+    QElapsedTimer clock;
+    clock.start();
+    int active = 0;
+    while ((active = pendingJobs(QString())) > 0 && clock.elapsed() < 20000)
+        QThread::msleep(50);
+    if (active > 0)
+        return QStringLiteral("%1 jobs still active after cancel -a").arg(active);
+    clearCaptured();
+    for (const char *folder : {"pdf", "out"}) {
+        QDir dir(root() + folder);
+        for (const QString &f : dir.entryList(QDir::Files))
+            dir.remove(f);
+    }
+    return QString();
 }
 
 } // namespace bralvo::test

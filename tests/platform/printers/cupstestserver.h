@@ -68,10 +68,14 @@ public:
     // until at least `count` are there (or the timeout passed).
     QList<CapturedJob> capturedJobs(int count, int timeoutMs = 20000) const;
     void clearCaptured() const;  // forgets every captured job
+    // Puts the server back as it started, whatever a test left: no job
+    // queued or held, every queue but "Closed" enabled and accepting, no
+    // captured job, PDF or device file. Empty when done, else why not.
+    QString reset() const;
     // Runs a CUPS administration tool (cupsdisable, cupsreject, lpadmin)
     // against this server; empty when it succeeded, else its output.
     QString admin(const QString &tool, const QStringList &args) const;
-    // Jobs of the queue not yet finished.
+    // Jobs of the queue not yet finished; of every queue for "".
     int pendingJobs(const QString &queue) const;
 
 private:
