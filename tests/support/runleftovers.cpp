@@ -36,8 +36,21 @@ Token add(Entry entry)
     return last;
 }
 
-// A process that has ended but is not yet reaped does not run.
-bool running(pid_t pid)
+void stop(pid_t pid)
+{
+    using namespace std::chrono_literals;
+    if (::kill(pid, SIGTERM) != 0)
+        return;
+    const auto until = std::chrono::steady_clock::now() + 5s;
+    while (processRuns(pid) && std::chrono::steady_clock::now() < until)
+        std::this_thread::sleep_for(50ms);
+    if (processRuns(pid))
+        ::kill(pid, SIGKILL);
+}
+
+} // namespace
+
+bool processRuns(pid_t pid)
 {
     std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
     std::string line;
@@ -46,20 +59,6 @@ bool running(pid_t pid)
     const auto close = line.rfind(')');
     return close != std::string::npos && close + 2 < line.size() && line[close + 2] != 'Z';
 }
-
-void stop(pid_t pid)
-{
-    using namespace std::chrono_literals;
-    if (::kill(pid, SIGTERM) != 0)
-        return;
-    const auto until = std::chrono::steady_clock::now() + 5s;
-    while (running(pid) && std::chrono::steady_clock::now() < until)
-        std::this_thread::sleep_for(50ms);
-    if (running(pid))
-        ::kill(pid, SIGKILL);
-}
-
-} // namespace
 
 Token addProcess(pid_t pid)
 {

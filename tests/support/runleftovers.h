@@ -21,6 +21,10 @@ Token addPath(const std::string &path);
 // Takes it off the list; 0 and a token already taken off do nothing.
 void remove(Token token);
 
+// True while the process runs; one that has ended but is not yet
+// reaped (a zombie) does not.
+bool processRuns(pid_t pid);
+
 // Stops every listed process, then removes every listed path, and ends
 // the process at once with that status: no destructor runs.
 [[noreturn]] void exitNow(int status);

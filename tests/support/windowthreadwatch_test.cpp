@@ -3,6 +3,7 @@
 // server and the files it wrote, even into a system folder. The run
 // that gives up is this binary started again with kSpinningChild set.
 #include "tests/platform/printers/cupstestserver.h"
+#include "tests/support/runleftovers.h"
 #include "tests/support/windowthreadwatch.h"
 
 #include <QCoreApplication>
@@ -17,24 +18,11 @@
 
 #include <csignal>
 #include <cstdio>
-#include <fstream>
-#include <string>
 
 namespace bralvo::test {
 namespace {
 
 constexpr char kSpinningChild[] = "BRALVO_SPINNING_WINDOW_THREAD_CHILD";
-
-// A process that has ended but is not yet reaped does not run.
-bool running(qint64 pid)
-{
-    std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
-    std::string line;
-    if (!std::getline(stat, line))
-        return false;
-    const auto close = line.rfind(')');
-    return close != std::string::npos && close + 2 < line.size() && line[close + 2] != 'Z';
-}
 
 // In the child: a print server, named on standard output, then a window
 // thread that never comes back from its events.
@@ -91,7 +79,7 @@ TEST(WindowThreadWatch, GivingUpStopsThePrintServerAndRemovesItsFiles)
     ASSERT_TRUE(ps.waitForFinished(10000));
     QStringList left;
     for (const QString &pid : QString::fromUtf8(ps.readAllStandardOutput()).split('\n', Qt::SkipEmptyParts))
-        if (running(pid.toLongLong()))
+        if (runleftovers::processRuns(pid_t(pid.toLongLong())))
             left << pid;
     const QString config = QStringLiteral("/etc/cups/cups-pdf-bralvo%1.conf").arg(port);
     EXPECT_TRUE(left.isEmpty()) << "the print server still runs: " << left.join(' ').toStdString();

@@ -178,11 +178,31 @@ QByteArray stockPdfPpd()
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
+// The owner line names the process that wrote the file, so that a later
+// run can tell a file whose process is gone from one still in use.
+const char kOwnerLine[] = "# owner pid ";
+
 QByteArray pdfConfig(const QString &root)
 {
     const QByteArray r = root.toUtf8();
-    return "Out " + r + "pdf\nAnonDirName " + r + "pdf\nSpool " + r + "pdfspool\nUserUMask 0000\n"
+    return kOwnerLine + QByteArray::number(qint64(::getpid())) + "\nOut " + r + "pdf\nAnonDirName " + r + "pdf\nSpool " + r + "pdfspool\nUserUMask 0000\n"
            "Grp root\nLabel 1\nLog " + r + "log\nLogType 3\n";
+}
+
+// A process killed outright (a test run's time limit) leaves its
+// settings file in the system folder: it goes once its owner is gone.
+void removeOrphanedPdfConfigs()
+{
+    const QDir dir(QStringLiteral("/etc/cups"));
+    for (const QString &name : dir.entryList({QStringLiteral("cups-pdf-bralvo*.conf")}, QDir::Files)) {
+        QFile f(dir.filePath(name));
+        const QByteArray first = f.open(QIODevice::ReadOnly) ? f.readLine().trimmed() : QByteArray();
+        if (!first.startsWith(kOwnerLine))
+            continue;  // not ours to judge
+        const QByteArray owner = first.mid(int(sizeof kOwnerLine) - 1);
+        if (!runleftovers::processRuns(pid_t(owner.toLongLong())))
+            QFile::remove(dir.filePath(name));
+    }
 }
 
 } // namespace
@@ -203,6 +223,7 @@ CupsTestServer::CupsTestServer()
     m_hadHome = qEnvironmentVariableIsSet("HOME");
     m_oldHome = qgetenv("HOME");
     qputenv("HOME", (root() + "home").toUtf8());
+    removeOrphanedPdfConfigs();
     // The port is free when picked but may be taken before cupsd binds it
     // (by a parallel test's server or a connection's source port); cupsd
     // then runs on without listening, so another try takes a new port.
