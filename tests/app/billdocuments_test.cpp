@@ -130,10 +130,24 @@ TEST_F(PrintedBill, PdfOfABillWithFourRatesAndTwoAdvancesShowsEverySummaryLine)
     }
 }
 
-// A bill invoiced without VAT ("Faktúrovať bez DPH") states no VAT it
-// does not charge: on the page bill (the PDF's text, row by row) and on
-// the dot-matrix bill (the printer's file) its lines print the 0 % its
-// summary shows, never their items' 10 % and 19 %.
+// The VAT cell of a printed bill line: the words between its unit price
+// (its second amount, after the quantity, and its currency) and its
+// total (its last amount). "?" when the row holds fewer than three
+// amounts.
+QString printedVatCell(const QString &row)
+{
+    static const QRegularExpression amount(QStringLiteral("-?\\d{1,3}(?: \\d{3})*,\\d{2}"));
+    QList<QRegularExpressionMatch> amounts;
+    for (auto it = amount.globalMatch(row); it.hasNext();)
+        amounts << it.next();
+    if (amounts.size() < 3)
+        return QStringLiteral("?");
+    const qsizetype from = amounts[1].capturedEnd();
+    const QStringList words =
+        row.mid(from, amounts.last().capturedStart() - from).split(QLatin1Char(' '), Qt::SkipEmptyParts);
+    return words.mid(1).join(QLatin1Char(' '));
+}
+
 // A new bill whose customer came with the first advance bill it deducts
 // got the general terms, not the customer's: the due date follows the
 // customer's days however the bill got it, on screen, stored and printed.
@@ -185,6 +199,10 @@ TEST_F(PrintedBill, CustomerBroughtByAnAdvanceBillBringsItsTerms)
     EXPECT_FALSE(text.contains(issued.addDays(14).toString("dd.MM.yyyy"))) << text.toStdString();
 }
 
+// A bill invoiced without VAT ("Faktúrovať bez DPH") states no VAT it
+// does not charge: on the page bill (the PDF's text, row by row) and on
+// the dot-matrix bill (the printer's file) its lines print the 0 % its
+// summary shows in their VAT cells, never their items' 10 % and 19 %.
 TEST_F(PrintedBill, ABillWithoutVatPrintsNoRateOnItsLines)
 {
     addFixtureBill(3, {"UPDATE faktury SET fakturovat_bezdph = 1 WHERE ID = 40"});
@@ -200,8 +218,6 @@ TEST_F(PrintedBill, ABillWithoutVatPrintsNoRateOnItsLines)
     job.replace(QByteArray("\x1b" "E"), "").replace(QByteArray("\x1b" "F"), "");
     const QString cells = QStringDecoder("IBM852")(job);
     const QRegularExpression rate(QStringLiteral("\\b(10|19)%"));
-    // "0%" standing alone, not the end of "10%".
-    const QRegularExpression zeroRate(QStringLiteral("(^|[^0-9,])0%"));
     for (const auto &[what, text] : {std::pair{"page bill", page}, std::pair{"dot-matrix bill", cells}}) {
         SCOPED_TRACE(what);
         int lines = 0;
@@ -211,7 +227,8 @@ TEST_F(PrintedBill, ABillWithoutVatPrintsNoRateOnItsLines)
                 continue;
             ++lines;
             EXPECT_FALSE(row.contains(rate)) << row.toStdString();
-            EXPECT_TRUE(row.contains(zeroRate)) << row.toStdString();
+            // The discount column prints "0%" too: only the VAT cell counts.
+            EXPECT_EQ(printedVatCell(row), QStringLiteral("0%")) << row.toStdString();
         }
         EXPECT_EQ(lines, 3) << text.toStdString();
         EXPECT_FALSE(text.contains(rate)) << text.toStdString();

@@ -121,32 +121,33 @@ protected:
         return *edit;
     }
 
+    // Runs action once on the next message box that opens, from inside
+    // its event loop; a box the action leaves open is answered No. The
+    // watch ends with the test, as onModal's do.
+    void onMessageBox(std::function<void(QMessageBox &)> action)
+    {
+        auto *timer = new QTimer(m_testWatches.get());
+        timer->setInterval(5);
+        QObject::connect(timer, &QTimer::timeout, [timer, action] {
+            auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+            if (!box || !box->isVisible())
+                return;
+            timer->stop();
+            timer->deleteLater();
+            action(*box);
+            if (!QTest::qWaitFor([box] { return !box->isVisible(); }, 3000)) {
+                ADD_FAILURE() << "the box took no answer: " << box->text().toStdString();
+                box->reject();
+            }
+        });
+        timer->start();
+    }
+
     XServerInput m_input;
     PagerClient m_pager;
     services::QtMessageBoxes m_realBoxes;
     platform::MessageBoxSeam *m_seamBefore = nullptr;
 };
-
-// Runs action once on the next message box that opens, from inside its
-// event loop; a box the action leaves open is answered No.
-void onMessageBox(std::function<void(QMessageBox &)> action)
-{
-    auto *timer = new QTimer;
-    timer->setInterval(5);
-    QObject::connect(timer, &QTimer::timeout, [timer, action] {
-        auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
-        if (!box || !box->isVisible())
-            return;
-        timer->stop();
-        timer->deleteLater();
-        action(*box);
-        if (!QTest::qWaitFor([box] { return !box->isVisible(); }, 3000)) {
-            ADD_FAILURE() << "the box took no answer: " << box->text().toStdString();
-            box->reject();
-        }
-    });
-    timer->start();
-}
 
 // While it lives, a message box that comes up fails the test and is
 // answered No (nobody else would answer it).

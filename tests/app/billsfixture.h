@@ -26,24 +26,10 @@
 #include <QTest>
 #include <QTimer>
 #include <gtest/gtest.h>
+#include <functional>
+#include <memory>
 
 namespace bralvo::test {
-
-// Runs action once on the next modal window with that object name.
-inline void onModal(const QString &name, std::function<void(QWidget &)> action)
-{
-    auto *timer = new QTimer;
-    timer->setInterval(5);
-    QObject::connect(timer, &QTimer::timeout, [timer, name, action] {
-        QWidget *modal = QApplication::activeModalWidget();
-        if (!modal || !modal->isVisible() || modal->objectName() != name)
-            return;
-        timer->stop();
-        timer->deleteLater();
-        action(*modal);
-    });
-    timer->start();
-}
 
 // A printer that only records what it was asked to print.
 class RecordingBillPrinter : public app::BillPrinter {
@@ -77,8 +63,28 @@ protected:
     }
     void TearDown() override
     {
+        m_testWatches = std::make_unique<QObject>();
         app::setBillPrinter(nullptr);
         RecordsFixture::TearDown();
+    }
+
+    // Runs action once on the next modal window with that object name.
+    // The watch belongs to the test and ends with it however the test
+    // ends: one left over from a failed test would run on the next
+    // test's windows, with the old test's locals.
+    void onModal(const QString &name, std::function<void(QWidget &)> action)
+    {
+        auto *timer = new QTimer(m_testWatches.get());
+        timer->setInterval(5);
+        QObject::connect(timer, &QTimer::timeout, [timer, name, action] {
+            QWidget *modal = QApplication::activeModalWidget();
+            if (!modal || !modal->isVisible() || modal->objectName() != name)
+                return;
+            timer->stop();
+            timer->deleteLater();
+            action(*modal);
+        });
+        timer->start();
     }
 
     app::TfZoznamFaktur &openList()
@@ -174,6 +180,9 @@ protected:
     }
 
     QString m_year;
+    // Parent of the test's watches on windows (timers); replaced, and so
+    // emptied, when the test ends.
+    std::unique_ptr<QObject> m_testWatches = std::make_unique<QObject>();
 };
 
 } // namespace bralvo::test

@@ -1,9 +1,9 @@
 #include "tests/support/windowthreadwatch.h"
+#include "tests/support/runleftovers.h"
 
 #include <QTest>
 
 #include <cstdio>
-#include <cstdlib>
 #include <pthread.h>
 
 namespace bralvo::test {
@@ -59,7 +59,8 @@ void WindowThreadWatch::watch()
                              "a processor in the last seconds\n",
                              m_what.toUtf8().constData(), share * 100);
                 std::fflush(stderr);
-                std::_Exit(1);
+                // What the run started outside the process goes with it.
+                runleftovers::exitNow(1);
             }
         }
         std::this_thread::sleep_for(kSampleEvery);

@@ -26,7 +26,8 @@ public:
     // passed; true when it went idle in time. A window thread that does not
     // come back from its events within limit and ten seconds more spins
     // for good: the process then ends with a message naming `what`, since
-    // no test can go on from there.
+    // no test can go on from there, and takes down what the run listed in
+    // runleftovers.h (a print server, its files).
     bool waitIdle(std::chrono::milliseconds limit, const QString &what);
 
 private:

@@ -5,12 +5,18 @@
 # (_NET_SUPPORTING_WM_CHECK). Both servers go when the command ends; the
 # exit status is the command's.
 #
-#   tests/support/xvfb-wm.sh [-s WIDTHxHEIGHTxDEPTH] [-w openbox|icewm|fluxbox] command [args...]
+#   tests/support/xvfb-wm.sh [-s WIDTHxHEIGHTxDEPTH] [-w openbox|icewm|fluxbox|PATH] command [args...]
 #
-# openbox by default. The display is local only (no TCP); the server
-# itself picks a free number, so parallel runs do not race for one. The
-# manager's settings live in a folder of the run's own: the user's stay
-# out.
+# openbox by default; a PATH names a manager program of the caller's
+# (this script's own tests). The display is local only (no TCP); the
+# server itself picks a free number, so parallel runs do not race for
+# one. The manager's settings live in a folder of the run's own: the
+# user's stay out.
+#
+# Nothing outlives the run: a server that does not end within five
+# seconds of SIGTERM is killed (a manager may hang on it), a SIGTERM or
+# SIGINT to this script stops the command the same way first, and the
+# servers die with this script even when it is killed outright.
 set -u
 
 screen=1280x1024x24
@@ -27,15 +33,26 @@ if [ $# -eq 0 ]; then
     exit 2
 fi
 case "$wm" in
-openbox|icewm|fluxbox) ;;
+openbox|icewm|fluxbox|*/*) ;;
 *) echo "xvfb-wm: unknown window manager \"$wm\"" >&2; exit 2 ;;
 esac
 
-work=$(mktemp -d "${TMPDIR:-/tmp}/xvfb-$wm.XXXXXX")
+work=$(mktemp -d "${TMPDIR:-/tmp}/xvfb-${wm##*/}.XXXXXX")
 xvfb_pid=""
 wm_pid=""
+command_pid=""
+# The servers get SIGKILL, the command SIGTERM, when this script dies,
+# however it dies.
+with_parent=()
+command_with_parent=()
+if command -v setpriv >/dev/null; then
+    with_parent=(setpriv --pdeathsig KILL)
+    command_with_parent=(setpriv --pdeathsig TERM)
+fi
 
 cleanup() {
+    stop_process "$command_pid"
+    command_pid=""
     stop_servers
     rm -rf "$work"
 }
@@ -62,9 +79,31 @@ wait_for() {
     return 1
 }
 
+# True while the process runs; one that has ended but is not yet
+# reaped does not.
+running() {
+    local stat
+    stat=$(cat "/proc/$1/stat" 2>/dev/null) || return 1
+    stat=${stat##*) }
+    [ "${stat%% *}" != Z ]
+}
+
+# SIGTERM, five seconds to end, then SIGKILL; reaps the process.
+stop_process() {
+    local pid=$1
+    [ -n "$pid" ] || return 0
+    kill -TERM "$pid" 2>/dev/null
+    for _ in $(seq 50); do
+        running "$pid" || break
+        sleep 0.1
+    done
+    running "$pid" && kill -KILL "$pid" 2>/dev/null
+    wait "$pid" 2>/dev/null
+}
+
 stop_servers() {
-    [ -n "$wm_pid" ] && kill "$wm_pid" 2>/dev/null && wait "$wm_pid" 2>/dev/null
-    [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null && wait "$xvfb_pid" 2>/dev/null
+    stop_process "$wm_pid"
+    stop_process "$xvfb_pid"
     wm_pid=""
     xvfb_pid=""
 }
@@ -73,16 +112,20 @@ start_wm() {
     mkdir -p "$work/config" "$work/cache" "$work/home"
     case "$wm" in
     openbox)
-        XDG_CONFIG_HOME="$work/config" XDG_CACHE_HOME="$work/cache" openbox --sm-disable >"$work/wm.log" 2>&1 &
+        XDG_CONFIG_HOME="$work/config" XDG_CACHE_HOME="$work/cache" "${with_parent[@]}" openbox --sm-disable \
+            >"$work/wm.log" 2>&1 &
         ;;
     icewm)
         # Four desktops as openbox has; no task bar clock or mail check.
         printf 'WorkspaceNames=" 1 ", " 2 ", " 3 ", " 4 "\nTaskBarShowClock=0\nTaskBarShowMailboxStatus=0\n' \
             >"$work/config/preferences"
-        HOME="$work/home" ICEWM_PRIVCFG="$work/config" icewm >"$work/wm.log" 2>&1 &
+        HOME="$work/home" ICEWM_PRIVCFG="$work/config" "${with_parent[@]}" icewm >"$work/wm.log" 2>&1 &
         ;;
     fluxbox)
-        HOME="$work/home" fluxbox >"$work/wm.log" 2>&1 &
+        HOME="$work/home" "${with_parent[@]}" fluxbox >"$work/wm.log" 2>&1 &
+        ;;
+    *)
+        HOME="$work/home" "${with_parent[@]}" "$wm" >"$work/wm.log" 2>&1 &
         ;;
     esac
     wm_pid=$!
@@ -93,7 +136,7 @@ start_wm() {
 # under it; the next try gets a display of its own.
 start_display() {
     rm -f "$work/display"
-    Xvfb -displayfd 3 -screen 0 "$screen" -nolisten tcp 3>"$work/display" >"$work/xvfb.log" 2>&1 &
+    "${with_parent[@]}" Xvfb -displayfd 3 -screen 0 "$screen" -nolisten tcp 3>"$work/display" >"$work/xvfb.log" 2>&1 &
     xvfb_pid=$!
     wait_for "$xvfb_pid" '[ -s "$work/display" ]' || { problem="Xvfb did not start"; return 1; }
     export DISPLAY=":$(head -n1 "$work/display")"
@@ -111,6 +154,12 @@ for try in 1 2 3; do
     sleep 1
 done
 
-"$@"
+# In the background: a trapped signal interrupts `wait`, while bash would
+# hold it back until a foreground command ends, which a hung one never
+# does. The command keeps this script's standard input.
+"${command_with_parent[@]}" "$@" <&0 &
+command_pid=$!
+wait "$command_pid"
 status=$?
+command_pid=""
 exit "$status"

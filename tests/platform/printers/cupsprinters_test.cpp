@@ -9,7 +9,10 @@
 #include "tests/platform/printers/cupstestserver.h"
 #include "tests/support/tcpproxy.h"
 
+#include <QCoreApplication>
 #include <QCursor>
+#include <QFile>
+#include <QProcess>
 #include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QPainter>
@@ -85,11 +88,44 @@ TEST(JobOptions, TranslateTheDeviceMode)
         EXPECT_EQ(jobOptions(c.mode, printer), c.options);
 }
 
+// The print-to-PDF backend's settings file of a test process that is
+// gone (one killed outright by a time limit) goes when the next server
+// starts; the file of a process that still runs stays.
+TEST(CupsTestServerStart, RemovesThePdfSettingsOfAGoneProcessOnly)
+{
+    QProcess done;
+    done.start(QStringLiteral("true"));
+    ASSERT_TRUE(done.waitForStarted());
+    const qint64 gonePid = done.processId();
+    ASSERT_TRUE(done.waitForFinished());
+    // Ports no test server gets: the kernel hands out ephemeral ones.
+    const QString gone = QStringLiteral("/etc/cups/cups-pdf-bralvo1.conf");
+    const QString live = QStringLiteral("/etc/cups/cups-pdf-bralvo2.conf");
+    for (const auto &[path, pid] : {std::pair{gone, gonePid}, std::pair{live, qint64(QCoreApplication::applicationPid())}}) {
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly)) << path.toStdString();
+        f.write("# owner pid " + QByteArray::number(pid) + "\nOut /nowhere\n");
+    }
+    {
+        CupsTestServer server;
+        EXPECT_EQ(server.error(), QString());
+    }
+    EXPECT_FALSE(QFile::exists(gone));
+    EXPECT_TRUE(QFile::exists(live));
+    QFile::remove(gone);
+    QFile::remove(live);
+}
+
 class CupsLayer : public ::testing::Test {
 protected:
     static void SetUpTestSuite() { s_server = std::make_unique<CupsTestServer>(); }
     static void TearDownTestSuite() { s_server.reset(); }
-    void SetUp() override { ASSERT_EQ(s_server->error(), QString()); }
+    void SetUp() override
+    {
+        ASSERT_EQ(s_server->error(), QString());
+        // Whatever order the tests run in, each starts on the same server.
+        ASSERT_EQ(s_server->reset(), QString());
+    }
     static std::unique_ptr<CupsTestServer> s_server;
 };
 std::unique_ptr<CupsTestServer> CupsLayer::s_server;

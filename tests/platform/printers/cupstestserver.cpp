@@ -1,6 +1,7 @@
 // Starting and stopping a private cupsd for tests.
 #include "tests/platform/printers/cupstestserver.h"
 #include "tests/support/loopbackaddress.h"
+#include "tests/support/runleftovers.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -13,6 +14,8 @@
 #include <arpa/inet.h>
 #include <cups/cups.h>
 #include <netinet/in.h>
+#include <signal.h>
+#include <sys/prctl.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -175,11 +178,31 @@ QByteArray stockPdfPpd()
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
+// The owner line names the process that wrote the file, so that a later
+// run can tell a file whose process is gone from one still in use.
+const char kOwnerLine[] = "# owner pid ";
+
 QByteArray pdfConfig(const QString &root)
 {
     const QByteArray r = root.toUtf8();
-    return "Out " + r + "pdf\nAnonDirName " + r + "pdf\nSpool " + r + "pdfspool\nUserUMask 0000\n"
+    return kOwnerLine + QByteArray::number(qint64(::getpid())) + "\nOut " + r + "pdf\nAnonDirName " + r + "pdf\nSpool " + r + "pdfspool\nUserUMask 0000\n"
            "Grp root\nLabel 1\nLog " + r + "log\nLogType 3\n";
+}
+
+// A process killed outright (a test run's time limit) leaves its
+// settings file in the system folder: it goes once its owner is gone.
+void removeOrphanedPdfConfigs()
+{
+    const QDir dir(QStringLiteral("/etc/cups"));
+    for (const QString &name : dir.entryList({QStringLiteral("cups-pdf-bralvo*.conf")}, QDir::Files)) {
+        QFile f(dir.filePath(name));
+        const QByteArray first = f.open(QIODevice::ReadOnly) ? f.readLine().trimmed() : QByteArray();
+        if (!first.startsWith(kOwnerLine))
+            continue;  // not ours to judge
+        const QByteArray owner = first.mid(int(sizeof kOwnerLine) - 1);
+        if (!runleftovers::processRuns(pid_t(owner.toLongLong())))
+            QFile::remove(dir.filePath(name));
+    }
 }
 
 } // namespace
@@ -200,6 +223,7 @@ CupsTestServer::CupsTestServer()
     m_hadHome = qEnvironmentVariableIsSet("HOME");
     m_oldHome = qgetenv("HOME");
     qputenv("HOME", (root() + "home").toUtf8());
+    removeOrphanedPdfConfigs();
     // The port is free when picked but may be taken before cupsd binds it
     // (by a parallel test's server or a connection's source port); cupsd
     // then runs on without listening, so another try takes a new port.
@@ -210,12 +234,9 @@ CupsTestServer::CupsTestServer()
             return;
         }
         QFile::remove(root() + "log/error_log"); // the last try's
-        m_cupsd.setProcessChannelMode(QProcess::MergedChannels);
-        m_cupsd.start(QStringLiteral("/usr/sbin/cupsd"),
-                      {QStringLiteral("-f"), QStringLiteral("-c"), root() + "etc/cupsd.conf",
-                       QStringLiteral("-s"), root() + "etc/cups-files.conf"});
+        startCupsd();
         const Listening state =
-            m_cupsd.waitForStarted(5000) ? waitForListening(15000) : Listening::Failed;
+            m_cupsd.state() == QProcess::Running ? waitForListening(15000) : Listening::Failed;
         if (state == Listening::Yes) {
             useCupsServer("127.0.0.1:" + QByteArray::number(m_port));
             return;
@@ -223,12 +244,25 @@ CupsTestServer::CupsTestServer()
         if (state == Listening::Failed)
             break;
         stop();
+        QFile::remove(pdfConfigFile());  // the next try names its own port
     }
     QFile log(root() + "log/error_log");
     log.open(QIODevice::ReadOnly);
     m_error = QStringLiteral("cupsd did not start: %1 %2 %3")
                   .arg(m_cupsd.errorString(), QString::fromUtf8(m_cupsd.readAll()),
                        QString::fromUtf8(log.readAll().right(2000)));
+}
+
+void CupsTestServer::startCupsd()
+{
+    m_cupsd.setProcessChannelMode(QProcess::MergedChannels);
+    // cupsd must not outlive this process, even one killed outright.
+    m_cupsd.setChildProcessModifier([] { ::prctl(PR_SET_PDEATHSIG, SIGTERM); });
+    m_cupsd.start(QStringLiteral("/usr/sbin/cupsd"),
+                  {QStringLiteral("-f"), QStringLiteral("-c"), root() + "etc/cupsd.conf",
+                   QStringLiteral("-s"), root() + "etc/cups-files.conf"});
+    if (m_cupsd.waitForStarted(5000))
+        m_cupsdLeftover = runleftovers::addProcess(pid_t(m_cupsd.processId()));
 }
 
 void CupsTestServer::stop()
@@ -240,16 +274,16 @@ void CupsTestServer::stop()
             m_cupsd.waitForFinished(5000);
         }
     }
+    runleftovers::remove(m_cupsdLeftover);
+    m_cupsdLeftover = 0;
 }
 
 QString CupsTestServer::restart()
 {
     stop();
     QFile::remove(root() + "log/error_log");  // its lines tell when it listens
-    m_cupsd.start(QStringLiteral("/usr/sbin/cupsd"),
-                  {QStringLiteral("-f"), QStringLiteral("-c"), root() + "etc/cupsd.conf",
-                   QStringLiteral("-s"), root() + "etc/cups-files.conf"});
-    if (m_cupsd.waitForStarted(5000) && waitForListening(15000) == Listening::Yes)
+    startCupsd();
+    if (m_cupsd.state() == QProcess::Running && waitForListening(15000) == Listening::Yes)
         return QString();
     QFile log(root() + "log/error_log");
     log.open(QIODevice::ReadOnly);
@@ -261,6 +295,8 @@ CupsTestServer::~CupsTestServer()
 {
     stop();
     QFile::remove(pdfConfigFile());
+    runleftovers::remove(m_configLeftover);
+    runleftovers::remove(m_rootLeftover);
     if (m_hadHome)
         qputenv("HOME", m_oldHome);
     else
@@ -276,6 +312,10 @@ QString CupsTestServer::outputFile(const QString &queue) const
 bool CupsTestServer::writeConfig()
 {
     const QString r = root();
+    if (!m_rootLeftover)
+        m_rootLeftover = runleftovers::addPath(m_dir.path().toStdString());
+    runleftovers::remove(m_configLeftover);  // an earlier try's port
+    m_configLeftover = runleftovers::addPath(pdfConfigFile().toStdString());
     // Filters run as another user when cupsd runs as root: they must
     // reach the output folder.
     QFile::setPermissions(r, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner
@@ -470,7 +510,8 @@ QString CupsTestServer::admin(const QString &tool, const QStringList &args) cons
 int CupsTestServer::pendingJobs(const QString &queue) const
 {
     cups_job_t *jobs = nullptr;
-    const int count = cupsGetJobs2(CUPS_HTTP_DEFAULT, &jobs, queue.toUtf8().constData(), 0,
+    const QByteArray name = queue.toUtf8();
+    const int count = cupsGetJobs2(CUPS_HTTP_DEFAULT, &jobs, queue.isEmpty() ? nullptr : name.constData(), 0,
                                    CUPS_WHICHJOBS_ACTIVE);
     cupsFreeJobs(count, jobs);
     return count;
@@ -503,6 +544,33 @@ void CupsTestServer::clearCaptured() const
     QDir dir(root() + "capture");
     for (const QString &f : dir.entryList(QDir::Files))
         dir.remove(f);
+}
+
+QString CupsTestServer::reset() const
+{
+    const QStringList queues = {"Laser", "Raw", "Capture", "Secret", "Locked", "PDF"};
+    QString error = admin(QStringLiteral("cancel"), {QStringLiteral("-a"), QStringLiteral("-x")});
+    if (error.isEmpty())
+        error = admin(QStringLiteral("cupsenable"), queues);
+    if (error.isEmpty())
+        error = admin(QStringLiteral("cupsaccept"), queues);
+    if (!error.isEmpty())
+        return error;
+    // A cancelled job's filters may still be writing: files go after.
+    QElapsedTimer clock;
+    clock.start();
+    int active = 0;
+    while ((active = pendingJobs(QString())) > 0 && clock.elapsed() < 20000)
+        QThread::msleep(50);
+    if (active > 0)
+        return QStringLiteral("%1 jobs still active after cancel -a").arg(active);
+    clearCaptured();
+    for (const char *folder : {"pdf", "out"}) {
+        QDir dir(root() + folder);
+        for (const QString &f : dir.entryList(QDir::Files))
+            dir.remove(f);
+    }
+    return QString();
 }
 
 } // namespace bralvo::test

@@ -68,21 +68,27 @@ public:
     // until at least `count` are there (or the timeout passed).
     QList<CapturedJob> capturedJobs(int count, int timeoutMs = 20000) const;
     void clearCaptured() const;  // forgets every captured job
+    // Puts the server back as it started, whatever a test left: no job
+    // queued or held, every queue but "Closed" enabled and accepting, no
+    // captured job, PDF or device file. Empty when done, else why not.
+    QString reset() const;
     // Runs a CUPS administration tool (cupsdisable, cupsreject, lpadmin)
     // against this server; empty when it succeeded, else its output.
     QString admin(const QString &tool, const QStringList &args) const;
-    // Jobs of the queue not yet finished.
+    // Jobs of the queue not yet finished; of every queue for "".
     int pendingJobs(const QString &queue) const;
 
 private:
     enum class Listening { Yes, PortTaken, Failed };
     bool writeConfig();
+    void startCupsd();
     Listening waitForListening(int timeoutMs);
     QString pdfConfigFile() const;
 
     QTemporaryDir m_dir;
     QProcess m_cupsd;
     int m_port = 0;
+    int m_cupsdLeftover = 0, m_configLeftover = 0, m_rootLeftover = 0;  // runleftovers tokens
     QString m_error;
     QByteArray m_oldServer, m_oldHome;
     bool m_hadServer = false, m_hadHome = false;

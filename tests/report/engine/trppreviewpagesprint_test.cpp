@@ -64,7 +64,8 @@ protected:
         installMemoTextLayout();
         installPrintDocument();
         StoreFixture::SetUp();
-        s_server->clearCaptured();
+        // Whatever order the tests run in, each starts on the same server.
+        ASSERT_EQ(s_server->reset(), QString());
         report->PrintOptions()->SetPrinter(QStringLiteral("Capture"));
         report->PrintOptions()->SetShowDialog(false);
         preparePages({"Page 1", "Page 2", "Page 3", "Page 4", "Page 5", "Page 6"});
