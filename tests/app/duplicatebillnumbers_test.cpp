@@ -289,8 +289,7 @@ public:
             act();
             closer.stop();
             EXPECT_EQ(opened, 0);
-            ASSERT_EQ(t.shownTexts().size(), before + 1);
-            EXPECT_EQ(t.shownTexts().last(), gone);
+            EXPECT_EQ(t.shownTexts().mid(before), QStringList{gone});
             EXPECT_EQ(grid.rowCount(), 3);
             addStoredBill(42, "B1", 1, 50, "2009-03-06", 100);
         }
