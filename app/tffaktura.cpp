@@ -674,7 +674,13 @@ void TfFaktura::fillNewBill(bool isAdvance, const QString &listYear)
 
 bool TfFaktura::PrepareStoredBill(const QString &number, const QString &year, bool isAdvance)
 {
-    m_listYear = year;
+    return PrepareStoredBillById(db::GetBillId(number, year, isAdvance), year, isAdvance);
+}
+
+bool TfFaktura::PrepareStoredBillById(const QString &billId, const QString &listYear, bool isAdvance)
+{
+    m_listYear = listYear;
+    m_loadedBillId.clear();
     m_proposedNumber.clear();
     m_proposalYear.clear();
     db::BillEditorOpen = true;
@@ -691,7 +697,7 @@ bool TfFaktura::PrepareStoredBill(const QString &number, const QString &year, bo
         setItems(*cbJazyk, services::ListPrintLanguages());
         fillRoundingChoices();
         clearLines();
-        bill = db::LoadBillForm(number, year, isAdvance);
+        bill = db::LoadBillFormById(billId);
         if (bill)
             applyStoredBill(*bill);
     }

@@ -73,8 +73,12 @@ public:
     void setPicker(TfVyber *picker) { m_picker = picker; }
     void setSimpleLineWindow(TfSimplePolozka *window) { m_simpleLine = window; }
     // What a save with a sender (and save-and-print) does to the bill
-    // list: refresh it and select the row of that number.
-    void setBillListRefresh(std::function<void(const QString &number)> refresh) { m_refreshList = std::move(refresh); }
+    // list: refresh it and select the row of the bill stored (its number
+    // and id).
+    void setBillListRefresh(std::function<void(const QString &number, const QString &billId)> refresh)
+    {
+        m_refreshList = std::move(refresh);
+    }
     // The notes and accounts windows (modal), opened after the rights check.
     void setNotesOpener(std::function<void()> opener) { m_openNotes = std::move(opener); }
     void setAccountsOpener(std::function<void()> opener) { m_openAccounts = std::move(opener); }
@@ -85,9 +89,16 @@ public:
     // The new-bill opener's steps (number proposal, defaults, lists,
     // rounding choice, empty lines); then PrepocitajFakturu.
     void PrepareNewBill(bool isAdvance, const QString &listYear);
-    // The stored bill of that number, year and type loaded into every
-    // field; false (nothing shown) when there is none.
+    // The stored bill with that id loaded into every field; the editor
+    // then saves, prints and deducts for exactly that bill. listYear is
+    // the year advance bills are offered from. False (nothing shown) when
+    // there is no such bill.
+    bool PrepareStoredBillById(const QString &billId, const QString &listYear, bool isAdvance);
+    // The same for the live bill of that number, year and type (the first
+    // one when two share the number).
     bool PrepareStoredBill(const QString &number, const QString &year, bool isAdvance);
+    // The id of the stored bill the editor shows; "" for a new bill.
+    QString loadedBillId() const { return m_loadedBillId; }
     // Shows the window modally; returns when it has closed.
     int ShowBill();
 
@@ -283,13 +294,14 @@ private:
     // db::BillSaveUi
     void focusField(db::BillField field) override;
     void showStoredNumber(const QString &number) override;
+    void keepStoredBillId(const QString &billId) override { m_loadedBillId = billId; }
     // db::BillLinesGridSetup
     void SetupBillLinesGrid() override;
 
     TfMain &m_main;
     TfVyber *m_picker = nullptr;
     TfSimplePolozka *m_simpleLine = nullptr;
-    std::function<void(const QString &)> m_refreshList;
+    std::function<void(const QString &, const QString &)> m_refreshList;
     std::function<void()> m_openNotes, m_openAccounts;
     platform::KeyPreview *m_keys = nullptr;
     QString m_listYear;

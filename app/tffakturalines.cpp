@@ -350,12 +350,11 @@ bool TfFaktura::bitSaveClick(bool withSender)
     services::WriteSetting("Faktura", "LastKS", cbKS->currentText());
     services::WriteSetting("Faktura", "LastSS", eSS->text());
     services::WriteSetting("Faktura", "LastFormaUhrady", cbFormaUhrady->currentText());
-    m_loadedBillId = db::GetBillId(eCisloFaktury->text(), services::YearText(eDatumVystavenia->date()), db::BillIsAdvance);
     m_modified = false;
     FormClose();
     done(QDialog::Accepted);
     if (withSender && m_refreshList)
-        m_refreshList(eCisloFaktury->text());
+        m_refreshList(eCisloFaktury->text(), m_loadedBillId);
     services::SaveSettingsToDatabaseFolder();
     return true;
 }
@@ -366,7 +365,7 @@ void TfFaktura::bitSaveAndPrintClick()
         return;
     bitPrintClick();
     if (m_refreshList)
-        m_refreshList(eCisloFaktury->text());
+        m_refreshList(eCisloFaktury->text(), m_loadedBillId);
 }
 
 void TfFaktura::bitPrintClick()

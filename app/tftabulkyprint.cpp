@@ -14,7 +14,6 @@
 #include "platform/widgets/stringgrid.h"
 #include "report/model/trpdataset.h"
 #include "report/model/trpreport.h"
-#include "services/dates.h"
 #include "services/gridhelpers.h"
 #include "services/numbers.h"
 #include "services/uitexts.h"
@@ -148,12 +147,11 @@ bool TfTabulky::freeAdvanceBill(int row) const
     const auto found = m_freeAdvance.constFind(row);
     if (found != m_freeAdvance.constEnd())
         return *found;
-    const QString number = sgTabulky->cell(0, row);
+    // The row's own advance bill (the last column holds its id): another
+    // of the same number may already be deducted.
     bool free = false;
-    if (!number.isEmpty()) {
-        const QDate issued = services::ParseDate(sgTabulky->cell(2, row));
-        free = !db::IsAdvanceBillUsed(number, services::YearText(issued));
-    }
+    if (!sgTabulky->cell(0, row).isEmpty())
+        free = !db::IsAdvanceBillIdUsed(sgTabulky->cell(sgTabulky->columnCount() - 1, row));
     m_freeAdvance.insert(row, free);
     return free;
 }

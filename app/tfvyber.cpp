@@ -642,11 +642,10 @@ void TfVyber::bitClearZalFaktClick()
     const auto listed = [&onBill](const QString &id) { return std::find(onBill.begin(), onBill.end(), id) != onBill.end(); };
     if (!m_bill.eCisloFaktury->text().isEmpty()) {
         chbAddItemsToBralvo->setChecked(services::ReadSettingBool("Faktura", "AddItemsToBralvo", true));
-        // Removed from the stored bill in this editing: offered again.
+        // Removed from the stored bill in this editing: offered again. The
+        // bill opened, not whichever bill carries the number now typed.
         if (!db::BillIsNew) {
-            const QString billId =
-                db::GetBillId(m_bill.eCisloFaktury->text(), m_bill.listYear(), db::BillIsAdvance);
-            for (const db::AdvanceBillEntry &entry : db::DeductedAdvanceBills(billId))
+            for (const db::AdvanceBillEntry &entry : db::DeductedAdvanceBills(m_bill.loadedBillId()))
                 free.push_back(entry);
         }
         free.erase(std::remove_if(free.begin(), free.end(), [&](const db::AdvanceBillEntry &e) { return listed(e.id); }),

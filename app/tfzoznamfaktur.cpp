@@ -391,6 +391,11 @@ QString TfZoznamFaktur::rowYear(int row) const
     return issued.isValid() ? services::YearText(issued) : yearText();
 }
 
+QString TfZoznamFaktur::rowBillId(int row) const
+{
+    return sgFaktury->cell(sgFaktury->columnCount() - 1, row);
+}
+
 int TfZoznamFaktur::monthDown() const
 {
     const QAbstractButton *down = m_months->checkedButton();
@@ -433,7 +438,7 @@ void TfZoznamFaktur::markFreeAdvanceBills()
     if (!rbZoznamZalohovychFaktur->isChecked())
         return;
     for (int row = 1; row <= sgFaktury->rowCount() - 2; ++row)
-        if (!db::IsAdvanceBillUsed(sgFaktury->cell(0, row), rowYear(row)))
+        if (!db::IsAdvanceBillIdUsed(rowBillId(row)))
             m_freeAdvanceRows.insert(row);
 }
 
@@ -479,11 +484,11 @@ void TfZoznamFaktur::bitOKClick()
     bitClearZoznamClick();
 }
 
-void TfZoznamFaktur::refreshAndSelect(const QString &number)
+void TfZoznamFaktur::refreshAndSelect(const QString &number, const QString &billId)
 {
     bitClearZoznamClick();
     for (int row = 1; row <= sgFaktury->rowCount() - 2; ++row)
-        if (sgFaktury->cell(0, row) == number)
+        if (billId.isEmpty() ? sgFaktury->cell(0, row) == number : rowBillId(row) == billId)
             sgFaktury->setCurrentRowIndex(row);
 }
 
@@ -503,20 +508,24 @@ void TfZoznamFaktur::openEditor()
     m_editor.ShowBill();
 }
 
+// The row's own bill, by its id: an old book may hold two live bills of
+// one number, and a bill saved since the listing has a new id.
+bool TfZoznamFaktur::rowBillStillStored(int row, bool advance)
+{
+    if (db::LiveBillIdExists(rowBillId(row), advance))
+        return true;
+    services::ShowMessageBox(services::FillPlaceholders(services::MessageText(205), {sgFaktury->cell(0, row)}), 16);
+    bitClearZoznamClick();
+    return false;
+}
+
 void TfZoznamFaktur::sgFakturyDblClick()
 {
     const bool advance = rbZoznamZalohovychFaktur->isChecked();
     const int row = sgFaktury->currentRowIndex();
-    const QString number = sgFaktury->cell(0, row);
-    if (number.isEmpty())
+    if (sgFaktury->cell(0, row).isEmpty() || !rowBillStillStored(row, advance))
         return;
-    const QString year = rowYear(row);
-    if (!db::BillNumberExists(number, year, advance)) {
-        services::ShowMessageBox(services::FillPlaceholders(services::MessageText(205), {number}), 16);
-        bitClearZoznamClick();
-        return;
-    }
-    if (m_editor.PrepareStoredBill(number, year, advance))
+    if (m_editor.PrepareStoredBillById(rowBillId(row), rowYear(row), advance))
         openEditor();
 }
 
@@ -532,7 +541,7 @@ void TfZoznamFaktur::bitZmazatFakturuClick()
     }
     const bool advance = rbZoznamZalohovychFaktur->isChecked();
     // The row's own bill: an old book may hold two live bills of a number.
-    const QString billId = sgFaktury->cell(sgFaktury->columnCount() - 1, row);
+    const QString billId = rowBillId(row);
     if (billId.isEmpty())
         return;
     if (services::ShowMessageBox(deleteQuestion(number, billId, advance), 36) != 6)
@@ -553,14 +562,11 @@ void TfZoznamFaktur::bitUhradyFakturyClick()
 {
     const int row = sgFaktury->currentRowIndex();
     const QString number = sgFaktury->cell(0, row);
-    const QString id = sgFaktury->cell(sgFaktury->columnCount() - 1, row);
+    const QString id = rowBillId(row);
     if (!m_payments || number.isEmpty() || id.isEmpty())
         return;
-    if (!db::BillNumberExists(number, rowYear(row), db::BillIsAdvance)) {
-        services::ShowMessageBox(services::FillPlaceholders(services::MessageText(205), {number}), 16);
-        bitClearZoznamClick();
+    if (!rowBillStillStored(row, rbZoznamZalohovychFaktur->isChecked()))
         return;
-    }
     m_payments(id, number);
     bitClearZoznamClick();
     sgFaktury->setCurrentRowIndex(std::min(row, sgFaktury->rowCount() - 1));

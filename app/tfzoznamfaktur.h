@@ -81,8 +81,9 @@ public:
     void bitZmazatFakturuClick();
     void bitUhradyFakturyClick();
     void bitTlacitZoznamFakturClick();
-    // The bill list refreshed and the row of that number selected.
-    void refreshAndSelect(const QString &number);
+    // The bill list refreshed and the row of that bill selected: the row
+    // of that id, or without an id the last row of that number.
+    void refreshAndSelect(const QString &number, const QString &billId = QString());
 
     // The last list SQL (BillListSql).
     QString billListSql() const { return m_billListSql; }
@@ -126,6 +127,11 @@ private:
     // date cannot be read.
     QString rowYear(int row) const;
     int monthDown() const;
+    // The id of the bill in that grid row (the hidden last column).
+    QString rowBillId(int row) const;
+    // True while the row's bill is stored; else UI text 205 and a fresh
+    // list.
+    bool rowBillStillStored(int row, bool advance);
     void openEditor();
 
     TfMain &m_main;

@@ -57,9 +57,9 @@ void InstallWorkingWindows(TfMain &main)
     });
     picker->setCustomersOpener([&main, customerAccounts] { TfOdberatelia::OpenModal(main, customerAccounts); });
     picker->setItemsOpener([items, picker] { items->OpenModal(*picker); });
-    editor->setBillListRefresh([&main](const QString &number) {
+    editor->setBillListRefresh([&main](const QString &number, const QString &billId) {
         if (auto *list = main.findChild<TfZoznamFaktur *>(QStringLiteral("fZoznamFaktur")))
-            list->refreshAndSelect(number);
+            list->refreshAndSelect(number, billId);
     });
     const TfZoznamFaktur::PaymentsOpener payments = [&main](const QString &billId, const QString &number) {
         if (TfUhrady *window = PaymentsWindowOf(main))

@@ -83,6 +83,9 @@ public:
     virtual void focusField(BillField field) = 0;
     // The number actually stored (automatic numbering may change it).
     virtual void showStoredNumber(const QString &number) = 0;
+    // The id of the row just stored: the bill to print or reopen, never
+    // looked up again by its number (an old book may repeat a number).
+    virtual void keepStoredBillId(const QString &billId) { (void)billId; }
 };
 
 } // namespace bralvo::db

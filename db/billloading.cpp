@@ -159,10 +159,15 @@ QString defaultName(const QString &userName, const QString &customerName, const 
 
 std::optional<StoredBill> LoadBillForm(const QString &number, const QString &year, bool isAdvance)
 {
-    const QString id = GetBillId(number, year, isAdvance);
-    if (id.isEmpty())
+    return LoadBillFormById(GetBillId(number, year, isAdvance));
+}
+
+std::optional<StoredBill> LoadBillFormById(const QString &billId)
+{
+    const QString id = SqlId(billId);
+    if (id == QLatin1String("NULL"))
         return std::nullopt;
-    const auto t = rules::connection().GetTable(QStringLiteral("SELECT * FROM faktury WHERE (id = ") + SqlId(id)
+    const auto t = rules::connection().GetTable(QStringLiteral("SELECT * FROM faktury WHERE (id = ") + id
                                                 + QStringLiteral(")"));
     if (!t->MoveFirst())
         return std::nullopt;

@@ -50,8 +50,13 @@ struct StoredBill {
     QStringList advanceEntries; // lbZalohoveFaktury
 };
 
-// The live bill of that type, number and issue year; nullopt when there is
-// none. Sets the Loaded* references and the own account scope first.
+// The bill with that id, exactly that one even when another live bill
+// carries its number; nullopt for "" or a missing row. Sets the Loaded*
+// references and the own account scope first.
+std::optional<StoredBill> LoadBillFormById(const QString &billId);
+// The live bill of that type, number and issue year (the first one when
+// an old book holds two); nullopt when there is none. For a number as
+// typed: a bill the user points at is loaded by its id.
 std::optional<StoredBill> LoadBillForm(const QString &number, const QString &year, bool isAdvance);
 
 // What the editor knows when a customer is chosen.

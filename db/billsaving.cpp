@@ -162,14 +162,13 @@ QString insertSql(const BillFormValues &form, const QString &billNumber, bool pa
 }
 
 // The number of a bill that deducts this advance bill: the stored row the
-// editor loaded (its number may have been changed since) or the live one
-// of the number in the editor.
+// editor loaded (its number may have been changed since, and another live
+// advance bill of an old book may share it), else the live one of the
+// number in the editor.
 std::optional<QString> billDeductingThisAdvance(const BillFormValues &form, const QString &year)
 {
-    if (!BillIsNew && !form.loadedBillId.isEmpty()) {
-        if (auto user = FindBillUsingAdvance(form.loadedBillId))
-            return user;
-    }
+    if (!BillIsNew && !form.loadedBillId.isEmpty())
+        return FindBillUsingAdvance(form.loadedBillId);
     return FindBillUsingAdvance(GetBillId(form.number, year, true));
 }
 
@@ -208,6 +207,7 @@ bool checksPass(const BillFormValues &form, const QString &year, BillSaveUi &ui)
 struct Outcome {
     enum Kind { Stored, TakenInYear, TakenInOtherYear } kind = Stored;
     std::optional<NumberedBill> holder;  // the bill of the other year
+    QString billId;                      // the row stored
 };
 
 // A variable symbol derived from the number (its trailing digits) follows
@@ -287,7 +287,7 @@ Outcome storeBill(const BillFormValues &form, const QString &year, QString &bill
         MoveBillPayments(oldId, newId);
     if (previous.paid && !paidAsNothingIsDue(form))
         keepPaidOnlyWhileCovered(previous, newId);
-    return {};
+    return {Outcome::Stored, std::nullopt, newId};
 }
 
 } // namespace
@@ -316,6 +316,7 @@ bool SaveBill(const BillFormValues &form, BillSaveUi &ui)
         return false;
     }
     ui.showStoredNumber(billNumber);
+    ui.keepStoredBillId(outcome.billId);
     WarnDuplicateBillNumber(billNumber, year, BillIsAdvance);
     return true;
 }

@@ -15,7 +15,8 @@
 namespace bralvo::db {
 
 // True when the bill was stored; its number then stands in the editor
-// (BillSaveUi::showStoredNumber). False after a refused check, shown as a
+// (BillSaveUi::showStoredNumber) and its new id is handed over
+// (BillSaveUi::keepStoredBillId). False after a refused check, shown as a
 // warning (UI texts 185, 217, 186, 187, 189, 208, 188, and 666 or 667
 // naming the bill of another year that carries the number) with the focus
 // on the control concerned; nothing is written then. Reads BillIsNew,

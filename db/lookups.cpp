@@ -129,6 +129,15 @@ bool BillIdExists(const QString &billId)
     return queryHasRow(QStringLiteral("SELECT * FROM faktury WHERE id = ") + id);
 }
 
+bool LiveBillIdExists(const QString &billId, bool isAdvance)
+{
+    const QString id = SqlId(billId);
+    if (id == QLatin1String("NULL"))
+        return false;
+    return queryHasRow(QStringLiteral("SELECT * FROM faktury WHERE (id = ") + id + QStringLiteral(") AND (typ = ")
+                       + rules::billTypeText(isAdvance) + QStringLiteral(") AND (existuje = 1)"));
+}
+
 int CountUsers()
 {
     if (!DbOpen)
@@ -255,6 +264,17 @@ bool IsAdvanceBillUsed(const QString &number, const QString &year)
         + yearCondition(year) + QStringLiteral(" AND (faktury.cislo = ") + SqlQuoted(number)
         + QStringLiteral(")");
     return !queryHasRow(sql);
+}
+
+bool IsAdvanceBillIdUsed(const QString &advanceBillId)
+{
+    const QString id = SqlId(advanceBillId);
+    if (id == QLatin1String("NULL"))
+        return true;
+    return !queryHasRow(QStringLiteral("SELECT * FROM faktury WHERE (faktury.typ = 2) AND (NOT EXISTS (SELECT * FROM "
+                                       "sp_zalfaktury WHERE sp_zalfaktury.id_zalfaktura = faktury.id)) AND "
+                                       "(faktury.existuje = 1) AND (faktury.id = ")
+                        + id + QStringLiteral(")"));
 }
 
 std::optional<QString> FindBillUsingAdvance(const QString &advanceBillId)

@@ -41,6 +41,9 @@ bool CategoryExists(const QString &name);
 bool AccountExists(const QString &name);
 // A bill row with that id, live or retired; "" or "NULL" give false.
 bool BillIdExists(const QString &billId);
+// A live bill (or advance bill) of that type with that id: the row of a
+// list still names the stored bill. "" or "NULL" give false.
+bool LiveBillIdExists(const QString &billId, bool isAdvance);
 
 // The number of live users; 0 while the database is closed.
 int CountUsers();
@@ -84,6 +87,9 @@ QString GetAdvanceBillId(const QString &advanceKey, const QString &year);
 // still free (not deducted on any bill): the lists paint such numbers as
 // already deducted. Also true for a number that names no advance bill.
 bool IsAdvanceBillUsed(const QString &number, const QString &year);
+// The same for the one advance bill with that id, whatever other bill
+// shares its number: true unless it is live and deducted on no bill.
+bool IsAdvanceBillIdUsed(const QString &advanceBillId);
 
 // The number of a bill that deducts the advance bill with that id (bills
 // of any state count; with several, the first SQLite returns); nullopt

@@ -484,6 +484,26 @@ TEST_F(OverviewsWindow, DateFieldCalendarIsSlovakOnAGermanDesktop)
 }
 
 // The date column holds "28.08.2888" whole in the grid's font, bold too.
+// A book from before numbers were kept unique may hold two live advance
+// bills of one number: only the one no bill deducts is marked free, not
+// both because the other of its number is.
+TEST_F(OverviewsWindow, OnlyTheAdvanceBillNoBillDeductsIsMarkedFree)
+{
+    addBill(4, "Z1", "2009-02-01", 20, 0);
+    addBill(5, "Z1", "2009-02-02", 30, 0);
+    sql("UPDATE faktury SET typ = 2 WHERE id IN (4, 5)");
+    sql("INSERT INTO sp_zalfaktury (id_faktura, id_zalfaktura) VALUES (1, 4)");
+    auto w = open(false);
+    w->rbZoznamZalohovychFaktur->click();
+    w->bitTabulka->click();
+    platform::StringGrid &grid = *w->sgTabulky;
+    ASSERT_EQ(grid.rowCount(), 4);
+    for (int row = 1; row <= 2; ++row) {
+        const bool free = grid.cell(grid.columnCount() - 1, row) == "5";
+        EXPECT_EQ(w->billCellLook(0, row, false).background.isValid(), free) << row;
+    }
+}
+
 TEST_F(OverviewsWindow, DateColumnHoldsAWholeDate)
 {
     auto w = open(false);
