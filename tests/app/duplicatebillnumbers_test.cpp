@@ -246,7 +246,7 @@ public:
             bill.lbZalohoveFaktury->setCurrentRow(0);
             bill.bitZmazatFakturuClick();
             ASSERT_EQ(bill.lbZalohoveFaktury->count(), 0);
-            onModal("fVyber", [&](QWidget &) {
+            t.onModal("fVyber", [&](QWidget &) {
                 offered = items(*t.picker().lbZalohoveFaktury);
                 t.picker().reject();
             });
