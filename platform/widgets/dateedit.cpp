@@ -163,6 +163,12 @@ void DateEdit::mousePressEvent(QMouseEvent *event)
 void DateEdit::watchCalendar()
 {
     QWidget *popup = calendarWidget()->window();
+    // Qt gives the field every day the user passes over in the calendar,
+    // and the window would act on each (a due date, a changed mark) even
+    // when Esc throws the choice away. The field takes only the day that
+    // Enter or a click chooses (the popup's activated signal).
+    [[maybe_unused]] const bool taken = disconnect(popup, SIGNAL(newDateSelected(QDate)), this, SLOT(setDate(QDate)));
+    Q_ASSERT(taken);
     for (QWidget *part : popup->findChildren<QWidget *>())
         part->installEventFilter(this);
 }

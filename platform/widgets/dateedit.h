@@ -7,7 +7,10 @@
 // Tab leaves the field, whatever was typed and wherever the caret stands
 // (Qt's date edit would step through its sections first), and leaves the
 // open calendar too, which it closes; the calendar also closes when the
-// field hides (its window closing). A typed date that does not exist, or
+// field hides (its window closing). The days the user passes over in the
+// open calendar are no choice: the date changes, and dateChanged fires,
+// only when Enter or a click takes a day; Esc or a click outside leaves
+// the date as it was. A typed date that does not exist, or
 // lies outside the field's range, is refused: the field shows its date as
 // before and typedDateRefused or typedDateOutOfRange lets the window say
 // so; no other day is ever made of it.

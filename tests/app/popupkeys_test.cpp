@@ -7,6 +7,7 @@
 // window is closed. Every key and click goes through the X server.
 #include "tests/app/billsfixture.h"
 #include "tests/support/pagerclient.h"
+#include "tests/support/qstringprint.h"
 #include "tests/support/xserverinput.h"
 
 #include "app/tfuhrady.h"
@@ -14,11 +15,13 @@
 #include <QCalendarWidget>
 #include <QDateEdit>
 #include <QGuiApplication>
+#include <QLineEdit>
 #include <QStyle>
 #include <QStyleOptionComboBox>
 
 #include <X11/keysym.h>
 #include <cctype>
+#include <vector>
 
 namespace bralvo::test {
 namespace {
@@ -70,7 +73,7 @@ void PrintTo(const PopupCase &c, std::ostream *os)
     *os << c.name;
 }
 
-class PopupKeys : public BillsFixture, public ::testing::WithParamInterface<PopupCase> {
+class PopupFixture : public BillsFixture {
 protected:
     void SetUp() override
     {
@@ -192,6 +195,8 @@ protected:
     PagerClient m_pager;
 };
 
+class PopupKeys : public PopupFixture, public ::testing::WithParamInterface<PopupCase> {};
+
 TEST_P(PopupKeys, TheKeyActsOnThePopupAlone)
 {
     const PopupCase &c = GetParam();
@@ -233,13 +238,87 @@ TEST_P(PopupKeys, TheKeyActsOnThePopupAlone)
     EXPECT_TRUE(QTest::qWaitFor([&] { return opened; }, 3000)) << "F5 opened no bill";
 }
 
+std::string testName(const char *text)
+{
+    std::string name;
+    for (const char *p = text; *p; ++p)
+        if (std::isalnum(static_cast<unsigned char>(*p)))
+            name += *p;
+    return name;
+}
+
 INSTANTIATE_TEST_SUITE_P(Popups, PopupKeys, ::testing::ValuesIn(kCases),
-                         [](const ::testing::TestParamInfo<PopupCase> &info) {
-                             std::string name;
-                             for (const char *p = info.param.name; *p; ++p)
-                                 if (std::isalnum(static_cast<unsigned char>(*p)))
-                                     name += *p;
-                             return name;
+                         [](const ::testing::TestParamInfo<PopupCase> &info) { return testName(info.param.name); });
+
+struct PassingOverCase {
+    const char *name;
+    Window window;
+    const char *field;
+    std::vector<const char *> followers;  // fields whose text follows the date
+};
+
+void PrintTo(const PassingOverCase &c, std::ostream *os)
+{
+    *os << c.name;
+}
+
+const PassingOverCase kPassingOverCases[] = {
+    {"bill issue date", Window::Bill, "eDatumVystavenia", {"eDatumSplatnosti", "eDatumDodania"}},
+    {"payment date", Window::Payments, "eDatum", {}},
+};
+
+class CalendarPassingOver : public PopupFixture, public ::testing::WithParamInterface<PassingOverCase> {
+protected:
+    static QStringList texts(const QWidget &window, const std::vector<const char *> &fields)
+    {
+        QStringList shown;
+        for (const char *name : fields) {
+            const QWidget *field = window.findChild<QWidget *>(name);
+            const auto *date = qobject_cast<const QDateEdit *>(field);
+            const auto *edit = qobject_cast<const QLineEdit *>(field);
+            shown << (date ? date->text() : edit ? edit->text() : QString("(no field %1)").arg(name));
+        }
+        return shown;
+    }
+};
+
+// Days passed over with the arrows and thrown away with Esc leave the
+// date, and all that follows it, as it was: the window closes on the next
+// Esc without asking about changes.
+TEST_P(CalendarPassingOver, EscLeavesTheDateAsItWas)
+{
+    const PassingOverCase &c = GetParam();
+    app::TfZoznamFaktur &list = openList();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(m_main.get()));
+    inWindow(list, c.window, [&](QDialog &window) {
+        auto &field = child<QDateEdit>(window, c.field);
+        std::vector<const char *> watched = c.followers;
+        watched.insert(watched.begin(), c.field);
+        const QStringList before = texts(window, watched);
+        const QDate start = field.date();
+        auto *bill = dynamic_cast<app::TfFaktura *>(&window);
+        ASSERT_FALSE(bill && bill->isModified());
+
+        clickArrow(field);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return popupOf(field).isVisible(); }, 3000)) << "the click opened nothing";
+        m_input.key(XK_Right);
+        m_input.key(XK_Right);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return field.calendarWidget()->selectedDate() == start.addDays(2); }, 3000))
+            << "the arrows moved nothing";
+        m_input.key(XK_Escape);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !popupOf(field).isVisible(); }, 3000)) << "the calendar stays open";
+
+        EXPECT_EQ(texts(window, watched), before);
+        EXPECT_FALSE(bill && bill->isModified()) << "the bill is marked changed";
+        m_input.key(XK_Escape);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !window.isVisible(); }, 5000)) << "Esc kept the window open";
+    });
+    EXPECT_EQ(shownTexts(), QStringList()) << "a question came up";
+}
+
+INSTANTIATE_TEST_SUITE_P(Popups, CalendarPassingOver, ::testing::ValuesIn(kPassingOverCases),
+                         [](const ::testing::TestParamInfo<PassingOverCase> &info) {
+                             return testName(info.param.name);
                          });
 
 } // namespace

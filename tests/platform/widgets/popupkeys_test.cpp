@@ -4,9 +4,11 @@
 #include "platform/widgets/closeupcombobox.h"
 #include "platform/widgets/dateedit.h"
 #include "platform/widgets/keypreview.h"
+#include "tests/support/qstringprint.h"
 
 #include <QAbstractItemView>
 #include <QApplication>
+#include <QTableView>
 #include <QCalendarWidget>
 #include <QLineEdit>
 #include <QSignalSpy>
@@ -57,6 +59,22 @@ protected:
             m_date->style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxArrow, m_date);
         QTest::mouseClick(m_date, Qt::LeftButton, Qt::NoModifier, arrow.center());
         ASSERT_TRUE(QTest::qWaitFor([&] { return calendar().isVisible(); }, 2000)) << "no calendar";
+    }
+    // Clicks the calendar's cell of that day of the shown month.
+    void clickDay(int day)
+    {
+        auto *view = m_date->calendarWidget()->findChild<QTableView *>();
+        ASSERT_NE(view, nullptr);
+        const QAbstractItemModel &model = *view->model();
+        for (int row = 1; row < model.rowCount(); ++row)
+            for (int column = 1; column < model.columnCount(); ++column) {
+                const QModelIndex cell = model.index(row, column);
+                if (cell.data().toInt() == day && (row < 6 || day < 15) && (row > 1 || day < 8)) {
+                    QTest::mouseClick(view->viewport(), Qt::LeftButton, Qt::NoModifier, view->visualRect(cell).center());
+                    return;
+                }
+            }
+        FAIL() << "no cell of day " << day;
     }
     // A key as the keyboard gives it: to the focused widget, inside the
     // popup while one is open.
@@ -122,6 +140,66 @@ TEST_F(PopupWindow, KeysInAnOpenCalendarActOnTheCalendarAlone)
     m_date->setFocus();
     press(Qt::Key_Escape);
     EXPECT_EQ(m_escapes, 1);
+}
+
+namespace {
+
+enum class Closing { Esc, ClickOutside, Enter, ClickADay };
+
+struct ChoosingCase {
+    const char *name;
+    Closing closing;
+    QDate dateAfter;
+    int changes;  // dateChanged signals, moves included
+};
+
+// Right twice from 10.03 passes over 11.03 to 12.03; the click takes 20.03.
+const ChoosingCase kChoosingCases[] = {
+    {"Esc", Closing::Esc, QDate(2026, 3, 10), 0},
+    {"click outside", Closing::ClickOutside, QDate(2026, 3, 10), 0},
+    {"Enter", Closing::Enter, QDate(2026, 3, 12), 1},
+    {"click on a day", Closing::ClickADay, QDate(2026, 3, 20), 1},
+};
+
+QString dayText(QDate day)
+{
+    return day.toString("dd.MM.yyyy");
+}
+
+} // namespace
+
+// The days passed over with the arrows are no choice: the field and all
+// that follows its date change only when a day is taken.
+TEST_F(PopupWindow, TheCalendarChangesTheDateOnlyWhenADayIsTaken)
+{
+    for (const ChoosingCase &c : kChoosingCases) {
+        SCOPED_TRACE(c.name);
+        m_date->setDate(QDate(2026, 3, 10));
+        m_date->setFocus();
+        QSignalSpy changes(m_date, &QDateEdit::dateChanged);
+        openCalendar();
+        press(Qt::Key_Right);
+        press(Qt::Key_Right);
+        EXPECT_EQ(dayText(m_date->calendarWidget()->selectedDate()), "12.03.2026") << "the arrows moved nothing";
+        EXPECT_EQ(changes.count(), 0) << "a day passed over changed the date";
+        switch (c.closing) {
+        case Closing::Esc: press(Qt::Key_Escape); break;
+        case Closing::Enter: press(Qt::Key_Return); break;
+        case Closing::ClickADay: clickDay(20); break;
+        case Closing::ClickOutside:
+            QTest::mouseClick(&calendar(), Qt::LeftButton, Qt::NoModifier, QPoint(-30, -30));
+            break;
+        }
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !calendar().isVisible(); }, 2000)) << "the calendar stays open";
+        EXPECT_EQ(dayText(m_date->date()), dayText(c.dateAfter));
+        EXPECT_EQ(m_date->text(), dayText(c.dateAfter));
+        EXPECT_EQ(changes.count(), c.changes);
+        // Opened again, the calendar starts from the field's date.
+        openCalendar();
+        EXPECT_EQ(dayText(m_date->calendarWidget()->selectedDate()), dayText(c.dateAfter));
+        calendar().hide();
+        EXPECT_EQ(dayText(m_date->date()), dayText(c.dateAfter));
+    }
 }
 
 TEST_F(PopupWindow, EscInAnOpenListClosesTheListAlone)
