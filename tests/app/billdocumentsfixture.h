@@ -167,4 +167,20 @@ protected:
     bool m_advance = false;
 };
 
+// Exported PDFs stay where the test reads them: no viewer opens them, and
+// no word says that none exists.
+class ExportedPdfFixture : public BillDocumentsFixture {
+protected:
+    void SetUp() override
+    {
+        BillDocumentsFixture::SetUp();
+        report::TrpPDFExport::SetOpener([](const QString &) {});
+    }
+    void TearDown() override
+    {
+        report::TrpPDFExport::SetOpener(nullptr);
+        BillDocumentsFixture::TearDown();
+    }
+};
+
 } // namespace bralvo::test

@@ -21,20 +21,8 @@ using report::testing::pdftotext;
 
 const QString kCustomerEntry = "O'Neil s.r.o. - 12345678";
 
-class BillUnderLocale : public BillDocumentsFixture {
+class BillUnderLocale : public ExportedPdfFixture {
 protected:
-    // The exported file stays where the test reads it: no viewer, and no
-    // word that none exists.
-    void SetUp() override
-    {
-        BillDocumentsFixture::SetUp();
-        report::TrpPDFExport::SetOpener([](const QString &) {});
-    }
-    void TearDown() override
-    {
-        report::TrpPDFExport::SetOpener(nullptr);
-        BillDocumentsFixture::TearDown();
-    }
     // The editor's summary labels as one text.
     static QString summary(app::TfFaktura &bill)
     {

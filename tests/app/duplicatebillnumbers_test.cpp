@@ -35,7 +35,7 @@ void PrintTo(const Action &action, std::ostream *os)
     *os << action.name;
 }
 
-class DuplicateBillNumbers : public BillDocumentsFixture, public testing::WithParamInterface<Action> {
+class DuplicateBillNumbers : public ExportedPdfFixture, public testing::WithParamInterface<Action> {
 protected:
     // Two live bills B1 of 2009: id 41 of O'Neil (4 x Stolička buková,
     // paid 10, deducting advance 43) and id 42 of Pekáreň Ďurčo (2 x
@@ -43,8 +43,7 @@ protected:
     // bills Z1: 43 (deducted on 41) and 44 (free); and Z2, 45.
     void SetUp() override
     {
-        BillDocumentsFixture::SetUp();
-        report::TrpPDFExport::SetOpener([](const QString &) {});
+        ExportedPdfFixture::SetUp();
         addStoredBill(41, "B1", 1, 1, "2009-03-05", 170);
         addStoredBill(42, "B1", 1, 50, "2009-03-06", 100);
         addStoredBill(43, "Z1", 2, 1, "2009-02-01", 100);
@@ -57,11 +56,6 @@ protected:
         addLine(45, 62, 30, 1);
         sql("INSERT INTO sp_zalfaktury (id_faktura, id_zalfaktura) VALUES (41, 43), (42, 45)");
         sql("INSERT INTO uhrady (id_faktura, suma_domaca, datum) VALUES (41, 10, '2009-03-20'), (42, 20, '2009-03-21')");
-    }
-    void TearDown() override
-    {
-        report::TrpPDFExport::SetOpener(nullptr);
-        BillDocumentsFixture::TearDown();
     }
 
     static void addStoredBill(int id, const char *number, int type, int customer, const char *issued, double due)

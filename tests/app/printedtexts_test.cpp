@@ -26,18 +26,8 @@ const char *const kLongAuthorisation =
     "Zapísaná v Obchodnom registri Okresného súdu Bratislava I, oddiel Sro, vložka č. 12345/B. Živnostenské "
     "oprávnenie vydal Okresný úrad Senec, odbor živnostenského podnikania, č. ŽO-2015/01234.";
 
-class PrintedTexts : public BillDocumentsFixture {
+class PrintedTexts : public ExportedPdfFixture {
 protected:
-    void SetUp() override
-    {
-        BillDocumentsFixture::SetUp();
-        report::TrpPDFExport::SetOpener([](const QString &) {});
-    }
-    void TearDown() override
-    {
-        report::TrpPDFExport::SetOpener(nullptr);
-        BillDocumentsFixture::TearDown();
-    }
     QString path(const QString &name) const { return QDir(m_dir.path()).filePath(name); }
 
     // Opens the stored bill, puts text into its trade-permit field and

@@ -19,18 +19,8 @@ struct Line {
     const char *discount;
 };
 
-class StoredBillOpenings : public BillDocumentsFixture {
+class StoredBillOpenings : public ExportedPdfFixture {
 protected:
-    void SetUp() override
-    {
-        BillDocumentsFixture::SetUp();
-        report::TrpPDFExport::SetOpener([](const QString &) {});
-    }
-    void TearDown() override
-    {
-        report::TrpPDFExport::SetOpener(nullptr);
-        BillDocumentsFixture::TearDown();
-    }
 
     // A new bill of 10.03.2026 with that number and catalogue lines, saved
     // through the editor and the picker.

@@ -1,5 +1,7 @@
 #include "tests/support/otherprogramwindow.h"
 
+#include "tests/support/xcbdisplay.h"
+
 #include <xcb/xcb.h>
 
 #include <cstring>
@@ -8,16 +10,12 @@ namespace bralvo::test {
 
 OtherProgramWindow::OtherProgramWindow()
 {
-    int screenNo = 0;
-    m_connection = xcb_connect(nullptr, &screenNo);
-    if (xcb_connection_has_error(m_connection)) {
-        m_error = QStringLiteral("cannot connect to the display \"%1\"").arg(qEnvironmentVariable("DISPLAY"));
+    const XcbDisplay display = ConnectToDisplay();
+    m_connection = display.connection;
+    m_error = display.error;
+    if (!display.screen)
         return;
-    }
-    xcb_screen_iterator_t it = xcb_setup_roots_iterator(xcb_get_setup(m_connection));
-    for (int i = 0; i < screenNo && it.rem; ++i)
-        xcb_screen_next(&it);
-    const xcb_screen_t *screen = it.data;
+    const xcb_screen_t *screen = display.screen;
     m_window = xcb_generate_id(m_connection);
     const std::uint32_t values[] = {screen->white_pixel};
     xcb_create_window(m_connection, XCB_COPY_FROM_PARENT, m_window, screen->root, 40, 40, 240, 120, 1,

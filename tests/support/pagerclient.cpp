@@ -1,5 +1,7 @@
 #include "tests/support/pagerclient.h"
 
+#include "tests/support/xcbdisplay.h"
+
 #include <xcb/xcb.h>
 
 #include <cstdlib>
@@ -32,16 +34,11 @@ Property readProperty(xcb_connection_t *c, xcb_window_t window, xcb_atom_t name,
 
 PagerClient::PagerClient()
 {
-    int screenNo = 0;
-    m_connection = xcb_connect(nullptr, &screenNo);
-    if (xcb_connection_has_error(m_connection)) {
-        m_error = QStringLiteral("cannot connect to the display \"%1\"").arg(qEnvironmentVariable("DISPLAY"));
-        return;
-    }
-    xcb_screen_iterator_t it = xcb_setup_roots_iterator(xcb_get_setup(m_connection));
-    for (int i = 0; i < screenNo && it.rem; ++i)
-        xcb_screen_next(&it);
-    m_root = it.data->root;
+    const XcbDisplay display = ConnectToDisplay();
+    m_connection = display.connection;
+    m_error = display.error;
+    if (display.screen)
+        m_root = display.screen->root;
 }
 
 PagerClient::~PagerClient()
