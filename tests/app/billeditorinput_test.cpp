@@ -38,8 +38,10 @@ protected:
         BillsFixture::SetUp();
         m_main->showMaximized();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(m_main.get()));
-        ASSERT_TRUE(QTest::qWaitFor([&] { return m_pager.state(m_main->winId()) == PagerClient::State::Normal || !underWindowManager(); },
-                                    5000));
+        const bool normal = QTest::qWaitFor(
+            [&] { return m_pager.state(m_main->winId()) == PagerClient::State::Normal || !underWindowManager(); },
+            5000);
+        ASSERT_TRUE(normal);
         ASSERT_TRUE(QTest::qWaitForWindowActive(m_main.get()));
         // The program's own message boxes: real windows the manager
         // stacks, focuses and takes away.
