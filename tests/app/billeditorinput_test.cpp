@@ -18,6 +18,7 @@
 #include <QGuiApplication>
 #include <QMessageBox>
 #include <QPlainTextEdit>
+#include <QScreen>
 
 #include <X11/keysym.h>
 
@@ -30,12 +31,17 @@ protected:
     {
         ASSERT_EQ(QGuiApplication::platformName(), QStringLiteral("xcb"));
         ASSERT_TRUE(m_input.isOpen()) << "no XTEST on the display";
-        ASSERT_FALSE(m_pager.windowManagerName().isEmpty()) << "no window manager runs on the display";
+        if (underWindowManager())
+            ASSERT_FALSE(m_pager.windowManagerName().isEmpty()) << "no window manager runs on the display";
+        else
+            ASSERT_TRUE(m_pager.windowManagerName().isEmpty()) << "a window manager runs on the display";
         BillsFixture::SetUp();
         m_main->showMaximized();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(m_main.get()));
-        ASSERT_TRUE(QTest::qWaitFor([&] { return m_pager.state(m_main->winId()) == PagerClient::State::Normal; },
-                                    5000));
+        const bool normal = QTest::qWaitFor(
+            [&] { return m_pager.state(m_main->winId()) == PagerClient::State::Normal || !underWindowManager(); },
+            5000);
+        ASSERT_TRUE(normal);
         ASSERT_TRUE(QTest::qWaitForWindowActive(m_main.get()));
         // The program's own message boxes: real windows the manager
         // stacks, focuses and takes away.
@@ -46,6 +52,9 @@ protected:
         platform::setMessageBoxSeam(m_seamBefore);
         BillsFixture::TearDown();
     }
+
+    // The run's display has a window manager (else it has none).
+    virtual bool underWindowManager() const { return true; }
 
     // Runs work in a new bill opened from the list by code (the opening
     // is not what is tested); what work leaves open closes unsaved.
@@ -214,6 +223,73 @@ TEST_F(BillEditorInput, TheListTakesF5AfterAChangedBillIsClosed)
             << m_input.inputFocus() << ", not to the main window 0x" << mainWindow;
         m_input.key(XK_F5);
         // A bill F5 did not open leaves its handler waiting: no further try.
+        ASSERT_TRUE(QTest::qWaitFor([&] { return opened; }, 3000)) << "F5 opened no bill";
+    }
+}
+
+// A session without a window manager (a kiosk's, a bare X display; run
+// by tests/app/CMakeLists.txt on a display of its own): nobody gives the
+// keyboard on when the focused window goes. The X server hands it to the
+// root window, where keys go to whatever lies under the pointer; with
+// the pointer resting beside the main window they went nowhere once a
+// changed bill and its question had closed together. Only the program
+// can hand the keyboard back to the list.
+class BillEditorInputWithoutWindowManager : public BillEditorInput {
+protected:
+    bool underWindowManager() const override { return false; }
+    void SetUp() override
+    {
+        BillEditorInput::SetUp();
+        if (HasFatalFailure())
+            return;
+        // As narrow as it goes, at the left; the pointer rests on the
+        // strip of desktop to its right.
+        const QRect screen = m_main->screen()->geometry();
+        m_main->showNormal();
+        m_main->setGeometry(screen.x(), screen.y(), m_main->minimumWidth(), screen.height() - 100);
+        ASSERT_TRUE(QTest::qWaitFor(
+            [&] { return !m_main->isMaximized() && m_main->frameGeometry().right() < screen.right() - 100; }, 5000))
+            << "the main window still fills the screen";
+        m_beside = QPoint((m_main->frameGeometry().right() + screen.right()) / 2, screen.center().y());
+        m_input.move(m_beside);
+        m_main->activateWindow();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return m_input.inputFocus() == m_main->winId(); }, 5000));
+    }
+
+    QPoint m_beside;
+};
+
+TEST_F(BillEditorInputWithoutWindowManager, TheListTakesF5AfterAChangedBillIsClosed)
+{
+    openList();
+    const unsigned long mainWindow = m_main->winId();
+    for (int round = 0; round <= 3; ++round) {
+        SCOPED_TRACE(round);
+        bool opened = false;
+        onModal("fFaktura", [&](QWidget &) {
+            app::TfFaktura &bill = editor();
+            opened = true;
+            EXPECT_TRUE(becomesActive(bill));
+            m_input.type("7");
+            EXPECT_TRUE(QTest::qWaitFor([&] { return bill.isModified(); }, 3000)) << "the typed key never came";
+            bool asked = false;
+            onMessageBox([&](QMessageBox &box) {
+                asked = true;
+                EXPECT_TRUE(becomesActive(box));
+                m_input.key(XK_Return);
+            });
+            m_input.key(XK_Escape);
+            EXPECT_TRUE(QTest::qWaitFor([&] { return !bill.isVisible(); }, 5000)) << "Esc and the answer kept the bill";
+            EXPECT_TRUE(asked);
+            if (bill.isVisible()) {
+                bill.setModified(false);
+                bill.reject();
+            }
+        });
+        ASSERT_FALSE(m_main->frameGeometry().contains(m_beside));
+        EXPECT_TRUE(QTest::qWaitFor([&] { return m_input.inputFocus() == mainWindow; }, 2000))
+            << "the keys go to 0x" << std::hex << m_input.inputFocus() << ", not to the main window 0x" << mainWindow;
+        m_input.key(XK_F5);
         ASSERT_TRUE(QTest::qWaitFor([&] { return opened; }, 3000)) << "F5 opened no bill";
     }
 }

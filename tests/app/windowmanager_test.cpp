@@ -33,7 +33,11 @@ TEST_F(UnderWindowManager, ProgramMinimisedFromThePreviewComesBackWithIt)
 
     bool previewShown = false, previewBack = false, previewClosed = false, billOpened = false;
     onModal("TrpPreviewForm", [&](QWidget &preview) {
-        previewShown = QTest::qWaitForWindowExposed(&preview);
+        // The user's click on the task bar comes once the manager has
+        // mapped and focused the preview: a request sent while it still
+        // takes the window on is one it may drop (fluxbox does).
+        previewShown = QTest::qWaitForWindowExposed(&preview) && waitForState(preview, PagerClient::State::Normal)
+                       && waitUntilActive(preview);
         EXPECT_EQ(m_taskbar.transientFor(preview.winId()), m_main->winId());
         m_taskbar.minimise(preview.winId());
         EXPECT_TRUE(waitForState(preview, PagerClient::State::Iconic));
@@ -63,6 +67,9 @@ TEST_F(UnderWindowManager, ProgramMinimisedFromThePreviewComesBackWithIt)
             editor().reject();
         });
         EXPECT_TRUE(list.bitPridatFakturu->text().startsWith(QString::fromUtf8("Vytvoriť novú faktúru")));
+        // The next click comes once the manager has given the main window
+        // the keyboard back.
+        EXPECT_TRUE(waitUntilActive(*m_main)) << "the main window did not become active again";
         input.click(*list.bitPridatFakturu);
         EXPECT_TRUE(QTest::qWaitFor([&] { return billOpened; }, 2000)) << "the list's button took no click";
         // A preview left hidden is closed all the same.
