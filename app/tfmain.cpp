@@ -252,6 +252,7 @@ void TfMain::createStartMenu()
         frame->setWindowFlags(frame->windowFlags() | Qt::FramelessWindowHint);
         frame->showMaximized();
     }
+    platform::MdiHost::keepNameOutOfTitle(*menu);
     menu->setWindowTitle(services::MessageText(262));
     services::LocalizeForm(menu);
 }

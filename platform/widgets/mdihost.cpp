@@ -1,12 +1,26 @@
 // Opening, finding and closing the main window's MDI children by name.
 #include "platform/widgets/mdihost.h"
 
+#include <QApplication>
+#include <QEvent>
 #include <QMainWindow>
 #include <QMdiArea>
 #include <QMenuBar>
 #include <QMdiSubWindow>
 
 namespace bralvo::platform {
+
+namespace {
+
+const char *const kNameKeptOut = "bralvoNameKeptOutOfTitle";
+
+bool namesFrame(const QMainWindow &main, const QMdiSubWindow &frame)
+{
+    return frame.windowTitle().isEmpty()
+           || main.windowTitle().contains(QLatin1Char('[') + frame.windowTitle() + QLatin1Char(']'));
+}
+
+} // namespace
 
 void MdiHost::openMaximized(QWidget *child)
 {
@@ -47,27 +61,50 @@ void MdiHost::restoreMenuBarControls()
     QMdiSubWindow *frame = m_area.currentSubWindow();
     auto *main = qobject_cast<QMainWindow *>(m_area.window());
     QMenuBar *bar = main ? qobject_cast<QMenuBar *>(main->menuWidget()) : nullptr;
-    if (!frame || !bar || !frame->isVisible() || !frame->isMaximized())
+    if (!frame || !bar || !frame->isVisible() || !frame->isMaximized() || frame->property(kNameKeptOut).toBool())
         return;
     const bool controlsShown = bar->cornerWidget(Qt::TopLeftCorner) || bar->cornerWidget(Qt::TopRightCorner);
+    if (controlsShown && namesFrame(*main, *frame))
+        return;
     // The controls can come back with the frame while the name does not
     // (the frame shown again while a modal window keeps the main window
-    // from being activated).
-    const bool nameShown = frame->windowTitle().isEmpty()
-                           || main->windowTitle().contains(QLatin1Char('[') + frame->windowTitle() + QLatin1Char(']'));
-    if (controlsShown && nameShown)
-        return;
-    // Only a framed window turning maximised hands its controls over; the
-    // frame flag is put back after, which keeps them.
+    // from being activated). The frame still watches the main window's
+    // title then: told of a change, it puts its name back in.
+    if (controlsShown) {
+        QEvent changed(QEvent::WindowTitleChange);
+        QApplication::sendEvent(main, &changed);
+        if (namesFrame(*main, *frame))
+            return;
+    }
+    // Maximised anew. Only a framed window turning maximised hands its
+    // controls over; the frame flag is put back after, which keeps them.
+    // The frame's state carries "active", and a state change that carries it
+    // activates the main window: while the user types in another window of
+    // ours that the main window may take the keyboard from, it is left out
+    // (the controls then come back when the main window is activated).
+    QWidget *active = QApplication::activeWindow();
+    const bool keyboardElsewhere = active && active != main && !QApplication::activeModalWidget();
+    Qt::WindowStates normal = frame->windowState() & ~(Qt::WindowMinimized | Qt::WindowMaximized | Qt::WindowFullScreen);
+    if (keyboardElsewhere)
+        normal &= ~Qt::WindowActive;
     const bool frameless = frame->windowFlags().testFlag(Qt::FramelessWindowHint);
     frame->setWindowFlag(Qt::FramelessWindowHint, false);
-    frame->showNormal();
-    frame->showMaximized();
+    frame->setWindowState(normal);
+    frame->setWindowState(normal | Qt::WindowMaximized);
+    frame->show();
     if (frameless) {
         frame->setWindowFlag(Qt::FramelessWindowHint, true);
-        frame->showMaximized();
+        frame->setWindowState(normal | Qt::WindowMaximized);
+        frame->show();
     }
-    m_area.setActiveSubWindow(frame);
+    if (!keyboardElsewhere)
+        m_area.setActiveSubWindow(frame);
+}
+
+void MdiHost::keepNameOutOfTitle(QWidget &child)
+{
+    if (auto *frame = qobject_cast<QMdiSubWindow *>(child.parentWidget()))
+        frame->setProperty(kNameKeptOut, true);
 }
 
 int MdiHost::count() const

@@ -32,10 +32,16 @@ public:
     // A maximised inner window puts its controls into the main window's
     // menu bar, and its name into the main window's title, as it turns
     // maximised; hidden with the main window (minimised) it takes them
-    // away, and a frameless one does not bring them back when shown again.
-    // When either is gone, the current inner window is maximised anew as
-    // it was opened, frame flags kept. Does nothing otherwise.
+    // away. When either is gone from the current framed maximised window,
+    // they are put back: the name alone through the title, else by
+    // maximising the window anew. The keyboard stays where it is: no
+    // window is activated and no field loses the focus. A window whose
+    // name is kept out of the title is left alone.
     void restoreMenuBarControls();
+
+    // The child's name never goes into the main window's title (the start
+    // menu): the repair above leaves it as it is.
+    static void keepNameOutOfTitle(QWidget &child);
 
     // Closes the frame that holds the child, so the frame goes with it;
     // a child outside any frame closes itself.
