@@ -185,9 +185,14 @@ TEST_P(ChangedBillQuestion, AnsweredNoAfterItCameBackTheBillKeepsItsChangesAndAs
 INSTANTIATE_TEST_SUITE_P(
     MinimisedAndBroughtBack, ChangedBillQuestion,
     ::testing::Combine(::testing::Values(Away::MainWindowMinimised, Away::QuestionMinimised, Away::BillMinimised),
-                       ::testing::Values(Back::TaskBarActivatesTheMainWindow)),
+                       ::testing::Values(Back::TaskBarActivatesTheMainWindow, Back::AltTab)),
     [](const auto &info) {
         return std::string(name(std::get<0>(info.param))) + "_" + name(std::get<1>(info.param));
     });
+INSTANTIATE_TEST_SUITE_P(DesktopSwitchedAwayAndBack, ChangedBillQuestion,
+                         ::testing::Values(std::tuple(Away::DesktopSwitched, Back::DesktopSwitchedBack)),
+                         [](const auto &info) {
+                             return std::string(name(std::get<0>(info.param))) + "_" + name(std::get<1>(info.param));
+                         });
 } // namespace
 } // namespace bralvo::test
