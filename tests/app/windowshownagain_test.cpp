@@ -145,9 +145,12 @@ const ShownWindow kWindows[] = {
              t.main().ShowFreshStartMenu();
          work(WindowShownAgain::part<app::TfMenu>(t.main(), "fMenu"));
      },
-     [](WindowShownAgain &t, QWidget &) {
-         t.tab();
-         t.tab();
+     [](WindowShownAgain &t, QWidget &w) {
+         for (int i = 0; i < 2; ++i) {
+             const QString from = focusedName(w);
+             t.tab();
+             QTest::qWaitFor([&] { return focusedName(w) != from; }, 3000) || (ADD_FAILURE(), true);
+         }
      },
      [](QWidget &w) {
          const QLabel &arrow = WindowShownAgain::part<QLabel>(w, "imSipkaL");
