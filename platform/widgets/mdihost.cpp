@@ -1,6 +1,7 @@
 // Opening, finding and closing the main window's MDI children by name.
 #include "platform/widgets/mdihost.h"
 
+#include <QApplication>
 #include <QMainWindow>
 #include <QMdiArea>
 #include <QMenuBar>
@@ -57,6 +58,11 @@ void MdiHost::restoreMenuBarControls()
                            || main->windowTitle().contains(QLatin1Char('[') + frame->windowTitle() + QLatin1Char(']'));
     if (controlsShown && nameShown)
         return;
+    // Changing the frame's flags hides it for a moment, and a hidden frame
+    // hands the focus on to its next widget: the one the user left keeps it.
+    QWidget *focused = QApplication::focusWidget();
+    if (!frame->isAncestorOf(focused))
+        focused = main->focusWidget();
     // Only a framed window turning maximised hands its controls over; the
     // frame flag is put back after, which keeps them.
     const bool frameless = frame->windowFlags().testFlag(Qt::FramelessWindowHint);
@@ -68,6 +74,8 @@ void MdiHost::restoreMenuBarControls()
         frame->showMaximized();
     }
     m_area.setActiveSubWindow(frame);
+    if (focused && frame->isAncestorOf(focused) && focused->isVisible())
+        focused->setFocus(Qt::OtherFocusReason);
 }
 
 int MdiHost::count() const
