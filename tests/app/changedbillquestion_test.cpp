@@ -180,7 +180,10 @@ TEST_P(ChangedBillQuestion, AnsweredNoAfterItCameBackTheBillKeepsItsChangesAndAs
         keptText = bill.eInternaPoznamka->text();
 
         // The next Esc asks again; "Áno" closes the bill.
-        if (keptOpen && waitUntilActive(bill)) {
+        const bool billActive = keptOpen && waitUntilActive(bill);
+        if (keptOpen && !billActive)
+            whyNotActive = "the bill did not become active after \"Nie\": " + windowsNow({&bill, m_main.get()});
+        if (billActive) {
             onModalWindow(isMessageBox, [&](QWidget &question) {
                 askedAgain = true;
                 if (waitUntilActive(question))
