@@ -87,6 +87,11 @@ void MdiHost::restoreMenuBarControls()
     Qt::WindowStates normal = frame->windowState() & ~(Qt::WindowMinimized | Qt::WindowMaximized | Qt::WindowFullScreen);
     if (keyboardElsewhere)
         normal &= ~Qt::WindowActive;
+    // Changing the frame's flags hides it for a moment, and a hidden frame
+    // hands the focus on to its next widget: the one the user left keeps it.
+    QWidget *focused = QApplication::focusWidget();
+    if (!frame->isAncestorOf(focused))
+        focused = main->focusWidget();
     const bool frameless = frame->windowFlags().testFlag(Qt::FramelessWindowHint);
     frame->setWindowFlag(Qt::FramelessWindowHint, false);
     frame->setWindowState(normal);
@@ -99,6 +104,8 @@ void MdiHost::restoreMenuBarControls()
     }
     if (!keyboardElsewhere)
         m_area.setActiveSubWindow(frame);
+    if (focused && frame->isAncestorOf(focused) && focused->isVisible())
+        focused->setFocus(Qt::OtherFocusReason);
 }
 
 void MdiHost::keepNameOutOfTitle(QWidget &child)

@@ -104,6 +104,33 @@ protected:
                && waitUntilActive(question);
     }
 
+    // The user's click on an answer, once nothing lies over it: a manager
+    // shows popups of its own over the middle of the screen for a moment
+    // (openbox names the desktop it switched to), and a click on one of
+    // them never reaches the question.
+    void answer(QWidget &question, QMessageBox::StandardButton which)
+    {
+        QWidget &button = *static_cast<QMessageBox &>(question).button(which);
+        const QPoint at = button.mapToGlobal(button.rect().center());
+        EXPECT_TRUE(QTest::qWaitFor([&] { return m_taskbar.onTopAt(question.winId(), at); }, 5000))
+            << "something stays over the answer";
+        m_input.click(button);
+    }
+    // What the manager and the program say of the windows, for a failure's message.
+    std::string windowsNow(std::initializer_list<const QWidget *> windows)
+    {
+        QString text;
+        for (const QWidget *w : windows)
+            text += QStringLiteral("%1: state %2, shown %3, active %4/%5; ")
+                        .arg(w->objectName().isEmpty() ? QString::fromLatin1(w->metaObject()->className())
+                                                       : w->objectName())
+                        .arg(int(m_taskbar.state(w->winId())))
+                        .arg(m_taskbar.viewable(w->winId()))
+                        .arg(m_taskbar.activeWindow() == w->winId())
+                        .arg(w->isActiveWindow());
+        return text.toStdString();
+    }
+
     services::QtMessageBoxes m_realBoxes;
     platform::MessageBoxSeam *m_seamBefore = nullptr;
     int m_home = -1;
@@ -120,6 +147,7 @@ TEST_P(ChangedBillQuestion, AnsweredNoAfterItCameBackTheBillKeepsItsChangesAndAs
     bool billShown = false, typed = false, asked = false, wentAway = false, cameBack = false, answered = false,
          keptOpen = false, keptChanged = false, askedAgain = false, closed = false, done = false;
     QString keptText;
+    std::string whyNotBack, whyNotActive;
     onModalNamed("fFaktura", [&](QWidget &window) {
         auto &bill = static_cast<app::TfFaktura &>(window);
         billShown = waitUntilActive(bill);
@@ -134,9 +162,11 @@ TEST_P(ChangedBillQuestion, AnsweredNoAfterItCameBackTheBillKeepsItsChangesAndAs
                 wentAway = takeAway(away, question, bill);
                 bringBack(back);
                 cameBack = questionBack(question, bill);
+                if (!cameBack)
+                    whyNotBack = windowsNow({&question, &bill, m_main.get()});
             }
             if (cameBack)
-                m_input.click(*static_cast<QMessageBox &>(question).button(QMessageBox::No));
+                answer(question, QMessageBox::No);
             answered = QTest::qWaitFor([&] { return !question.isVisible(); }, 3000);
             if (question.isVisible())
                 static_cast<QMessageBox &>(question).reject();
@@ -150,13 +180,20 @@ TEST_P(ChangedBillQuestion, AnsweredNoAfterItCameBackTheBillKeepsItsChangesAndAs
         keptText = bill.eInternaPoznamka->text();
 
         // The next Esc asks again; "Áno" closes the bill.
-        if (keptOpen && waitUntilActive(bill)) {
+        const bool billActive = keptOpen && waitUntilActive(bill);
+        if (keptOpen && !billActive)
+            whyNotActive = "the bill did not become active after \"Nie\": " + windowsNow({&bill, m_main.get()});
+        if (billActive) {
             onModalWindow(isMessageBox, [&](QWidget &question) {
                 askedAgain = true;
                 if (waitUntilActive(question))
-                    m_input.click(*static_cast<QMessageBox &>(question).button(QMessageBox::Yes));
-                if (!QTest::qWaitFor([&] { return !question.isVisible(); }, 3000))
+                    answer(question, QMessageBox::Yes);
+                else
+                    whyNotActive = windowsNow({&question, &bill, m_main.get()});
+                if (!QTest::qWaitFor([&] { return !question.isVisible(); }, 3000)) {
+                    whyNotActive += "the click on \"Áno\" did not answer: " + windowsNow({&question, &bill, m_main.get()});
                     static_cast<QMessageBox &>(question).reject();
+                }
             });
             m_input.key(XK_Escape);
             closed = QTest::qWaitFor([&] { return !bill.isVisible(); }, 5000);
@@ -173,21 +210,26 @@ TEST_P(ChangedBillQuestion, AnsweredNoAfterItCameBackTheBillKeepsItsChangesAndAs
     ASSERT_TRUE(typed) << "the typed text never reached the bill";
     ASSERT_TRUE(asked) << "Esc in the changed bill asked nothing";
     EXPECT_TRUE(wentAway) << "the window manager did not take the group away";
-    EXPECT_TRUE(cameBack) << "the question did not come back on top and active";
+    EXPECT_TRUE(cameBack) << "the question did not come back on top and active: " << whyNotBack;
     EXPECT_TRUE(answered) << "a click on \"Nie\" did not answer the question";
     EXPECT_TRUE(keptOpen) << "\"Nie\" closed the bill";
     EXPECT_TRUE(keptChanged) << "the bill forgot it was changed";
     EXPECT_EQ(keptText.toStdString(), "X1");
     EXPECT_TRUE(askedAgain) << "the next Esc closed the changed bill without asking";
-    EXPECT_TRUE(closed) << "\"Áno\" did not close the bill";
+    EXPECT_TRUE(closed) << "\"Áno\" did not close the bill " << whyNotActive;
 }
 
 INSTANTIATE_TEST_SUITE_P(
     MinimisedAndBroughtBack, ChangedBillQuestion,
     ::testing::Combine(::testing::Values(Away::MainWindowMinimised, Away::QuestionMinimised, Away::BillMinimised),
-                       ::testing::Values(Back::TaskBarActivatesTheMainWindow)),
+                       ::testing::Values(Back::TaskBarActivatesTheMainWindow, Back::AltTab)),
     [](const auto &info) {
         return std::string(name(std::get<0>(info.param))) + "_" + name(std::get<1>(info.param));
     });
+INSTANTIATE_TEST_SUITE_P(DesktopSwitchedAwayAndBack, ChangedBillQuestion,
+                         ::testing::Values(std::tuple(Away::DesktopSwitched, Back::DesktopSwitchedBack)),
+                         [](const auto &info) {
+                             return std::string(name(std::get<0>(info.param))) + "_" + name(std::get<1>(info.param));
+                         });
 } // namespace
 } // namespace bralvo::test

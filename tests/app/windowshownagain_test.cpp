@@ -9,6 +9,7 @@
 #include "tests/app/windowmanagerfixture.h"
 
 #include "app/tflogin.h"
+#include "app/tfmenu.h"
 #include "app/tfnastavenia.h"
 #include "app/tfodberatelia.h"
 #include "app/tfuhrady.h"
@@ -137,6 +138,23 @@ const ShownWindow kWindows[] = {
          return QStringList{
              QString::number(WindowShownAgain::part<QListWidget>(w, "lbOdberatelia").currentRow()),
              static_cast<app::TfOdberatelia &>(w).eNazov->text()};
+     }},
+    {"TheStartMenu",
+     [](WindowShownAgain &t, const Work &work) {
+         if (!t.main().findChild<app::TfMenu *>("fMenu"))
+             t.main().ShowFreshStartMenu();
+         work(WindowShownAgain::part<app::TfMenu>(t.main(), "fMenu"));
+     },
+     [](WindowShownAgain &t, QWidget &w) {
+         for (int i = 0; i < 2; ++i) {
+             const QString from = focusedName(w);
+             t.tab();
+             QTest::qWaitFor([&] { return focusedName(w) != from; }, 3000) || (ADD_FAILURE(), true);
+         }
+     },
+     [](QWidget &w) {
+         const QLabel &arrow = WindowShownAgain::part<QLabel>(w, "imSipkaL");
+         return QStringList{focusedName(w), QString::number(arrow.y())};
      }},
     {"Settings",
      [](WindowShownAgain &t, const Work &work) {

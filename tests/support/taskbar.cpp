@@ -57,4 +57,59 @@ bool TaskBar::above(std::uint32_t window, const std::vector<std::uint32_t> &othe
     });
 }
 
+namespace {
+
+// The window's ancestor that is a child of the root (its manager's frame,
+// or the window itself when unframed); 0 when there is none.
+xcb_window_t topLevelOf(xcb_connection_t *c, xcb_window_t window)
+{
+    for (int depth = 0; depth < 16; ++depth) {
+        xcb_query_tree_reply_t *tree = xcb_query_tree_reply(c, xcb_query_tree(c, window), nullptr);
+        if (!tree)
+            return 0;
+        const xcb_window_t parent = tree->parent, root = tree->root;
+        std::free(tree);
+        if (parent == root)
+            return window;
+        window = parent;
+    }
+    return 0;
+}
+
+bool shownAt(xcb_connection_t *c, xcb_window_t window, QPoint global)
+{
+    xcb_get_window_attributes_reply_t *attributes =
+        xcb_get_window_attributes_reply(c, xcb_get_window_attributes(c, window), nullptr);
+    const bool shown = attributes && attributes->map_state == XCB_MAP_STATE_VIEWABLE;
+    std::free(attributes);
+    if (!shown)
+        return false;
+    xcb_get_geometry_reply_t *g = xcb_get_geometry_reply(c, xcb_get_geometry(c, window), nullptr);
+    const bool at = g && global.x() >= g->x && global.x() < g->x + g->width + 2 * g->border_width
+                    && global.y() >= g->y && global.y() < g->y + g->height + 2 * g->border_width;
+    std::free(g);
+    return at;
+}
+
+} // namespace
+
+bool TaskBar::onTopAt(std::uint32_t window, QPoint global) const
+{
+    if (!error().isEmpty())
+        return false;
+    xcb_connection_t *c = connection();
+    const xcb_window_t frame = topLevelOf(c, window);
+    xcb_query_tree_reply_t *tree = xcb_query_tree_reply(c, xcb_query_tree(c, root()), nullptr);
+    if (!frame || !tree)
+        return std::free(tree), false;
+    // The root's children come bottom first.
+    const xcb_window_t *children = xcb_query_tree_children(tree);
+    xcb_window_t top = 0;
+    for (int i = xcb_query_tree_children_length(tree) - 1; i >= 0 && !top; --i)
+        if (shownAt(c, children[i], global))
+            top = children[i];
+    std::free(tree);
+    return top == frame;
+}
+
 } // namespace bralvo::test

@@ -6,6 +6,8 @@
 
 #include "tests/support/pagerclient.h"
 
+#include <QPoint>
+
 #include <cstdint>
 #include <vector>
 
@@ -24,6 +26,12 @@ public:
     // window stands above every other window of the list in the stacking
     // order; false when it is not managed at all.
     bool above(std::uint32_t window, const std::vector<std::uint32_t> &others) const;
+
+    // At that point of the screen the window (in its manager's frame) is
+    // the topmost thing shown: no other window, nor a popup of the
+    // manager's own (a desktop name, a window-cycling list), would take a
+    // click there.
+    bool onTopAt(std::uint32_t window, QPoint global) const;
 
 private:
     std::vector<std::uint32_t> rootCards(const char *name, std::uint32_t type) const;

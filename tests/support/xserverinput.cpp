@@ -3,6 +3,9 @@
 
 #include <QWidget>
 
+#include <chrono>
+#include <thread>
+
 #include <X11/XKBlib.h>
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
@@ -83,9 +86,16 @@ void XServerInput::keyWhileHeld(unsigned long heldSymbol, unsigned long keySymbo
     const KeyCode held = XKeysymToKeycode(m_display, heldSymbol);
     if (held == 0)
         return;
+    const unsigned long activeBefore = activeWindow();
     XTestFakeKeyEvent(m_display, held, True, CurrentTime);
     XSync(m_display, False);
     key(keySymbol);
+    // The key is let go once the manager has taken the keys and moved on
+    // (it names another window active), as a user's hand lets go after
+    // seeing it: let go before the manager has taken over, the release
+    // never reaches it and it keeps the keyboard, waiting for it.
+    for (int waited = 0; waited < 1000 && activeWindow() == activeBefore; waited += 20)
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
     XTestFakeKeyEvent(m_display, held, False, CurrentTime);
     XSync(m_display, False);
 }

@@ -41,7 +41,8 @@ public:
     // once the server has taken the key.
     void key(unsigned long keySymbol);
     // Holds one key down (XK_Alt_L) while another is pressed and
-    // released (XK_Tab), then lets it go: a window manager's Alt+Tab.
+    // released (XK_Tab), then lets it go once the manager names another
+    // window active (a second at most): a window manager's Alt+Tab.
     void keyWhileHeld(unsigned long heldSymbol, unsigned long keySymbol);
     // Types the text key by key (Latin-1 characters), as key() does.
     void type(const QString &text);
