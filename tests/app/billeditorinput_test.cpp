@@ -42,6 +42,9 @@ protected:
             [&] { return m_pager.state(m_main->winId()) == PagerClient::State::Normal || !underWindowManager(); },
             5000);
         ASSERT_TRUE(normal);
+        // Without a manager nothing hands a new window the keyboard.
+        if (!underWindowManager())
+            m_main->activateWindow();
         ASSERT_TRUE(QTest::qWaitForWindowActive(m_main.get()));
         // The program's own message boxes: real windows the manager
         // stacks, focuses and takes away.
