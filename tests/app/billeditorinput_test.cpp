@@ -59,6 +59,32 @@ protected:
     // The run's display has a window manager (else it has none).
     virtual bool underWindowManager() const { return true; }
 
+    // When the next bill opens (opened is set then): a key typed into it,
+    // Esc, and the changed-bill question answered "Áno" by answer.
+    void whenTheBillOpensChangeAndCloseIt(bool &opened, std::function<void(QMessageBox &)> answer)
+    {
+        onModal("fFaktura", [this, &opened, answer](QWidget &) {
+            app::TfFaktura &bill = editor();
+            opened = true;
+            EXPECT_TRUE(becomesActive(bill));
+            m_input.type("7");
+            EXPECT_TRUE(QTest::qWaitFor([&] { return bill.isModified(); }, 3000)) << "the typed key never came";
+            bool asked = false;
+            onMessageBox([&, answer](QMessageBox &box) {
+                asked = true;
+                EXPECT_TRUE(becomesActive(box));
+                answer(box);
+            });
+            m_input.key(XK_Escape);
+            EXPECT_TRUE(QTest::qWaitFor([&] { return !bill.isVisible(); }, 5000)) << "Esc and the answer kept the bill";
+            EXPECT_TRUE(asked);
+            if (bill.isVisible()) {
+                bill.setModified(false);
+                bill.reject();
+            }
+        });
+    }
+
     // Runs work in a new bill opened from the list by code (the opening
     // is not what is tested); what work leaves open closes unsaved.
     void inNewBill(const std::function<void(app::TfFaktura &)> &work)
@@ -196,28 +222,11 @@ TEST_F(BillEditorInput, TheListTakesF5AfterAChangedBillIsClosed)
         SCOPED_TRACE(QString("attempt %1, answered by %2").arg(attempt).arg(answerByClick ? "a click" : "Enter")
                          .toStdString());
         bool opened = false;
-        onModal("fFaktura", [&](QWidget &) {
-            app::TfFaktura &bill = editor();
-            opened = true;
-            EXPECT_TRUE(becomesActive(bill));
-            m_input.type("7");
-            EXPECT_TRUE(QTest::qWaitFor([&] { return bill.isModified(); }, 3000)) << "the typed key never came";
-            bool asked = false;
-            onMessageBox([&](QMessageBox &box) {
-                asked = true;
-                EXPECT_TRUE(becomesActive(box));
-                if (answerByClick)
-                    m_input.click(*box.button(QMessageBox::Yes));
-                else
-                    m_input.key(XK_Return);
-            });
-            m_input.key(XK_Escape);
-            EXPECT_TRUE(QTest::qWaitFor([&] { return !bill.isVisible(); }, 5000)) << "Esc and the answer kept the bill";
-            EXPECT_TRUE(asked);
-            if (bill.isVisible()) {
-                bill.setModified(false);
-                bill.reject();
-            }
+        whenTheBillOpensChangeAndCloseIt(opened, [&](QMessageBox &box) {
+            if (answerByClick)
+                m_input.click(*box.button(QMessageBox::Yes));
+            else
+                m_input.key(XK_Return);
         });
         // The user's hand moves on to F5 once the boxes are gone.
         EXPECT_TRUE(QTest::qWaitFor(
@@ -269,26 +278,7 @@ TEST_F(BillEditorInputWithoutWindowManager, TheListTakesF5AfterAChangedBillIsClo
     for (int round = 0; round <= 3; ++round) {
         SCOPED_TRACE(round);
         bool opened = false;
-        onModal("fFaktura", [&](QWidget &) {
-            app::TfFaktura &bill = editor();
-            opened = true;
-            EXPECT_TRUE(becomesActive(bill));
-            m_input.type("7");
-            EXPECT_TRUE(QTest::qWaitFor([&] { return bill.isModified(); }, 3000)) << "the typed key never came";
-            bool asked = false;
-            onMessageBox([&](QMessageBox &box) {
-                asked = true;
-                EXPECT_TRUE(becomesActive(box));
-                m_input.key(XK_Return);
-            });
-            m_input.key(XK_Escape);
-            EXPECT_TRUE(QTest::qWaitFor([&] { return !bill.isVisible(); }, 5000)) << "Esc and the answer kept the bill";
-            EXPECT_TRUE(asked);
-            if (bill.isVisible()) {
-                bill.setModified(false);
-                bill.reject();
-            }
-        });
+        whenTheBillOpensChangeAndCloseIt(opened, [&](QMessageBox &) { m_input.key(XK_Return); });
         ASSERT_FALSE(m_main->frameGeometry().contains(m_beside));
         EXPECT_TRUE(QTest::qWaitFor([&] { return m_input.inputFocus() == mainWindow; }, 2000))
             << "the keys go to 0x" << std::hex << m_input.inputFocus() << ", not to the main window 0x" << mainWindow;
