@@ -1,7 +1,7 @@
 // A drawn print job written by the report library's own PDF writer, so
-// that text reaches the print server as text in the fonts the report
-// names (a PDF queue's output can be searched, a bill is a few tens of
-// kilobytes instead of every letter as curves). The export layer
+// that text reaches the print server as text in the report's fonts,
+// which travel with the job (a PDF queue's output can be searched, a bill
+// is a few tens of kilobytes instead of every letter as curves). The export layer
 // installs the maker (installPrintDocument); without one, printers paint
 // pages through QPrinter.
 //

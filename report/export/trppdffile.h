@@ -135,6 +135,11 @@ public:
     void SetHTMLTags(bool v) { m_htmlTags = v; }
     bool EmbeddedFonts() const { return m_embeddedFonts; }
     void SetEmbeddedFonts(bool v) { m_embeddedFonts = v; }
+    // Embedded fonts carry only the glyphs the pages draw (print jobs),
+    // and East Asian text goes out by glyph numbers, so that it too is
+    // drawn from the embedded glyphs.
+    bool SubsetFonts() const { return m_subsetFonts; }
+    void SetSubsetFonts(bool v) { m_subsetFonts = v; }
     QString PageRange() const { return m_pageRange; }
     void SetPageRange(const QString &v) { m_pageRange = v; }
     int TotalPages() const { return m_totalPages; }
@@ -229,6 +234,7 @@ private:
     QByteArray m_read;                          // content read back from it
     QString m_tempFileName;
     bool m_embeddedFonts = false;
+    bool m_subsetFonts = false;
     std::unique_ptr<TrpPDFToolkit> m_toolkit;
     std::unique_ptr<TrpPDFDeflater> m_deflater; // one for all pages
     QByteArray m_packed;

@@ -7,6 +7,7 @@
 #include "report/export/trppdfencoding.h"
 #include "report/export/trppdffile.h"
 #include "report/export/trppdffontface.h"
+#include "report/export/trppdffontsubset.h"
 #include "report/export/trppdftext.h"
 #include "report/model/reporterror.h"
 #include "report/model/trputils.h"
@@ -62,6 +63,16 @@ bool isNameDelimiter(uchar c)
 QString hex4(quint32 v)
 {
     return QStringLiteral("%1").arg(v, 4, 16, QChar(u'0')).toUpper();
+}
+
+// The character a single-byte code of the code page stands for; symbol
+// fonts keep their glyphs in the private area.
+char32_t characterOfCode(int code, int charset, const char *codePage, const platform::FontMetrics &metrics)
+{
+    if (charset == 2 && metrics.glyphIndex(0xF000 + code) != 0)
+        return 0xF000 + code;
+    const QString text = platform::decodeText(QByteArray(1, char(code)), codePage);
+    return text.isEmpty() ? 0xFFFD : text.toUcs4().value(0, 0xFFFD);
 }
 
 } // namespace
@@ -120,6 +131,38 @@ QByteArray TrpPDFFont::GlyphString(const QString &text)
     return out + '>';
 }
 
+void TrpPDFFont::UseCodes(QByteArrayView codes)
+{
+    for (const char c : codes)
+        m_codes.set(uchar(c));
+}
+
+bool TrpPDFFont::subsetting() const
+{
+    // A fixed-CMap East Asian font addresses glyphs by collection
+    // numbers, not by the file's own: it goes out whole.
+    return m_file->SubsetFonts() && (m_unicode || !IsCidCharset(Charset()));
+}
+
+QMap<char32_t, quint32> TrpPDFFont::drawnCharacters() const
+{
+    const auto metrics = platform::FontMetrics::get(m_font->name(), m_font->style(), kEm);
+    QMap<char32_t, quint32> drawn;
+    if (m_unicode) {
+        for (auto it = m_glyphs.cbegin(); it != m_glyphs.cend(); ++it)
+            drawn.insert(it.value().toUcs4().value(0), it.key());
+        return drawn;
+    }
+    const char *codePage = CodePageOfCharset(Charset());
+    for (int code = 0; code < 256; ++code) {
+        if (!m_codes.test(size_t(code)))
+            continue;
+        const char32_t cp = characterOfCode(code, Charset(), codePage, *metrics);
+        drawn.insert(cp, metrics->glyphIndex(cp));
+    }
+    return drawn;
+}
+
 TrpPDFFaceInfo TrpPDFFont::readFace()
 {
     try {
@@ -156,8 +199,16 @@ void TrpPDFFont::Write(platform::Stream &stream)
 {
     TrpPDFElement::Write(stream);
     const TrpPDFFaceInfo face = readFace();
-    const QString name = PdfFontName(*m_font);
+    QString name = PdfFontName(*m_font);
     const bool embed = (m_file->EmbeddedFonts() || m_unicode) && embeddable(face);
+    const bool subset = embed && subsetting();
+    if (subset) {
+        // The tag follows the glyphs, so two subsets of one face differ.
+        QByteArray seed = name.toLatin1() + ' ' + QByteArray::number(Index());
+        for (const quint32 g : drawnCharacters())
+            seed += ' ' + QByteArray::number(g);
+        name = QString::fromLatin1(SubsetTag(seed)) + u'+' + name;
+    }
     if (m_unicode)
         writeUnicode(stream, face, name, embed);
     else if (IsCidCharset(Charset()))
@@ -165,7 +216,7 @@ void TrpPDFFont::Write(platform::Stream &stream)
     else
         writeTrueType(stream, face, name, embed);
     if (embed)
-        writeFontFile(stream, face);
+        writeFontFile(stream, face, subset);
     if (m_unicode)
         writeToUnicode(stream);
     Flush(stream);
@@ -211,13 +262,8 @@ void TrpPDFFont::writeWidths(const TrpPDFFaceInfo &face)
     AppendLine(QStringLiteral("/FirstChar %1").arg(kFirstChar));
     AppendLine(QStringLiteral("/LastChar %1").arg(kLastChar));
     QString widths = QStringLiteral("/Widths [");
-    for (int code = kFirstChar; code <= kLastChar; ++code) {
-        const QString text = platform::decodeText(QByteArray(1, char(code)), codePage);
-        char32_t cp = text.isEmpty() ? 0xFFFD : text.toUcs4().value(0, 0xFFFD);
-        if (Charset() == 2 && metrics->glyphIndex(0xF000 + code) != 0)
-            cp = 0xF000 + code; // symbol fonts keep their glyphs in the private area
-        widths += QString::number(metrics->advance(cp)) + u' ';
-    }
+    for (int code = kFirstChar; code <= kLastChar; ++code)
+        widths += QString::number(metrics->advance(characterOfCode(code, Charset(), codePage, *metrics))) + u' ';
     AppendLine(widths + u']');
 }
 
@@ -357,9 +403,10 @@ void TrpPDFFont::writeToUnicode(platform::Stream &stream)
     AppendLine("endobj");
 }
 
-void TrpPDFFont::writeFontFile(platform::Stream &stream, const TrpPDFFaceInfo &face)
+void TrpPDFFont::writeFontFile(platform::Stream &stream, const TrpPDFFaceInfo &face, bool subset)
 {
-    const QByteArray file = ReadFontFileForEmbedding(face.font);
+    const QByteArray whole = ReadFontFileForEmbedding(face.font);
+    const QByteArray file = subset ? SubsetTrueTypeFont(whole, drawnCharacters()) : whole;
     const QByteArray packed = CompressZlib(file, 9);
     m_file->StartObject(*this, stream);
     AppendLine(QStringLiteral("<< /Length %1 /Filter /FlateDecode /Length1 %2 >>")

@@ -4,14 +4,17 @@
 // give a Type0 font over a CIDFontType2 with a fixed CMap; a Unicode
 // font (text that the code page cannot hold) gives a Type0 font over the
 // embedded file addressed by glyph numbers, with a ToUnicode map. With
-// EmbeddedFonts the font file follows, flate-compressed. Page content
-// selects a font as "/F" + (Index - 1).
+// EmbeddedFonts the font file follows, flate-compressed: the whole file,
+// or with SubsetFonts only the glyphs the pages draw, under a name that
+// starts with six capitals and "+". Page content selects a font as
+// "/F" + (Index - 1).
 #pragma once
 
 #include "platform/font.h"
 #include "report/export/trppdfelement.h"
 
 #include <QMap>
+#include <bitset>
 #include <memory>
 
 namespace bralvo::report {
@@ -36,6 +39,9 @@ public:
     // Unicode fonts: Text as a hex string of glyph numbers ("<0024...>"),
     // the glyphs remembered for the widths and the ToUnicode map.
     QByteArray GlyphString(const QString &text);
+    // Single-byte fonts: the codes of a text the pages draw (a subset
+    // keeps their glyphs).
+    void UseCodes(QByteArrayView codes);
 
     // How many objects Write will take (bookmarks written before the
     // fonts must know where the pages start).
@@ -54,14 +60,19 @@ private:
     void writeCid(platform::Stream &stream, const TrpPDFFaceInfo &face, const QString &name, bool embed);
     void writeUnicode(platform::Stream &stream, const TrpPDFFaceInfo &face, const QString &name, bool embed);
     void writeToUnicode(platform::Stream &stream);
-    void writeFontFile(platform::Stream &stream, const TrpPDFFaceInfo &face);
+    void writeFontFile(platform::Stream &stream, const TrpPDFFaceInfo &face, bool subset);
     bool embeddable(const TrpPDFFaceInfo &face) const;
+    // Whether the embedded file is cut to the drawn glyphs.
+    bool subsetting() const;
+    // Every character drawn with its glyph number.
+    QMap<char32_t, quint32> drawnCharacters() const;
 
     TrpPDFFile *m_file;
     std::unique_ptr<platform::Font> m_font;
     bool m_unicode;
     int m_firstObject = 0;
     QMap<quint32, QString> m_glyphs; // glyph number -> the text it stands for
+    std::bitset<256> m_codes;        // single-byte codes drawn
 };
 
 // The name after "/BaseFont /": blanks as "#20", ",Bold", ",Italic" or

@@ -19,6 +19,8 @@ public:
         m_file.SetPrintOptimized(true);
         m_file.SetBackground(true);  // the page's colour and picture print
         m_file.SetHTMLTags(true);    // tagged memos print as the preview shows them
+        m_file.SetEmbeddedFonts(true); // the server may lack the fonts, or draw others by their names
+        m_file.SetSubsetFonts(true);
     }
 
     void BeginSheet(const QSizeF &paperMm, const QPointF &marginMm, const QPoint &dpi) override

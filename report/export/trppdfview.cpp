@@ -352,14 +352,19 @@ TrpPDFFile::MemoText TrpPDFFile::memoText(TrpCustomMemoView &memo, const platfor
     if (text.lines.isEmpty())
         return text;
     const char *codePage = CodePageOfCharset(font.charset());
+    // A fixed East Asian CMap names glyphs of a character collection that
+    // a subset of the font file does not hold: such text goes by glyphs.
+    text.unicode = m_subsetFonts && IsCidCharset(ResolvedCharset(font.charset()));
     text.encoded.reserve(text.lines.size());
-    for (const QString &l : text.lines) {
-        auto bytes = EncodeExactly(cleanLine(l, memo.RTLReading()), codePage);
-        if (!bytes) {
-            text.unicode = true;
-            break;
+    if (!text.unicode) {
+        for (const QString &l : text.lines) {
+            auto bytes = EncodeExactly(cleanLine(l, memo.RTLReading()), codePage);
+            if (!bytes) {
+                text.unicode = true;
+                break;
+            }
+            text.encoded.append(std::move(*bytes));
         }
-        text.encoded.append(std::move(*bytes));
     }
     text.fontIndex = FindOrAddPdfFont(font, text.unicode);
     return text;
@@ -459,6 +464,7 @@ void TrpPDFFile::exportMemoLines(TrpPDFPage &page, TrpCustomMemoView &memo, cons
             out += pdfFont.GlyphString(cleaned);
         } else {
             out += '(';
+            pdfFont.UseCodes(text.encoded[k]);
             AppendEscapedPdfText(out, text.encoded[k]);
             out += ')';
         }

@@ -1,7 +1,8 @@
 // The editor's bill printed on a private cupsd: the job the server gets
-// is the report's own PDF, a few tens of kilobytes with its text as text,
-// and a print-to-PDF queue (cups-pdf) gives a file whose text can be
-// searched for the bill's number and total.
+// is the report's own PDF, a few tens of kilobytes with its text as text
+// and its fonts embedded, and a print-to-PDF queue (cups-pdf) gives a
+// file whose text can be searched for the bill's number and total and
+// whose heading looks as the program draws it.
 #include "tests/app/billdocumentsfixture.h"
 #include "tests/platform/printers/cupstestserver.h"
 #include "tests/report/export/pdftools.h"
@@ -16,6 +17,7 @@
 namespace bralvo::test {
 namespace {
 
+using report::testing::pdffonts;
 using report::testing::pdftotext;
 
 class BillJobs : public BillDocumentsFixture {
@@ -29,6 +31,7 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(s_server->error().isEmpty()) << s_server->error().toStdString();
+        ASSERT_EQ(s_server->reset(), QString());  // no job or file of another test
         report::installPrintDocument();  // as the program's start-up does
         BillDocumentsFixture::SetUp();
     }
@@ -44,6 +47,15 @@ protected:
             EXPECT_TRUE(r.PreparedPages()->Print());
         }, &due);
         return due;
+    }
+
+    QString save(const QByteArray &bytes, const QString &name) const
+    {
+        const QString path = QDir(m_dir.path()).filePath(name);
+        QFile f(path);
+        EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(bytes);
+        return path;
     }
 
     static CupsTestServer *s_server;
@@ -84,6 +96,86 @@ TEST_F(BillJobs, ABillJobIsSmallAndItsTextCanBeFound)
     }
     EXPECT_TRUE(queued.contains(QString::fromLatin1(kNumber))) << queued.toStdString();
     EXPECT_TRUE(queued.contains(amount(due))) << due.toStdString() << "\n" << queued.toStdString();
+}
+
+// The fonts pdffonts lists that are not embedded ("no" in its "emb"
+// column), and how many it lists.
+std::pair<QStringList, int> fontsNotEmbedded(const QString &file)
+{
+    const QStringList rows = pdffonts(file).split(u'\n', Qt::SkipEmptyParts).mid(2);
+    QStringList named;
+    for (const QString &row : rows) {
+        // name, type words, encoding, then emb sub uni, object and generation
+        const QStringList words = row.simplified().split(u' ');
+        if (words.size() < 6 || words[words.size() - 5] != QLatin1String("yes"))
+            named << row.simplified();
+    }
+    return {named, int(rows.size())};
+}
+
+// The heading drawn at 150 dpi, cut to its ink: the word's box as
+// pdftotext finds it, with room around it for a font drawn wider.
+QImage headingPicture(const QString &file, const QString &word)
+{
+    constexpr int kDpi = 150;
+    const QRectF box = report::testing::wordBox(file, word);
+    if (box.isEmpty()) {
+        ADD_FAILURE() << word.toStdString() << " is not in " << file.toStdString();
+        return QImage();
+    }
+    const QImage page = report::testing::renderFirstPage(file, kDpi);
+    const QRectF around = box.adjusted(-6, -3, 6, 3);
+    const QRect pixels(QPoint(int(around.left() * kDpi / 72), int(around.top() * kDpi / 72)),
+                       QPoint(int(around.right() * kDpi / 72), int(around.bottom() * kDpi / 72)));
+    return page.copy(report::testing::inkedBounds(page, pixels));
+}
+
+// The bill's heading is set in a font no print server has by its name
+// ("Arial Black"): the job carries it, so the print-to-PDF queue draws
+// "FAKTÚRA" with the glyphs of the program's own PDF, not a substitute.
+TEST_F(BillJobs, TheJobCarriesItsFontsAndTheHeadingPrintsAsTheProgramDrawsIt)
+{
+    addFixtureBill(3);
+    const QString heading = QStringLiteral("FAKTÚRA");
+    const QString drawn = QDir(m_dir.path()).filePath(QStringLiteral("drawn.pdf"));
+    printFromEditor([&](report::TrpReport &r) {
+        prepare(r);
+        auto *printer = dynamic_cast<app::ReportBillPrinter *>(app::billPrinter());
+        ASSERT_NE(printer, nullptr);
+        report::TrpPDFExport &filter = printer->pdfExport();
+        const bool embedded = filter.EmbeddedFonts();
+        filter.SetEmbeddedFonts(true);  // drawn from the font files, whatever the reader has
+        exportPdf(r, drawn);
+        filter.SetEmbeddedFonts(embedded);
+    });
+    printOn(QStringLiteral("Capture"));
+    const auto jobs = s_server->capturedJobs(1);
+    ASSERT_EQ(jobs.size(), 1);
+    const QString sent = save(jobs[0].bytes, QStringLiteral("sent.pdf"));
+    printOn(QStringLiteral("PDF"));
+    const QStringList files = s_server->pdfFiles(1);
+    ASSERT_EQ(files.size(), 1);
+    if (const QString shots = qEnvironmentVariable("BRALVO_SCREENSHOT_DIR"); !shots.isEmpty()) {
+        QFile::copy(files.first(), QDir(shots).filePath(QStringLiteral("bill-heading-from-cups-pdf.pdf")));
+        QFile::copy(drawn, QDir(shots).filePath(QStringLiteral("bill-heading-drawn.pdf")));
+    }
+
+    for (const QString &file : {sent, files.first()}) {
+        const auto [named, listed] = fontsNotEmbedded(file);
+        EXPECT_GE(listed, 3) << pdffonts(file).toStdString();
+        EXPECT_TRUE(named.isEmpty()) << file.toStdString() << " names fonts it does not carry:\n"
+                                     << named.join(u'\n').toStdString();
+    }
+
+    const QImage reference = headingPicture(drawn, heading);
+    const QImage printed = headingPicture(files.first(), heading);
+    ASSERT_FALSE(reference.isNull());
+    ASSERT_FALSE(printed.isNull());
+    EXPECT_LE(std::abs(printed.width() - reference.width()), 2) << printed.width() << " against " << reference.width();
+    EXPECT_LE(std::abs(printed.height() - reference.height()), 2) << printed.height() << " against " << reference.height();
+    const report::testing::PixelDifference d = report::testing::comparePixels(reference, printed);
+    EXPECT_GT(d.inked, 500);
+    EXPECT_LT(d.differing * 20, d.inked) << d.differing << " of " << d.inked << " pixels differ";
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QFile>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 #include <algorithm>
@@ -83,15 +84,45 @@ QString pdftotext(const QString &file)
         .output;
 }
 
-QImage renderFirstPage(const QString &file)
+QImage renderFirstPage(const QString &file, int dpi)
 {
     QTemporaryDir dir;
     const QString prefix = QDir(dir.path()).filePath(QStringLiteral("page"));
-    const ToolRun run = runTool(QStringLiteral("pdftoppm"), {QStringLiteral("-r"), QStringLiteral("96"),
+    const ToolRun run = runTool(QStringLiteral("pdftoppm"), {QStringLiteral("-r"), QString::number(dpi),
                                                              QStringLiteral("-png"), QStringLiteral("-singlefile"),
                                                              file, prefix});
     EXPECT_EQ(run.exitCode, 0) << run.output.toStdString();
     return QImage(prefix + QStringLiteral(".png")).convertToFormat(QImage::Format_RGB32);
+}
+
+QRectF wordBox(const QString &file, const QString &word)
+{
+    const ToolRun run = runTool(QStringLiteral("pdftotext"), {QStringLiteral("-bbox"), QStringLiteral("-enc"),
+                                                              QStringLiteral("UTF-8"), QStringLiteral("-f"),
+                                                              QStringLiteral("1"), QStringLiteral("-l"),
+                                                              QStringLiteral("1"), file, QStringLiteral("-")});
+    static const QRegularExpression line(QStringLiteral(
+        "<word xMin=\"([0-9.]+)\" yMin=\"([0-9.]+)\" xMax=\"([0-9.]+)\" yMax=\"([0-9.]+)\">([^<]*)</word>"));
+    for (auto it = line.globalMatch(run.output); it.hasNext();) {
+        const QRegularExpressionMatch m = it.next();
+        if (m.captured(5) == word)
+            return QRectF(QPointF(m.captured(1).toDouble(), m.captured(2).toDouble()),
+                          QPointF(m.captured(3).toDouble(), m.captured(4).toDouble()));
+    }
+    return QRectF();
+}
+
+QRect inkedBounds(const QImage &image, const QRect &area)
+{
+    QRect inked;
+    const QRect inside = area & image.rect();
+    for (int y = inside.top(); y <= inside.bottom(); ++y) {
+        for (int x = inside.left(); x <= inside.right(); ++x) {
+            if (image.pixel(x, y) != qRgb(255, 255, 255))
+                inked |= QRect(x, y, 1, 1);
+        }
+    }
+    return inked;
 }
 
 namespace {

@@ -4,6 +4,7 @@
 
 #include <QByteArray>
 #include <QImage>
+#include <QRectF>
 #include <QString>
 #include <QStringList>
 
@@ -26,8 +27,13 @@ QByteArray uncompressed(const QString &file);
 // One object's text "N 0 obj ... endobj" of an uncompressed file.
 QByteArray objectText(const QByteArray &pdf, int number);
 QString pdftotext(const QString &file);
-// The first page at 96 dots per inch, drawn by pdftoppm.
-QImage renderFirstPage(const QString &file);
+// The first page at Dpi dots per inch, drawn by pdftoppm.
+QImage renderFirstPage(const QString &file, int dpi = 96);
+// Where pdftotext finds Word on the first page, in points from the
+// top left corner; empty when it is not there.
+QRectF wordBox(const QString &file, const QString &word);
+// The smallest rectangle around the pixels of Area that are not white.
+QRect inkedBounds(const QImage &image, const QRect &area);
 struct PixelDifference {
     int inked = 0;     // pixels the reference draws on (not white)
     // pixels whose colour neither image shows within one pixel of the

@@ -1,6 +1,6 @@
 // Fonts of the document: widths from the font files, encodings by
-// character set, embedding, names, sharing, and text that the code page
-// cannot hold.
+// character set, embedding (whole files and subsets), names, sharing,
+// and text that the code page cannot hold.
 #include "pdfpages.h"
 #include "pdftools.h"
 #include "report/export/trppdffontface.h"
@@ -183,6 +183,70 @@ TEST(PdfFont, TextOutsideTheCodePageKeepsItsLetters)
     const QString extracted = pdftotext(path);
     EXPECT_TRUE(extracted.contains(text)) << extracted.toStdString();
     EXPECT_TRUE(extracted.contains(QStringLiteral("Faktúra")));
+}
+
+// A print job's fonts go as subsets: each named with its tag, each
+// drawing its text as the whole embedded file draws it, the text still
+// searchable.
+TEST(PdfFont, SubsetFontsDrawAsTheWholeFile)
+{
+    auto page = a4Page();
+    auto *heading = memoOn(*page, QStringLiteral("FAKTÚRA"), 40, 40, 400, 60);
+    heading->Font()->setName(QStringLiteral("Arial Black"));
+    heading->Font()->setStyle(bralvo::platform::fsBold);
+    heading->Font()->setSize(14);
+    memoOn(*page, kSlovak, 40, 120);
+    memoOn(*page, QStringLiteral("Ωμέγα Жук č"), 40, 180);
+    QImage pictures[2];
+    for (const bool subset : {false, true}) {
+        TrpPDFFile file(false, QString());
+        file.SetEmbeddedFonts(true);
+        file.SetSubsetFonts(subset);
+        const QString path = writeChecked(documentOf(file, *page), QStringLiteral("subset-%1.pdf").arg(subset));
+        pictures[subset] = renderFirstPage(path);
+        const QString text = pdftotext(path);
+        for (const QString &t : {QStringLiteral("FAKTÚRA"), kSlovak, QStringLiteral("Ωμέγα Жук č")})
+            EXPECT_TRUE(text.contains(t)) << text.toStdString();
+        if (!subset)
+            continue;
+        const QStringList rows = pdffonts(path).split(u'\n', Qt::SkipEmptyParts).mid(2);
+        ASSERT_EQ(rows.size(), 3) << pdffonts(path).toStdString();
+        for (const QString &row : rows) {
+            EXPECT_TRUE(QRegularExpression(QStringLiteral("^[A-Z]{6}\\+\\S+ .* yes yes (yes|no) "))
+                            .match(row.simplified())
+                            .hasMatch())
+                << row.toStdString();
+        }
+    }
+    const PixelDifference d = comparePixels(pictures[0], pictures[1]);
+    EXPECT_GT(d.inked, 1000);
+    EXPECT_EQ(d.differing, 0);
+}
+
+// Text in an East Asian character set goes into a print job by glyph
+// numbers of the embedded subset: it draws the letters a Western font
+// of the same face draws, not what a fixed CMap's collection numbers
+// would pick from the file.
+TEST(PdfFont, EastAsianTextInASubsetDrawsTheFontsOwnGlyphs)
+{
+    QImage pictures[2];
+    for (const int charset : {0, 128}) {
+        auto page = a4Page();
+        memoOn(*page, QStringLiteral("Zoznam faktúr 2009"))->Font()->setCharset(charset);
+        TrpPDFFile file(false, QString());
+        file.SetEmbeddedFonts(true);
+        file.SetSubsetFonts(true);
+        const QString path = writeChecked(documentOf(file, *page), QStringLiteral("charset-%1.pdf").arg(charset));
+        pictures[charset != 0] = renderFirstPage(path);
+        EXPECT_TRUE(pdftotext(path).contains(QStringLiteral("Zoznam faktúr 2009")));
+        const QString fonts = pdffonts(path).simplified();
+        EXPECT_TRUE(fonts.contains(charset ? QLatin1String("CID TrueType Identity-H yes yes yes")
+                                           : QLatin1String("TrueType WinAnsi yes yes no")))
+            << fonts.toStdString();
+    }
+    const PixelDifference d = comparePixels(pictures[0], pictures[1]);
+    EXPECT_GT(d.inked, 200);
+    EXPECT_EQ(d.differing, 0);
 }
 
 QByteArray fileBytes(const QString &family)
