@@ -8,6 +8,7 @@
 #include "report/export/trppdffile.h"
 #include "report/export/trppdffontface.h"
 #include "report/export/trppdffontsubset.h"
+#include "report/export/trppdftype1.h"
 #include "report/export/trppdftext.h"
 #include "report/model/reporterror.h"
 #include "report/model/trputils.h"
@@ -209,21 +210,24 @@ void TrpPDFFont::Write(platform::Stream &stream)
             seed += ' ' + QByteArray::number(g);
         name = QString::fromLatin1(SubsetTag(seed)) + u'+' + name;
     }
+    FileKind file = embed ? FileKind::Whole : FileKind::None;
+    if (subset)
+        file = m_unicode || IsCidCharset(Charset()) || Charset() == 2 ? FileKind::Subset : FileKind::Type1;
     if (m_unicode)
         writeUnicode(stream, face, name, embed);
     else if (IsCidCharset(Charset()))
         writeCid(stream, face, name, embed);
     else
-        writeTrueType(stream, face, name, embed);
+        writeTrueType(stream, face, name, file);
     if (embed)
-        writeFontFile(stream, face, subset);
+        writeFontFile(stream, face, name, file);
     if (m_unicode)
         writeToUnicode(stream);
     Flush(stream);
 }
 
 void TrpPDFFont::writeTrueType(platform::Stream &stream, const TrpPDFFaceInfo &face, const QString &name,
-                               bool embed)
+                               FileKind file)
 {
     const int number = m_file->StartObject(*this, stream);
     m_firstObject = number - m_file->FontBase();
@@ -231,7 +235,7 @@ void TrpPDFFont::writeTrueType(platform::Stream &stream, const TrpPDFFaceInfo &f
     AppendLine("/Type /Font");
     AppendLine(QStringLiteral("/Name /F") + QString::number(Index() - 1));
     AppendLine(QStringLiteral("/BaseFont /") + name);
-    AppendLine("/Subtype /TrueType");
+    AppendLine(file == FileKind::Type1 ? "/Subtype /Type1" : "/Subtype /TrueType");
     const int charset = Charset();
     if (charset == 0) {
         AppendLine("/Encoding /WinAnsiEncoding");
@@ -249,7 +253,7 @@ void TrpPDFFont::writeTrueType(platform::Stream &stream, const TrpPDFFaceInfo &f
     writeWidths(face);
     AppendLine(">>");
     AppendLine("endobj");
-    writeDescriptor(stream, face, name, embed);
+    writeDescriptor(stream, face, name, file);
 }
 
 // The advance of every code of the font's code page; a code the page
@@ -268,7 +272,7 @@ void TrpPDFFont::writeWidths(const TrpPDFFaceInfo &face)
 }
 
 void TrpPDFFont::writeDescriptor(platform::Stream &stream, const TrpPDFFaceInfo &face, const QString &name,
-                                 bool embed)
+                                 FileKind file)
 {
     const int number = m_file->StartObject(*this, stream);
     AppendLine("<<");
@@ -289,8 +293,9 @@ void TrpPDFFont::writeDescriptor(platform::Stream &stream, const TrpPDFFaceInfo 
     AppendLine(QStringLiteral("/AvgWidth %1").arg(face.avgWidth));
     AppendLine(QStringLiteral("/MaxWidth %1").arg(face.maxWidth));
     AppendLine(QStringLiteral("/MissingWidth %1").arg(face.avgWidth));
-    if (embed)
-        AppendLine(QStringLiteral("/FontFile2 ") + ref(number + 1));
+    if (file != FileKind::None)
+        AppendLine((file == FileKind::Type1 ? QStringLiteral("/FontFile ") : QStringLiteral("/FontFile2 ")) +
+                   ref(number + 1));
     AppendLine(">>");
     AppendLine("endobj");
 }
@@ -373,7 +378,7 @@ void TrpPDFFont::writeUnicode(platform::Stream &stream, const TrpPDFFaceInfo &fa
     AppendLine(widths + QStringLiteral(" ]"));
     AppendLine(">>");
     AppendLine("endobj");
-    writeDescriptor(stream, face, name, embed);
+    writeDescriptor(stream, face, name, embed ? FileKind::Whole : FileKind::None);
 }
 
 void TrpPDFFont::writeToUnicode(platform::Stream &stream)
@@ -403,15 +408,42 @@ void TrpPDFFont::writeToUnicode(platform::Stream &stream)
     AppendLine("endobj");
 }
 
-void TrpPDFFont::writeFontFile(platform::Stream &stream, const TrpPDFFaceInfo &face, bool subset)
+void TrpPDFFont::writeFontFile(platform::Stream &stream, const TrpPDFFaceInfo &face, const QString &name,
+                               FileKind kind)
 {
     const QByteArray whole = ReadFontFileForEmbedding(face.font);
-    const QByteArray file = subset ? SubsetTrueTypeFont(whole, drawnCharacters()) : whole;
+    QByteArray file;
+    QString lengths;
+    if (kind == FileKind::Type1) {
+        // Glyphs by the names the font's encoding gives the drawn codes.
+        const auto metrics = platform::FontMetrics::get(m_font->name(), m_font->style(), kEm);
+        const char *codePage = CodePageOfCharset(Charset());
+        QMap<QByteArray, quint32> glyphs;
+        for (int code = 0; code < 256; ++code) {
+            const QByteArray glyphName = m_codes.test(size_t(code)) ? PdfGlyphName(Charset(), code) : QByteArray();
+            if (!glyphName.isEmpty())
+                glyphs.insert(glyphName, metrics->glyphIndex(characterOfCode(code, Charset(), codePage, *metrics)));
+        }
+        // A PostScript name: no "#xx" escapes, nothing but letters,
+        // digits and the marks of the tag and the style.
+        QByteArray programName;
+        for (qsizetype i = 0; i < name.size(); ++i) {
+            const QChar c = name[i];
+            if (c == u'#')
+                i += 2;
+            else if ((c.isLetterOrNumber() && c.unicode() < 128) || c == u'+' || c == u',' || c == u'-')
+                programName += char(c.unicode());
+        }
+        const TrpType1Program program = Type1FontProgram(programName, whole, glyphs);
+        file = program.data;
+        lengths = QStringLiteral("/Length1 %1 /Length2 %2 /Length3 0").arg(program.length1).arg(program.length2);
+    } else {
+        file = kind == FileKind::Subset ? SubsetTrueTypeFont(whole, drawnCharacters()) : whole;
+        lengths = QStringLiteral("/Length1 %1").arg(file.size());
+    }
     const QByteArray packed = CompressZlib(file, 9);
     m_file->StartObject(*this, stream);
-    AppendLine(QStringLiteral("<< /Length %1 /Filter /FlateDecode /Length1 %2 >>")
-                   .arg(packed.size())
-                   .arg(file.size()));
+    AppendLine(QStringLiteral("<< /Length %1 /Filter /FlateDecode %2 >>").arg(packed.size()).arg(lengths));
     AppendLine("stream");
     Flush(stream);
     stream.write(packed);

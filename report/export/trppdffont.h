@@ -6,7 +6,8 @@
 // embedded file addressed by glyph numbers, with a ToUnicode map. With
 // EmbeddedFonts the font file follows, flate-compressed: the whole file,
 // or with SubsetFonts only the glyphs the pages draw, under a name that
-// starts with six capitals and "+". Page content selects a font as
+// starts with six capitals and "+" (single-byte fonts then as Type 1
+// programs, see trppdftype1.h). Page content selects a font as
 // "/F" + (Index - 1).
 #pragma once
 
@@ -53,14 +54,16 @@ public:
 
 private:
     TrpPDFFaceInfo readFace();
-    void writeTrueType(platform::Stream &stream, const TrpPDFFaceInfo &face, const QString &name, bool embed);
+    // How the font file goes into the document.
+    enum class FileKind { None, Whole, Subset, Type1 };
+    void writeTrueType(platform::Stream &stream, const TrpPDFFaceInfo &face, const QString &name, FileKind file);
     void writeWidths(const TrpPDFFaceInfo &face);
     void writeDescriptor(platform::Stream &stream, const TrpPDFFaceInfo &face, const QString &name,
-                         bool embed);
+                         FileKind file);
     void writeCid(platform::Stream &stream, const TrpPDFFaceInfo &face, const QString &name, bool embed);
     void writeUnicode(platform::Stream &stream, const TrpPDFFaceInfo &face, const QString &name, bool embed);
     void writeToUnicode(platform::Stream &stream);
-    void writeFontFile(platform::Stream &stream, const TrpPDFFaceInfo &face, bool subset);
+    void writeFontFile(platform::Stream &stream, const TrpPDFFaceInfo &face, const QString &name, FileKind file);
     bool embeddable(const TrpPDFFaceInfo &face) const;
     // Whether the embedded file is cut to the drawn glyphs.
     bool subsetting() const;

@@ -138,6 +138,7 @@ TEST_F(BillJobs, TheJobCarriesItsFontsAndTheHeadingPrintsAsTheProgramDrawsIt)
     addFixtureBill(3);
     const QString heading = QStringLiteral("FAKTÚRA");
     const QString drawn = QDir(m_dir.path()).filePath(QStringLiteral("drawn.pdf"));
+    report::TrpPDFExport::SetOpener([](const QString &) {});  // the file stays for the test
     printFromEditor([&](report::TrpReport &r) {
         prepare(r);
         auto *printer = dynamic_cast<app::ReportBillPrinter *>(app::billPrinter());
@@ -148,6 +149,7 @@ TEST_F(BillJobs, TheJobCarriesItsFontsAndTheHeadingPrintsAsTheProgramDrawsIt)
         exportPdf(r, drawn);
         filter.SetEmbeddedFonts(embedded);
     });
+    report::TrpPDFExport::SetOpener(nullptr);
     printOn(QStringLiteral("Capture"));
     const auto jobs = s_server->capturedJobs(1);
     ASSERT_EQ(jobs.size(), 1);

@@ -241,7 +241,7 @@ TEST(PdfFont, EastAsianTextInASubsetDrawsTheFontsOwnGlyphs)
         EXPECT_TRUE(pdftotext(path).contains(QStringLiteral("Zoznam faktúr 2009")));
         const QString fonts = pdffonts(path).simplified();
         EXPECT_TRUE(fonts.contains(charset ? QLatin1String("CID TrueType Identity-H yes yes yes")
-                                           : QLatin1String("TrueType WinAnsi yes yes no")))
+                                           : QLatin1String("Type 1 WinAnsi yes yes no")))
             << fonts.toStdString();
     }
     const PixelDifference d = comparePixels(pictures[0], pictures[1]);
