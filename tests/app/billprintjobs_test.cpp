@@ -113,20 +113,14 @@ std::pair<QStringList, int> fontsNotEmbedded(const QString &file)
     return {named, int(rows.size())};
 }
 
-// The heading drawn at 150 dpi, cut to its ink: the word's box as
-// pdftotext finds it, with room around it for a font drawn wider.
-QImage headingPicture(const QString &file, const QString &word)
+// The page region Box (points from the top left corner) drawn at 150
+// dpi, cut to its ink.
+QImage inkIn(const QString &file, const QRectF &box)
 {
     constexpr int kDpi = 150;
-    const QRectF box = report::testing::wordBox(file, word);
-    if (box.isEmpty()) {
-        ADD_FAILURE() << word.toStdString() << " is not in " << file.toStdString();
-        return QImage();
-    }
     const QImage page = report::testing::renderFirstPage(file, kDpi);
-    const QRectF around = box.adjusted(-6, -3, 6, 3);
-    const QRect pixels(QPoint(int(around.left() * kDpi / 72), int(around.top() * kDpi / 72)),
-                       QPoint(int(around.right() * kDpi / 72), int(around.bottom() * kDpi / 72)));
+    const QRect pixels(QPoint(int(box.left() * kDpi / 72), int(box.top() * kDpi / 72)),
+                       QPoint(int(box.right() * kDpi / 72), int(box.bottom() * kDpi / 72)));
     return page.copy(report::testing::inkedBounds(page, pixels));
 }
 
@@ -169,8 +163,12 @@ TEST_F(BillJobs, TheJobCarriesItsFontsAndTheHeadingPrintsAsTheProgramDrawsIt)
                                      << named.join(u'\n').toStdString();
     }
 
-    const QImage reference = headingPicture(drawn, heading);
-    const QImage printed = headingPicture(files.first(), heading);
+    // Where the program's own PDF has the heading, with room around it
+    // for a face drawn wider; the printed page has it at the same place.
+    const QRectF box = report::testing::wordBox(drawn, heading);
+    ASSERT_FALSE(box.isEmpty()) << report::testing::pdftotext(drawn).toStdString();
+    const QImage reference = inkIn(drawn, box.adjusted(-6, -3, 6, 3));
+    const QImage printed = inkIn(files.first(), box.adjusted(-6, -3, 6, 3));
     ASSERT_FALSE(reference.isNull());
     ASSERT_FALSE(printed.isNull());
     EXPECT_LE(std::abs(printed.width() - reference.width()), 2) << printed.width() << " against " << reference.width();
