@@ -1,13 +1,16 @@
-// Fonts cut down to the glyphs a job draws, read back by FreeType: every
-// drawn glyph (and every glyph a composite is built from) keeps its
-// outline and advance under its own number, all others are empty or
-// gone, the character map finds the drawn characters, and the file is a
-// fraction of the whole one.
+// Fonts cut down to the glyphs a job draws, read back by FreeType. In a
+// TrueType subset every drawn glyph (and every glyph a composite is
+// built from) keeps its outline and advance under its own number, all
+// others are empty or gone, the character map finds the drawn
+// characters, and the file is a fraction of the whole one; a Type 1
+// program holds the drawn glyphs by name with the same shapes.
 #include "platform/font.h"
 #include "platform/fonts/fontmetrics.h"
 #include "platform/fonts/fontresolver.h"
 #include "report/export/trppdffontface.h"
 #include "report/export/trppdffontsubset.h"
+#include "report/export/trppdftype1.h"
+#include "platform/textcodec.h"
 
 #include <QFile>
 #include <QRegularExpression>
@@ -18,6 +21,8 @@
 
 #include <ft2build.h>
 #include FT_FREETYPE_H
+#include FT_BBOX_H
+#include FT_OUTLINE_H
 
 using namespace bralvo;
 using namespace bralvo::report;
@@ -146,6 +151,55 @@ TEST(PdfFontSubset, KeepsTheDrawnGlyphsUnderTheirNumbersAndEmptiesTheRest)
         EXPECT_EQ(SubsetTrueTypeFont(whole, drawn), subset) << "the same glyphs give the same file";
     }
     EXPECT_GT(composites, 0) << "no case draws a composite glyph";
+}
+
+// The Type 1 program of a job's single-byte font: FreeType reads it, it
+// holds exactly the glyphs named for the drawn codes (and .notdef), and
+// each has the TrueType glyph's advance and extent at 1000 units per em.
+TEST(PdfFontSubset, Type1ProgramHasTheTrueTypeGlyphsByTheirNames)
+{
+    const struct {
+        const char *family;
+        int style;
+        const char *text;
+    } cases[] = {
+        {"Arial Black", platform::fsBold, "FAKTÚRA"},
+        {"Arial", 0, "Dodávateľ: Stolárstvo Šimon s.r.o., Ďurčo, ťava, 1 234,56 € – „áno“"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.family);
+        const QString family = QString::fromLatin1(c.family);
+        const QByteArray whole = ReadFontFileForEmbedding(platform::resolveFont(family, c.style));
+        const auto metrics = platform::FontMetrics::get(family, c.style, 1000);
+        QMap<QByteArray, quint32> glyphs;
+        for (const char code : platform::encodeText(QString::fromUtf8(c.text), "windows-1250")) {
+            const QByteArray name = PdfGlyphName(238, uchar(code));
+            ASSERT_FALSE(name.isEmpty()) << int(uchar(code));
+            const QString character = platform::decodeText(QByteArray(1, code), "windows-1250");
+            glyphs.insert(name, metrics->glyphIndex(character.toUcs4().value(0)));
+        }
+        const TrpType1Program program = Type1FontProgram("ABCDEF+Test", whole, glyphs);
+        EXPECT_EQ(program.length1 + program.length2, program.data.size());
+        const Face type1(program.data), trueType(whole);
+        ASSERT_NE(type1.face, nullptr) << "FreeType cannot read the program";
+        ASSERT_NE(trueType.face, nullptr);
+        EXPECT_EQ(type1.face->num_glyphs, glyphs.size() + 1);
+        const double scale = 1000.0 / trueType.face->units_per_EM;
+        for (auto it = glyphs.cbegin(); it != glyphs.cend(); ++it) {
+            const FT_UInt index = FT_Get_Name_Index(type1.face, it.key().data());
+            ASSERT_NE(index, 0u) << it.key().data();
+            FT_BBox drawn, expected;
+            ASSERT_EQ(FT_Load_Glyph(type1.face, index, FT_LOAD_NO_SCALE), 0) << it.key().data();
+            const long advance = type1.face->glyph->metrics.horiAdvance;
+            FT_Outline_Get_BBox(&type1.face->glyph->outline, &drawn);
+            ASSERT_EQ(FT_Load_Glyph(trueType.face, it.value(), FT_LOAD_NO_SCALE), 0);
+            FT_Outline_Get_BBox(&trueType.face->glyph->outline, &expected);
+            EXPECT_EQ(advance, std::lround(trueType.face->glyph->metrics.horiAdvance * scale)) << it.key().data();
+            for (const auto &[got, want] : {std::pair{drawn.xMin, expected.xMin}, std::pair{drawn.yMin, expected.yMin},
+                                            std::pair{drawn.xMax, expected.xMax}, std::pair{drawn.yMax, expected.yMax}})
+                EXPECT_NEAR(double(got), want * scale, 1.0) << it.key().data();
+        }
+    }
 }
 
 TEST(PdfFontSubset, ADamagedFileIsRefused)
