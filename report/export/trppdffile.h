@@ -135,9 +135,10 @@ public:
     void SetHTMLTags(bool v) { m_htmlTags = v; }
     bool EmbeddedFonts() const { return m_embeddedFonts; }
     void SetEmbeddedFonts(bool v) { m_embeddedFonts = v; }
-    // Embedded fonts carry only the glyphs the pages draw (print jobs),
-    // and East Asian text goes out by glyph numbers, so that it too is
-    // drawn from the embedded glyphs.
+    // Embedded fonts carry only the glyphs the pages draw (print jobs):
+    // single-byte fonts as Type 1 programs, the others as TrueType
+    // subsets; East Asian text goes out by glyph numbers, so that it too
+    // is drawn from the embedded glyphs.
     bool SubsetFonts() const { return m_subsetFonts; }
     void SetSubsetFonts(bool v) { m_subsetFonts = v; }
     QString PageRange() const { return m_pageRange; }
