@@ -7,8 +7,9 @@
 // list scrolled to its end, the login window took the focus back to its
 // first field, the settings window offered the database copy again.
 // Meanwhile the language file is saved with new texts for the window (a
-// translator at work): the window keeps the texts it opened with, as a
-// new opening would not.
+// translator at work): the window keeps the texts it opened with until it
+// is opened again (the start menu and customers windows read them as they
+// open).
 #include "tests/app/windowmanagerfixture.h"
 
 #include "app/tflogin.h"
