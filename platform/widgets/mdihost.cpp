@@ -80,10 +80,11 @@ void MdiHost::restoreMenuBarControls()
     // controls over; the frame flag is put back after, which keeps them.
     // The frame's state carries "active", and a state change that carries it
     // activates the main window: while the user types in another window of
-    // ours that the main window may take the keyboard from, it is left out
-    // (the controls then come back when the main window is activated).
+    // ours, a modal window over the main window too, it is left out (the
+    // keyboard stays there; the controls come back when the main window is
+    // activated).
     QWidget *active = QApplication::activeWindow();
-    const bool keyboardElsewhere = active && active != main && !QApplication::activeModalWidget();
+    const bool keyboardElsewhere = active && active != main;
     Qt::WindowStates normal = frame->windowState() & ~(Qt::WindowMinimized | Qt::WindowMaximized | Qt::WindowFullScreen);
     if (keyboardElsewhere)
         normal &= ~Qt::WindowActive;

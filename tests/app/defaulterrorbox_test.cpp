@@ -11,6 +11,7 @@
 #include "services/uitexts.h"
 #include "tests/app/billsfixture.h"
 #include "tests/support/modalhelper.h"
+#include "tests/support/runleftovers.h"
 #include "tests/app/recordsfixture.h"
 
 #include <QDialog>
@@ -241,6 +242,7 @@ TEST_F(OutOfMemory, EveryWindowShowsTheSameText)
 
 int main(int argc, char **argv)
 {
+    bralvo::test::runleftovers::enterRunFolder();
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     // The program's application object, as app/main.cpp makes it.

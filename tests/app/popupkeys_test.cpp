@@ -307,6 +307,13 @@ TEST_P(CalendarPassingOver, EscLeavesTheDateAsItWas)
             << "the arrows moved nothing";
         m_input.key(XK_Escape);
         EXPECT_TRUE(QTest::qWaitFor([&] { return !popupOf(field).isVisible(); }, 3000)) << "the calendar stays open";
+        // That Esc was the calendar's alone: the window stays, active, the
+        // date still in hand.
+        EXPECT_TRUE(QTest::qWaitFor([&] { return QApplication::activeWindow() == &window; }, 3000))
+            << "the window is not active";
+        EXPECT_TRUE(QTest::qWaitFor([&] { return focusedControl(window) == c.field; }, 3000))
+            << "the focus is in " << focusedControl(window).toStdString();
+        ASSERT_TRUE(window.isVisible()) << "the Esc that closed the calendar closed the window";
 
         EXPECT_EQ(texts(window, watched), before);
         EXPECT_FALSE(bill && bill->isModified()) << "the bill is marked changed";

@@ -3,6 +3,7 @@
 // it: a field that loses the focus runs its leaving checks.
 #include "tests/app/recordsfixture.h"
 
+#include <QDialog>
 #include <QLineEdit>
 
 namespace bralvo::test {
@@ -56,6 +57,39 @@ TEST_F(TitleRepair, AnotherWindowOpenedAsTheMainWindowIsActivatedKeepsTheKeyboar
     EXPECT_EQ(QApplication::focusWidget(), field);
     EXPECT_EQ(focusOuts.count, 0);
     EXPECT_FALSE(m_main->windowTitle().contains("[Menu]")) << m_main->windowTitle().toStdString();
+}
+
+// The program minimised and brought back while a modal window over it has
+// the keyboard: the list is named in the title again, and the modal window
+// keeps the keyboard and its field the focus (the repair re-maximised the
+// list as the active window, which took both).
+TEST_F(TitleRepair, BackFromMinimisedUnderAModalWindowTheModalWindowKeepsTheKeyboard)
+{
+    m_main->menuSpravaFakturClick();
+    settle();
+    const QString named = QStringLiteral("[Správa faktúr]");
+    ASSERT_TRUE(m_main->windowTitle().contains(named)) << m_main->windowTitle().toStdString();
+
+    QDialog modal(m_main.get());
+    auto *field = new QLineEdit(&modal);
+    modal.setWindowModality(Qt::ApplicationModal);
+    modal.show();
+    QApplication::setActiveWindow(&modal);
+    field->setFocus();
+    field->setText("Firma");
+    settle();
+    ASSERT_EQ(QApplication::focusWidget(), field);
+    FocusOutCounter focusOuts(*field);
+
+    m_main->showMinimized();
+    settle();
+    m_main->showNormal();
+    settle();
+
+    EXPECT_TRUE(m_main->windowTitle().contains(named)) << m_main->windowTitle().toStdString();
+    EXPECT_EQ(QApplication::activeWindow(), &modal);
+    EXPECT_EQ(QApplication::focusWidget(), field);
+    EXPECT_EQ(focusOuts.count, 0);
 }
 
 } // namespace

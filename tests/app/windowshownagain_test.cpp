@@ -6,6 +6,10 @@
 // new opening: the bill forgot its changes and its chosen lists, the bill
 // list scrolled to its end, the login window took the focus back to its
 // first field, the settings window offered the database copy again.
+// Meanwhile the language file is saved with new texts for the window (a
+// translator at work): the window keeps the texts it opened with until it
+// is opened again (the start menu and customers windows read them as they
+// open).
 #include "tests/app/windowmanagerfixture.h"
 
 #include "app/tflogin.h"
@@ -13,6 +17,9 @@
 #include "app/tfnastavenia.h"
 #include "app/tfodberatelia.h"
 #include "app/tfuhrady.h"
+#include "platform/inifile.h"
+#include "services/formcomponents.h"
+#include "services/languagefiles.h"
 
 #include <QScrollBar>
 
@@ -85,6 +92,34 @@ QString focusedName(const QWidget &window)
         focused = focused->parentWidget();
     return focused ? focused->objectName() : QString();
 }
+// The shipped language file's texts for the window, as the window shows
+// them ("name=text"), and the same file saved into the data root (which
+// comes first) with each of those texts in capitals.
+platform::IniFile shippedLanguage()
+{
+    return platform::IniFile(services::ProgramDir + "Languages/" + services::LanguageFileName("SK"));
+}
+QStringList translatedTexts(QWidget &window)
+{
+    const QStringList keys = shippedLanguage().keys(window.objectName());
+    QStringList texts;
+    for (QObject *component : services::formComponents(&window))
+        if (keys.contains(component->objectName(), Qt::CaseInsensitive))
+            if (const std::optional<QString> text = services::componentText(component))
+                texts << component->objectName() + "=" + *text;
+    return texts;
+}
+void saveNewTranslation(const QWidget &window)
+{
+    platform::IniFile file = shippedLanguage();
+    const QString section = window.objectName();
+    for (const QString &key : file.keys(section))
+        file.writeString(section, key, file.readString(section, key, QString()).toUpper());
+    const QString folder = services::LanguageFolders().constFirst();
+    ASSERT_TRUE(QDir().mkpath(folder));
+    ASSERT_TRUE(file.saveAs(folder + services::LanguageFileName("SK")));
+}
+
 QString gridPlace(const platform::StringGrid &grid)
 {
     return QString("top %1+%2, row %3")
@@ -203,7 +238,7 @@ const ShownWindow kWindows[] = {
 TEST_P(WindowShownAgain, KeepsWhatTheUserDidThroughAMinimiseAndRestore)
 {
     const ShownWindow &row = GetParam();
-    bool shown = false, made = false, down = false, back = false;
+    bool shown = false, made = false, translated = false, down = false, back = false;
     QStringList before, after;
     row.open(*this, [&](QWidget &window) {
         QWidget &top = *window.window();
@@ -214,14 +249,19 @@ TEST_P(WindowShownAgain, KeepsWhatTheUserDidThroughAMinimiseAndRestore)
         row.make(*this, window);
         before = row.state(window);
         made = before != fresh;
+        const QStringList texts = translatedTexts(window);
+        translated = !texts.isEmpty();
+        before << texts;
+        saveNewTranslation(window);
         m_taskbar.minimise(m_main->winId());
         down = waitForState(*m_main, PagerClient::State::Iconic) && waitUntilSettled({&top, m_main.get()});
         m_taskbar.activate(m_main->winId());
         back = waitForState(*m_main, PagerClient::State::Normal) && waitUntilActive(top);
-        after = row.state(window);
+        after = row.state(window) + translatedTexts(window);
     });
     ASSERT_TRUE(shown) << "the window never became active";
     ASSERT_TRUE(made) << "the user's work changed nothing: " << before.join(" | ").toStdString();
+    ASSERT_TRUE(translated) << "the language file names no text of the window";
     EXPECT_TRUE(down) << "the window manager did not minimise the program";
     EXPECT_TRUE(back) << "the window did not come back active";
     EXPECT_EQ(after.join(" | ").toStdString(), before.join(" | ").toStdString());

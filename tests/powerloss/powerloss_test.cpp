@@ -17,6 +17,7 @@
 #include "services/leftovers.h"
 #include "services/settings.h"
 #include "tests/support/programfolders.h"
+#include "tests/support/runleftovers.h"
 
 #include <QApplication>
 #include <QDir>
@@ -233,7 +234,8 @@ Outcome simulate(const QString &scenario, bool safeMode, size_t sample)
     // the disk, decides what a cut keeps.
     const QByteArray oldTemporaryFolder = qgetenv("TMPDIR");
     if (QFileInfo(QStringLiteral("/dev/shm")).isWritable())
-        qputenv("TMPDIR", "/dev/shm");
+        if (const std::string folder = test::runleftovers::runFolderUnder("/dev/shm"); !folder.empty())
+            qputenv("TMPDIR", QByteArray::fromStdString(folder));
     test::ProgramFolders folders;
     if (oldTemporaryFolder.isEmpty())
         qunsetenv("TMPDIR");
@@ -338,6 +340,7 @@ TEST(PowerLossWithoutSafeMode, DISABLED_CountsTheCutsThatLoseOrBreak)
 
 int main(int argc, char **argv)
 {
+    bralvo::test::runleftovers::enterRunFolder();
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);

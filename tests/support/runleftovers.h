@@ -29,4 +29,23 @@ bool processRuns(pid_t pid);
 // the process at once with that status: no destructor runs.
 [[noreturn]] void exitNow(int status);
 
+// A folder of this process's own under `base` (made once per base),
+// named with the process's id and start time ("bralvo-run-<pid>-<start>"),
+// with a trailing "/"; empty when it cannot be made. It goes when the
+// process ends through exit (returning from main included) or exitNow. A
+// run ended by a signal (a time limit's SIGTERM or SIGKILL, Ctrl+C) cannot
+// remove its own: the folders under `base` whose process is gone are
+// removed here first, so the next run takes them away.
+std::string runFolderUnder(const std::string &base);
+
+// The run folder under the temporary folder (TMPDIR, else /tmp), and
+// TMPDIR pointed at it: every temporary folder of the run (QTemporaryDir,
+// the print servers', mktemp in the scripts and servers it starts) lies
+// inside. Called first thing in a test program's main.
+void enterRunFolder();
+
+// The process's start time as /proc tells it (clock ticks since boot);
+// empty when the process does not exist.
+std::string processStart(pid_t pid);
+
 } // namespace bralvo::test::runleftovers

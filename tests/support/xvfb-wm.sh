@@ -37,7 +37,14 @@ openbox|icewm|fluxbox|*/*) ;;
 *) echo "xvfb-wm: unknown window manager \"$wm\"" >&2; exit 2 ;;
 esac
 
-work=$(mktemp -d "${TMPDIR:-/tmp}/xvfb-${wm##*/}.XXXXXX")
+# The work folder is named as a test run's own folder (the process id and
+# its start time): a script killed outright cannot remove it, and the next
+# test run started under the same temporary folder does.
+read -r self_stat </proc/$$/stat
+read -r -a self_fields <<<"${self_stat##*) }"
+work="${TMPDIR:-/tmp}/bralvo-run-$$-${self_fields[19]}"
+rm -rf "$work"
+mkdir -p "$work" || { echo "xvfb-wm: cannot make $work" >&2; exit 1; }
 xvfb_pid=""
 wm_pid=""
 command_pid=""
