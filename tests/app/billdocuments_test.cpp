@@ -456,10 +456,10 @@ TEST_F(PrintedBill, DotMatrixLayoutPrintedToAFileEqualsItsGolden)
 
 // An ordinary bill of six lines fits one sheet of continuous paper: each
 // name of the fixture on one line, and one of 23 letters whole on two,
-// its second word under its first.
+// its last words under its first.
 TEST_F(PrintedBill, DotMatrixBillOfSixLinesTakesOnePageWithEveryNameWhole)
 {
-    const QString longName = QString::fromUtf8("Elektroinštalácia bytov");
+    const QString longName = QString::fromUtf8("Elektrické rozvody bytu");
     ASSERT_EQ(longName.size(), 23);
     addFixtureBill(5, {QStringLiteral("INSERT INTO polozky (ID, kod, nazov, merna_jednotka, dph, cena, za_mj, existuje) "
                                       "VALUES (65, 'E1', '%1', 'ks', 19, 1234.5, 1, 1)").arg(longName),
@@ -474,11 +474,11 @@ TEST_F(PrintedBill, DotMatrixBillOfSixLinesTakesOnePageWithEveryNameWhole)
         EXPECT_TRUE(text.contains(name)) << name.toStdString() << "\n" << text.toStdString();
     const QStringList rows = text.split(QStringLiteral("\r\n"));
     const auto first = std::find_if(rows.begin(), rows.end(),
-                                    [](const QString &row) { return row.contains(QString::fromUtf8("Elektroinštalácia")); });
+                                    [](const QString &row) { return row.contains(QString::fromUtf8("Elektrické ")); });
     ASSERT_NE(first, rows.end()) << text.toStdString();
     ASSERT_NE(first + 1, rows.end());
-    const qsizetype at = first->indexOf(QString::fromUtf8("Elektroinštalácia"));
-    EXPECT_EQ((first + 1)->mid(at, 6).trimmed(), QStringLiteral("bytov")) << text.toStdString();
+    const qsizetype at = first->indexOf(QString::fromUtf8("Elektrické "));
+    EXPECT_EQ((first + 1)->mid(at, 16).trimmed(), QStringLiteral("rozvody bytu")) << text.toStdString();
     EXPECT_TRUE(first->contains(QString::fromUtf8("14 814,00 Sk"))) << text.toStdString();
 }
 

@@ -580,8 +580,10 @@ TEST_F(LayoutFit, TypedTextsPrintWholeUpToTheLimitTheirFieldsTell)
         {"opravnenie", QString::fromUtf8("Zapísaná v Obchodnom registri Okresného súdu Bratislava I, oddiel Sro, vložka "
                                          "č. 12345/B. Živnostenské oprávnenie vydal Okresný úrad Senec, odbor "
                                          "živnostenského podnikania, č. ŽO-2015/01234.")},
-        {"firma_nazov", kFirm + QString::fromUtf8(" - výroba nábytku na mieru")},
-        {"odberatel_nazov", kCustomer + QString::fromUtf8(" - prevádzka Senec, Šamorínska cesta 12, areál bývalých tehelní")},
+        {"firma_nazov", kFirm + QString::fromUtf8(" - výroba nábytku na mieru, kuchynských liniek, vstavaných skríň, "
+                                                  "schodísk a drevených podláh pre domácnosti aj firmy")},
+        {"odberatel_nazov", kCustomer + QString::fromUtf8(" - prevádzka Senec, Šamorínska cesta 12, areál bývalých "
+                                                          "tehelní, sklad a výdajné miesto pre veľkoodberateľov")},
     };
     const QString layouts[] = {QStringLiteral("bill.rpx"), QStringLiteral("bill_dotmatrix.rpx")};
     for (const auto &c : cases) {
@@ -648,7 +650,7 @@ TEST_F(LayoutFit, ASevenLineBillWithWrappedNamesTakesOneSheet)
     EXPECT_TRUE(faults.isEmpty()) << faults.join('\n').toStdString();
     QTemporaryDir dir;
     const QString paper = cells.printerFile(dir.filePath("seven.prn"));
-    EXPECT_EQ(paper.count(QLatin1Char('\f')), 1);
+    EXPECT_EQ(paper.count(QLatin1Char('\f')), 1) << paper.toStdString();
     EXPECT_EQ(paper.count(QString::fromUtf8("10,00 hod")), 7) << paper.toStdString();
     EXPECT_TRUE(paper.contains(totals.due)) << paper.toStdString();
     services::LoadPrintTexts(QString());

@@ -211,12 +211,12 @@ constexpr int kCellLast = 82;
 constexpr int kCellTextLast = kCellLast - 2;
 
 // Rows of the title: the strip of numbers and symbols, the two parties,
-// the payment, the authorisation and the invoice line, each below a
-// frame line.
+// the payment and the authorisation, each below a frame line, and the
+// invoice line.
 constexpr int kCellPartyTop = 5;
 constexpr int kCellNameRows = 4;
 constexpr int kCellPaymentTop = kCellPartyTop + kCellNameRows + 7;
-constexpr int kCellTitleLines = kCellPaymentTop + 14;
+constexpr int kCellTitleLines = kCellPaymentTop + 13;
 
 // The heading takes the strip's three rows (two words on two rows); it
 // is only bold: a narrower pitch would pull the rest of its rows to the
@@ -303,8 +303,9 @@ void cellPayment(CellPage &p, TrpBand *b)
     p.hline(b, 0, top + 8, kCellLast);
     p.memo(b, 1, 14, top + 9, top + 9, QStringLiteral("[opravnenie]:"), 0, haRight);
     p.memo(b, 16, kCellTextLast, top + 9, top + 10, QStringLiteral("[db_opravnenie]"));
-    p.hline(b, 0, top + 11, kCellLast);
-    p.memo(b, 1, kCellTextLast, top + 12, top + 12, QStringLiteral("[fakturujemvam]"));
+    // The invoice line follows without a line of its own: the title's
+    // frame closes below it.
+    p.memo(b, 1, kCellTextLast, top + 11, top + 11, QStringLiteral("[fakturujemvam]"));
 }
 
 struct CellColumn {
@@ -465,9 +466,10 @@ void buildBillCells(TrpReport &report, TrpUserDataSet *lines)
     cellPayment(p, title);
     cellLines(p, lines);
     cellSummary(p);
-    auto *footer = p.band<TrpPageFooter>(QStringLiteral("PageFooter1"), 4);
-    p.frame(footer, 0, kCellLast, 0, 3);
-    // Every sheet names its bill, the sheets after the first too.
+    // The footer's frame closes round its one row, so that the rows go to
+    // the lines: every sheet names its bill, the sheets after the first too.
+    auto *footer = p.band<TrpPageFooter>(QStringLiteral("PageFooter1"), 3);
+    p.frame(footer, 0, kCellLast, 0, 2);
     p.memo(footer, 42, kCellTextLast, 1, 1, QStringLiteral("[fakturacislo]: [db_cislo]"), 0, haRight);
 }
 
