@@ -322,10 +322,9 @@ struct CellColumn {
 // currency that does not fit beside its number goes whole to the next
 // row, under its number's end ("1 000,00 ks" and "1 234,56 EUR" keep
 // theirs). A reader tells neighbouring figures apart by two blanks or a
-// unit between them: a discount and a rate end in their "%", and the
-// column before each of them is a blank more than its widest ordinary
-// value ("12,5%") needs, so a quantity or a unit price that lost its
-// unit to the next row still ends two blanks before it. The name gives
+// unit between them: discounts and rates end in their "%" and have a
+// cell more than "12,5%" takes, so a quantity or a unit price that lost
+// its unit to the next row still ends two blanks before them. The name gives
 // the room: 16 letters a row, then it wraps. Captions are centred over
 // their columns, each on its rows whole ("p.č.", "discount"): a narrow
 // column's caption reaches over its neighbours' spare cells, a blank
