@@ -95,18 +95,14 @@ QList<QByteArray> splitLines(const QByteArray &text)
     return lines;
 }
 
+// The line after the blanks its alignment puts before it, filled with
+// blanks to the width (the preview draws the same cells: TrpDMPMemoView).
 QByteArray padLine(const QByteArray &line, int width, TrpHAlign align)
 {
     const int n = int(line.size());
     if (n >= width)
         return line;
-    if (align == haRight)
-        return QByteArray(width - n, ' ') + line;
-    if (align == haCenter) {
-        const QByteArray centred = QByteArray(std::max(0, width / 2 - n / 2), ' ') + line;
-        return centred.leftJustified(width, ' ');
-    }
-    return line.leftJustified(width, ' ');
+    return (QByteArray(TrpDMPMemoView::LineIndent(n, width, align), ' ') + line).leftJustified(width, ' ');
 }
 
 } // namespace
@@ -328,11 +324,7 @@ void TrpDotMatrixExport::exportMemo(TrpCustomMemoView &memo, int style)
     const int n = int(lines.size());
     // A text taller than its memo keeps the rows the preview shows: the
     // first ones, or the last ones when it stands at the bottom.
-    int first = y;
-    if (memo.VAlign() == vaBottom)
-        first = y + h - n;
-    else if (n < h && memo.VAlign() == vaCenter)
-        first = y + (h - n) / 2;
+    const int first = y + TrpDMPMemoView::FirstLineRow(n, h, memo.VAlign());
     for (int i = 0; i < n; ++i)
         if (first + i >= y && first + i < y + h)
             putText(x, first + i, padLine(lines[i], w, memo.HAlign()));

@@ -93,8 +93,9 @@ public:
     // width, in code page 852 with oemConvert ("EUR" for the euro sign it
     // lacks) else Windows-1250, one entry per line.
     static QList<QByteArray> MemoLines(const TrpCustomMemoView &memo, bool oemConvert);
-    // The same lines as the page shows them (the euro sign kept), for a
-    // drawing of the page that puts every character in its cell.
+    // The same lines as the page shows them, for a drawing of the page
+    // that puts every character in its cell (a prepared memo holds the
+    // printed text already: TrpDMPMemoView::GetData).
     static QStringList CellLines(const TrpCustomMemoView &memo);
 
     // The built-in frame sets (15 bytes for bits 1..15).

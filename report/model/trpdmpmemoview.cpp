@@ -1,4 +1,5 @@
-// Dot-matrix memo: property table, grid snapping and the font reset.
+// Dot-matrix memo: property table, grid snapping, the font reset, and
+// the text as the printer receives it and places it in the cells.
 #include "report/model/trpdmpmemoview.h"
 
 #include "platform/font.h"
@@ -10,7 +11,13 @@
 #include "report/model/trpresources.h"
 #include "report/model/twidestrings.h"
 
+#include <QRegularExpression>
+#include <QStringList>
+
+#include <algorithm>
 #include <cmath>
+#include <iterator>
+#include <memory>
 
 namespace bralvo::report {
 
@@ -116,8 +123,36 @@ void TrpDMPMemoView::SetHeight(double v)
 
 QString TrpDMPMemoView::PrintedText(const QString &text)
 {
-    QString printed = text;
-    return printed.replace(QChar(0x20AC), QStringLiteral("EUR"));
+    // Characters of the shown text the printer's code page lacks, with
+    // what it gets instead.
+    static const struct {
+        char16_t shown;
+        const char *printed;
+    } kPlain[] = {
+        {u'\u20AC', "EUR"}, {u'\u2013', "-"}, {u'\u2014', "-"}, {u'\u2212', "-"},
+        {u'\u201E', "\""}, {u'\u201C', "\""}, {u'\u201D', "\""}, {u'\u201A', "'"},
+        {u'\u2018', "'"},  {u'\u2019', "'"},  {u'\u2026', "..."}, {u'\u2022', "*"},
+    };
+    QString printed;
+    printed.reserve(text.size());
+    for (const QChar c : text) {
+        const auto *plain = std::find_if(std::begin(kPlain), std::end(kPlain),
+                                         [c](const auto &p) { return p.shown == c.unicode(); });
+        if (plain == std::end(kPlain))
+            printed += c;
+        else
+            printed += QLatin1String(plain->printed);
+    }
+    return printed;
+}
+
+void TrpDMPMemoView::GetData()
+{
+    TrpCustomMemoView::GetData();
+    const QString shown = Memo()->Text();
+    const QString printed = PrintedText(shown);
+    if (printed != shown)
+        Memo()->SetText(printed);
 }
 
 double TrpDMPMemoView::CalcHeight()
@@ -130,6 +165,76 @@ double TrpDMPMemoView::CalcHeight()
     const double height = TrpCustomMemoView::CalcHeight();
     Memo()->SetText(shown);
     return DMPRoundToCell(height, DMPCellHeight);
+}
+
+int TrpDMPMemoView::LineIndent(int length, int cells, TrpHAlign align)
+{
+    if (length >= cells)
+        return 0;
+    if (align == haRight)
+        return cells - length;
+    if (align == haCenter)
+        return std::max(0, cells / 2 - length / 2);
+    return 0;
+}
+
+int TrpDMPMemoView::FirstLineRow(int lines, int rows, TrpVAlign align)
+{
+    if (align == vaBottom)
+        return rows - lines;
+    if (align == vaCenter && lines < rows)
+        return (rows - lines) / 2;
+    return 0;
+}
+
+QString TrpDMPMemoView::CellText() const
+{
+    std::unique_ptr<TrpMemoTextLayout> layout = createMemoTextLayout();
+    if (!layout)
+        return Memo()->Text();
+    // The export's wrap: the memo's width in whole pixels, from its left.
+    const QRect rect(0, 0, ClampToInt(std::ceil(Width())), ClampToInt(std::ceil(Height())));
+    layout->Prepare(*this, rect, rect, 1, 1);
+    QString wrapped = layout->WrappedText();
+    if (AllowHTMLTags())
+        wrapped = layout->WithoutTags(wrapped);
+    static const QRegularExpression kBreak(QStringLiteral("\r\n|\r|\n"));
+    QStringList lines = wrapped.split(kBreak);
+    if (!lines.isEmpty() && lines.last().isEmpty())
+        lines.removeLast();
+    const int columns = RoundToInt(Width() / DMPCellWidth), rows = RoundToInt(Height() / DMPCellHeight);
+    const int first = FirstLineRow(int(lines.size()), rows, VAlign());
+    QStringList placed;
+    for (int row = 0; row < rows; ++row) {
+        const int i = row - first;
+        if (i < 0 || i >= lines.size()) {
+            placed << QString();
+            continue;
+        }
+        const QString &line = lines[i];
+        placed << QString(LineIndent(int(line.size()), columns, HAlign()), QLatin1Char(' ')) + line;
+    }
+    while (!placed.isEmpty() && placed.last().isEmpty())
+        placed.removeLast();
+    return placed.join(QStringLiteral("\r\n"));
+}
+
+void TrpDMPMemoView::Draw(QPainter &canvas, double scaleX, double scaleY, double offsetX, double offsetY)
+{
+    ApplyPrintMacros();
+    const QString own = Memo()->Text();
+    const TrpHAlign h = HAlign();
+    const TrpVAlign v = VAlign();
+    const bool wrap = WordWrap();
+    Memo()->SetText(CellText());
+    SetHAlign(haLeft);
+    SetVAlign(vaTop);
+    SetWordWrap(false);
+    TrpCustomMemoView::Draw(canvas, scaleX, scaleY, offsetX, offsetY);
+    SetWordWrap(wrap);
+    SetVAlign(v);
+    SetHAlign(h);
+    Memo()->SetText(own);
 }
 
 double TrpDMPMemoView::CalcWidth()

@@ -454,11 +454,12 @@ TEST_F(PrintedBill, DotMatrixLayoutPrintedToAFileEqualsItsGolden)
         EXPECT_TRUE(sheet.contains(QString::fromUtf8("Číslo faktúry: FA0900001"))) << sheet.toStdString();
 }
 
-// An ordinary bill of six lines fits one sheet of continuous paper, each
-// name on one line: the names of the fixture and one of 23 letters.
-TEST_F(PrintedBill, DotMatrixBillOfSixLinesTakesOnePageWithEveryNameOnOneLine)
+// An ordinary bill of six lines fits one sheet of continuous paper: each
+// name of the fixture on one line, and one of 23 letters whole on two,
+// its last words under its first.
+TEST_F(PrintedBill, DotMatrixBillOfSixLinesTakesOnePageWithEveryNameWhole)
 {
-    const QString longName = QString::fromUtf8("Elektroinštalácia bytov");
+    const QString longName = QString::fromUtf8("Elektrické rozvody bytu");
     ASSERT_EQ(longName.size(), 23);
     addFixtureBill(5, {QStringLiteral("INSERT INTO polozky (ID, kod, nazov, merna_jednotka, dph, cena, za_mj, existuje) "
                                       "VALUES (65, 'E1', '%1', 'ks', 19, 1234.5, 1, 1)").arg(longName),
@@ -469,9 +470,16 @@ TEST_F(PrintedBill, DotMatrixBillOfSixLinesTakesOnePageWithEveryNameOnOneLine)
     EXPECT_EQ(bytes.count('\f'), 1);
     const QString text = QStringDecoder("IBM852")(bytes);
     for (const QString &name : {QString::fromUtf8("Dlažba kamenná"), QString::fromUtf8("Stôl jedálenský"),
-                                QString::fromUtf8("Stolička buková"), longName})
+                                QString::fromUtf8("Stolička buková")})
         EXPECT_TRUE(text.contains(name)) << name.toStdString() << "\n" << text.toStdString();
-    EXPECT_TRUE(text.contains(QString::fromUtf8("14 814,00 Sk"))) << text.toStdString();
+    const QStringList rows = text.split(QStringLiteral("\r\n"));
+    const auto first = std::find_if(rows.begin(), rows.end(),
+                                    [](const QString &row) { return row.contains(QString::fromUtf8("Elektrické ")); });
+    ASSERT_NE(first, rows.end()) << text.toStdString();
+    ASSERT_NE(first + 1, rows.end());
+    const qsizetype at = first->indexOf(QString::fromUtf8("Elektrické "));
+    EXPECT_EQ((first + 1)->mid(at, 16).trimmed(), QStringLiteral("rozvody bytu")) << text.toStdString();
+    EXPECT_TRUE(first->contains(QString::fromUtf8("14 814,00 Sk"))) << text.toStdString();
 }
 
 // The dot-matrix bill's raw job, in code page 852: the payment form

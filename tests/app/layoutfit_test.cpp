@@ -77,7 +77,7 @@ QHash<QString, QString> billRow()
     party("firma_", kFirm);
     party("odberatel_", kCustomer);
     const std::pair<const char *, const char *> fields[] = {
-        {"cislo", "FA2500123"}, {"cislo_objednavky", "OBJ-25-0456"}, {"vs", "2025000123"},
+        {"cislo", "FA2500123"}, {"cislo_objednavky", "OBJ-2025/0456-A"}, {"vs", "2025000123"},
         {"ks", "1234567890"}, {"ss", "9876543210"}, {"forma_uhrady", "bankovým prevodom"},
         {"opravnenie", kAuthorisation},
         {"datum_vystavenia", "2025-12-31"}, {"datum_splatnosti", "2026-01-14"}, {"datum_dodania", "2025-12-31"},
@@ -363,11 +363,11 @@ TEST_F(LayoutFit, TheCheckSeesCutTouchingAndHiddenTextsOnTheGrid)
     for (const char *expected : {"Cut \"SUBASKBXXXX\" has", "Cut \"SUBASKBXXXX\" drops \"",
                                  "Label \"Číslo:\" runs into page 1, Value",
                                  "Hidden \"Oprávnenie:\" is drawn across a frame line",
-                                 "Euro \"1 500 000,00 €\" drops \"EUR\"",
-                                 "Against \"1 168,82 €\" ends against a frame line",
+                                 "Euro \"1 500 000,00 EUR\" drops \"EUR\"",
+                                 "Against \"1 168,82 EUR\" ends against a frame line",
                                  "Outside \"Strana 1\" prints outside the page's margins",
                                  "Captions \"DPH 10% DPH 19% K úhrade\" ends \"DPH 19%\" on row 6 but page 1, "
-                                 "Amounts \"1 000,00 € 150 000 000,00 € 5,00 €\" ends \"150 000 000,00 EUR\" "
+                                 "Amounts \"1 000,00 EUR 150 000 000,00 EUR 5,00 EUR\" ends \"150 000 000,00 EUR\" "
                                  "beside it on row 7"})
         EXPECT_TRUE(faults.contains(QString::fromUtf8(expected))) << expected << "\n" << faults.toStdString();
     // A dot-matrix printer prints up to one cell from the paper's edge.
@@ -580,8 +580,10 @@ TEST_F(LayoutFit, TypedTextsPrintWholeUpToTheLimitTheirFieldsTell)
         {"opravnenie", QString::fromUtf8("Zapísaná v Obchodnom registri Okresného súdu Bratislava I, oddiel Sro, vložka "
                                          "č. 12345/B. Živnostenské oprávnenie vydal Okresný úrad Senec, odbor "
                                          "živnostenského podnikania, č. ŽO-2015/01234.")},
-        {"firma_nazov", kFirm + QString::fromUtf8(" - výroba nábytku na mieru")},
-        {"odberatel_nazov", kCustomer + QString::fromUtf8(" - prevádzka Senec, Šamorínska cesta 12, areál bývalých tehelní")},
+        {"firma_nazov", kFirm + QString::fromUtf8(" - výroba nábytku na mieru, kuchynských liniek, vstavaných skríň, "
+                                                  "schodísk a drevených podláh pre domácnosti aj firmy")},
+        {"odberatel_nazov", kCustomer + QString::fromUtf8(" - prevádzka Senec, Šamorínska cesta 12, areál bývalých "
+                                                          "tehelní, sklad a výdajné miesto pre veľkoodberateľov")},
     };
     const QString layouts[] = {QStringLiteral("bill.rpx"), QStringLiteral("bill_dotmatrix.rpx")};
     for (const auto &c : cases) {
@@ -632,7 +634,8 @@ TEST_F(LayoutFit, ASevenLineBillWithWrappedNamesTakesOneSheet)
     bill.sumaKUhrade = totals.due;
     bill.row = billRow();
     bill.row.insert("poznamka", QString::fromUtf8("Ďakujeme za objednávku."));
-    const QString name = QString::fromUtf8("Montáž kuchynskej linky vrátane dopravy");
+    // Two rows of the name's column: "Montáž" and "kuchynskej linky".
+    const QString name = QString::fromUtf8("Montáž kuchynskej linky");
     bill.lineCell = [&name](int column, int) {
         const char *const cells[] = {"M1", nullptr, "10,00 hod", "0%", "45,00 Sk", "19%", "450,00 Sk"};
         return column == 1 ? name : QString::fromUtf8(cells[column]);
@@ -647,7 +650,7 @@ TEST_F(LayoutFit, ASevenLineBillWithWrappedNamesTakesOneSheet)
     EXPECT_TRUE(faults.isEmpty()) << faults.join('\n').toStdString();
     QTemporaryDir dir;
     const QString paper = cells.printerFile(dir.filePath("seven.prn"));
-    EXPECT_EQ(paper.count(QLatin1Char('\f')), 1);
+    EXPECT_EQ(paper.count(QLatin1Char('\f')), 1) << paper.toStdString();
     EXPECT_EQ(paper.count(QString::fromUtf8("10,00 hod")), 7) << paper.toStdString();
     EXPECT_TRUE(paper.contains(totals.due)) << paper.toStdString();
     services::LoadPrintTexts(QString());

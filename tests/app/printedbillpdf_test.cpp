@@ -241,7 +241,8 @@ TEST_F(PrintedBillPdf, DotMatrixPageKeepsEveryCharacterInItsCellAndOffTheFrames)
                 << line.x1() << "," << line.y1() << " " << line.x2() << "," << line.y2();
     }
     const QString text = linesOfFirstPage(pdf).join(QLatin1Char('\n'));
-    for (const char *expected : {"Stôl jedálenský", "123 456,78 €", "1 500 000,00", "19,5%", "FA2500123"})
+    // The currency as the printer gets it, under its amount.
+    for (const char *expected : {"Stôl jedálenský", "123 456,78", "EUR", "1 500 000,00", "19,5%", "FA2500123"})
         EXPECT_TRUE(text.contains(QString::fromUtf8(expected))) << expected << "\n" << text.toStdString();
 }
 

@@ -185,7 +185,9 @@ TEST_F(ReportLayouts, DotMatrixAndReceiptPages)
     EXPECT_NEAR((page->PaperWidth() - page->LeftMargin() - page->RightMargin()) / cellMm, 83, 0.01);
     EXPECT_NEAR((page->PaperHeight() - page->TopMargin() - page->BottomMargin()) / lineMm, 60, 0.01);
     EXPECT_NEAR(cells.FindObject(QStringLiteral("PageHeader1"))->Height(), 4 * DMPCellHeight, 0.01);
-    EXPECT_NEAR(cells.FindObject(QStringLiteral("ReportTitle1"))->Height(), 28 * DMPCellHeight, 0.01);
+    // The title holds names of four rows; the footer one row in its frame.
+    EXPECT_NEAR(cells.FindObject(QStringLiteral("ReportTitle1"))->Height(), 29 * DMPCellHeight, 0.01);
+    EXPECT_NEAR(cells.FindObject(QStringLiteral("PageFooter1"))->Height(), 3 * DMPCellHeight, 0.01);
     // The summary starts at the nine rows of who issued and who received
     // the bill and grows with its entries.
     auto *summary = dynamic_cast<TrpBand *>(cells.FindObject(QStringLiteral("ReportSummary1")));

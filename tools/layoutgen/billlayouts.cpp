@@ -203,7 +203,6 @@ void buildBillPage(TrpReport &report, TrpUserDataSet *lines)
 
 namespace {
 
-constexpr int kCellTitleLines = 28;
 // Frames run on columns 0 and kCellLast, texts between them: the 83
 // columns inside the paper's margins of one cell. A text keeps a blank
 // before a frame on its right, where the frame would read as one more
@@ -211,19 +210,30 @@ constexpr int kCellTitleLines = 28;
 constexpr int kCellLast = 82;
 constexpr int kCellTextLast = kCellLast - 2;
 
-// Labels end one column before their values, so that the two never
-// read as one word. The labels of the top lines hold the longest of the
-// print languages ("Rechnungsnummer:", "Spezifischer Symbol:"), the
-// values an order number of 11 characters and symbols of 10 digits.
+// Rows of the title: the strip of numbers and symbols, the two parties,
+// the payment and the authorisation, each below a frame line, and the
+// invoice line.
+constexpr int kCellPartyTop = 5;
+constexpr int kCellNameRows = 4;
+constexpr int kCellPaymentTop = kCellPartyTop + kCellNameRows + 7;
+constexpr int kCellTitleLines = kCellPaymentTop + 13;
+
+// The heading takes the strip's three rows (two words on two rows); it
+// is only bold: a narrower pitch would pull the rest of its rows to the
+// left on paper, away from the cells the preview shows them in. Labels
+// end one column before their values, so that the two never read as one
+// word. The labels hold the longest of the print languages
+// ("Rechnungsnummer:", "Číslo objednávky:", "Spezifischer Symbol:"), the
+// values an order number of 15 characters (its field's most) beside its
+// label and symbols of 10 digits.
 void cellTitle(CellPage &p, TrpBand *b)
 {
     p.frame(b, 0, kCellLast, 0, kCellTitleLines - 1);
-    p.memo(b, 1, 19, 1, 3, QStringLiteral("[faktura]"), fsxBold | fsx12cpi | fsx15cpi, haCenter, vaCenter);
-    p.memo(b, 20, 36, 1, 1, QStringLiteral("[fakturacislo]:"), 0, haRight);
-    p.memo(b, 38, 48, 1, 1, QStringLiteral("[db_cislo]"));
-    // The label on one row ("Číslo objednávky:"), beside its value.
-    p.memo(b, 20, 36, 2, 3, QStringLiteral("[objednavkacislo]:"), 0, haRight, vaBottom);
-    p.memo(b, 38, 48, 2, 3, QStringLiteral("[db_cislo_objednavky]"), 0, haLeft, vaBottom);
+    p.memo(b, 1, 14, 1, 3, QStringLiteral("[faktura]"), fsxBold, haCenter, vaCenter);
+    p.memo(b, 16, 32, 1, 1, QStringLiteral("[fakturacislo]:"), 0, haRight);
+    p.memo(b, 34, 48, 1, 1, QStringLiteral("[db_cislo]"));
+    p.memo(b, 16, 32, 2, 2, QStringLiteral("[objednavkacislo]:"), 0, haRight);
+    p.memo(b, 34, 48, 2, 2, QStringLiteral("[db_cislo_objednavky]"));
     p.memo(b, 50, 69, 1, 1, QStringLiteral("[varsymb]:"), fsxBold, haRight);
     p.memo(b, 71, kCellTextLast, 1, 1, QStringLiteral("[db_vs]"), fsxBold);
     p.memo(b, 50, 69, 2, 2, QStringLiteral("[konstsymb]:"), 0, haRight);
@@ -233,20 +243,23 @@ void cellTitle(CellPage &p, TrpBand *b)
     p.hline(b, 0, 4, kCellLast);
 }
 
-// A name may take two lines; the captions of the numbers hold the
-// longest of the print languages ("Firmennummer:").
+// A name has four rows: an association's name of 97 characters
+// ("Združenie vlastníkov bytov a nebytových priestorov ...") wraps at its
+// blanks into four rows of the half page. The captions of the numbers
+// hold the longest of the print languages ("Firmennummer:").
 void cellParty(CellPage &p, TrpBand *b, int col, int last, const QString &caption, const QString &who)
 {
-    p.memo(b, col, last, 5, 5, caption);
-    p.memo(b, col, last, 6, 7, QStringLiteral("[db_%1_nazov]").arg(who), fsxBold);
-    p.memo(b, col, last, 8, 8, QStringLiteral("[db_%1_ulica]").arg(who));
-    p.memo(b, col, last, 9, 9, QStringLiteral("[db_%1_psc], [db_%1_mesto]").arg(who));
-    p.memo(b, col, last, 10, 10, QStringLiteral("[db_%1_stat]").arg(who));
+    constexpr int top = kCellPartyTop, below = kCellPartyTop + kCellNameRows + 1;
+    p.memo(b, col, last, top, top, caption);
+    p.memo(b, col, last, top + 1, top + kCellNameRows, QStringLiteral("[db_%1_nazov]").arg(who), fsxBold);
+    p.memo(b, col, last, below, below, QStringLiteral("[db_%1_ulica]").arg(who));
+    p.memo(b, col, last, below + 1, below + 1, QStringLiteral("[db_%1_psc], [db_%1_mesto]").arg(who));
+    p.memo(b, col, last, below + 2, below + 2, QStringLiteral("[db_%1_stat]").arg(who));
     const char *const ids[] = {"ico", "dic", "icdph"};
     for (int i = 0; i < 3; ++i) {
-        p.memo(b, col, col + 12, 11 + i, 11 + i, QStringLiteral("[%1]").arg(QLatin1String(ids[i])), 0, haRight);
-        p.memo(b, col + 14, last, 11 + i, 11 + i, QStringLiteral("[db_%1_%2]").arg(who, QLatin1String(ids[i])),
-               fsxBold);
+        const int row = below + 3 + i;
+        p.memo(b, col, col + 12, row, row, QStringLiteral("[%1]").arg(QLatin1String(ids[i])), 0, haRight);
+        p.memo(b, col + 14, last, row, row, QStringLiteral("[db_%1_%2]").arg(who, QLatin1String(ids[i])), fsxBold);
     }
 }
 
@@ -257,38 +270,42 @@ constexpr int kCellPaymentSplit = 43;
 
 void cellPayment(CellPage &p, TrpBand *b)
 {
-    p.hline(b, 0, 14, kCellLast);
-    p.memo(b, 1, 41, 15, 15, QStringLiteral("[bankovespojenie]:"), fsxBold);
-    p.memo(b, 1, 41, 16, 16, QStringLiteral("[db_nazov_banky]"));
-    p.memo(b, 1, 22, 17, 17, QStringLiteral("[db_cislo_uctu]"));
-    p.memo(b, 24, 29, 17, 17, QStringLiteral("[swift]:"));
-    p.memo(b, 31, 41, 17, 17, QStringLiteral("[db_swift]"));
+    constexpr int top = kCellPaymentTop;
+    p.hline(b, 0, top, kCellLast);
+    p.memo(b, 1, 41, top + 1, top + 1, QStringLiteral("[bankovespojenie]:"), fsxBold);
+    p.memo(b, 1, 41, top + 2, top + 2, QStringLiteral("[db_nazov_banky]"));
+    p.memo(b, 1, 22, top + 3, top + 3, QStringLiteral("[db_cislo_uctu]"));
+    p.memo(b, 24, 29, top + 3, top + 3, QStringLiteral("[swift]:"));
+    p.memo(b, 31, 41, top + 3, top + 3, QStringLiteral("[db_swift]"));
     // The IBAN has a line of its own: it is copied by hand and must show whole.
-    p.memo(b, 1, 5, 18, 18, QStringLiteral("[iban]:"));
-    p.memo(b, 7, 41, 18, 18, QStringLiteral("[db_iban]"));
-    p.vline(b, kCellPaymentSplit, 14, 8);
+    p.memo(b, 1, 5, top + 4, top + 4, QStringLiteral("[iban]:"));
+    p.memo(b, 7, 41, top + 4, top + 4, QStringLiteral("[db_iban]"));
+    p.vline(b, kCellPaymentSplit, top, 8);
     const char *const dates[] = {"vystavenia", "splatnosti", "dodania", "platby"};
     for (int i = 0; i < 4; ++i) {
-        p.memo(b, 44, 61, 16 + i, 16 + i, QStringLiteral("[datum%1]:").arg(QLatin1String(dates[i])));
-        p.memo(b, 63, kCellTextLast, 16 + i, 16 + i, QStringLiteral("[datum_%1]").arg(QLatin1String(dates[i])));
+        const int row = top + 2 + i;
+        p.memo(b, 44, 61, row, row, QStringLiteral("[datum%1]:").arg(QLatin1String(dates[i])));
+        p.memo(b, 63, kCellTextLast, row, row, QStringLiteral("[datum_%1]").arg(QLatin1String(dates[i])));
     }
     const char *const contacts[] = {"telefon", "fax", "email"};
     for (int i = 0; i < 3; ++i) {
         // An e-mail address of 30 characters shows whole.
-        p.memo(b, 1, 10, 19 + i, 19 + i, QStringLiteral("[%1]:").arg(QLatin1String(contacts[i])), 0, haRight);
-        p.memo(b, 12, 41, 19 + i, 19 + i, QStringLiteral("[db_%1]").arg(QLatin1String(contacts[i])));
+        const int row = top + 5 + i;
+        p.memo(b, 1, 10, row, row, QStringLiteral("[%1]:").arg(QLatin1String(contacts[i])), 0, haRight);
+        p.memo(b, 12, 41, row, row, QStringLiteral("[db_%1]").arg(QLatin1String(contacts[i])));
     }
     // The payment form below the dates; the authorisation has the width
     // of the page between two frame lines, so that a register entry of
     // three lines at half the width shows whole, on screen and on paper
     // alike (the first rows of a longer one, on both).
-    p.memo(b, 44, 61, 20, 20, QStringLiteral("[formauhrady]:"));
-    p.memo(b, 63, kCellTextLast, 20, 20, QStringLiteral("[db_forma_uhrady]"));
-    p.hline(b, 0, 22, kCellLast);
-    p.memo(b, 1, 14, 23, 23, QStringLiteral("[opravnenie]:"), 0, haRight);
-    p.memo(b, 16, kCellTextLast, 23, 24, QStringLiteral("[db_opravnenie]"));
-    p.hline(b, 0, 25, kCellLast);
-    p.memo(b, 1, kCellTextLast, 26, 26, QStringLiteral("[fakturujemvam]"));
+    p.memo(b, 44, 61, top + 6, top + 6, QStringLiteral("[formauhrady]:"));
+    p.memo(b, 63, kCellTextLast, top + 6, top + 6, QStringLiteral("[db_forma_uhrady]"));
+    p.hline(b, 0, top + 8, kCellLast);
+    p.memo(b, 1, 14, top + 9, top + 9, QStringLiteral("[opravnenie]:"), 0, haRight);
+    p.memo(b, 16, kCellTextLast, top + 9, top + 10, QStringLiteral("[db_opravnenie]"));
+    // The invoice line follows without a line of its own: the title's
+    // frame closes below it.
+    p.memo(b, 1, kCellTextLast, top + 11, top + 11, QStringLiteral("[fakturujemvam]"));
 }
 
 struct CellColumn {
@@ -298,31 +315,29 @@ struct CellColumn {
     TrpHAlign cellAlign;
 };
 
-// Captions are centred over their columns, each on its rows whole ("p.č.",
-// "discount"): the narrow columns' captions reach over their neighbours'
-// spare cells, a blank apart. Where two cells would touch and
-// run together, one of them gives up a blank: the code (after the line
-// number) and the name (after the code) each start a column later, the
-// name keeping 23 letters; the quantity starts a column later (after a
-// name of 23 letters) and keeps its unit on its row up to "999,00 hod"
-// and "1 000,00 m" (ten cells, the code giving the room: five); the discount and the unit
-// price (after it) each start a column later, the unit price ends a
-// column earlier (before a rate of "19,5%"), the line total starts a
-// column later (after the rate). A figure wider than its cells wraps at
-// the blank before its currency, its number whole: a unit price up to
-// "9 999 999,99", a line total up to "99 999 999,99" (the lines have no
-// frame, so the total keeps the last column). Both with "EUR" on their
-// row would take nine more columns, which only the name's 23 letters
-// could give.
+// A line's code (up to 7 characters) and its figures each keep their
+// number on one row: a quantity up to "99 999,9999", a discount and a
+// rate up to "12,25%", a unit price up to "1 229 999,988" and
+// "999 999,9999", a line total up to "99 999 999,99". A unit or a
+// currency that does not fit beside its number goes whole to the next
+// row, under its number's end ("1 000,00 ks" and "1 234,56 EUR" keep
+// theirs). A reader tells neighbouring figures apart by two blanks or a
+// unit between them: discounts and rates end in their "%" and have a
+// cell more than "12,5%" takes, so a quantity or a unit price that lost
+// its unit to the next row still ends two blanks before them. The name gives
+// the room: 16 letters a row, then it wraps. Captions are centred over
+// their columns, each on its rows whole ("p.č.", "discount"): a narrow
+// column's caption reaches over its neighbours' spare cells, a blank
+// apart. The lines have no frame, so the total keeps the last column.
 const CellColumn kCellColumns[] = {
     {1, 4, 1, 2, "[pc]", "[s_pc]", haRight},
-    {6, 9, 4, 8, "[kod]", "[s_kod]", haLeft},
-    {10, 31, 10, 32, "[nazov]", "[s_nazov]", haLeft},
-    {32, 39, 34, 43, "[mnozstvo]", "[s_mnozstvo]", haRight},
-    {41, 48, 45, 48, "[zlava]", "[s_zlava]", haRight},
-    {49, 62, 50, 61, "[cenazajedn]", "[s_cenazajedn]", haRight},
-    {63, 67, 63, 67, "[dph]", "[s_dph]", haRight},
-    {68, 81, 69, 81, "[cenacelkom]", "[s_cenacelkom]", haRight},
+    {5, 10, 4, 10, "[kod]", "[s_kod]", haLeft},
+    {12, 27, 12, 27, "[nazov]", "[s_nazov]", haLeft},
+    {29, 39, 29, 39, "[mnozstvo]", "[s_mnozstvo]", haRight},
+    {40, 47, 41, 46, "[zlava]", "[s_zlava]", haRight},
+    {49, 61, 48, 60, "[cenazajedn]", "[s_cenazajedn]", haRight},
+    {62, 67, 62, 67, "[dph]", "[s_dph]", haRight},
+    {69, 81, 69, 81, "[cenacelkom]", "[s_cenacelkom]", haRight},
 };
 
 void cellLines(CellPage &p, TrpUserDataSet *lines)
@@ -450,9 +465,10 @@ void buildBillCells(TrpReport &report, TrpUserDataSet *lines)
     cellPayment(p, title);
     cellLines(p, lines);
     cellSummary(p);
-    auto *footer = p.band<TrpPageFooter>(QStringLiteral("PageFooter1"), 4);
-    p.frame(footer, 0, kCellLast, 0, 3);
-    // Every sheet names its bill, the sheets after the first too.
+    // The footer's frame closes round its one row, so that the rows go to
+    // the lines: every sheet names its bill, the sheets after the first too.
+    auto *footer = p.band<TrpPageFooter>(QStringLiteral("PageFooter1"), 3);
+    p.frame(footer, 0, kCellLast, 0, 2);
     p.memo(footer, 42, kCellTextLast, 1, 1, QStringLiteral("[fakturacislo]: [db_cislo]"), 0, haRight);
 }
 
