@@ -398,7 +398,24 @@ void TfFaktura::bitPrintClick()
     data.inForeignCurrency = chbFakturovatVCudzejMene->isChecked();
     data.inTwoCurrencies = chbFakturovatVDvochMenach->isChecked();
     data.homeIso = HomeCurrencyIso;
+    data.refused = [this](const QString &name, int characters) { showRefusedText(name, characters); };
     PrintStoredBill(printout);
+}
+
+// A stored text printing refused that this window holds: its field takes
+// the focus with the part that does not fit selected.
+void TfFaktura::showRefusedText(const QString &name, int characters)
+{
+    const std::pair<const char *, QLineEdit *> fields[] = {
+        {"db_cislo", eCisloFaktury}, {"db_cislo_objednavky", eCisloObjednavky}, {"db_vs", eVS},
+        {"db_ss", eSS}, {"db_ks", cbKS->lineEdit()}, {"db_forma_uhrady", cbFormaUhrady->lineEdit()},
+        {"db_opravnenie", eOpravnenie},
+    };
+    for (const auto &[printed, field] : fields)
+        if (field && name == QLatin1String(printed)) {
+            field->setFocus();
+            field->setSelection(characters, int(field->text().size()) - characters);
+        }
 }
 
 void TfFaktura::focusField(db::BillField field)

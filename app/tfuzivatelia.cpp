@@ -168,9 +168,11 @@ void TfUzivatelia::buildCompany()
         label->setGeometry(10, top, 92, 21);
         edit = named(new QLineEdit(parent), editName);
         edit->setGeometry(104, top, 200, 21);
+        label->setBuddy(edit);
     };
     row(gbFirma, Label1, "Label1", "Názov *", eNazov, "eNazov", 20);
-    eNazov->setMaxLength(70);
+    // Registered names run longer than 70 characters; the bill prints them.
+    eNazov->setMaxLength(150);
     chbPlatca = named(new QCheckBox(QStringLiteral("Platca DPH"), gbFirma), "chbPlatca");
     chbPlatca->setGeometry(104, 46, 200, 19);
     row(gbFirma, Label2, "Label2", "IČO", eICO, "eICO", 70);
