@@ -290,8 +290,8 @@ bool TfFaktura::refusedBeforeSave()
         services::ShowMessageBox(services::MessageText(207), 16);
         return true;
     }
-    // The trade-permit line prints in a box of its own: a longer one
-    // would be cut there or run under the next text.
+    // The trade-permit line prints in a box of its own: one the layout
+    // in use cannot show even in a smaller type would be cut there.
     if (!PrintedFieldFits(*eOpravnenie, QStringLiteral("db_opravnenie")))
         return true;
     return datesRefused() || amountsRefused();

@@ -400,8 +400,8 @@ void TfOdberatelia::showValues(const db::CustomerFormValues &c)
     mInternaPoznamka->setPlainText(c.internalNote);
 }
 
-// The customer's texts print in boxes of their own on the bill: a
-// longer one would be cut there or run under the next text.
+// The customer's texts print in boxes of their own on the bill: one the
+// layout in use cannot show even in a smaller type would be cut there.
 bool TfOdberatelia::printedTextsFit()
 {
     return PrintedFieldFits(*eNazov, QStringLiteral("db_odberatel_nazov"))

@@ -545,9 +545,9 @@ void TfUzivatelia::bitClearValuesClick()
 
 // --- saving, deleting, rights
 
-// The firm's texts print in boxes of their own on every bill: a longer
-// one would be cut there or run under the next text. A locked block is
-// not the user's to change.
+// The firm's texts print in boxes of their own on every bill: one the
+// layout in use cannot show even in a smaller type would be cut there.
+// A locked block is not the user's to change.
 bool TfUzivatelia::companyTextsFit()
 {
     if (!gbFirma->isEnabled())
