@@ -197,7 +197,7 @@ void TfOdberatelia::buildIdentity()
     Label1 = label(GroupBox2, "Label1", "Názov *", {12, 20, 200, 16});
     eNazov = edit(GroupBox2, "eNazov", {12, 36, 336, 23});
     // Registered names run longer than 70 characters; the bill prints them.
-    eNazov->setMaxLength(150);
+    eNazov->setMaxLength(200);
     chbPlatca = checkBox(GroupBox2, "chbPlatca", "Platca DPH", {12, 64, 160, 20});
     Label2 = label(GroupBox2, "Label2", "IČO", {12, 88, 100, 16});
     eICO = edit(GroupBox2, "eICO", {12, 104, 104, 23});

@@ -172,7 +172,7 @@ void TfUzivatelia::buildCompany()
     };
     row(gbFirma, Label1, "Label1", "Názov *", eNazov, "eNazov", 20);
     // Registered names run longer than 70 characters; the bill prints them.
-    eNazov->setMaxLength(150);
+    eNazov->setMaxLength(200);
     chbPlatca = named(new QCheckBox(QStringLiteral("Platca DPH"), gbFirma), "chbPlatca");
     chbPlatca->setGeometry(104, 46, 200, 19);
     row(gbFirma, Label2, "Label2", "IČO", eICO, "eICO", 70);

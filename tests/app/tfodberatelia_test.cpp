@@ -122,9 +122,10 @@ TEST_F(CustomersWindowTest, DecliningOverwriteChangesNothingAndShowsNoSuccess)
 TEST_F(CustomersWindowTest, TextsTheBillLayoutInUseCannotShowAreRefusedWithTheCutSelected)
 {
     const QString street = QString::fromUtf8("Priemyselný park Senec - Juh, Šamorínska cesta 1234/56, areál tehelní, hala");
+    // The field's 200 characters: more than the dot-matrix bill's rows hold.
     const QString name = QString::fromUtf8(
         "Spoločenstvo vlastníkov bytov a nebytových priestorov v bytovom dome Námestie Slobody 1234/56, 1234/57 a "
-        "1234/58, Bratislava - Staré Mesto, IČO 421234");
+        "1234/58, Bratislava - Staré Mesto, zastúpené správcom Stavebné bytové družstvo Petržalka, a. s.");
     const QString country = QString::fromUtf8("Spojené kráľovstvo Veľkej Británie a Severného Írska (UK)");
     const struct {
         const char *field, *caption;
@@ -133,11 +134,11 @@ TEST_F(CustomersWindowTest, TextsTheBillLayoutInUseCannotShowAreRefusedWithTheCu
     } cases[] = {
         {"eNazov", "Názov", name, true},
         {"eUlica", "Ulica", street, true},
-        {"eUlica", "Ulica", street + QStringLiteral(", ") + street + QStringLiteral(", ") + street, false},
+        {"eUlica", "Ulica", QStringList(3, street).join(QStringLiteral(", ")), false},
         {"eStat", "Štát", country, true},
-        {"eStat", "Štát", country + QStringLiteral(" / ") + country + QStringLiteral(" / ") + country + QStringLiteral(" / ") + country, false},
+        {"eStat", "Štát", QStringList(4, country).join(QStringLiteral(" / ")), false},
     };
-    ASSERT_EQ(name.size(), 150);
+    ASSERT_EQ(name.size(), 200);
     const int before = value("SELECT COUNT(*) FROM odberatelia WHERE existuje = 1").toInt();
     int stored = 0;
     for (const auto &c : cases) {

@@ -153,8 +153,10 @@ TEST_F(UsersWindowTest, AddingANewUserReportsText144AndClearsTheFields)
 // only the dot-matrix bill refuses.
 TEST_F(UsersWindowTest, FirmTextsTheBillLayoutInUseCannotShowAreRefusedWithTheCutSelected)
 {
+    // The field's 200 characters: more than either bill holds.
     const QString name = QString::fromUtf8(
-        "Podlahy Kováč s.r.o. - predaj, pokládka a renovácia drevených podláh, prevádzka Senec, Šamorínska 12");
+        "Podlahy Kováč s.r.o. - predaj, pokládka a renovácia drevených podláh, prevádzka Senec, Šamorínska 12, "
+        "sklad a vzorková predajňa Pezinok, Myslenická cesta 33, výdajné miesto Trnava, Bratislavská 110/AB");
     const QString street = QString::fromUtf8("Bratislavská cesta 1234/56, areál Agropark B2");
     const QString country = QString::fromUtf8("Spojené kráľovstvo Veľkej Británie a Severného Írska");
     const struct {
@@ -162,13 +164,14 @@ TEST_F(UsersWindowTest, FirmTextsTheBillLayoutInUseCannotShowAreRefusedWithTheCu
         QString text;
         bool dotMatrix;
     } cases[] = {
+        {"eNazov", "Názov", name, false},
         {"eNazov", "Názov", name, true},
         {"eUlica", "Ulica", street, true},
-        {"eUlica", "Ulica", street + QStringLiteral(", ") + street + QStringLiteral(", ") + street + QStringLiteral(", ") + street, false},
+        {"eUlica", "Ulica", QStringList(4, street).join(QStringLiteral(", ")), false},
         {"eStat", "Štát", country, true},
-        {"eStat", "Štát", country + QStringLiteral(" / ") + country + QStringLiteral(" / ") + country + QStringLiteral(" / ") + country, false},
+        {"eStat", "Štát", QStringList(4, country).join(QStringLiteral(" / ")), false},
     };
-    ASSERT_EQ(name.size(), 100);
+    ASSERT_EQ(name.size(), 200);
     int added = 0;
     for (const auto &c : cases) {
         SCOPED_TRACE(std::string(c.field) + (c.dotMatrix ? ", dot-matrix" : ", page"));
@@ -205,7 +208,7 @@ TEST_F(UsersWindowTest, FirmTextsTheBillLayoutInUseCannotShowAreRefusedWithTheCu
         EXPECT_EQ(typed.selectedText(), c.text.mid(fits));
         EXPECT_EQ(value("SELECT nazov || '|' || ulica || '|' || stat FROM firma"), firmBefore);
         EXPECT_TRUE(w.lbUzivatelia->findItems(user, Qt::MatchExactly).isEmpty());
-        if (!c.dotMatrix)
+        if (!c.dotMatrix || c.text == name)
             continue;
         // The page bill shows it.
         services::WriteSettingBool("Faktura", "DotMatrix", false);
