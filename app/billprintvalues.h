@@ -41,6 +41,10 @@ struct BillPrintData {
     bool inTwoCurrencies = false;    // chbFakturovatVDvochMenach
     QString homeIso;               // HomeCurrencyIso
     QHash<QString, QString> row;   // PrintedBillRow (FirstRowTexts)
+    // Told when printing refuses a typed text of the bill (its bracketed
+    // name, the length of its start that prints whole), after the
+    // warning: the editor shows its own field with the rest selected.
+    std::function<void(const QString &name, int characters)> refused;
 };
 
 // Answers name for the bill layouts: sets value and gives true, or

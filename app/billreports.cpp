@@ -85,11 +85,19 @@ void BillReports::print(const QString &billId, BillPrintData data, int lineCount
     m_data.row = FirstRowTexts(*db::DbConnection->GetTable(BillPrintQuery(billId)));
     const bool dotMatrix = services::ReadSettingBool(QStringLiteral("Faktura"), QStringLiteral("DotMatrix"), false);
     report::TrpReport &shown = dotMatrix ? *m_cells : *m_page;
-    // A text stored before its field refused long ones would be cut or
-    // run under the next text: the user shortens it first.
-    if (const QString overflow = StoredTextOverflow(shown, m_data); !overflow.isEmpty()) {
+    // A symbol of the program's own list prints as the bare symbol where
+    // its description does not fit.
+    const QString ks = QStringLiteral("ks");
+    if (m_data.row.contains(ks))
+        m_data.row.insert(ks, PrintedConstantSymbol(shown, m_data.row.value(ks)));
+    // A text the layout cannot show even so would be cut or run under
+    // the next text: the user shortens it first.
+    if (const StoredOverflow overflow = StoredTextOverflow(shown, m_data); !overflow.name.isEmpty()) {
+        const auto refused = m_data.refused;
         m_data = BillPrintData();
-        services::ShowMessageBox(overflow, services::kMbWarning);
+        services::ShowMessageBox(overflow.message, services::kMbWarning);
+        if (refused)
+            refused(overflow.name, overflow.characters);
         return;
     }
     setPictures();

@@ -36,9 +36,11 @@ public:
     // shown through reportShower(). A logo or signature file that is
     // missing or cannot be read clears that picture (the signature falls
     // back to the program's Data/empty.bmp first); printing goes on.
-    // A typed text that its box on the chosen layout cannot show whole
-    // (printedboxes.h StoredTextOverflow) is told in a warning instead,
-    // and nothing is shown.
+    // A constant symbol of the program's list prints as the bare symbol
+    // where its box cannot show its description (PrintedConstantSymbol).
+    // A typed text that its box on the chosen layout cannot show whole,
+    // not even smaller (printedboxes.h StoredTextOverflow), is told in a
+    // warning instead, and nothing is shown.
     void print(const QString &billId, BillPrintData data, int lineCount);
 
     // The data the shown report reads (valid while print runs).

@@ -98,6 +98,9 @@ QString FieldCaption(const QLineEdit &field)
     QString text = label->text().trimmed();
     if (text.endsWith(QLatin1Char(':')))
         text.chop(1);
+    // "Názov *": the mark of a required field is no part of its name.
+    if (text.endsWith(QLatin1Char('*')))
+        text = text.chopped(1).trimmed();
     return text.remove(QLatin1Char('&'));
 }
 

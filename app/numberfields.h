@@ -24,7 +24,8 @@ bool NumberFieldInRange(QLineEdit &field, const QString &label, double min, doub
 
 // The caption the user sees for the field: the label of its form row, the
 // label whose buddy it is, else the label standing right above it; the
-// closing colon and the "&" marks left out. The object name when none.
+// closing colon, a required field's closing "*" and the "&" marks left
+// out. The object name when none.
 QString FieldCaption(const QLineEdit &field);
 
 // UI text 694: the text and the caption of the field that refused it.

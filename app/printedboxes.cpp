@@ -11,7 +11,9 @@
 #include "report/model/trpdotmatrix.h"
 #include "report/model/trpmemoview.h"
 #include "report/model/trpreport.h"
+#include "services/builtintexts.h"
 #include "services/messages.h"
+#include "services/settings.h"
 #include "services/uitexts.h"
 
 #include <QLineEdit>
@@ -20,6 +22,7 @@
 #include <algorithm>
 #include <cmath>
 #include <memory>
+#include <utility>
 
 namespace bralvo::app {
 
@@ -106,6 +109,30 @@ bool isCellBox(const TrpCustomMemoView &box)
     return dynamic_cast<const report::TrpDMPMemoView *>(&box) != nullptr;
 }
 
+// A shrinking box is measured at its smallest size, its own after.
+class SmallestSize {
+public:
+    explicit SmallestSize(TrpCustomMemoView &box)
+        : m_box(box), m_own(box.Font()->size()), m_parentFont(box.ParentFont())
+    {
+        if (box.ShrinkToFit() && !isCellBox(box) && box.MinFontSize() < m_own)
+            box.Font()->setSize(box.MinFontSize());
+    }
+    ~SmallestSize()
+    {
+        m_box.Font()->setSize(m_own);
+        if (m_parentFont)
+            m_box.SetParentFont(true);
+    }
+    SmallestSize(const SmallestSize &) = delete;
+    SmallestSize &operator=(const SmallestSize &) = delete;
+
+private:
+    TrpCustomMemoView &m_box;
+    int m_own;
+    bool m_parentFont;
+};
+
 bool showsWhole(TrpCustomMemoView &box, const QString &text)
 {
     const TextInBox measured(box, text);
@@ -123,12 +150,12 @@ int rowsOf(TrpCustomMemoView &box)
 }
 
 // The text as the memo prints it, when every bracketed name in it is a
-// typed one; empty otherwise.
-QString typedTextOf(const TrpCustomMemoView &memo, const BillPrintData &data)
+// typed one (the first of them into `first`); empty otherwise.
+QString typedTextOf(const TrpCustomMemoView &memo, const BillPrintData &data, QString &first)
 {
     static const QRegularExpression kName(QStringLiteral("\\[([^\\[\\]]+)\\]"));
     QString printed = memo.Text();
-    bool any = false;
+    first.clear();
     for (auto it = kName.globalMatch(memo.Text()); it.hasNext();) {
         const QString name = it.next().captured(1);
         if (!typedName(name))
@@ -136,10 +163,38 @@ QString typedTextOf(const TrpCustomMemoView &memo, const BillPrintData &data)
         platform::Variant value;
         BillPrintValue(data, 0, name, value);
         printed.replace(QLatin1Char('[') + name + QLatin1Char(']'), value.toString());
-        any = true;
+        if (first.isEmpty())
+            first = name;
     }
-    return any ? printed : QString();
+    return first.isEmpty() ? QString() : printed;
 }
+
+struct FieldName {
+    const char *name, *caption, *where;
+};
+// The windows' captions of the fields the bill's typed texts come from.
+constexpr FieldName kFieldNames[] = {
+    {"db_cislo", "Číslo faktúry", "faktúra"},
+    {"db_cislo_objednavky", "Číslo objednávky", "faktúra"},
+    {"db_vs", "Variabilný symbol", "faktúra"},
+    {"db_ss", "Špecifický symbol", "faktúra"},
+    {"db_ks", "Konštantný symbol", "faktúra"},
+    {"db_forma_uhrady", "Forma úhrady", "faktúra"},
+    {"db_opravnenie", "Oprávnenie", "faktúra"},
+    {"db_poznamka", "Poznámka", "faktúra"},
+    {"db_nazov_banky", "Názov banky", "účet"},
+    {"db_cislo_uctu", "Číslo účtu", "účet"},
+    {"db_iban", "IBAN", "účet"},
+    {"db_swift", "SWIFT", "účet"},
+    {"db_telefon", "Telefón / mobil", "užívateľ"},
+    {"db_fax", "Fax", "užívateľ"},
+    {"db_email", "E-mail", "užívateľ"},
+    {"db_uzivatel_textpodpis", "Text v podpise", "užívateľ"},
+};
+constexpr std::pair<const char *, const char *> kPartyFields[] = {
+    {"nazov", "Názov"}, {"ulica", "Ulica"}, {"psc", "PSČ"},  {"mesto", "Mesto"},
+    {"stat", "Štát"},   {"ico", "IČO"},     {"dic", "DIČ"}, {"icdph", "IČ DPH"},
+};
 
 QString shortened(const QString &text)
 {
@@ -160,6 +215,7 @@ report::TrpCustomMemoView *PrintedBox(report::TrpReport &report, const QString &
 
 BoxFit FitInBox(report::TrpCustomMemoView &box, const QString &text)
 {
+    const SmallestSize smallest(box);
     BoxFit fit;
     fit.rows = rowsOf(box);
     fit.whole = showsWhole(box, text);
@@ -181,21 +237,25 @@ BoxFit FitInBox(report::TrpCustomMemoView &box, const QString &text)
     return fit;
 }
 
-BoxFit FitOnPrintedBill(const QString &name, const QString &text)
+QString BillLayoutFile(bool dotMatrix)
 {
-    BoxFit tightest;
-    tightest.characters = int(text.size());
-    for (const char *file : {"bill.rpx", "bill_dotmatrix.rpx"}) {
-        report::TrpReport layout;
-        LoadReportLayout(layout, QString::fromLatin1(file));
-        report::TrpCustomMemoView *box = PrintedBox(layout, name);
-        if (!box)
-            continue;
-        const BoxFit fit = FitInBox(*box, text);
-        if (fit.characters < tightest.characters || (!fit.whole && tightest.whole))
-            tightest = fit;
-    }
-    return tightest;
+    return dotMatrix ? QStringLiteral("bill_dotmatrix.rpx") : QStringLiteral("bill.rpx");
+}
+
+QString BillLayoutInUse()
+{
+    return BillLayoutFile(services::ReadSettingBool(QStringLiteral("Faktura"), QStringLiteral("DotMatrix"), false));
+}
+
+BoxFit FitOnPrintedBill(const QString &name, const QString &text, const QString &layout)
+{
+    report::TrpReport loaded;
+    LoadReportLayout(loaded, layout);
+    if (report::TrpCustomMemoView *box = PrintedBox(loaded, name))
+        return FitInBox(*box, text);
+    BoxFit whole;
+    whole.characters = int(text.size());
+    return whole;
 }
 
 QString PrintedFieldRefusal(const QString &caption, const BoxFit &fit, int length)
@@ -205,32 +265,73 @@ QString PrintedFieldRefusal(const QString &caption, const BoxFit &fit, int lengt
                                        QString::number(length)});
 }
 
-bool PrintedFieldFits(QLineEdit &field, const QString &name)
+bool PrintedFieldFits(QLineEdit &field, const QString &name, const QString &layout)
 {
-    const BoxFit fit = FitOnPrintedBill(name, field.text());
+    const BoxFit fit = FitOnPrintedBill(name, field.text(), layout);
     if (fit.whole)
         return true;
-    services::ShowMessageBox(PrintedFieldRefusal(FieldCaption(field), fit, int(field.text().size())),
-                             services::kMbWarning);
+    const int length = int(field.text().size());
+    services::ShowMessageBox(PrintedFieldRefusal(FieldCaption(field), fit, length), services::kMbWarning);
     ShowPageOf(field);
     field.setFocus();
+    // From the first character that does not fit: the user sees the cut.
+    field.setSelection(fit.characters, length - fit.characters);
     return false;
 }
 
-QString StoredTextOverflow(report::TrpReport &report, const BillPrintData &data)
+QString PrintedConstantSymbol(report::TrpReport &report, const QString &text)
+{
+    report::TrpCustomMemoView *box = PrintedBox(report, QStringLiteral("db_ks"));
+    if (!box || FitInBox(*box, text).whole)
+        return text;
+    for (int number = 270; number <= 279; ++number) {
+        const QString listed[] = {services::MessageText(number),
+                                  services::StripPercent(services::BuiltInUiText(number))};
+        for (const QString &item : listed) {
+            const qsizetype dash = item.indexOf(QLatin1String(" - "));
+            if (dash > 0 && item == text)
+                return text.left(dash).trimmed();
+        }
+    }
+    return text;
+}
+
+TypedField TypedFieldOf(const QString &name)
+{
+    for (const FieldName &f : kFieldNames)
+        if (name == QLatin1String(f.name))
+            return {QString::fromUtf8(f.caption), QString::fromUtf8(f.where)};
+    for (const auto &[who, where] : {std::pair{"db_firma_", "firma"}, std::pair{"db_odberatel_", "odberateľ"}})
+        if (name.startsWith(QLatin1String(who)))
+            for (const auto &[field, caption] : kPartyFields)
+                if (name.mid(QLatin1String(who).size()) == QLatin1String(field))
+                    return {QString::fromUtf8(caption), QString::fromUtf8(where)};
+    if (name == QLatin1String("fakturujemvam"))
+        return {services::MessageText(305), QStringLiteral("nastavenia")};
+    return {};
+}
+
+StoredOverflow StoredTextOverflow(report::TrpReport &report, const BillPrintData &data)
 {
     for (report::TrpComponent *c : report.AllObjects()) {
         auto *memo = dynamic_cast<TrpCustomMemoView *>(c);
         if (!memo || !memo->Visible() || !fixedBox(*memo))
             continue;
-        const QString text = typedTextOf(*memo, data);
+        QString name;
+        const QString text = typedTextOf(*memo, data, name);
         if (text.trimmed().isEmpty())
             continue;
         const BoxFit fit = FitInBox(*memo, text);
-        if (!fit.whole)
-            return services::FillPlaceholders(services::MessageText(675),
-                                              {shortened(text), QString::number(fit.rows),
-                                               QString::number(fit.characters), QString::number(text.size())});
+        if (fit.whole)
+            continue;
+        const TypedField field = TypedFieldOf(name);
+        StoredOverflow overflow;
+        overflow.name = name;
+        overflow.characters = fit.characters;
+        overflow.message = services::FillPlaceholders(
+            services::MessageText(675), {shortened(text), field.caption, field.where, QString::number(fit.rows),
+                                         QString::number(fit.characters), QString::number(text.size())});
+        return overflow;
     }
     return {};
 }

@@ -1,13 +1,14 @@
 // Typed texts the bill prints in boxes of their own (the trade-permit
 // line, the invoice line, the firm's and the customer's names and
-// addresses): how much of a text such a box shows, measured as the
-// printed bill lays it out. A page box goes through the engine's text
-// layout (the one the preview, printing and the PDF draw with), a
-// dot-matrix box through the dot-matrix export's wrapping on its
-// character grid, which the preview must show whole as well. A box
-// that cannot hold its text would cut it or run it under the next text:
-// the windows refuse such a text where it is typed, and printing
-// refuses one that was stored before.
+// addresses, the symbols): how much of a text such a box shows, measured
+// as the printed bill lays it out. A page box goes through the engine's
+// text layout (the one the preview, printing and the PDF draw with); a
+// box that shrinks its text (ShrinkToFit) is measured at its smallest
+// size, where a long text still prints whole. A dot-matrix box goes
+// through the dot-matrix export's wrapping on its character grid, which
+// the preview must show whole as well. Only a text the layout the user
+// prints with ([Faktura] DotMatrix) cannot show whole is refused: where
+// it is typed, and at printing when it was stored before.
 #pragma once
 
 #include <QString>
@@ -34,30 +35,60 @@ struct BoxFit {
 // grow with its text. nullptr when there is none.
 report::TrpCustomMemoView *PrintedBox(report::TrpReport &report, const QString &name);
 
-// How much of text the box shows. The box keeps its own text.
+// How much of text the box shows (a shrinking box at its smallest size).
+// The box keeps its own text and font.
 BoxFit FitInBox(report::TrpCustomMemoView &box, const QString &text);
 
-// The fit of text in the box that prints `name` on the page bill and on
-// the dot-matrix bill: the tighter of the two. Whole when neither
-// layout has such a box. Installs the engine's text layout when the
-// program has not yet done so. Throws bralvo::Error when a layout does
-// not load.
-BoxFit FitOnPrintedBill(const QString &name, const QString &text);
+// The bill layout's file: "bill_dotmatrix.rpx" for the dot-matrix
+// printer, else "bill.rpx".
+QString BillLayoutFile(bool dotMatrix);
+// The bill layout the user prints with ([Faktura] DotMatrix).
+QString BillLayoutInUse();
+
+// The fit of text in the box that prints `name` on the bill layout
+// (BillLayoutInUse by default). Whole when the layout has no such box.
+// Installs the engine's text layout when the program has not yet done
+// so. Throws bralvo::Error when the layout does not load.
+BoxFit FitOnPrintedBill(const QString &name, const QString &text, const QString &layout = BillLayoutInUse());
 
 // UI text 673 (the field's caption, the box's rows, the characters
 // that fit, the text's length).
 QString PrintedFieldRefusal(const QString &caption, const BoxFit &fit, int length);
 
-// True when the field's text prints whole in the box of `name` on both
-// bill layouts. Otherwise the warning of UI text 673 names the field by
-// its caption (numberfields.h FieldCaption), the field's tab page is
-// shown, the field takes the focus, and false is returned.
-bool PrintedFieldFits(QLineEdit &field, const QString &name);
+// True when the field's text prints whole in the box of `name` on the
+// bill layout (the one in use by default). Otherwise the warning of UI text 673 names the
+// field by its caption (numberfields.h FieldCaption), the field's tab
+// page is shown, the field takes the focus with the part that does not
+// fit selected, and false is returned.
+bool PrintedFieldFits(QLineEdit &field, const QString &name, const QString &layout = BillLayoutInUse());
+
+// The constant symbol as the layout prints it: the text itself where its
+// box shows it whole; otherwise, for a text of the program's own list
+// (UI texts 270-279 as loaded, or as built in), the symbol alone, the
+// figures before " - ". Any other text stays as it is.
+QString PrintedConstantSymbol(report::TrpReport &report, const QString &text);
+
+// A typed text of a stored bill that its box does not show whole.
+struct StoredOverflow {
+    QString name;        // its bracketed name ("db_opravnenie"); empty when every text fits
+    int characters = 0;  // length of its longest start that prints whole
+    QString message;     // UI text 675
+};
+
+// The caption of the field the bill's bracketed name is typed in, as the
+// window shows it ("Oprávnenie", "Názov"), and where that field is
+// ("faktúra", "firma", "odberateľ", "účet", "užívateľ", "nastavenia");
+// empty texts for a name no field gives.
+struct TypedField {
+    QString caption, where;
+};
+TypedField TypedFieldOf(const QString &name);
 
 // The first typed text of the bill (as BillPrintValue gives it) that a
-// box of the report does not show whole, told by UI text 675 (the text,
-// the box's rows, the characters that fit, the text's length); empty
-// when every text fits. report is the layout as loaded, not prepared.
-QString StoredTextOverflow(report::TrpReport &report, const BillPrintData &data);
+// box of the report does not show whole (a shrinking box not even at its
+// smallest size), told by UI text 675 (the text, the field's caption and
+// where it is, the box's rows, the characters that fit, the text's
+// length). report is the layout as loaded, not prepared.
+StoredOverflow StoredTextOverflow(report::TrpReport &report, const BillPrintData &data);
 
 } // namespace bralvo::app

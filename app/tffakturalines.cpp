@@ -290,8 +290,8 @@ bool TfFaktura::refusedBeforeSave()
         services::ShowMessageBox(services::MessageText(207), 16);
         return true;
     }
-    // The trade-permit line prints in a box of its own: a longer one
-    // would be cut there or run under the next text.
+    // The trade-permit line prints in a box of its own: one the layout
+    // in use cannot show even in a smaller type would be cut there.
     if (!PrintedFieldFits(*eOpravnenie, QStringLiteral("db_opravnenie")))
         return true;
     return datesRefused() || amountsRefused();
@@ -398,7 +398,24 @@ void TfFaktura::bitPrintClick()
     data.inForeignCurrency = chbFakturovatVCudzejMene->isChecked();
     data.inTwoCurrencies = chbFakturovatVDvochMenach->isChecked();
     data.homeIso = HomeCurrencyIso;
+    data.refused = [this](const QString &name, int characters) { showRefusedText(name, characters); };
     PrintStoredBill(printout);
+}
+
+// A stored text printing refused that this window holds: its field takes
+// the focus with the part that does not fit selected.
+void TfFaktura::showRefusedText(const QString &name, int characters)
+{
+    const std::pair<const char *, QLineEdit *> fields[] = {
+        {"db_cislo", eCisloFaktury}, {"db_cislo_objednavky", eCisloObjednavky}, {"db_vs", eVS},
+        {"db_ss", eSS}, {"db_ks", cbKS->lineEdit()}, {"db_forma_uhrady", cbFormaUhrady->lineEdit()},
+        {"db_opravnenie", eOpravnenie},
+    };
+    for (const auto &[printed, field] : fields)
+        if (field && name == QLatin1String(printed)) {
+            field->setFocus();
+            field->setSelection(characters, int(field->text().size()) - characters);
+        }
 }
 
 void TfFaktura::focusField(db::BillField field)

@@ -869,12 +869,14 @@ bool TfNastavenia::numberFieldsValid()
         && NumberFieldInRange(*eKurz, QString(), 0, 1000000);
 }
 
-// Texts the bill prints in a box of its own: a longer one would be cut
-// there or run under the next text.
+// Texts the bill prints in a box of its own: one the layout the user is
+// about to print with cannot show even so would be cut there or run
+// under the next text.
 bool TfNastavenia::printedTextsFit()
 {
-    return PrintedFieldFits(*eOpravnenie, QStringLiteral("db_opravnenie"))
-        && PrintedFieldFits(*eFakturujemVam, QStringLiteral("fakturujemvam"));
+    const QString layout = BillLayoutFile(chbDotMatrix->isChecked());
+    return PrintedFieldFits(*eOpravnenie, QStringLiteral("db_opravnenie"), layout)
+        && PrintedFieldFits(*eFakturujemVam, QStringLiteral("fakturujemvam"), layout);
 }
 
 QString SameSecondCurrencyWarning(const QString &iso)

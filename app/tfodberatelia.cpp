@@ -196,7 +196,8 @@ void TfOdberatelia::buildIdentity()
     GroupBox2 = group(pnlMain, "GroupBox2", "Firma / Osoba", {266, 8, 360, 352});
     Label1 = label(GroupBox2, "Label1", "Názov *", {12, 20, 200, 16});
     eNazov = edit(GroupBox2, "eNazov", {12, 36, 336, 23});
-    eNazov->setMaxLength(70);
+    // Registered names run longer than 70 characters; the bill prints them.
+    eNazov->setMaxLength(200);
     chbPlatca = checkBox(GroupBox2, "chbPlatca", "Platca DPH", {12, 64, 160, 20});
     Label2 = label(GroupBox2, "Label2", "IČO", {12, 88, 100, 16});
     eICO = edit(GroupBox2, "eICO", {12, 104, 104, 23});
@@ -399,8 +400,8 @@ void TfOdberatelia::showValues(const db::CustomerFormValues &c)
     mInternaPoznamka->setPlainText(c.internalNote);
 }
 
-// The customer's texts print in boxes of their own on the bill: a
-// longer one would be cut there or run under the next text.
+// The customer's texts print in boxes of their own on the bill: one the
+// layout in use cannot show even in a smaller type would be cut there.
 bool TfOdberatelia::printedTextsFit()
 {
     return PrintedFieldFits(*eNazov, QStringLiteral("db_odberatel_nazov"))

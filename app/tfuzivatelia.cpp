@@ -168,9 +168,11 @@ void TfUzivatelia::buildCompany()
         label->setGeometry(10, top, 92, 21);
         edit = named(new QLineEdit(parent), editName);
         edit->setGeometry(104, top, 200, 21);
+        label->setBuddy(edit);
     };
     row(gbFirma, Label1, "Label1", "Názov *", eNazov, "eNazov", 20);
-    eNazov->setMaxLength(70);
+    // Registered names run longer than 70 characters; the bill prints them.
+    eNazov->setMaxLength(200);
     chbPlatca = named(new QCheckBox(QStringLiteral("Platca DPH"), gbFirma), "chbPlatca");
     chbPlatca->setGeometry(104, 46, 200, 19);
     row(gbFirma, Label2, "Label2", "IČO", eICO, "eICO", 70);
@@ -543,9 +545,9 @@ void TfUzivatelia::bitClearValuesClick()
 
 // --- saving, deleting, rights
 
-// The firm's texts print in boxes of their own on every bill: a longer
-// one would be cut there or run under the next text. A locked block is
-// not the user's to change.
+// The firm's texts print in boxes of their own on every bill: one the
+// layout in use cannot show even in a smaller type would be cut there.
+// A locked block is not the user's to change.
 bool TfUzivatelia::companyTextsFit()
 {
     if (!gbFirma->isEnabled())

@@ -116,7 +116,7 @@ void TfVyber::buildCustomerPage()
     auto *firm = place(new QGroupBox(QString::fromUtf8("Firma / Osoba"), tsOdberatel), "GroupBox2", {266, 8, 340, 160});
     firm->setEnabled(false);
     eNazovOdb = edit(firm, "eNazovOdb", {8, 20, 324, 23});
-    eNazovOdb->setMaxLength(70);
+    eNazovOdb->setMaxLength(200);  // as the customers window takes it
     chbPlatca = place(new QCheckBox(QString::fromUtf8("Platca DPH"), firm), "chbPlatca", {8, 48, 150, 20});
     eICO = edit(firm, "eICO", {8, 72, 100, 23});
     eDIC = edit(firm, "eDIC", {116, 72, 100, 23});

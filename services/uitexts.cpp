@@ -100,7 +100,8 @@ constexpr AddedText addedTexts[] = {
     {672, "Spolu s ňou sa zmažú aj úhrady, ktoré sú k nej zaznamenané (počet: %s, spolu %s)."},
     {673, "Text v poli \"%s\" sa na faktúru nevojde celý (počet riadkov na faktúre: %s). Vytlačiť sa dá "
           "najviac %s z jeho %s znakov. Skráťte ho, prosím."},
-    {675, "Faktúru nemožno vytlačiť: text \"%s\" sa na faktúru nevojde celý (počet riadkov na faktúre: %s). "
+    {675, "Faktúru nemožno vytlačiť: text \"%s\" v poli \"%s\" (%s) sa na faktúru nevojde celý (počet riadkov na "
+          "faktúre: %s). "
           "Vytlačiť sa dá najviac %s z jeho %s znakov. Skráťte ho, prosím, tam, kde je zadaný, a faktúru "
           "vytlačte znova."},
 

@@ -109,6 +109,10 @@ static void publishMemo(platform::PropertyTable &t, bool full)
     b.boolean("ParentFont", &T::ParentFont, &T::SetParentFont, true);
     b.integer("Rotation", &T::Rotation, &T::SetRotation, 0);
     b.boolean("RTLReading", &T::RTLReading, &T::SetRTLReading, false);
+    if (full) {
+        b.boolean("ShrinkToFit", &T::ShrinkToFit, &T::SetShrinkToFit, false);
+        b.integer("MinFontSize", &T::MinFontSize, &T::SetMinFontSize, 6);
+    }
     b.string("Style", &T::Style, &T::SetStyle);
     b.boolean("SuppressRepeated", &T::SuppressRepeated, &T::SetSuppressRepeated, false);
     if (full) {

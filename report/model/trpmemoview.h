@@ -14,6 +14,8 @@
 #include <QRect>
 #include <functional>
 #include <memory>
+#include <optional>
+#include <utility>
 
 namespace bralvo::report {
 
@@ -125,15 +127,25 @@ public:
     void SetWordWrap(bool v) { m_wordWrap = v; }
     bool Wysiwyg() const { return m_wysiwyg; }
     void SetWysiwyg(bool v) { m_wysiwyg = v; }
+    // A memo that keeps its size and whose output text does not fit it at
+    // its font prints the text whole in a smaller size: the font steps
+    // down a point at a time until the text fits, never below
+    // MinFontSize (points). The memo's own font is back after the output.
+    bool ShrinkToFit() const { return m_shrinkToFit; }
+    void SetShrinkToFit(bool v) { m_shrinkToFit = v; }
+    int MinFontSize() const { return m_minFontSize; }
+    void SetMinFontSize(int v) { m_minFontSize = v > 0 ? v : 1; }
 
     // --- output
     // Builds the output text: a data field's text, else the text with
     // every delimited expression replaced by its formatted value; then
     // the highlight and SuppressRepeated. Calc errors propagate.
     void GetData() override;
-    // The view's behaviour; saves the text of a memo without data field.
+    // The view's behaviour; saves the text of a memo without data field,
+    // and the font.
     void BeforePrint() override;
-    // Puts the saved text back (not for data-field memos).
+    // Puts the saved text back (not for data-field memos), and the font
+    // a shrunk text changed.
     void AfterPrint() override;
     // The last value becomes an empty text.
     void ResetSuppress() { m_lastValue = QString(); }
@@ -195,6 +207,12 @@ private:
     QString computeExpression(const QString &expr);
     bool layoutText(TrpMemoTextLayout &layout, const QRect &rect) const;
     void applyAutoWidth();
+    // The font size at which the current text fits the text rectangle:
+    // the memo's own when it fits, else the largest below it down to
+    // MinFontSize (that one also when nothing fits).
+    int fittingFontSize();
+    void shrinkToFit();
+    bool textFits();
     void drawUnderlines(double lineHeight);
 
     std::unique_ptr<TWideStrings> m_memo;
@@ -227,6 +245,10 @@ private:
     bool m_wordBreak = false;
     bool m_wordWrap = true;
     bool m_wysiwyg = true;
+    bool m_shrinkToFit = false;
+    int m_minFontSize = 6;
+    // The font as BeforePrint found it, while a shrunk text changed it.
+    std::optional<std::pair<int, bool>> m_ownFont;
     QString m_lastValue;
     int m_totalPages = 0;
     int m_copyNo = 0;

@@ -9,6 +9,7 @@
 #include "report/model/trputils.h"
 #include "report/model/trpxml.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace bralvo::report {
@@ -59,12 +60,19 @@ void TrpCustomMemoView::BeforePrint()
     TrpStretcheable::BeforePrint();
     if (!IsDataField())
         m_savedText = m_memo->Text();
+    m_ownFont.reset();
 }
 
 void TrpCustomMemoView::AfterPrint()
 {
     if (!IsDataField())
         m_memo->SetText(m_savedText);
+    if (m_ownFont) {
+        Font()->setSize(m_ownFont->first);
+        if (m_ownFont->second)
+            SetParentFont(true);
+        m_ownFont.reset();
+    }
     TrpStretcheable::AfterPrint();
 }
 
@@ -103,8 +111,50 @@ void TrpCustomMemoView::GetData()
         else
             m_lastValue = text;
     }
+    shrinkToFit();
     if (m_flowTo)
         flowRemainder();
+}
+
+// The layout draws the text within the text rectangle (half a pixel of
+// rounding allowed).
+bool TrpCustomMemoView::textFits()
+{
+    auto layout = createMemoTextLayout();
+    if (!layout)
+        return true;
+    const QRect rect = TextRect(1, 1, 0, 0);
+    layoutText(*layout, rect);
+    return layout->TextWidth() <= rect.width() + 0.5 && layout->TextHeight() <= rect.height() + 0.5;
+}
+
+int TrpCustomMemoView::fittingFontSize()
+{
+    const int own = Font()->size();
+    const bool parentFont = ParentFont();
+    int size = own;
+    for (; size > m_minFontSize; --size) {
+        Font()->setSize(size);
+        if (textFits())
+            break;
+    }
+    Font()->setSize(own);
+    if (parentFont)
+        SetParentFont(true);
+    return size;
+}
+
+// A growing memo makes room for its text itself.
+void TrpCustomMemoView::shrinkToFit()
+{
+    if (!m_shrinkToFit || IsDesigning() || StretchMode() != smDontStretch || Text().trimmed().isEmpty())
+        return;
+    const int size = fittingFontSize();
+    if (size == Font()->size())
+        return;
+    m_ownFont = std::make_pair(Font()->size(), ParentFont());
+    SetParentFont(false);
+    Font()->setSize(size);
 }
 
 // What does not fit the memo's height goes on in the FlowTo memo, as

@@ -30,6 +30,8 @@ using namespace report;
 
 // Most page printers cannot print the outer few millimetres of a sheet.
 constexpr double kEdgeMm = 5;
+// The smallest type a page prints.
+constexpr int kSmallestPt = 6;
 
 QString who(int page, const TrpComponent &c, const QString &text)
 {
@@ -161,6 +163,9 @@ void checkPageMemo(int page, TrpCustomMemoView &memo, QStringList &faults, QList
     if (text.trimmed().isEmpty() || !memo.Visible())
         return;
     const QString name = who(page, memo, text);
+    // A text shrunk to fit its box stays readable.
+    if (memo.Font()->size() < kSmallestPt)
+        faults << QStringLiteral("%1 is set in %2 pt, under %3 pt").arg(name).arg(memo.Font()->size()).arg(kSmallestPt);
     std::unique_ptr<TrpMemoTextLayout> layout = createMemoTextLayout();
     const QRect rect = memo.TextRect(1, 1, 0, 0);
     layout->Prepare(memo, rect, rect, 1, 1);

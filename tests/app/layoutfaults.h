@@ -18,7 +18,8 @@ class TrpReport;
 namespace bralvo::test {
 
 // Faults of every prepared page of the report:
-// - a text taller or wider than its memo leaves (clipped);
+// - a text taller or wider than its memo leaves (clipped); on a page, a
+//   text set smaller than 6 pt;
 // - a number wrapped at the blank between two digits (an amount or an
 //   IBAN split over two lines reads as two numbers);
 // - two texts, or a text and a line, on the same place; on the

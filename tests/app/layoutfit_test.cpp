@@ -147,6 +147,8 @@ app::BillPrintData extremeBill(const QString &language, const EuroSums *euro = n
     bill.inTwoCurrencies = !euro;
     bill.homeIso = "SKK";
     bill.row = billRow();
+    // The longest constant symbol of the program's own list.
+    bill.row.insert("ks", QString::fromUtf8("0304 - Platby za služby prednostné"));
     bill.lineCell = [](int column, int row) {
         const char *const cells[] = {"A-123", "Dlažba kamenná leštená, formát 60 x 60 cm, hrúbka 2 cm",
                                      "9 999,00 ks", "100%", "999 999,99 Sk", "23%", nullptr};
@@ -217,6 +219,17 @@ app::ListReportData extremeList(bool bills)
     return list;
 }
 
+// The constant symbol as the program prints it on the bill layout r
+// (a symbol of its list bare where its box cannot show the description);
+// a null text for a layout that prints none.
+QString printedConstantSymbol(report::TrpReport &r, const Answers &answers)
+{
+    platform::Variant ks;
+    if (!answers(QStringLiteral("db_ks"), 0, ks))
+        return {};
+    return app::PrintedConstantSymbol(r, ks.toString());
+}
+
 struct Layout {
     QString file;
     const char *dataSet;  // nullptr: none
@@ -248,8 +261,12 @@ protected:
         rows.SetRangeEndCount(2);
         report::TrpReport r;
         app::LoadReportLayout(r, l.file, l.dataSet ? &rows : nullptr);
+        const QString ks = printedConstantSymbol(r, l.answers);
         r.OnGetValue = [&](const QString &name, platform::Variant &value) {
-            l.answers(name, rows.RecNo(), value);
+            if (!ks.isNull() && name == QLatin1String("db_ks"))
+                value = ks;
+            else
+                l.answers(name, rows.RecNo(), value);
         };
         if (!r.PrepareReport(true))
             return {QStringLiteral("not prepared: ") + r.ErrorList().text()};
@@ -291,11 +308,14 @@ TEST_F(LayoutFit, TheCheckSeesClippedSplitOverlappingAndCrossedTexts)
     memo("Captions", "DPH 10%\rDPH 19%\rK úhrade", {100, 150, 80, 60});
     memo("Amounts", "1 000,00 €\r150 000 000,00 €\r5,00 €", {185, 150, 70, 90});
     memo("Edge", "Strana 1", {640, 200, 100, 20});  // 4.2 mm from the right edge
+    memo("Tiny", "IČO", {500, 300, 100, 20});
+    band->FindObject("Tiny")->Font()->setSize(5);
     ASSERT_TRUE(r.PrepareReport(true)) << r.ErrorList().text().toStdString();
     const QString faults = test::LayoutFaults(r).join('\n');
     for (const char *expected : {"Clipped \"Dlažba kamenná leštená\" needs", "Split \"SK31 1100 0000 0026 1234 5678\" splits",
                                  "Under \"Prvý\" overlaps page 1, Over", "Crossed \"Stolárstvo\" is crossed by page 1, line Rule",
                                  "page 1, Edge lies 4.2 mm from the paper's edge",
+                                 "page 1, Tiny \"IČO\" is set in 5 pt, under 6 pt",
                                  "Captions \"DPH 10% DPH 19% K úhrade\" ends \"DPH 19%\" on line 2 "
                                  "but page 1, Amounts"})
         EXPECT_TRUE(faults.contains(QString::fromUtf8(expected))) << expected << "\n" << faults.toStdString();
@@ -454,6 +474,7 @@ public:
         m_rows.SetRangeEnd(report::reCount);
         m_rows.SetRangeEndCount(lines);
         app::LoadReportLayout(m_report, QStringLiteral("bill_dotmatrix.rpx"), &m_rows);
+        bill.row.insert(QStringLiteral("ks"), app::PrintedConstantSymbol(m_report, bill.row.value(QStringLiteral("ks"))));
         m_report.OnGetValue = [this, &bill](const QString &name, platform::Variant &value) {
             app::BillPrintValue(bill, m_rows.RecNo(), name, value);
         };
@@ -564,52 +585,53 @@ TEST_F(LayoutFit, TheDotMatrixBillShowsAThreeLineAuthorisationWhole)
     services::LoadPrintTexts(QString());
 }
 
-// Typed texts longer than their boxes (a trade-permit line of 190
-// characters, a firm's name stored before its field had a limit): the
-// check sees each cut on both layouts, and the limit the fields and the
-// printing refuse at is the boxes' own: the longest start of the text
-// they let through prints whole on both layouts, one character more
-// does not on at least one.
+// Typed texts longer than their boxes even in the page's smallest type
+// (a trade-permit line of 380 characters, names a register would not
+// take): the check sees each cut, on the layout the user prints with,
+// and the limit the fields and the printing refuse at is that layout's
+// own: the longest start of the text they let through prints whole, one
+// character more does not.
 TEST_F(LayoutFit, TypedTextsPrintWholeUpToTheLimitTheirFieldsTell)
 {
     services::LoadPrintTexts(QString::fromUtf8("SK - Slovenčina"));
+    const QString authorisation =
+        QString::fromUtf8("Zapísaná v Obchodnom registri Okresného súdu Bratislava I, oddiel Sro, vložka "
+                          "č. 12345/B. Živnostenské oprávnenie vydal Okresný úrad Senec, odbor "
+                          "živnostenského podnikania, č. ŽO-2015/01234.");
+    const QString branches = QString::fromUtf8(" - prevádzky Senec, Šamorínska cesta 12, areál bývalých tehelní; "
+                                               "Pezinok, Myslenická 3; Trnava, Bratislavská 110; Nitra, Štúrova 7");
     const struct {
         const char *field;
         QString text;
     } cases[] = {
-        {"opravnenie", QString::fromUtf8("Zapísaná v Obchodnom registri Okresného súdu Bratislava I, oddiel Sro, vložka "
-                                         "č. 12345/B. Živnostenské oprávnenie vydal Okresný úrad Senec, odbor "
-                                         "živnostenského podnikania, č. ŽO-2015/01234.")},
-        {"firma_nazov", kFirm + QString::fromUtf8(" - výroba nábytku na mieru, kuchynských liniek, vstavaných skríň, "
-                                                  "schodísk a drevených podláh pre domácnosti aj firmy")},
-        {"odberatel_nazov", kCustomer + QString::fromUtf8(" - prevádzka Senec, Šamorínska cesta 12, areál bývalých "
-                                                          "tehelní, sklad a výdajné miesto pre veľkoodberateľov")},
+        {"opravnenie", authorisation + QLatin1Char(' ') + authorisation},
+        {"firma_nazov", kFirm + branches + branches},
+        {"odberatel_nazov", kCustomer + branches + branches + branches},
     };
-    const QString layouts[] = {QStringLiteral("bill.rpx"), QStringLiteral("bill_dotmatrix.rpx")};
-    for (const auto &c : cases) {
-        SCOPED_TRACE(c.field);
-        const app::BoxFit fit = app::FitOnPrintedBill(QStringLiteral("db_") + QLatin1String(c.field), c.text);
-        EXPECT_FALSE(fit.whole);
-        ASSERT_GT(fit.characters, 0);
-        ASSERT_LT(fit.characters, c.text.size());
-        // The faults of the bill's layout that name the text in the field.
-        const auto faultsWith = [&c](const QString &layout, const QString &text) {
-            app::BillPrintData bill = extremeBill(QString::fromUtf8("SK - Slovenčina"));
-            bill.row.insert(QLatin1String(c.field), text);
-            const Answers answers = [&bill](const QString &n, int recNo, platform::Variant &v) {
-                return app::BillPrintValue(bill, recNo, n, v);
+    for (const bool dotMatrix : {false, true}) {
+        const QString layout = app::BillLayoutFile(dotMatrix);
+        SCOPED_TRACE(layout.toStdString());
+        for (const auto &c : cases) {
+            SCOPED_TRACE(c.field);
+            const app::BoxFit fit =
+                app::FitOnPrintedBill(QStringLiteral("db_") + QLatin1String(c.field), c.text, layout);
+            EXPECT_FALSE(fit.whole);
+            ASSERT_GT(fit.characters, 0);
+            ASSERT_LT(fit.characters, c.text.size());
+            // The faults of the bill's layout that name the text in the field.
+            const auto faultsWith = [&c, &layout](const QString &text) {
+                app::BillPrintData bill = extremeBill(QString::fromUtf8("SK - Slovenčina"));
+                bill.row.insert(QLatin1String(c.field), text);
+                const Answers answers = [&bill](const QString &n, int recNo, platform::Variant &v) {
+                    return app::BillPrintValue(bill, recNo, n, v);
+                };
+                return prepared({layout, "rpUDSpolozky", answers}).filter(text.left(30));
             };
-            return prepared({layout, "rpUDSpolozky", answers}).filter(c.text.left(30));
-        };
-        int cutWithOneMore = 0;
-        for (const QString &layout : layouts) {
-            SCOPED_TRACE(layout.toStdString());
-            EXPECT_FALSE(faultsWith(layout, c.text).isEmpty());
-            const QStringList longest = faultsWith(layout, c.text.left(fit.characters));
+            EXPECT_FALSE(faultsWith(c.text).isEmpty());
+            const QStringList longest = faultsWith(c.text.left(fit.characters));
             EXPECT_TRUE(longest.isEmpty()) << longest.join('\n').toStdString();
-            cutWithOneMore += int(!faultsWith(layout, c.text.left(fit.characters + 1)).isEmpty());
+            EXPECT_FALSE(faultsWith(c.text.left(fit.characters + 1)).isEmpty()) << fit.characters;
         }
-        EXPECT_GT(cutWithOneMore, 0) << fit.characters;
     }
     services::LoadPrintTexts(QString());
 }

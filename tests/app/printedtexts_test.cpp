@@ -1,37 +1,67 @@
-// Typed texts that the bill prints in boxes of their own: the editor
-// refuses one its box cannot show and stores the longest that fits,
-// which then prints whole on the page (pdftotext) and on the dot-matrix
-// printer (its file); a text stored too long before is refused at
-// printing, on either layout, and no preview is shown.
+// Typed texts that the bill prints in boxes of their own. The page bill
+// prints a text longer than its box whole in a smaller type (never under
+// 6 pt), on the prepared page, in the PDF and in what the preview draws;
+// a constant symbol of the program's list prints whole where it fits,
+// else as the bare symbol. Only a text the layout in use cannot show
+// even so is refused: where it is typed, and at printing when it was
+// stored before, naming the field and selecting the part that does not
+// fit.
 #include "tests/app/billdocumentsfixture.h"
+#include "tests/app/layoutfaults.h"
 #include "tests/report/export/pdftools.h"
 
 #include "app/printedboxes.h"
 #include "report/export/trpdmpexport.h"
+#include "report/model/trpdmpmemoview.h"
+#include "report/model/trpmemoview.h"
 #include "report/model/trppage.h"
+#include "report/preview/trprecordingcanvas.h"
 #include "services/settings.h"
+#include "services/uitexts.h"
 
+#include <QComboBox>
 #include <QDir>
 #include <QFile>
+#include <QPainter>
 #include <QStringDecoder>
 #include <QTemporaryDir>
 
 namespace bralvo::test {
 namespace {
 
-// A register entry and a trade licence: 190 characters, four rows in
-// the page bill's box and three on the dot-matrix bill, where each box
-// has two.
+// Texts of the lengths firms, customers and trade registers use.
+const char *const kCustomerName150 =
+    "Spoločenstvo vlastníkov bytov a nebytových priestorov v bytovom dome Námestie Slobody 1234/56, 1234/57 a "
+    "1234/58, Bratislava - Staré Mesto, IČO 421234";
+const char *const kFirmName100 =
+    "Podlahy Kováč s.r.o. - predaj, pokládka a renovácia drevených podláh, prevádzka Senec, Šamorínska 12";
+const char *const kCustomerStreet75 = "Priemyselný park Senec - Juh, Šamorínska cesta 1234/56, areál tehelní, hala";
+const char *const kFirmStreet45 = "Bratislavská cesta 1234/56, areál Agropark B2";
+const char *const kAuthorisation150 =
+    "Zapísaná v Obchodnom registri Okresného súdu Bratislava I, oddiel Sro, vložka č. 12345/B. Živnostenské "
+    "oprávnenie vydal Okresný úrad Senec, ŽO-2015/01";
+const char *const kOrderNumber15 = "OBJ-2026/0815-A";
+const char *const kAssociation97 =
+    "Združenie vlastníkov bytov a nebytových priestorov Ďumbierska–Ľubochnianska–Šťastná, spoločenstvo";
+
+// A register entry and a trade licence of 190 characters, and its double:
+// longer than the trade-permit box holds on the dot-matrix bill, and on
+// the page bill even at 6 pt.
 const char *const kLongAuthorisation =
     "Zapísaná v Obchodnom registri Okresného súdu Bratislava I, oddiel Sro, vložka č. 12345/B. Živnostenské "
     "oprávnenie vydal Okresný úrad Senec, odbor živnostenského podnikania, č. ŽO-2015/01234.";
+
+QString text(const char *utf8) { return QString::fromUtf8(utf8); }
+
+QStringList wordsOf(const QString &s) { return s.split(QLatin1Char(' '), Qt::SkipEmptyParts); }
 
 class PrintedTexts : public ExportedPdfFixture {
 protected:
     QString path(const QString &name) const { return QDir(m_dir.path()).filePath(name); }
 
     // Opens the stored bill, puts text into its trade-permit field and
-    // saves; whether the save went through.
+    // saves; whether the save went through. A refusal must leave the
+    // focus in the field with the part that does not fit selected.
     bool saveAuthorisation(const QString &text)
     {
         app::TfFaktura &bill = editor();
@@ -45,6 +75,8 @@ protected:
             if (saved)
                 return;
             EXPECT_EQ(bill.focusWidget(), bill.eOpravnenie);
+            m_selected = bill.eOpravnenie->selectedText();
+            m_selectionStart = bill.eOpravnenie->selectionStart();
             m_boxes.answerBox(platform::kIdYes);  // close the changed bill
             bill.reject();
         });
@@ -54,95 +86,352 @@ protected:
     QString storedAuthorisation() const { return value("SELECT opravnenie FROM faktury WHERE cislo = 'FA0900001'"); }
 
     // The printed text of the editor's bill on the chosen layout: the
-    // PDF's text, or the dot-matrix printer's file.
+    // PDF's text, or the dot-matrix printer's file. Empty when printing
+    // was refused.
     QString printed(bool dotMatrix)
     {
         services::WriteSettingBool("Faktura", "DotMatrix", dotMatrix);
         const QString file = path(dotMatrix ? "bill.prn" : "bill.pdf");
-        printFromEditor([&](report::TrpReport &r) {
-            prepare(r);
-            if (!dotMatrix)
-                return exportPdf(r, file);
-            report::TrpDotMatrixExport *filter = report::CurrentDotMatrixExport();
-            ASSERT_NE(filter, nullptr);
-            filter->SetEscModel(1);
-            filter->SetShowDialog(false);
-            filter->SetShowProgress(false);
-            filter->SetSaveToFile(true);
-            filter->SetFileName(file);
-            ASSERT_TRUE(r.PreparedPages()->Export(filter)) << r.ErrorList().text().toStdString();
-        });
+        QFile::remove(file);
+        printFromEditor([&](report::TrpReport &r) { exportShown(r, dotMatrix, file); });
+        return paperOf(dotMatrix, file);
+    }
+    void exportShown(report::TrpReport &r, bool dotMatrix, const QString &file)
+    {
+        prepare(r);
+        if (!dotMatrix)
+            return exportPdf(r, file);
+        report::TrpDotMatrixExport *filter = report::CurrentDotMatrixExport();
+        ASSERT_NE(filter, nullptr);
+        exportToDotMatrixFile(r, *filter, file);
+    }
+    static QString paperOf(bool dotMatrix, const QString &file)
+    {
+        if (!QFile::exists(file))
+            return {};
         if (!dotMatrix)
             return report::testing::pdftotext(file);
         QFile in(file);
         EXPECT_TRUE(in.open(QIODevice::ReadOnly));
         return QStringDecoder("IBM852")(in.readAll());
     }
+    // Every word of text on the paper (the dot-matrix printer gets the
+    // text in its own characters).
+    static void expectWords(const QString &paper, const QString &text, bool dotMatrix)
+    {
+        const QString flat = paper.simplified();
+        const QString wanted = dotMatrix ? report::TrpDMPMemoView::PrintedText(text) : text;
+        for (const QString &word : wordsOf(wanted))
+            EXPECT_TRUE(flat.contains(word)) << word.toStdString() << "\n" << flat.toStdString();
+    }
 
     QTemporaryDir m_dir;
+    QString m_selected;
+    int m_selectionStart = -1;
 };
 
-TEST_F(PrintedTexts, TheEditorRefusesATradePermitItsBoxCannotShowAndTheLongestThatFitsPrintsWhole)
+// The runs of text drawn on the prepared page as the preview draws it.
+QList<report::TrpTextRun> drawnRuns(report::TrpReport &r, int page)
 {
+    const QPoint size = r.PreparedPages()->GetPageSize(page);
+    report::TrpRecordingCanvas canvas(QSize(size.x(), size.y()));
+    QPainter painter(&canvas);
+    r.PreparedPages()->DrawPage(page, painter, 1, 1, 0, 0);
+    painter.end();
+    return canvas.Runs();
+}
+
+// On the page bill, names, streets, the trade-permit line and the order
+// number of the lengths real firms and registers have, with each
+// constant symbol of the program's list: the page shows every text
+// whole in its box, none smaller than 6 pt and none under another
+// (the check of the prepared page, and the runs the preview draws);
+// texts that fit keep the layout's size; the PDF has every word; the
+// layout as loaded is unchanged for the next print.
+TEST_F(PrintedTexts, ThePageBillPrintsLongTextsWholeInASmallerType)
+{
+    const struct {
+        const char *table, *column, *value;
+        int length;
+    } texts[] = {
+        {"odberatelia", "nazov", kCustomerName150, 150}, {"firma", "nazov", kFirmName100, 100},
+        {"odberatelia", "ulica", kCustomerStreet75, 75},  {"firma", "ulica", kFirmStreet45, 45},
+        {"faktury", "opravnenie", kAuthorisation150, 150}, {"faktury", "cislo_objednavky", kOrderNumber15, 15},
+    };
     addFixtureBill(1);
-    const QString tooLong = QString::fromUtf8(kLongAuthorisation);
-    ASSERT_EQ(tooLong.size(), 190);
-    const app::BoxFit fit = app::FitOnPrintedBill(QStringLiteral("db_opravnenie"), tooLong);
-    ASSERT_FALSE(fit.whole);
-    EXPECT_EQ(fit.rows, 2);
-    ASSERT_GT(fit.characters, 60);
-    ASSERT_LT(fit.characters, 190);
+    for (const auto &t : texts) {
+        ASSERT_EQ(text(t.value).size(), t.length) << t.value;
+        sql(QStringLiteral("UPDATE %1 SET %2 = '%3'").arg(QLatin1String(t.table), QLatin1String(t.column), text(t.value)));
+    }
+    services::WriteSettingBool("Faktura", "DotMatrix", false);
+    for (int number = 270; number <= 275; ++number) {
+        const QString symbol = services::MessageText(number);
+        SCOPED_TRACE(symbol.toStdString());
+        ASSERT_TRUE(symbol.contains(QStringLiteral(" - ")));
+        sql(QStringLiteral("UPDATE faktury SET ks = '%1'").arg(symbol));
+        const QString pdf = path(QStringLiteral("long-%1.pdf").arg(number));
+        int shown = 0;
+        printFromEditor([&](report::TrpReport &r) {
+            ++shown;
+            prepare(r);
+            const QStringList faults = LayoutFaults(r);
+            EXPECT_TRUE(faults.isEmpty()) << faults.join('\n').toStdString();
 
-    const QString before = storedAuthorisation();
-    EXPECT_FALSE(saveAuthorisation(tooLong));
-    EXPECT_EQ(storedAuthorisation(), before);
-    ASSERT_GE(shownTexts().size(), 2);
-    EXPECT_EQ(shownTexts()[shownTexts().size() - 2],
-              QString::fromUtf8("Text v poli \"Oprávnenie\" sa na faktúru nevojde celý (počet riadkov na faktúre: 2). "
-                                "Vytlačiť sa dá najviac %1 z jeho 190 znakov. Skráťte ho, prosím.")
-                  .arg(fit.characters));
+            // Drawn: every word, each run inside its memo's box, no run
+            // over another.
+            report::TrpReportPage *page = r.PreparedPages()->GetPage(0);
+            ASSERT_NE(page, nullptr);
+            const QPointF origin(page->LeftMargin() * report::kPixelsPerMm, page->TopMargin() * report::kPixelsPerMm);
+            QList<QPair<QRectF, QString>> boxes;
+            for (report::TrpComponent *c : page->AllObjects())
+                if (auto *memo = dynamic_cast<report::TrpCustomMemoView *>(c); memo && !memo->Text().isEmpty())
+                    boxes << qMakePair(QRectF(origin + QPointF(memo->AbsLeft(), memo->AbsTop()),
+                                              QSizeF(memo->Width(), memo->Height())),
+                                       memo->Text().simplified());
+            const QList<report::TrpTextRun> runs = drawnRuns(r, 0);
+            QString drawn;
+            for (const report::TrpTextRun &run : runs) {
+                drawn += run.text + QLatin1Char(' ');
+                const bool inItsBox = std::any_of(boxes.cbegin(), boxes.cend(), [&run](const auto &box) {
+                    return box.second.contains(run.text.simplified()) &&
+                           box.first.adjusted(-0.5, -0.5, 0.5, 0.5).contains(run.rect);
+                });
+                EXPECT_TRUE(inItsBox) << run.text.toStdString();
+            }
+            for (int i = 0; i < runs.size(); ++i)
+                for (int j = i + 1; j < runs.size(); ++j) {
+                    const QRectF both = runs[i].rect.intersected(runs[j].rect);
+                    EXPECT_FALSE(both.width() > 0.5 && both.height() > 0.5)
+                        << runs[i].text.toStdString() << " | " << runs[j].text.toStdString();
+                }
+            for (const auto &t : texts)
+                expectWords(drawn, text(t.value), false);
+            expectWords(drawn, symbol, false);
 
-    // The longest start the field takes: every word of it on paper, on
-    // both layouts.
-    const QString longest = tooLong.left(fit.characters);
-    ASSERT_TRUE(saveAuthorisation(longest)) << shownTexts().join('\n').toStdString();
-    EXPECT_EQ(storedAuthorisation(), longest);
-    for (const bool dotMatrix : {false, true}) {
-        SCOPED_TRACE(dotMatrix ? "dot-matrix" : "page");
-        const QString paper = printed(dotMatrix).simplified();
-        for (const QString &word : longest.split(QLatin1Char(' '), Qt::SkipEmptyParts))
-            EXPECT_TRUE(paper.contains(word)) << word.toStdString() << "\n" << paper.toStdString();
+            // Shrunk are only the texts that needed it: the bill's
+            // number keeps its 11 pt.
+            bool numberSeen = false;
+            for (report::TrpComponent *c : page->AllObjects())
+                if (auto *memo = dynamic_cast<report::TrpCustomMemoView *>(c); memo && memo->Text() == kNumber) {
+                    numberSeen = true;
+                    EXPECT_EQ(memo->Font()->size(), 11);
+                }
+            EXPECT_TRUE(numberSeen);
+
+            // The layout keeps its own fonts and texts.
+            report::TrpReport fresh;
+            app::LoadReportLayout(fresh, QStringLiteral("bill.rpx"));
+            for (report::TrpComponent *c : fresh.AllObjects())
+                if (auto *own = dynamic_cast<report::TrpCustomMemoView *>(c)) {
+                    auto *used = dynamic_cast<report::TrpCustomMemoView *>(r.FindObject(own->name()));
+                    ASSERT_NE(used, nullptr) << own->name().toStdString();
+                    EXPECT_EQ(used->Font()->size(), own->Font()->size()) << own->name().toStdString();
+                    EXPECT_EQ(used->Text(), own->Text());
+                }
+            exportPdf(r, pdf);
+        });
+        ASSERT_EQ(shown, 1) << shownTexts().join('\n').toStdString();
+        const QString paper = report::testing::pdftotext(pdf);
+        for (const auto &t : texts)
+            expectWords(paper, text(t.value), false);
+        expectWords(paper, symbol, false);
     }
 }
 
-// Texts stored before their fields refused long ones: the bill's own
-// trade-permit line and the firm's name. Printing tells which text and
-// how much of it fits, and shows no preview, on either layout.
-TEST_F(PrintedTexts, PrintingRefusesAStoredTextItsBoxCannotShow)
+// A homeowners' association's name of 97 characters prints whole from
+// F11 and from F12 (saved, then printed) on the layout in use.
+class AssociationBill : public PrintedTexts {
+protected:
+    void printsFromF11AndF12(bool dotMatrix)
+    {
+        addFixtureBill(1);
+        const QString name = text(kAssociation97);
+        ASSERT_EQ(name.size(), 97);
+        sql(QStringLiteral("UPDATE odberatelia SET nazov = '%1' WHERE ID = 50").arg(name));
+        expectWords(printed(dotMatrix), name, dotMatrix);
+
+        services::WriteSettingBool("Faktura", "DotMatrix", dotMatrix);
+        const QString file = path(dotMatrix ? "f12.prn" : "f12.pdf");
+        int shown = 0;
+        app::reportShower() = [&](report::TrpReport &r) {
+            ++shown;
+            exportShown(r, dotMatrix, file);
+        };
+        app::TfFaktura &bill = editor();
+        ASSERT_TRUE(bill.PrepareStoredBill(QString::fromLatin1(kNumber), "2009", m_advance));
+        onModal("fFaktura", [&](QWidget &) {
+            bill.eInternaPoznamka->setText(QString::fromUtf8("znova"));
+            QApplication::setActiveWindow(&bill);  // F12 is the window's own key
+            QTest::keyClick(&bill, Qt::Key_F12);
+            if (bill.isVisible())
+                bill.reject();
+        });
+        bill.ShowBill();
+        EXPECT_EQ(shown, 1) << shownTexts().join('\n').toStdString();
+        expectWords(paperOf(dotMatrix, file), name, dotMatrix);
+    }
+};
+
+TEST_F(AssociationBill, PrintsFromF11AndF12OnThePageBill)
 {
+    printsFromF11AndF12(false);
+}
+
+TEST_F(AssociationBill, PrintsFromF11AndF12OnTheDotMatrixBill)
+{
+    printsFromF11AndF12(true);
+}
+
+// "0304 - Platby za služby prednostné" chosen in the bill's own list is
+// saved and printed (F12) on either layout: whole where its box holds
+// it, else as the symbol "0304".
+TEST_F(PrintedTexts, AConstantSymbolChosenFromTheBillsListPrints)
+{
+    addFixtureBill(1);
+    const QString symbol = text("0304 - Platby za služby prednostné");
+    for (const bool dotMatrix : {false, true}) {
+        SCOPED_TRACE(dotMatrix ? "dot-matrix" : "page");
+        services::WriteSettingBool("Faktura", "DotMatrix", dotMatrix);
+        const QString file = path(dotMatrix ? "ks.prn" : "ks.pdf");
+        int shown = 0;
+        app::reportShower() = [&](report::TrpReport &r) {
+            ++shown;
+            exportShown(r, dotMatrix, file);
+        };
+        const qsizetype boxesBefore = m_boxes.boxes().size();
+        app::TfFaktura &bill = editor();
+        ASSERT_TRUE(bill.PrepareStoredBill(QString::fromLatin1(kNumber), "2009", m_advance));
+        onModal("fFaktura", [&](QWidget &) {
+            const int item = bill.cbKS->findText(symbol);
+            ASSERT_GE(item, 0);
+            bill.cbKS->setCurrentIndex(item);
+            QApplication::setActiveWindow(&bill);
+            QTest::keyClick(&bill, Qt::Key_F12);
+            if (bill.isVisible())
+                bill.reject();
+        });
+        bill.ShowBill();
+        EXPECT_EQ(value("SELECT ks FROM faktury WHERE cislo = 'FA0900001'"), symbol);
+        EXPECT_EQ(m_boxes.boxes().size(), boxesBefore) << shownTexts().join('\n').toStdString();
+        ASSERT_EQ(shown, 1);
+        const QString paper = paperOf(dotMatrix, file).simplified();
+        if (dotMatrix)
+            EXPECT_TRUE(paper.contains(QStringLiteral(" 0304 "))) << paper.toStdString();
+        else
+            expectWords(paper, symbol, false);
+    }
+}
+
+// Where it is typed: a trade-permit line the layout in use cannot show
+// even so is refused, naming the field, with the part that does not fit
+// selected; the longest start the field takes prints whole on that
+// layout. The page bill takes what the dot-matrix bill refuses.
+TEST_F(PrintedTexts, TheEditorRefusesATradePermitTheLayoutInUseCannotShow)
+{
+    addFixtureBill(1);
+    const QString longest190 = text(kLongAuthorisation);
+    ASSERT_EQ(longest190.size(), 190);
+    const struct {
+        bool dotMatrix;
+        QString tooLong;
+    } cases[] = {{true, longest190}, {false, longest190 + QLatin1Char(' ') + longest190}};
+    QString dotMatrixLongest;
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.dotMatrix ? "dot-matrix" : "page");
+        services::WriteSettingBool("Faktura", "DotMatrix", c.dotMatrix);
+        const QString before = storedAuthorisation();
+        m_selected.clear();
+        EXPECT_FALSE(saveAuthorisation(c.tooLong));
+        EXPECT_EQ(storedAuthorisation(), before);
+        ASSERT_GE(shownTexts().size(), 2);
+        const QString refusal = shownTexts()[shownTexts().size() - 2];
+        EXPECT_TRUE(refusal.startsWith(text("Text v poli \"Oprávnenie\" sa na faktúru nevojde celý (počet riadkov na "
+                                            "faktúre: ")))
+            << refusal.toStdString();
+        const QString tail = text(" z jeho %1 znakov. Skráťte ho, prosím.").arg(c.tooLong.size());
+        ASSERT_TRUE(refusal.endsWith(tail)) << refusal.toStdString();
+        // The selection starts where the message says the cut falls.
+        const QString fits = refusal.left(refusal.size() - tail.size()).section(QLatin1Char(' '), -1);
+        EXPECT_EQ(m_selectionStart, fits.toInt()) << refusal.toStdString();
+        ASSERT_GT(m_selectionStart, 60);
+        EXPECT_EQ(m_selected, c.tooLong.mid(m_selectionStart));
+
+        const QString longest = c.tooLong.left(m_selectionStart);
+        if (c.dotMatrix)
+            dotMatrixLongest = longest;
+        ASSERT_TRUE(saveAuthorisation(longest)) << shownTexts().join('\n').toStdString();
+        EXPECT_EQ(storedAuthorisation(), longest);
+        expectWords(printed(c.dotMatrix), longest.left(longest.lastIndexOf(QLatin1Char(' '))), c.dotMatrix);
+    }
+    // The page bill takes a register entry the dot-matrix bill refuses.
+    const QString entry = text(kAuthorisation150);
+    ASSERT_GT(entry.size(), dotMatrixLongest.size());
+    services::WriteSettingBool("Faktura", "DotMatrix", false);
+    EXPECT_TRUE(saveAuthorisation(entry)) << shownTexts().join('\n').toStdString();
+    EXPECT_EQ(storedAuthorisation(), entry);
+}
+
+// Texts stored before their fields refused long ones: printing tells
+// which text in which field, and how much of it fits, shows no preview,
+// and in the editor selects the part that does not fit. Each layout
+// refuses only what it cannot show: the page bill prints a trade-permit
+// line the dot-matrix bill refuses.
+TEST_F(PrintedTexts, PrintingRefusesOnlyAStoredTextTheLayoutInUseCannotShow)
+{
+    const QString twice = text(kLongAuthorisation) + QLatin1Char(' ') + text(kLongAuthorisation);
+    const QString authorisation = text(kAuthorisation150);
+    const char *const permit = "Faktúru nemožno vytlačiť: text \"Zapísaná v Obchodnom registri";
+    const char *const firm = "Faktúru nemožno vytlačiť: text \"Stolárstvo Šimon - Zapísaná v Obchodnom";
     const struct {
         const char *update;
-        const char *shownStart;
+        QString value;
+        bool dotMatrix, refused;
+        const char *shownStart, *field;
+        bool inEditor;
     } cases[] = {
-        {"UPDATE faktury SET opravnenie = '%1'", "Faktúru nemožno vytlačiť: text \"Zapísaná v Obchodnom registri"},
-        {"UPDATE firma SET nazov = 'Stolárstvo a tesárstvo Šimon a synovia, spol. s r. o., Senec - %1'",
-         "Faktúru nemožno vytlačiť: text \"Stolárstvo a tesárstvo Šimon a synovia"},
+        {"UPDATE faktury SET opravnenie = '%1'", authorisation, true, true, permit, "\" v poli \"Oprávnenie\" (faktúra)",
+         true},
+        {"UPDATE faktury SET opravnenie = '%1'", authorisation, false, false, "", "", false},
+        {"UPDATE faktury SET opravnenie = '%1'", twice, false, true, permit, "\" v poli \"Oprávnenie\" (faktúra)", true},
+        {"UPDATE firma SET nazov = 'Stolárstvo Šimon - %1'", twice, false, true, firm, "\" v poli \"Názov\" (firma)",
+         false},
+        {"UPDATE firma SET nazov = 'Stolárstvo Šimon - %1'", twice, true, true, firm, "\" v poli \"Názov\" (firma)",
+         false},
     };
     addFixtureBill(1);
     for (const auto &c : cases) {
-        sql(QString::fromUtf8(c.update).arg(QString::fromUtf8(kLongAuthorisation)));
-        for (const bool dotMatrix : {false, true}) {
-            SCOPED_TRACE(std::string(c.update) + (dotMatrix ? ", dot-matrix" : ", page"));
-            services::WriteSettingBool("Faktura", "DotMatrix", dotMatrix);
-            int shown = 0;
+        SCOPED_TRACE(std::string(c.update) + (c.dotMatrix ? ", dot-matrix" : ", page"));
+        sql(QString::fromUtf8(c.update).arg(c.value));
+        services::WriteSettingBool("Faktura", "DotMatrix", c.dotMatrix);
+        int shown = 0;
+        const qsizetype boxesBefore = m_boxes.boxes().size();
+        if (c.refused)
             m_boxes.answerBox(platform::kIdOk);
-            printFromEditor([&](report::TrpReport &) { ++shown; });
-            EXPECT_EQ(shown, 0);
-            ASSERT_FALSE(shownTexts().isEmpty());
-            EXPECT_TRUE(shownTexts().last().startsWith(QString::fromUtf8(c.shownStart)))
-                << shownTexts().last().toStdString();
-            EXPECT_TRUE(shownTexts().last().contains(QString::fromUtf8("Skráťte ho, prosím, tam, kde je zadaný")));
+        app::reportShower() = [&](report::TrpReport &) { ++shown; };
+        app::TfFaktura &bill = editor();
+        ASSERT_TRUE(bill.PrepareStoredBill(QString::fromLatin1(kNumber), "2009", m_advance));
+        onModal("fFaktura", [&](QWidget &) {
+            QApplication::setActiveWindow(&bill);
+            QTest::keyClick(&bill, Qt::Key_F11);
+            if (c.inEditor) {
+                EXPECT_EQ(bill.focusWidget(), bill.eOpravnenie);
+                const int start = bill.eOpravnenie->selectionStart();
+                EXPECT_GT(start, 60);
+                EXPECT_EQ(bill.eOpravnenie->selectedText(), c.value.mid(start));
+            }
+            bill.reject();
+        });
+        bill.ShowBill();
+        EXPECT_EQ(shown, c.refused ? 0 : 1);
+        if (!c.refused) {
+            EXPECT_EQ(m_boxes.boxes().size(), boxesBefore) << shownTexts().join('\n').toStdString();
+            continue;
         }
+        ASSERT_FALSE(shownTexts().isEmpty());
+        EXPECT_TRUE(shownTexts().last().startsWith(QString::fromUtf8(c.shownStart))) << shownTexts().last().toStdString();
+        EXPECT_TRUE(shownTexts().last().contains(QString::fromUtf8(c.field) + text(" sa na faktúru nevojde celý")))
+            << shownTexts().last().toStdString();
+        EXPECT_TRUE(shownTexts().last().contains(text("Skráťte ho, prosím, tam, kde je zadaný")));
         sql("UPDATE faktury SET opravnenie = ''");
         sql(QString::fromUtf8("UPDATE firma SET nazov = 'Stolárstvo Šimon s.r.o.'"));
     }

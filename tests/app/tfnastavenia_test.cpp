@@ -779,52 +779,70 @@ TEST_F(TfNastaveniaTest, NumberFieldsTakeOnlyNumbersWhenTyped)
     EXPECT_EQ(days.text(), "14");
 }
 
-// Texts the bill prints in a box of their own: one its box cannot show
-// whole is refused on its page, saying how much of it fits; one that
-// fits is saved.
-TEST_F(TfNastaveniaTest, TextsTooLongForTheirPrintedBoxAreRefusedWhereTyped)
+// Texts the bill prints in a box of their own: one the layout in use
+// cannot show even in its smallest type is refused on its page, naming
+// the field by its caption, saying how much of it fits and selecting the
+// rest; the same text may suit the other layout. One that fits is saved.
+TEST_F(TfNastaveniaTest, TextsTooLongForTheLayoutInUseAreRefusedWhereTyped)
 {
+    const QString permit = QString::fromUtf8(
+        "Zapísaná v Obchodnom registri Okresného súdu Bratislava I, oddiel Sro, vložka č. 12345/B. Živnostenské "
+        "oprávnenie vydal Okresný úrad Senec, odbor živnostenského podnikania, č. ŽO-2015/01234.");
+    const QString invoiceLine = QString::fromUtf8(
+        "FAKTÚRUJEM VÁM ZA DODANÝ TOVAR A VYKONANÉ PRÁCE PODĽA ZMLUVY O DIELO Č. 2025/0456 ZO DŇA 31.12.2025 "
+        "A PODĽA OBJEDNÁVKY Č. OBJ-25-0456 ZO DŇA 15.12.2025:");
     const struct {
-        const char *field;
-        const char *tooLong;
-        const char *fits;
+        const char *field, *caption;
+        bool dotMatrix;
+        QString tooLong, fits;
     } cases[] = {
-        {"eOpravnenie",
-         "Zapísaná v Obchodnom registri Okresného súdu Bratislava I, oddiel Sro, vložka č. 12345/B. Živnostenské "
-         "oprávnenie vydal Okresný úrad Senec, odbor živnostenského podnikania, č. ŽO-2015/01234.",
-         "Zapísaná v Obchodnom registri Okresného súdu Bratislava I, oddiel Sro, vložka č. 12345/B"},
-        {"eFakturujemVam",
-         "FAKTÚRUJEM VÁM ZA DODANÝ TOVAR A VYKONANÉ PRÁCE PODĽA ZMLUVY O DIELO Č. 2025/0456 ZO DŇA 31.12.2025 "
-         "A PODĽA OBJEDNÁVKY Č. OBJ-25-0456 ZO DŇA 15.12.2025:",
-         "FAKTÚRUJEM VÁM ZA DODANÝ TOVAR:"},
+        {"eOpravnenie", "Oprávnenie na podnikanie", true, permit,
+         QString::fromUtf8("Zapísaná v Obchodnom registri Okresného súdu Bratislava I, oddiel Sro, vložka č. 12345/B")},
+        {"eOpravnenie", "Oprávnenie na podnikanie", false, permit + QLatin1Char(' ') + permit, permit.left(150)},
+        {"eFakturujemVam", "Text vo faktúre (FAKTÚRUJEM VÁM:)", true, invoiceLine,
+         QString::fromUtf8("FAKTÚRUJEM VÁM ZA DODANÝ TOVAR:")},
+        {"eFakturujemVam", "Text vo faktúre (FAKTÚRUJEM VÁM:)", false, invoiceLine + QLatin1Char(' ') + invoiceLine,
+         invoiceLine},
     };
     for (const auto &c : cases) {
-        SCOPED_TRACE(c.field);
+        SCOPED_TRACE(std::string(c.field) + (c.dotMatrix ? ", dot-matrix" : ", page"));
+        // The layout the window is about to save counts, not the one
+        // stored before.
+        services::WriteSettingBool("Faktura", "DotMatrix", !c.dotMatrix);
         TfNastavenia &settings = window();
         QLineEdit &field = child<QLineEdit>(c.field);
         child<QTabWidget>("PgCtrlSettings").setCurrentIndex(0);
-        const QString tooLong = QString::fromUtf8(c.tooLong);
-        field.setText(tooLong);
+        child<QCheckBox>("chbDotMatrix").setChecked(c.dotMatrix);
+        // The other field holds a text every layout shows.
+        child<QLineEdit>("eOpravnenie").clear();
+        child<QLineEdit>("eFakturujemVam").setText(QString::fromUtf8("FAKTÚRUJEM VÁM:"));
+        field.setText(c.tooLong);
         const std::size_t before = m_boxes.boxes().size();
         m_boxes.answerBox(platform::kIdOk);
         settings.bitSaveClick();
         const auto boxes = m_boxes.boxes();
         ASSERT_EQ(boxes.size() - before, 1u);
         const QString shown = boxes.back().text;
-        EXPECT_TRUE(shown.startsWith(QString::fromUtf8("Text v poli \"") + app::FieldCaption(field) +
-                                     QString::fromUtf8("\" sa na faktúru nevojde celý (počet riadkov na faktúre: ")))
+        EXPECT_TRUE(shown.startsWith(QString::fromUtf8("Text v poli \"%1\" sa na faktúru nevojde celý (počet riadkov "
+                                                       "na faktúre: ").arg(QString::fromUtf8(c.caption))))
             << shown.toStdString();
-        EXPECT_TRUE(shown.contains(QStringLiteral(" z jeho %1 znakov.").arg(tooLong.size()))) << shown.toStdString();
+        const QString tail = QString::fromUtf8(" z jeho %1 znakov. Skráťte ho, prosím.").arg(c.tooLong.size());
+        ASSERT_TRUE(shown.endsWith(tail)) << shown.toStdString();
         EXPECT_EQ(boxes.back().flags, 48);
-        EXPECT_NE(setting("Faktura", c.field + 1), tooLong);
+        EXPECT_NE(setting("Faktura", c.field + 1), c.tooLong);
         EXPECT_NE(settings.result(), QDialog::Accepted);
         EXPECT_TRUE(field.isVisibleTo(&settings));
         EXPECT_EQ(settings.focusWidget(), &field);
+        // Selected from the first character that does not fit.
+        const int fits = shown.left(shown.size() - tail.size()).section(QLatin1Char(' '), -1).toInt();
+        EXPECT_GT(fits, 0);
+        EXPECT_EQ(field.selectionStart(), fits);
+        EXPECT_EQ(field.selectedText(), c.tooLong.mid(fits));
 
-        field.setText(QString::fromUtf8(c.fits));
+        field.setText(c.fits);
         settings.bitSaveClick();
         EXPECT_EQ(m_boxes.boxes().size() - before, 1u) << m_boxes.boxes().back().text.toStdString();
-        EXPECT_EQ(setting("Faktura", c.field + 1), QString::fromUtf8(c.fits));
+        EXPECT_EQ(setting("Faktura", c.field + 1), c.fits);
         m_main.reset();
     }
 }

@@ -7,6 +7,7 @@
 #include "db/accountscope.h"
 #include "db/customers.h"
 #include "services/globals.h"
+#include "services/settings.h"
 #include "services/uitexts.h"
 #include "tests/support/modalhelper.h"
 #include "tests/app/recordsfixture.h"
@@ -113,24 +114,71 @@ TEST_F(CustomersWindowTest, DecliningOverwriteChangesNothingAndShowsNoSuccess)
     EXPECT_EQ(field(w, "eMesto").text(), "Trnava");  // the typing stays
 }
 
-// The street prints in a box of one row on the bill: a longer one would
-// be cut there or run under the next text, so it is refused where it is
-// typed, naming how much fits; nothing is stored.
-TEST_F(CustomersWindowTest, StreetTooLongForTheBillIsRefusedWithFocusOnIt)
+// A text the bill layout in use cannot show, not even in the page's
+// smallest type, would be cut on the bill: it is refused where it is
+// typed, naming the field by its caption, with the focus in the field
+// and the part that does not fit selected, and nothing is stored. A text
+// only the dot-matrix bill refuses is stored for the page bill.
+TEST_F(CustomersWindowTest, TextsTheBillLayoutInUseCannotShowAreRefusedWithTheCutSelected)
 {
-    TfOdberatelia &w = open();
-    const QString street =
-        QString::fromUtf8("Priemyselný park Senec - Juh, Šamorínska cesta 1234/56, areál bývalých tehelní, hala C");
-    field(w, "eNazov").setText("Alfa");
-    field(w, "eUlica").setText(street);
-    m_boxes.answerBox(platform::kIdOk);
-    click(w, "bitAddOdberatel");
-    ASSERT_EQ(m_boxes.boxes().size(), 1u);
-    EXPECT_TRUE(m_boxes.boxes()[0].text.startsWith(QString::fromUtf8("Text v poli \"Ulica")))
-        << m_boxes.boxes()[0].text.toStdString();
-    EXPECT_TRUE(m_boxes.boxes()[0].text.contains(QStringLiteral(" z jeho %1 znakov.").arg(street.size())));
-    EXPECT_EQ(w.focusWidget(), &field(w, "eUlica"));
-    EXPECT_EQ(value("SELECT COUNT(*) FROM odberatelia WHERE nazov = 'Alfa'"), "0");
+    const QString street = QString::fromUtf8("Priemyselný park Senec - Juh, Šamorínska cesta 1234/56, areál tehelní, hala");
+    // The field's 200 characters: more than the dot-matrix bill's rows hold.
+    const QString name = QString::fromUtf8(
+        "Spoločenstvo vlastníkov bytov a nebytových priestorov v bytovom dome Námestie Slobody 1234/56, 1234/57 a "
+        "1234/58, Bratislava - Staré Mesto, zastúpené správcom Stavebné bytové družstvo Petržalka, a. s.");
+    const QString country = QString::fromUtf8("Spojené kráľovstvo Veľkej Británie a Severného Írska (UK)");
+    const struct {
+        const char *field, *caption;
+        QString text;
+        bool dotMatrix;
+    } cases[] = {
+        {"eNazov", "Názov", name, true},
+        {"eUlica", "Ulica", street, true},
+        {"eUlica", "Ulica", QStringList(3, street).join(QStringLiteral(", ")), false},
+        {"eStat", "Štát", country, true},
+        {"eStat", "Štát", QStringList(4, country).join(QStringLiteral(" / ")), false},
+    };
+    ASSERT_EQ(name.size(), 200);
+    const int before = value("SELECT COUNT(*) FROM odberatelia WHERE existuje = 1").toInt();
+    int stored = 0;
+    for (const auto &c : cases) {
+        SCOPED_TRACE(std::string(c.field) + (c.dotMatrix ? ", dot-matrix" : ", page"));
+        services::WriteSettingBool("Faktura", "DotMatrix", c.dotMatrix);
+        TfOdberatelia &w = open();
+        const QString customer = c.field == std::string("eNazov") ? c.text : QStringLiteral("Zákazník %1").arg(stored);
+        for (const char *other : {"eUlica", "eStat"})
+            field(w, other).clear();
+        field(w, "eNazov").setText(customer);
+        field(w, c.field).setText(c.text);
+        ASSERT_EQ(field(w, c.field).text(), c.text);
+        const std::size_t boxes = m_boxes.boxes().size();
+        m_boxes.answerBox(platform::kIdOk);
+        click(w, "bitAddOdberatel");
+        ASSERT_EQ(m_boxes.boxes().size() - boxes, 1u);
+        const QString shown = m_boxes.boxes().back().text;
+        EXPECT_TRUE(shown.startsWith(QString::fromUtf8("Text v poli \"%1\" sa na faktúru nevojde celý").arg(
+            QString::fromUtf8(c.caption))))
+            << shown.toStdString();
+        const QString tail = QString::fromUtf8(" z jeho %1 znakov. Skráťte ho, prosím.").arg(c.text.size());
+        ASSERT_TRUE(shown.endsWith(tail)) << shown.toStdString();
+        QLineEdit &typed = field(w, c.field);
+        EXPECT_EQ(w.focusWidget(), &typed);
+        const int fits = shown.left(shown.size() - tail.size()).section(QLatin1Char(' '), -1).toInt();
+        EXPECT_GT(fits, 0);
+        EXPECT_EQ(typed.selectionStart(), fits);
+        EXPECT_EQ(typed.selectedText(), c.text.mid(fits));
+        EXPECT_EQ(value("SELECT COUNT(*) FROM odberatelia WHERE nazov = '" + customer + "'"), "0");
+        if (!c.dotMatrix)
+            continue;
+        // The page bill shows it.
+        services::WriteSettingBool("Faktura", "DotMatrix", false);
+        m_boxes.answerBox(platform::kIdOk);
+        click(w, "bitAddOdberatel");
+        EXPECT_EQ(m_boxes.boxes().back().text,
+                  QString::fromUtf8("Odberateľ \"%1\" bol úspešne pridaný.").arg(customer));
+        ++stored;
+    }
+    EXPECT_EQ(value("SELECT COUNT(*) FROM odberatelia WHERE existuje = 1").toInt(), before + stored);
 }
 
 TEST_F(CustomersWindowTest, EmptyNameIsRefusedWithFocusOnName)

@@ -8,6 +8,7 @@
 #include "db/lookups.h"
 #include "db/namelists.h"
 #include "services/globals.h"
+#include "services/settings.h"
 #include "services/uitexts.h"
 #include "services/windowhelpers.h"
 #include "tests/support/modalhelper.h"
@@ -143,6 +144,80 @@ TEST_F(UsersWindowTest, AddingANewUserReportsText144AndClearsTheFields)
     EXPECT_EQ(value("SELECT admin || pravo_menitfaktury FROM uzivatelia WHERE username = 'jozef'"), "00");
     EXPECT_EQ(value("SELECT interna_poznamka FROM uzivatelia WHERE username = 'jozef'"), "prvý riadok");
     EXPECT_EQ(value("SELECT telefon FROM uzivatelia WHERE username = 'jozef'"), "0905 111 222");
+}
+
+// The firm's name, street and country print on every bill: one the
+// layout in use cannot show even so is refused where it is typed, named
+// by the caption the user sees, with the focus in the field and the part
+// that does not fit selected; nothing is stored. The page bill takes what
+// only the dot-matrix bill refuses.
+TEST_F(UsersWindowTest, FirmTextsTheBillLayoutInUseCannotShowAreRefusedWithTheCutSelected)
+{
+    // The field's 200 characters: more than either bill holds.
+    const QString name = QString::fromUtf8(
+        "Podlahy Kováč s.r.o. - predaj, pokládka a renovácia drevených podláh, prevádzka Senec, Šamorínska 12, "
+        "sklad a vzorková predajňa Pezinok, Myslenická cesta 33, výdajné miesto Trnava, Bratislavská 110/AB");
+    const QString street = QString::fromUtf8("Bratislavská cesta 1234/56, areál Agropark B2");
+    const QString country = QString::fromUtf8("Spojené kráľovstvo Veľkej Británie a Severného Írska");
+    const struct {
+        const char *field, *caption;
+        QString text;
+        bool dotMatrix;
+    } cases[] = {
+        {"eNazov", "Názov", name, false},
+        {"eNazov", "Názov", name, true},
+        {"eUlica", "Ulica", street, true},
+        {"eUlica", "Ulica", QStringList(4, street).join(QStringLiteral(", ")), false},
+        {"eStat", "Štát", country, true},
+        {"eStat", "Štát", QStringList(4, country).join(QStringLiteral(" / ")), false},
+    };
+    ASSERT_EQ(name.size(), 200);
+    int added = 0;
+    for (const auto &c : cases) {
+        SCOPED_TRACE(std::string(c.field) + (c.dotMatrix ? ", dot-matrix" : ", page"));
+        services::WriteSettingBool("Faktura", "DotMatrix", c.dotMatrix);
+        TfUzivatelia &w = open();
+        ASSERT_TRUE(w.gbFirma->isEnabled());
+        const QString firmBefore = value("SELECT nazov || '|' || ulica || '|' || stat FROM firma");
+        auto *found = w.findChild<QLineEdit *>(QString::fromLatin1(c.field));
+        ASSERT_NE(found, nullptr);
+        QLineEdit &typed = *found;
+        // The other texts are short, as every layout shows them.
+        w.eNazov->setText(QString::fromUtf8("Stolárstvo Šimon s.r.o."));
+        w.eUlica->setText(QString::fromUtf8("Dlhá 7"));
+        w.eStat->setText(QString::fromUtf8("Slovensko"));
+        typed.setText(c.text);
+        ASSERT_EQ(typed.text(), c.text);
+        const QString user = QStringLiteral("Používateľ %1").arg(added);
+        typeUser(w, user, QStringLiteral("login%1").arg(added), "heslo");
+        const std::size_t before = m_boxes.boxes().size();
+        m_boxes.answerBox(platform::kIdOk);
+        w.bitAddUser->click();
+        ASSERT_EQ(m_boxes.boxes().size() - before, 1u);
+        const QString shown = lastBox();
+        EXPECT_TRUE(shown.startsWith(QString::fromUtf8("Text v poli \"%1\" sa na faktúru nevojde celý").arg(
+            QString::fromUtf8(c.caption))))
+            << shown.toStdString();
+        const QString tail = QString::fromUtf8(" z jeho %1 znakov. Skráťte ho, prosím.").arg(c.text.size());
+        ASSERT_TRUE(shown.endsWith(tail)) << shown.toStdString();
+        EXPECT_EQ(lastFlags(), 48);
+        EXPECT_EQ(w.focusWidget(), &typed);
+        const int fits = shown.left(shown.size() - tail.size()).section(QLatin1Char(' '), -1).toInt();
+        EXPECT_GT(fits, 0);
+        EXPECT_EQ(typed.selectionStart(), fits);
+        EXPECT_EQ(typed.selectedText(), c.text.mid(fits));
+        EXPECT_EQ(value("SELECT nazov || '|' || ulica || '|' || stat FROM firma"), firmBefore);
+        EXPECT_TRUE(w.lbUzivatelia->findItems(user, Qt::MatchExactly).isEmpty());
+        if (!c.dotMatrix || c.text == name)
+            continue;
+        // The page bill shows it.
+        services::WriteSettingBool("Faktura", "DotMatrix", false);
+        m_boxes.answerBox(platform::kIdOk);
+        w.bitAddUser->click();
+        EXPECT_EQ(w.lbUzivatelia->findItems(user, Qt::MatchExactly).size(), 1) << lastBox().toStdString();
+        EXPECT_TRUE(value("SELECT nazov || '|' || ulica || '|' || stat FROM firma").contains(c.text));
+        ++added;
+    }
 }
 
 TEST_F(UsersWindowTest, ResavingAnExistingUserAsksTwiceAndReportsText145)

@@ -5,6 +5,8 @@
 
 #include "report/model/trpdataset.h"
 
+#include <QRegularExpression>
+
 namespace layoutgen {
 
 namespace {
@@ -40,12 +42,15 @@ void titleStrip(MmPage &p, TrpBand *b)
     p.memo(b, 100, 0, 30, 6.5, QStringLiteral("[db_cislo]"), bold(15));
     p.memo(b, 65, 7, 35, 5, QStringLiteral("[objednavkacislo]:"), plain(12, haRight));
     p.memo(b, 100, 7, 30, 5, QStringLiteral("[db_cislo_objednavky]"), plain(12));
-    p.memo(b, 130, 0.5, 36, 4.5, QStringLiteral("[varsymb]:"), bold(13, haRight));
-    p.memo(b, 166, 0.5, 30, 4.5, QStringLiteral("[db_vs]"), bold(13));
-    p.memo(b, 130, 5, 36, 4, QStringLiteral("[konstsymb]:"), plain(11, haRight));
-    p.memo(b, 166, 5, 30, 4, QStringLiteral("[db_ks]"), plain(11));
-    p.memo(b, 130, 9, 36, 4, QStringLiteral("[specsymb]:"), plain(11, haRight));
-    p.memo(b, 166, 9, 30, 4, QStringLiteral("[db_ss]"), plain(11));
+    // The captions' column holds the widest of the print languages
+    // ("Variabler Symbol:"); the values get the rest, so that each
+    // constant symbol of the program's list shows whole.
+    p.memo(b, 130, 0.5, 30.5, 4.5, QStringLiteral("[varsymb]:"), bold(13, haRight));
+    p.memo(b, 160.5, 0.5, 35.5, 4.5, QStringLiteral("[db_vs]"), bold(13));
+    p.memo(b, 130, 5, 30.5, 4, QStringLiteral("[konstsymb]:"), plain(11, haRight));
+    p.memo(b, 160.5, 5, 35.5, 4, QStringLiteral("[db_ks]"), plain(11));
+    p.memo(b, 130, 9, 30.5, 4, QStringLiteral("[specsymb]:"), plain(11, haRight));
+    p.memo(b, 160.5, 9, 35.5, 4, QStringLiteral("[db_ss]"), plain(11));
 }
 
 // Name, street, town and country of the supplier ("firma") or customer.
@@ -84,8 +89,10 @@ void supplierColumn(MmPage &p, TrpBand *b)
         p.memo(b, 1, y, 20, 4, QStringLiteral("[%1]:").arg(QLatin1String(contacts[i])), plain(11));
         p.memo(b, 21, y, 76, 4, QStringLiteral("[db_%1]").arg(QLatin1String(contacts[i])), plain(11));
     }
-    p.memo(b, 1, 88, 24, 4, QStringLiteral("[opravnenie]:"), plain(11));
-    p.memo(b, 25, 88, 72, 7.5, QStringLiteral("[db_opravnenie]"), plain(11));
+    // A register entry with a trade licence (150 characters) takes three
+    // rows of the smallest type.
+    p.memo(b, 1, 87.5, 24, 4, QStringLiteral("[opravnenie]:"), plain(11));
+    p.memo(b, 25, 87.5, 72, 9.4, QStringLiteral("[db_opravnenie]"), plain(11));
 }
 
 void customerColumn(MmPage &p, TrpBand *b)
@@ -176,6 +183,18 @@ void summaryBand(MmPage &p)
     p.memo(s, 116, 52, 79, 4.5, QStringLiteral("[suma_kuhrade2]"), plain(11, haRight));
 }
 
+// What the user typed (names, addresses, symbols, the invoice line) has
+// boxes of a fixed size: a longer text prints whole there, smaller.
+void shrinkTypedTexts(TrpReport &report)
+{
+    static const QRegularExpression kTyped(QStringLiteral("\\[(db_[a-z_]+|fakturujemvam)\\]"));
+    for (TrpComponent *c : report.AllObjects()) {
+        auto *memo = dynamic_cast<TrpMemoView *>(c);
+        if (memo && memo->StretchMode() == smDontStretch && memo->Text().contains(kTyped))
+            memo->SetShrinkToFit(true);
+    }
+}
+
 } // namespace
 
 void buildBillPage(TrpReport &report, TrpUserDataSet *lines)
@@ -190,15 +209,16 @@ void buildBillPage(TrpReport &report, TrpUserDataSet *lines)
     auto *title = p.band<TrpReportTitle>(QStringLiteral("ReportTitle1"), 102);
     p.frame(title, 0, 0, 196, 102);
     titleStrip(p, title);
-    p.vline(title, 98, 13, 83);
+    p.vline(title, 98, 13, 84);
     supplierColumn(p, title);
     customerColumn(p, title);
-    p.hline(title, 0, 96, 196);
-    p.memo(title, 1, 96.5, 194, 5, QStringLiteral("[fakturujemvam]"), plain(12));
+    p.hline(title, 0, 97, 196);
+    p.memo(title, 1, 97.2, 194, 4.6, QStringLiteral("[fakturujemvam]"), plain(12));
     lineBands(p, lines);
     summaryBand(p);
     auto *footer = p.band<TrpPageFooter>(QStringLiteral("PageFooter1"), 5);
     p.frame(footer, 0, 0, 196, 5);
+    shrinkTypedTexts(report);
 }
 
 namespace {

@@ -19,6 +19,7 @@ namespace bralvo::report::testing {
 struct RecordedObject {
     QString name, className, text;
     double left = 0, top = 0, width = 0, height = 0;
+    int fontSize = 0;  // points
 };
 
 struct RecordedBand {
@@ -91,7 +92,8 @@ public:
         for (TrpComponent *c : obj->Objects()) {
             if (!c->Visible() || !(c->ComponentStyle() & KeepInPreview))
                 continue;
-            RecordedObject o{c->name(), c->className(), QString(), c->Left(), c->Top(), c->Width(), c->Height()};
+            RecordedObject o{c->name(), c->className(), QString(), c->Left(), c->Top(), c->Width(), c->Height(),
+                             c->Font()->size()};
             if (auto *memo = dynamic_cast<TrpCustomMemoView *>(c))
                 o.text = memo->Text();
             b.objects.push_back(o);

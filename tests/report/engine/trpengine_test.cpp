@@ -5,6 +5,7 @@
 #include "enginereport.h"
 
 #include <QStringList>
+#include <algorithm>
 
 namespace bralvo::report::testing {
 namespace {
@@ -60,6 +61,73 @@ TEST_F(EngineTest, BillPageGeometryFollowsPaperAndMargins)
     EXPECT_NEAR(height, 1031.81169, 1e-4);
     EXPECT_NEAR(width, 740.78788, 1e-4);
     EXPECT_NEAR(free, height, 1e-9);
+}
+
+// The largest size at which text fits a memo of that size (0: none from
+// 10 pt down to 1 pt), measured by the memo text layout.
+int largestFittingSize(const QString &text, double width, double height)
+{
+    TrpMemoView probe(nullptr);
+    probe.SetBounds(0, 0, width, height);
+    probe.SetText(text);
+    for (int size = 10; size > 0; --size) {
+        probe.Font()->setSize(size);
+        const auto layout = createMemoTextLayout();
+        const QRect rect = probe.TextRect(1, 1, 0, 0);
+        layout->Prepare(probe, rect, rect, 1, 1);
+        if (layout->TextWidth() <= rect.width() + 0.5 && layout->TextHeight() <= rect.height() + 0.5)
+            return size;
+    }
+    return 0;
+}
+
+// A memo that keeps its size prints a text too long for it whole in a
+// smaller type, the largest that fits, but never under its smallest
+// size; a text that fits, a growing memo and a memo not marked keep the
+// memo's size, and every memo has its own font again after the output.
+TEST_F(EngineTest, AShrinkingMemoTakesTheLargestTypeItsTextFitsDownToItsSmallest)
+{
+    const QString name = QString::fromUtf8("Spoločenstvo vlastníkov bytov a nebytových priestorov v bytovom dome");
+    const QString huge = name + u' ' + name + u' ' + name + u' ' + name;
+    ASSERT_GE(largestFittingSize(name, 400, 20), 6);
+    ASSERT_LT(largestFittingSize(name, 400, 20), 10);
+    ASSERT_LT(largestFittingSize(huge, 400, 20), 6);
+    const struct {
+        const char *memo;
+        QString text;
+        bool shrink;
+        TrpStretchMode stretch;
+        int smallest, printed;  // printed 0: the largest size that fits
+    } cases[] = {
+        {"Fits", QString::fromUtf8("Krátky text"), true, smDontStretch, 6, 10},
+        {"Shrinks", name, true, smDontStretch, 6, 0},
+        {"Smallest", huge, true, smDontStretch, 6, 6},
+        {"SmallestOfEight", huge, true, smDontStretch, 8, 8},
+        {"Grows", name, true, smActualHeight, 6, 10},
+        {"Plain", name, false, smDontStretch, 6, 10},
+    };
+    auto *title = r.addBand<TrpReportTitle>(r.addPage(), QStringLiteral("Title"), 0, 200);
+    double top = 0;
+    for (const auto &c : cases) {
+        TrpMemoView *m = r.addMemo(title, QString::fromLatin1(c.memo), c.text, 0, top, 400, 20);
+        m->Font()->setSize(10);
+        m->SetShrinkToFit(c.shrink);
+        m->SetMinFontSize(c.smallest);
+        m->SetStretchMode(c.stretch);
+        top += 30;
+    }
+    ASSERT_TRUE(r.prepare()) << r.errors().toStdString();
+    const RecordedBand *band = r.page(0).band(QStringLiteral("Title"));
+    ASSERT_NE(band, nullptr);
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.memo);
+        const auto printed = std::find_if(band->objects.cbegin(), band->objects.cend(),
+                                          [&c](const RecordedObject &o) { return o.name == QLatin1String(c.memo); });
+        ASSERT_NE(printed, band->objects.cend());
+        EXPECT_EQ(printed->text, c.text);
+        EXPECT_EQ(printed->fontSize, c.printed ? c.printed : largestFittingSize(c.text, 400, 20));
+        EXPECT_EQ(title->FindObject(QString::fromLatin1(c.memo))->Font()->size(), 10);
+    }
 }
 
 TEST_F(EngineTest, EndlessPageHasAlmostUnlimitedSpaceAndTakesItsContentHeight)

@@ -262,6 +262,8 @@ TEST(MemoViewXml, EveryNewPropertySurvivesSaveAndLoad)
     m->SetParagraphGap(7);
     m->SetRotation(90);
     m->SetRTLReading(true);
+    m->SetShrinkToFit(true);
+    m->SetMinFontSize(7);
     m->SetSuppressRepeated(true);
     m->SetUnderlines(true);
     m->SetWordBreak(true);
@@ -298,6 +300,8 @@ TEST(MemoViewXml, EveryNewPropertySurvivesSaveAndLoad)
     EXPECT_DOUBLE_EQ(c->ParagraphGap(), 7);
     EXPECT_EQ(c->Rotation(), 90);
     EXPECT_TRUE(c->RTLReading());
+    EXPECT_TRUE(c->ShrinkToFit());
+    EXPECT_EQ(c->MinFontSize(), 7);
     EXPECT_TRUE(c->SuppressRepeated());
     EXPECT_TRUE(c->Underlines());
     EXPECT_TRUE(c->WordBreak());
@@ -316,7 +320,8 @@ TEST(MemoViewXml, DefaultMemoWritesNoNewAttributes)
     m.setName(QStringLiteral("M"));
     const QByteArray xml = saveToBytes(m);
     for (const char *key : {"GapX", "GapY", "LineSpacing", "CharSpacing", "ExpressionDelimiters", "Highlight",
-                            "StretchMode", "WordWrap", "Clipped", "Wysiwyg", "AllowExpressions"})
+                            "StretchMode", "WordWrap", "Clipped", "Wysiwyg", "AllowExpressions", "ShrinkToFit",
+                            "MinFontSize"})
         EXPECT_FALSE(xml.contains(key)) << key;
 }
 
