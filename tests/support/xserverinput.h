@@ -41,9 +41,12 @@ public:
     // once the server has taken the key.
     void key(unsigned long keySymbol);
     // Holds one key down (XK_Alt_L) while another is pressed and
-    // released (XK_Tab), then lets it go once the manager names another
-    // window active (a second at most): a window manager's Alt+Tab.
-    void keyWhileHeld(unsigned long heldSymbol, unsigned long keySymbol);
+    // released (XK_Tab) that many times, then lets it go once the manager
+    // names another window active (a second at most): a window manager's
+    // Alt+Tab, to the first window of its list or further down. Between
+    // presses the program's events run, as they do under a user's hand:
+    // a window the manager lands on may hand the keyboard on.
+    void keyWhileHeld(unsigned long heldSymbol, unsigned long keySymbol, int presses = 1);
     // Types the text key by key (Latin-1 characters), as key() does.
     void type(const QString &text);
 
