@@ -226,11 +226,10 @@ TEST_P(OverTheList, ClosedWhileAnotherProgramIsActiveTakesNothingFromIt)
     EXPECT_EQ(QApplication::activeWindow(), nullptr);
 }
 
-// The user goes to another program with Alt+Tab and comes back the same
-// way, then closes the modal window with Esc: the keyboard goes back to
-// the main window and stays there. IceWM named the other program active
-// from its focus history as the modal window went, and the keyboard was
-// left to it.
+// The user goes to another program and comes back with Alt+Tab, then
+// closes the modal window with Esc: the keyboard goes back to the main
+// window and stays there. IceWM named the other program active from its
+// focus history as the modal window went, and the keyboard was left to it.
 TEST_P(OverTheList, ClosedAfterTheUserCameBackGivesTheMainWindowTheKeyboard)
 {
     OtherProgramWindow other;
@@ -243,8 +242,9 @@ TEST_P(OverTheList, ClosedAfterTheUserCameBackGivesTheMainWindowTheKeyboard)
     ASSERT_TRUE(waitUntilActive(*m_main));
     bool away = false, back = false, closed = false;
     const bool ran = inModalWindow([&](QWidget &modal) {
-        away = altTabTo(other.id())
-               && QTest::qWaitFor([&] { return !QApplication::activeWindow(); }, 5000);
+        m_taskbar.activate(other.id());
+        away = QTest::qWaitFor(
+            [&] { return m_taskbar.activeWindow() == other.id() && !QApplication::activeWindow(); }, 5000);
         back = altTabTo(modal.winId()) && waitUntilActive(modal);
         if (GetParam() == OpenModal::NewBill)
             editor().setModified(false);

@@ -117,8 +117,9 @@ void XServerInput::keyWhileHeld(unsigned long heldSymbol, unsigned long keySymbo
     // (it names another window active), as a user's hand lets go after
     // seeing it: let go before the manager has taken over, the release
     // never reaches it and it keeps the keyboard, waiting for it.
+    // The program runs meanwhile, as it does while a user holds the key.
     for (int waited = 0; waited < 1000 && activeWindow() == activeBefore; waited += 20)
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        runProgramFor(std::chrono::milliseconds(20));
     XTestFakeKeyEvent(m_display, held, False, CurrentTime);
     XSync(m_display, False);
 }
