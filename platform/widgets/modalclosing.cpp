@@ -4,6 +4,7 @@
 #include "platform/widgets/windowowner.h"
 
 #include <QApplication>
+#include <QGuiApplication>
 #include <QEvent>
 #include <QList>
 #include <QPointer>
@@ -66,9 +67,14 @@ void ModalClosingActivation::activateOwnerOf(QWidget &closed)
     if (active && active != &closed && active->isVisible())
         return;
     // A modal window closed while the user works in another program takes
-    // nothing from it. Read now, before the manager hears of the close:
-    // then it still names the closed window when the keyboard was ours.
-    if (!active && AnotherProgramIsActive())
+    // nothing from it. Whether the user is there is told by the keyboard
+    // right before the close: Qt's active window is already gone as the
+    // window hides, but its focus window still holds the window that had
+    // the window system's focus last. The manager's word alone cannot
+    // tell: it may already have moved on to the next window of its focus
+    // history, another program's (IceWM does, after an Alt+Tab away and
+    // back), and the keyboard was then left to it.
+    if (!active && !QGuiApplication::focusWindow() && AnotherProgramIsActive())
         return;
     // After the event: a question box closes and then, at once, the window
     // it was asked over. The window manager gets the request after both.

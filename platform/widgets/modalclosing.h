@@ -15,7 +15,10 @@ namespace bralvo::platform {
 // the keyboard closes, the window it belongs to is activated and takes
 // keys: the modal window still open on top, else the nearest shown window
 // of its parents and transient owners, else the main window. A modal
-// window closed while another program is active leaves the keyboard to it.
+// window closed while the user works in another program (the program had
+// no keyboard right before the close) leaves the keyboard to it; one that
+// had the keyboard hands it to its owner even when the window manager has
+// already passed it on to another program from its focus history.
 class ModalClosingActivation : public QObject {
 public:
     explicit ModalClosingActivation(QWidget &mainWindow);

@@ -136,7 +136,7 @@ bool ModalWindowKeeper::eventFilter(QObject *watched, QEvent *event)
         // window the window manager shows again (back from minimised, from
         // another desktop) keeps the link it was opened with: the modal
         // window on top of it now belongs to it.
-        if (!event->spontaneous() && w.isModal() && !w.parentWidget())
+        if (!event->spontaneous() && w.isModal())
             ownModalWindow(w);
     } else if (type == QEvent::WindowActivate) {
         // A window the modal one blocks, clicked or picked from a task bar.
@@ -157,7 +157,18 @@ bool ModalWindowKeeper::eventFilter(QObject *watched, QEvent *event)
 
 void ModalWindowKeeper::ownModalWindow(QWidget &window)
 {
-    if (QWidget *owner = OwnerWindowFor(window, &m_mainWindow))
+    // Over another modal window it belongs to that one, with a parent
+    // widget too: linked past it to the main window, the two are siblings
+    // to the manager, which then restacks them apart on a restore and
+    // cycles between them on Alt+Tab, never out of the program.
+    QWidget *owner = usableOwner(window, QApplication::activeModalWidget());
+    // Else Qt's own link to the parent's window, renewed: one left from an
+    // opening over another window points at a window long gone.
+    if (!owner && window.parentWidget())
+        owner = window.parentWidget()->window();
+    if (!owner)
+        owner = OwnerWindowFor(window, &m_mainWindow);
+    if (owner)
         SetTransientOwner(window, *owner);
 }
 

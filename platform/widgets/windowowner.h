@@ -37,9 +37,10 @@ void MakeDialogType(QWidget &window);
 bool SetTransientOwner(QWidget &window, const QWidget &owner);
 
 // While it lives, for the whole application:
-// - a modal window shown without a parent widget becomes transient for
-//   the window it belongs to (OwnerWindowFor, with the main window as
-//   fallback); shown again by the window manager (restored, back from
+// - a modal window becomes transient for the window it belongs to: the
+//   modal window open under it (with a parent widget too), else its
+//   parent widget's window, else OwnerWindowFor with the main window as
+//   fallback; shown again by the window manager (restored, back from
 //   another desktop) it keeps its link;
 // - when any window of the program comes back from minimised, or a window
 //   that the modal window blocks is activated, while the modal window or

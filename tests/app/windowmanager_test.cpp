@@ -14,6 +14,8 @@
 #include <QMenuBar>
 #include <QToolButton>
 
+#include <X11/keysym.h>
+
 namespace bralvo::test {
 namespace {
 
@@ -222,6 +224,43 @@ TEST_P(OverTheList, ClosedWhileAnotherProgramIsActiveTakesNothingFromIt)
     }
     EXPECT_EQ(active, other->id()) << "the main window is 0x" << std::hex << m_main->winId();
     EXPECT_EQ(QApplication::activeWindow(), nullptr);
+}
+
+// The user goes to another program and comes back with Alt+Tab, then
+// closes the modal window with Esc: the keyboard goes back to the main
+// window and stays there. IceWM named the other program active from its
+// focus history as the modal window went, and the keyboard was left to it.
+TEST_P(OverTheList, ClosedAfterTheUserCameBackGivesTheMainWindowTheKeyboard)
+{
+    OtherProgramWindow other;
+    ASSERT_TRUE(other.error().isEmpty()) << other.error().toStdString();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return m_taskbar.viewable(other.id()); }, 5000));
+    // The other program is where the user was before this one.
+    m_taskbar.activate(other.id());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return m_taskbar.activeWindow() == other.id(); }, 5000));
+    m_taskbar.activate(m_main->winId());
+    ASSERT_TRUE(waitUntilActive(*m_main));
+    bool away = false, back = false, closed = false;
+    const bool ran = inModalWindow([&](QWidget &modal) {
+        m_taskbar.activate(other.id());
+        away = QTest::qWaitFor(
+            [&] { return m_taskbar.activeWindow() == other.id() && !QApplication::activeWindow(); }, 5000);
+        back = altTabTo(modal.winId()) && waitUntilActive(modal);
+        if (GetParam() == OpenModal::NewBill)
+            editor().setModified(false);
+        m_input.key(XK_Escape);
+        closed = QTest::qWaitFor([&] { return !modal.isVisible(); }, 2000);
+    });
+    ASSERT_TRUE(ran) << "no modal window over the list";
+    ASSERT_TRUE(away) << "Alt+Tab did not reach the other program";
+    ASSERT_TRUE(back) << "Alt+Tab did not come back to the modal window";
+    ASSERT_TRUE(closed) << "Esc did not close the modal window";
+    // Long enough for any manager to have settled on its choice.
+    QTest::qWait(2000);
+    EXPECT_EQ(m_taskbar.activeWindow(), m_main->winId())
+        << "the other program is 0x" << std::hex << other.id() << ", the main window 0x" << m_main->winId();
+    EXPECT_EQ(QApplication::activeWindow(), m_main.get());
+    EXPECT_EQ(windowTakingKeys(), m_main.get()) << "a typed key went elsewhere";
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryKind, OverTheList,

@@ -18,8 +18,11 @@
 
 #include <QElapsedTimer>
 #include <QGuiApplication>
+#include <QKeyEvent>
 #include <QMenuBar>
+#include <QPointer>
 #include <QTimer>
+#include <X11/keysym.h>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -122,6 +125,41 @@ protected:
             [&] { return m_taskbar.activeWindow() == window.winId() && window.isActiveWindow(); }, 5000);
         QTest::qWait(200);
         return active;
+    }
+    // The user's Alt+Tab to the window: Tab pressed once with Alt held,
+    // and again with one more press while the manager lands elsewhere (a
+    // manager may list a window before it that hands the keyboard on to
+    // its modal window, as IceWM lists the main window). False when four
+    // presses did not get there.
+    bool altTabTo(std::uint32_t window)
+    {
+        for (int presses = 1; presses <= 4; ++presses) {
+            m_input.keyWhileHeld(XK_Alt_L, XK_Tab, presses);
+            if (QTest::qWaitFor([&] { return m_taskbar.activeWindow() == window; }, 1000))
+                return true;
+        }
+        return false;
+    }
+    // The window of the program that a key typed now through the X server
+    // reaches (Shift, which changes nothing); nullptr when none has it
+    // within a second.
+    QWidget *windowTakingKeys()
+    {
+        struct Catch : QObject {
+            QPointer<QWidget> window;
+            bool eventFilter(QObject *watched, QEvent *event) override
+            {
+                if (!window && event->type() == QEvent::KeyPress && watched->isWidgetType()
+                    && static_cast<QKeyEvent *>(event)->key() == Qt::Key_Shift)
+                    window = static_cast<QWidget *>(watched)->window();
+                return false;
+            }
+        } keys;
+        qApp->installEventFilter(&keys);
+        m_input.key(XK_Shift_L);
+        (void)QTest::qWaitFor([&] { return !keys.window.isNull(); }, 1000);
+        qApp->removeEventFilter(&keys);
+        return keys.window;
     }
     // Runs action once on the next shown modal window that `wanted`
     // accepts. The watch belongs to the test: one left over from a failed

@@ -1,6 +1,8 @@
 // Real pointer and key input through XTEST.
 #include "tests/support/xserverinput.h"
 
+#include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QWidget>
 
 #include <chrono>
@@ -13,6 +15,20 @@
 #include <X11/keysym.h>
 
 namespace bralvo::test {
+
+namespace {
+
+void runProgramFor(std::chrono::milliseconds span)
+{
+    QElapsedTimer elapsed;
+    elapsed.start();
+    while (elapsed.elapsed() < span.count()) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+}
+
+} // namespace
 
 XServerInput::XServerInput() : m_display(XOpenDisplay(nullptr))
 {
@@ -79,7 +95,7 @@ void XServerInput::key(unsigned long keySymbol)
     XSync(m_display, False);
 }
 
-void XServerInput::keyWhileHeld(unsigned long heldSymbol, unsigned long keySymbol)
+void XServerInput::keyWhileHeld(unsigned long heldSymbol, unsigned long keySymbol, int presses)
 {
     if (!isOpen())
         return;
@@ -89,13 +105,21 @@ void XServerInput::keyWhileHeld(unsigned long heldSymbol, unsigned long keySymbo
     const unsigned long activeBefore = activeWindow();
     XTestFakeKeyEvent(m_display, held, True, CurrentTime);
     XSync(m_display, False);
-    key(keySymbol);
+    for (int i = 0; i < presses; ++i) {
+        // A hand's pace: the manager takes each press before the next, and
+        // the program answers what the manager did meanwhile (a window of
+        // the list handing the keyboard on to its modal window).
+        if (i > 0)
+            runProgramFor(std::chrono::milliseconds(150));
+        key(keySymbol);
+    }
     // The key is let go once the manager has taken the keys and moved on
     // (it names another window active), as a user's hand lets go after
     // seeing it: let go before the manager has taken over, the release
     // never reaches it and it keeps the keyboard, waiting for it.
+    // The program runs meanwhile, as it does while a user holds the key.
     for (int waited = 0; waited < 1000 && activeWindow() == activeBefore; waited += 20)
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        runProgramFor(std::chrono::milliseconds(20));
     XTestFakeKeyEvent(m_display, held, False, CurrentTime);
     XSync(m_display, False);
 }

@@ -41,9 +41,13 @@ public:
     // once the server has taken the key.
     void key(unsigned long keySymbol);
     // Holds one key down (XK_Alt_L) while another is pressed and
-    // released (XK_Tab), then lets it go once the manager names another
-    // window active (a second at most): a window manager's Alt+Tab.
-    void keyWhileHeld(unsigned long heldSymbol, unsigned long keySymbol);
+    // released (XK_Tab) that many times, then lets it go once the manager
+    // names another window active (a second at most): a window manager's
+    // Alt+Tab, to the first window of its list or further down. The
+    // program's events run meanwhile, as under a user's hand: a program
+    // held still answers the manager late (a window it lands on hands the
+    // keyboard on), and the manager settles elsewhere than it would.
+    void keyWhileHeld(unsigned long heldSymbol, unsigned long keySymbol, int presses = 1);
     // Types the text key by key (Latin-1 characters), as key() does.
     void type(const QString &text);
 

@@ -1,6 +1,6 @@
 // Modal windows and the windows they belong to: a modal window opened
-// without a parent is linked to the window on top, and a blocked window
-// coming back brings the minimised modal window back with it.
+// over another is linked to it, and a blocked window coming back brings
+// the minimised modal window back with it.
 #include "platform/widgets/windowowner.h"
 #include "tests/support/modalhelper.h"
 
@@ -49,6 +49,33 @@ TEST(ModalWindowKeeper, ModalWindowWithoutParentBelongsToTheWindowOnTop)
     EXPECT_EQ(outerOwner, main.window.windowHandle());
     EXPECT_EQ(innerOwner, outer.windowHandle());
     EXPECT_EQ(modelessOwner, nullptr);
+}
+
+// Windows created once as children of the main window (the items window,
+// the categories window opened from it): Qt links each to the main
+// window, and a window manager took the two for siblings. Opened later
+// over no other modal window, the window belongs to its parent again.
+TEST(ModalWindowKeeper, ModalWindowWithParentBelongsToTheModalWindowUnderIt)
+{
+    ShownMain main;
+    QDialog items(&main.window), categories(&main.window);
+    QWindow *overItems = nullptr, *alone = nullptr;
+    bralvo::test::onNextModal([&](QWidget &) {
+        bralvo::test::onNextModal([&](QWidget &) {
+            overItems = categories.windowHandle()->transientParent();
+            categories.reject();
+        });
+        categories.exec();
+        items.reject();
+    });
+    items.exec();
+    bralvo::test::onNextModal([&](QWidget &) {
+        alone = categories.windowHandle()->transientParent();
+        categories.reject();
+    });
+    categories.exec();
+    EXPECT_EQ(overItems, items.windowHandle());
+    EXPECT_EQ(alone, main.window.windowHandle());
 }
 
 TEST(ModalWindowKeeper, BlockedWindowComingBackBringsTheMinimisedModalWindowBack)

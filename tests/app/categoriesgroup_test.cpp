@@ -1,0 +1,145 @@
+// The categories window, modal over the modal items window over the main
+// window: the program's deepest modal group, under a real window manager
+// (tests/app/CMakeLists.txt names the managers). It comes back from the
+// task bar in its order, and Alt+Tab leaves it for another program.
+#include "tests/app/windowmanagerfixture.h"
+#include "tests/support/otherprogramwindow.h"
+
+#include "app/tfkategoriepoloziek.h"
+#include "app/tfpolozky.h"
+#include "services/qtmessageboxes.h"
+
+#include <QListWidget>
+#include <QMessageBox>
+#include <QPushButton>
+#include <utility>
+
+namespace bralvo::test {
+namespace {
+
+class CategoriesOverItems : public WindowManagerFixture {
+protected:
+    void SetUp() override
+    {
+        WindowManagerFixture::SetUp();
+        sql("INSERT INTO kategorie_poloziek (nazov, interna_poznamka) VALUES ('Alfa', '')");
+    }
+    void TearDown() override
+    {
+        if (m_savedBoxes)
+            platform::setMessageBoxSeam(std::exchange(m_savedBoxes, nullptr));
+        WindowManagerFixture::TearDown();
+    }
+
+    // Opens the items window from the main menu and the categories window
+    // from its button, as the user does; runs action once the categories
+    // window is active, then closes both. False when they never came.
+    bool inCategories(const std::function<void(QWidget &items, app::TfKategoriePoloziek &categories)> &action)
+    {
+        bool ran = false;
+        onModalNamed("fPolozky", [&](QWidget &itemsWindow) {
+            auto &items = static_cast<app::TfPolozky &>(itemsWindow);
+            if (waitUntilActive(items)) {
+                onModalNamed("fKategoriePoloziek", [&](QWidget &categoriesWindow) {
+                    auto &categories = static_cast<app::TfKategoriePoloziek &>(categoriesWindow);
+                    if (waitUntilActive(categories)) {
+                        ran = true;
+                        action(items, categories);
+                    }
+                    categories.reject();
+                });
+                m_input.click(*items.bitSpravaKategorii);
+                (void)QTest::qWaitFor([&] { return ran || QApplication::activeModalWidget() != &items; }, 5000);
+                (void)QTest::qWaitFor([&] { return QApplication::activeModalWidget() == &items; }, 20000);
+            }
+            items.reject();
+        });
+        m_main->menuSpravaPoloziekClick();
+        return ran;
+    }
+    // Message boxes as the program shows them, instead of the fixture's script.
+    void useRealMessageBoxes() { m_savedBoxes = platform::setMessageBoxSeam(&m_realBoxes); }
+
+    services::QtMessageBoxes m_realBoxes;
+    platform::MessageBoxSeam *m_savedBoxes = nullptr;
+};
+
+// IceWM brought a question over the categories window back over the items
+// window, with the categories window hidden behind the items window.
+TEST_F(CategoriesOverItems, QuestionOverThemComesBackInOrderWithTheMainWindow)
+{
+    useRealMessageBoxes();
+    bool asked = false, down = false, back = false;
+    QString whyNotBack;
+    const bool ran = inCategories([&](QWidget &items, app::TfKategoriePoloziek &categories) {
+        categories.lbKategorie->setCurrentRow(0);
+        bool done = false;
+        onModalWindow([](QWidget &w) { return qobject_cast<QMessageBox *>(&w) != nullptr; },
+                      [&](QWidget &questionWindow) {
+                          auto &question = static_cast<QMessageBox &>(questionWindow);
+                          asked = waitUntilActive(question);
+                          const std::vector<const QWidget *> group{m_main.get(), &items, &categories, &question};
+                          m_taskbar.minimise(m_main->winId());
+                          down = waitForState(*m_main, PagerClient::State::Iconic) && waitUntilSettled(group);
+                          m_taskbar.activate(m_main->winId());
+                          const auto id = [](const QWidget *w) { return std::uint32_t(w->winId()); };
+                          const auto inOrder = [&] {
+                              for (std::size_t i = 0; i < group.size(); ++i) {
+                                  std::vector<std::uint32_t> below;
+                                  for (std::size_t j = 0; j < i; ++j)
+                                      below.push_back(id(group[j]));
+                                  if (!m_taskbar.viewable(id(group[i])) || !m_taskbar.above(id(group[i]), below))
+                                      return false;
+                              }
+                              return m_taskbar.activeWindow() == id(&question) && question.isActiveWindow();
+                          };
+                          back = QTest::qWaitFor(inOrder, 5000);
+                          if (!back) {
+                              for (std::uint32_t w : m_taskbar.stacking())
+                                  for (const QWidget *ours : group)
+                                      if (id(ours) == w)
+                                          whyNotBack += ours->objectName() + QLatin1Char(' ');
+                              whyNotBack += QStringLiteral("(bottom first), active 0x%1")
+                                                .arg(m_taskbar.activeWindow(), 0, 16);
+                          }
+                          if (question.isVisible())
+                              question.reject();
+                          done = true;
+                      });
+        m_input.click(*categories.bitDeleteNote);
+        (void)QTest::qWaitFor([&] { return done; }, 30000);
+    });
+    ASSERT_TRUE(ran) << "the categories window never became active";
+    ASSERT_TRUE(asked) << "no question over the categories window";
+    EXPECT_TRUE(down) << "the window manager did not minimise the program";
+    EXPECT_TRUE(back) << whyNotBack.toStdString();
+}
+
+// Under fluxbox Alt+Tab from the categories window never left the
+// program, however many times Tab was pressed.
+TEST_F(CategoriesOverItems, AltTabLeavesTheProgram)
+{
+    // Another program the user worked in before this one.
+    OtherProgramWindow other;
+    ASSERT_TRUE(other.error().isEmpty()) << other.error().toStdString();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return m_taskbar.viewable(other.id()); }, 5000));
+    m_taskbar.activate(other.id());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return m_taskbar.activeWindow() == other.id(); }, 5000));
+    m_taskbar.activate(m_main->winId());
+    ASSERT_TRUE(waitUntilActive(*m_main));
+    bool left = false, stayed = false;
+    const bool ran = inCategories([&](QWidget &, app::TfKategoriePoloziek &categories) {
+        left = altTabTo(other.id()) && QTest::qWaitFor([&] { return !QApplication::activeWindow(); }, 3000);
+        // The program takes nothing back once the user is there.
+        QTest::qWait(1000);
+        stayed = m_taskbar.activeWindow() == other.id() && !QApplication::activeWindow();
+        m_taskbar.activate(categories.winId());
+        (void)waitUntilActive(categories);
+    });
+    ASSERT_TRUE(ran) << "the categories window never became active";
+    EXPECT_TRUE(left) << "Alt+Tab stayed in the program";
+    EXPECT_TRUE(stayed) << "the program took the keyboard back from the other program";
+}
+
+} // namespace
+} // namespace bralvo::test
