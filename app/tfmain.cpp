@@ -24,6 +24,7 @@
 #include "platform/formatstring.h"
 #include "platform/regionalsettings.h"
 #include "platform/widgets/modalclosing.h"
+#include "platform/widgets/serverpositions.h"
 #include "platform/widgets/windowowner.h"
 #include "services/leftovers.h"
 #include "services/ownfiles.h"
@@ -97,6 +98,8 @@ TfMain::TfMain(QStringList arguments, QWidget *parent)
     new platform::ModalWindowKeeper(*this);
     // The keyboard goes back to where the user was when one closes.
     new platform::ModalClosingActivation(*this);
+    // Menus and lists open where the window really is from the first start.
+    platform::TakeWindowPositionsFromServer();
     FormCreate();
 }
 
