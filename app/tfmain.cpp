@@ -247,11 +247,13 @@ void TfMain::createStartMenu()
 {
     auto *menu = new TfMenu(*this);
     m_mdi.openMaximized(menu);
-    if (QWidget *frame = menu->parentWidget()) {
-        // No border and no system-menu icon in the menu bar.
+    if (auto *frame = qobject_cast<QMdiSubWindow *>(menu->parentWidget())) {
+        // No border and no system-menu icon in the menu bar; the blank
+        // place of the icon opens no menu either.
         QPixmap blank(1, 1);
         blank.fill(Qt::transparent);
         frame->setWindowIcon(QIcon(blank));
+        frame->setSystemMenu(nullptr);
         frame->setWindowFlags(frame->windowFlags() | Qt::FramelessWindowHint);
         frame->showMaximized();
     }

@@ -93,6 +93,20 @@ TEST_F(MenuBar, InnerWindowIconOpensItsSystemMenuAndEscClosesIt)
     EXPECT_TRUE(mainShows(listName())) << mainTitleAndControls();
 }
 
+// The start menu shows no icon there: its blank place opened the same
+// empty menu, and the Tab after it moved nothing.
+TEST_F(MenuBar, StartMenuIconPlaceOpensNothing)
+{
+    ASSERT_NE(m_main->startMenu(), nullptr);
+    QWidget *button = QApplication::focusWidget();
+    ASSERT_TRUE(button && m_main->startMenu()->isAncestorOf(button)) << "no start menu button has the keyboard";
+    m_input.click(*m_main->menuBar()->cornerWidget(Qt::TopLeftCorner));
+    m_input.key(XK_Tab);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return QApplication::focusWidget() != button; }, 2000))
+        << "the Tab did not reach the start menu";
+    EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
+}
+
 // A calendar open over the overviews as the main window went down: back
 // from the task bar, the title had lost the overviews' name and the menu
 // bar their icon.
