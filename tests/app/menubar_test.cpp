@@ -4,6 +4,7 @@
 // the title, with real input through the X server.
 #include "tests/app/windowmanagerfixture.h"
 
+#include "app/tfmenu.h"
 #include "services/uitexts.h"
 
 #include <QCalendarWidget>

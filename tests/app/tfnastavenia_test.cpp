@@ -384,10 +384,15 @@ TEST_F(TfNastaveniaTest, LanguageListDrawsEachFlagBesideItsText)
     }
     const QImage slovakFlag(languages + "Bralvo - SK.bmp");
     ASSERT_FALSE(slovakFlag.isNull());
-    TfNastavenia &settings = window();
+    addAdmin();
+    // Started first: the start-up timer must not run while the page shows.
+    ASSERT_EQ(createMain().StartupSequenceRun(), app::StartupSequence::Outcome::Started);
+    TfNastavenia &settings = *m_main->findChild<TfNastavenia *>();
+    settings.NacitajNastavenia();
     settings.PreparePage("settingsLng");
     auto &list = child<QListWidget>("lbLanguages");
-    list.resize(300, 160);
+    settings.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&settings));
     list.clearSelection();
     list.setCurrentRow(-1);
     const QImage shot = list.viewport()->grab().toImage();
