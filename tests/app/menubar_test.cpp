@@ -45,7 +45,10 @@ protected:
 // of the main window opened over the menu bar until the window next moved.
 TEST_F(MenuBar, MenusOpenUnderItFromTheFirstStart)
 {
-    EXPECT_EQ(m_main->mapToGlobal(QPoint(0, 0)), onScreen(*m_main));
+    // The manager's last move may still be on its way to the program.
+    EXPECT_TRUE(QTest::qWaitFor([&] { return m_main->mapToGlobal(QPoint(0, 0)) == onScreen(*m_main); }, 2000))
+        << "the program puts its window at y " << m_main->mapToGlobal(QPoint(0, 0)).y() << ", the X server at y "
+        << onScreen(*m_main).y();
     QMenuBar &bar = *m_main->menuBar();
     QAction *first = bar.actions().first();
     const QRect title = bar.actionGeometry(first).translated(onScreen(bar));
