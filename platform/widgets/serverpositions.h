@@ -9,7 +9,10 @@
 namespace bralvo::platform {
 
 // From now on, a window manager's notice of where one of the program's
-// windows is gets the position the X server gives that window. Installs
+// windows is gets the position the X server gives that window, and a
+// top-level window the manager has framed, shown or changed the state of
+// is told where the server has it when the toolkit has it elsewhere (a
+// manager may move its frame's inner window after its notice). Installs
 // once; does nothing off X11.
 void TakeWindowPositionsFromServer();
 

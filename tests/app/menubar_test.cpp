@@ -126,7 +126,9 @@ TEST_F(MenuBar, CalendarOpenWhileMinimisedLeavesTheInnerWindowNamed)
     option.editable = true;
     option.subControls = QStyle::SC_All;
     const QRect arrow = from.style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxArrow, &from);
-    m_input.click(from.mapToGlobal(arrow.center()));
+    // The user's click comes once the window is back from opening the overviews.
+    ASSERT_TRUE(waitUntilActive(*m_main));
+    m_input.click(onScreen(from) + arrow.center());
     QWidget &calendar = *from.calendarWidget()->window();
     ASSERT_TRUE(QTest::qWaitFor([&] { return calendar.isVisible(); }, 3000)) << "the click opened no calendar";
 
