@@ -126,9 +126,13 @@ TEST_F(MenuBar, CalendarOpenWhileMinimisedLeavesTheInnerWindowNamed)
     option.editable = true;
     option.subControls = QStyle::SC_All;
     const QRect arrow = from.style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxArrow, &from);
-    // The user's click comes once the window is back from opening the overviews.
+    // The user's click comes once the window is back from opening the
+    // overviews and shows the field there.
     ASSERT_TRUE(waitUntilActive(*m_main));
-    m_input.click(onScreen(from) + arrow.center());
+    const QPoint at = onScreen(from) + arrow.center();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return QApplication::widgetAt(at) == &from; }, 3000))
+        << "the field's arrow is not where the X server shows it";
+    m_input.click(at);
     QWidget &calendar = *from.calendarWidget()->window();
     ASSERT_TRUE(QTest::qWaitFor([&] { return calendar.isVisible(); }, 3000)) << "the click opened no calendar";
 
