@@ -47,10 +47,18 @@ public:
             auto *configure = reinterpret_cast<xcb_configure_notify_event_t *>(event);
             if (!sent || configure->event != configure->window)
                 break;
-            // A window already gone keeps the notice as it came.
+            // A window already gone keeps the notice as it came. The
+            // server's word is as of now: a notice that waited in the queue
+            // while the window moved on does not take it back.
             if (const std::optional<QPoint> at = serverPosition(configure->window)) {
                 configure->x = std::int16_t(at->x());
                 configure->y = std::int16_t(at->y());
+            }
+            if (xcb_get_geometry_reply_t *size = xcb_get_geometry_reply(
+                    m_connection, xcb_get_geometry(m_connection, configure->window), nullptr)) {
+                configure->width = size->width;
+                configure->height = size->height;
+                std::free(size);
             }
             break;
         }
