@@ -1,6 +1,7 @@
 // The language page of the settings window.
 #include "app/languagepage.h"
 
+#include "app/menuicons.h"
 #include "app/reportlibrarytexts.h"
 
 #include "platform/durablefile.h"
@@ -8,6 +9,7 @@
 #include "platform/widgets/keypreview.h"
 #include "services/databaselist.h"
 #include "services/globals.h"
+#include "services/gridhelpers.h"
 #include "services/languagefiles.h"
 #include "services/messages.h"
 #include "services/printlanguages.h"
@@ -21,7 +23,9 @@
 #include <QLabel>
 #include <QListWidget>
 #include <QMap>
+#include <QPainter>
 #include <QPushButton>
+#include <QStyledItemDelegate>
 
 namespace bralvo::app {
 
@@ -41,6 +45,55 @@ QString mainValue(const platform::IniFile &file, const QString &key)
 {
     return file.readString(kMain, key, kError);
 }
+
+// Where the language list puts an item's text and its flag.
+constexpr int kTextIndent = 35;
+constexpr int kFlagLeft = 5;
+
+// A language without a flag picture of its own.
+QPixmap defaultFlag()
+{
+    return IconPicture(QStringLiteral("preferences-desktop-locale")).pixmap(16, 16);
+}
+
+// lbLanguagesDrawItem: the item painted as a left-aligned list item at the
+// text indent, then its flag near the left edge, centred in the item.
+class LanguageItemPainter : public QStyledItemDelegate {
+public:
+    LanguageItemPainter(QListWidget &list, QWidget &window)
+        : QStyledItemDelegate(&list), m_list(list), m_window(window)
+    {
+    }
+
+    void paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const override
+    {
+        const bool selected = option.state & QStyle::State_Selected;
+        const QPalette &colors = option.palette;
+        painter->save();
+        painter->setFont(option.font);
+        painter->setBrush(selected ? colors.highlight() : colors.base());
+        painter->setPen(selected ? colors.color(QPalette::HighlightedText) : colors.color(QPalette::Text));
+        services::DrawListBoxItem(*painter, m_list, option.rect, QLatin1Char('L'), m_window, index.row(),
+                                  kTextIndent);
+        const QPixmap flag = index.data(Qt::DecorationRole).value<QPixmap>();
+        if (!flag.isNull())
+            painter->drawPixmap(option.rect.left() + kFlagLeft,
+                                option.rect.top() + (option.rect.height() - flag.height()) / 2, flag);
+        painter->restore();
+    }
+
+    QSize sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const override
+    {
+        const QPixmap flag = index.data(Qt::DecorationRole).value<QPixmap>();
+        const QFontMetrics metrics(option.font);
+        return {kTextIndent + metrics.horizontalAdvance(index.data().toString()) + kFlagLeft,
+                qMax(metrics.height(), flag.height()) + 4};
+    }
+
+private:
+    QListWidget &m_list;
+    QWidget &m_window;
+};
 
 } // namespace
 
@@ -63,7 +116,7 @@ LanguagePage::LanguagePage(QWidget *mainWindow)
     setWindowTitle(services::ProgramTitle + QStringLiteral(" - Corvane"));
     lbLanguages = new QListWidget(this);
     lbLanguages->setObjectName(QStringLiteral("lbLanguages"));
-    lbLanguages->setIconSize(QSize(24, 16));
+    lbLanguages->setItemDelegate(new LanguageItemPainter(*lbLanguages, *this));
     bitLoadLng = new QPushButton(QStringLiteral("Načítať označený jazyk"), this);
     bitLoadLng->setObjectName(QStringLiteral("bitLoadLng"));
     bitLoadLng->setAutoDefault(false);
@@ -138,9 +191,9 @@ void LanguagePage::FillLanguageList()
         const platform::IniFile file(path);
         auto *item = new QListWidgetItem(mainValue(file, QStringLiteral("tag")) + QStringLiteral(" - ") +
                                          mainValue(file, QStringLiteral("name")));
-        const QString flag = path.chopped(4) + QStringLiteral(".bmp");
-        if (QFileInfo::exists(flag))
-            item->setIcon(QIcon(flag));
+        const QString flagFile = path.chopped(4) + QStringLiteral(".bmp");
+        const QPixmap flag(flagFile);
+        item->setData(Qt::DecorationRole, QFileInfo::exists(flagFile) && !flag.isNull() ? flag : defaultFlag());
         lbLanguages->addItem(item);
     }
     const QString selected = pSelectedLanguage->text();

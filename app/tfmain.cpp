@@ -24,6 +24,7 @@
 #include "platform/formatstring.h"
 #include "platform/regionalsettings.h"
 #include "platform/widgets/modalclosing.h"
+#include "platform/widgets/serverpositions.h"
 #include "platform/widgets/windowowner.h"
 #include "services/leftovers.h"
 #include "services/ownfiles.h"
@@ -97,6 +98,8 @@ TfMain::TfMain(QStringList arguments, QWidget *parent)
     new platform::ModalWindowKeeper(*this);
     // The keyboard goes back to where the user was when one closes.
     new platform::ModalClosingActivation(*this);
+    // Menus and lists open where the window really is from the first start.
+    platform::TakeWindowPositionsFromServer();
     FormCreate();
 }
 
@@ -244,11 +247,13 @@ void TfMain::createStartMenu()
 {
     auto *menu = new TfMenu(*this);
     m_mdi.openMaximized(menu);
-    if (QWidget *frame = menu->parentWidget()) {
-        // No border and no system-menu icon in the menu bar.
+    if (auto *frame = qobject_cast<QMdiSubWindow *>(menu->parentWidget())) {
+        // No border and no system-menu icon in the menu bar; the blank
+        // place of the icon opens no menu either.
         QPixmap blank(1, 1);
         blank.fill(Qt::transparent);
         frame->setWindowIcon(QIcon(blank));
+        frame->setSystemMenu(nullptr);
         frame->setWindowFlags(frame->windowFlags() | Qt::FramelessWindowHint);
         frame->showMaximized();
     }

@@ -5,6 +5,7 @@
 #include <QEvent>
 #include <QMainWindow>
 #include <QMdiArea>
+#include <QMenu>
 #include <QMenuBar>
 #include <QMdiSubWindow>
 
@@ -20,11 +21,36 @@ bool namesFrame(const QMainWindow &main, const QMdiSubWindow &frame)
            || main.windowTitle().contains(QLatin1Char('[') + frame.windowTitle() + QLatin1Char(']'));
 }
 
+// The frame's system menu, in the order the toolkit builds it: restore,
+// move, size, minimise, maximise, stay on top, a separator, close.
+enum SystemMenuEntry { Restore, Move, Size, Minimize, Maximize, StayOnTop, Separator, Close, EntryCount };
+
+// A frame without a border has every entry of its system menu hidden, so
+// the icon in the menu bar opened an empty menu that still took the next
+// key. It offers what the menu bar's buttons do.
+void offerWindowCommands(const QMdiSubWindow &frame, QMenu &menu)
+{
+    const QList<QAction *> entries = menu.actions();
+    if (entries.size() != EntryCount || !frame.windowFlags().testFlag(Qt::FramelessWindowHint))
+        return;
+    const Qt::WindowStates state = frame.windowState();
+    const auto offer = [&](SystemMenuEntry entry, bool enabled) {
+        entries[entry]->setVisible(true);
+        entries[entry]->setEnabled(enabled);
+    };
+    offer(Restore, state & (Qt::WindowMinimized | Qt::WindowMaximized));
+    offer(Minimize, !(state & Qt::WindowMinimized));
+    offer(Maximize, !(state & Qt::WindowMaximized));
+    offer(Close, true);
+}
+
 } // namespace
 
 void MdiHost::openMaximized(QWidget *child)
 {
     QMdiSubWindow *frame = m_area.addSubWindow(child);
+    if (QMenu *menu = frame->systemMenu())
+        QObject::connect(menu, &QMenu::aboutToShow, frame, [frame, menu] { offerWindowCommands(*frame, *menu); });
     frame->setAttribute(Qt::WA_DeleteOnClose);
     frame->setObjectName(child->objectName() + "_frame");
     frame->showMaximized();
@@ -58,7 +84,15 @@ void MdiHost::maximizeOthers(const QString &closingName)
 
 void MdiHost::restoreMenuBarControls()
 {
+    // A popup closed as the main window went down (a calendar) leaves the
+    // area without a current window: the frame on top is the one shown.
     QMdiSubWindow *frame = m_area.currentSubWindow();
+    if (!frame) {
+        const QList<QMdiSubWindow *> stacked = m_area.subWindowList(QMdiArea::StackingOrder);
+        for (auto it = stacked.crbegin(); it != stacked.crend() && !frame; ++it)
+            if ((*it)->isVisible())
+                frame = *it;
+    }
     auto *main = qobject_cast<QMainWindow *>(m_area.window());
     QMenuBar *bar = main ? qobject_cast<QMenuBar *>(main->menuWidget()) : nullptr;
     if (!frame || !bar || !frame->isVisible() || !frame->isMaximized() || frame->property(kNameKeptOut).toBool())

@@ -27,6 +27,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QImage>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -364,6 +365,61 @@ TEST_F(TfNastaveniaTest, EmptyLanguageTagAsksToLoadTheSelectedLanguage)
     EXPECT_EQ(m_boxes.boxes().back().text, services::MessageText(260));
     EXPECT_EQ(setting("Language", "tag"), "SK");
     EXPECT_EQ(setting("Language", "name"), "Slovenčina");
+}
+
+// The language list painted plain text at the list's edge, no flag: each
+// language gets its flag picture 5 pixels from the left, centred in its
+// row, and its text from 35 pixels on; a translator's language without a
+// picture gets the program's own picture for a flag.
+TEST_F(TfNastaveniaTest, LanguageListDrawsEachFlagBesideItsText)
+{
+    const QString languages = services::ProgramDir + "Languages/";
+    ASSERT_TRUE(QFile::copy(QStringLiteral(BRALVO_SOURCE_DIR "/app/languages/Bralvo - SK.bmp"),
+                            languages + "Bralvo - SK.bmp"));
+    {
+        platform::IniFile czech(languages + "Bralvo - CS.lng");
+        czech.writeString("-main-", "tag", "CS");
+        czech.writeString("-main-", "name", QString::fromUtf8("Čeština"));
+        ASSERT_TRUE(czech.save());
+    }
+    const QImage slovakFlag(languages + "Bralvo - SK.bmp");
+    ASSERT_FALSE(slovakFlag.isNull());
+    addAdmin();
+    // Started first: the start-up timer must not run while the page shows.
+    ASSERT_EQ(createMain().StartupSequenceRun(), app::StartupSequence::Outcome::Started);
+    TfNastavenia &settings = *m_main->findChild<TfNastavenia *>();
+    settings.NacitajNastavenia();
+    settings.PreparePage("settingsLng");
+    auto &list = child<QListWidget>("lbLanguages");
+    settings.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&settings));
+    list.clearSelection();
+    list.setCurrentRow(-1);
+    const QImage shot = list.viewport()->grab().toImage();
+    for (const char *text : {"CS - Čeština", "SK - Slovenčina"}) {
+        SCOPED_TRACE(text);
+        const QList<QListWidgetItem *> found = list.findItems(QString::fromUtf8(text), Qt::MatchExactly);
+        ASSERT_EQ(found.size(), 1);
+        const QRect row = list.visualItemRect(found.front());
+        const QRgb background = shot.pixel(1, row.center().y());
+        const auto drawnIn = [&](int left, int right) {
+            for (int x = left; x <= right; ++x)
+                for (int y = row.top(); y <= row.bottom(); ++y)
+                    if (shot.pixel(x, y) != background)
+                        return true;
+            return false;
+        };
+        EXPECT_FALSE(drawnIn(0, 4)) << "drawn left of the flag";
+        EXPECT_TRUE(drawnIn(5, 5)) << "no flag at 5 pixels";
+        EXPECT_FALSE(drawnIn(21, 34)) << "the text starts before 35 pixels";
+        EXPECT_TRUE(drawnIn(35, 37)) << "the text does not start at 35 pixels";
+    }
+    // The shipped flag as it stands, centred in its row.
+    const QRect slovak = list.visualItemRect(list.findItems(QString::fromUtf8("SK - Slovenčina"), Qt::MatchExactly).front());
+    const int top = slovak.top() + (slovak.height() - slovakFlag.height()) / 2;
+    for (int y = 0; y < slovakFlag.height(); ++y)
+        for (int x = 0; x < slovakFlag.width(); ++x)
+            ASSERT_EQ(shot.pixel(5 + x, top + y), slovakFlag.pixel(x, y)) << "flag pixel " << x << ", " << y;
 }
 
 TEST_F(TfNastaveniaTest, ChosenDatabaseFolderOffersTheCopyOnce)
