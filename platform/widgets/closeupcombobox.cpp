@@ -6,6 +6,8 @@
 #include <QApplication>
 #include <QMouseEvent>
 
+#include <utility>
+
 namespace bralvo::platform {
 
 namespace {
@@ -28,6 +30,7 @@ QWidget *clickFocusTarget(QWidget *w)
 void CloseUpComboBox::showPopup()
 {
     m_pressOutside = false;
+    m_open = true;
     QComboBox::showPopup();
     // The list's own window (created with the first showing).
     view()->window()->installEventFilter(this);
@@ -36,6 +39,11 @@ void CloseUpComboBox::showPopup()
 void CloseUpComboBox::hidePopup()
 {
     QComboBox::hidePopup();
+    // Qt also closes a list that is not open, each time the combo box
+    // hides (its window minimised or taken to another desktop): no list
+    // closed then.
+    if (!std::exchange(m_open, false))
+        return;
     emit closeUp();
     if (m_pressOutside)
         passOnPress();

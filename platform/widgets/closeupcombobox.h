@@ -1,5 +1,5 @@
-// A combo box that says when its list closes, whether or not the choice
-// changed. Choosing by code never fires `activated`, only the user does.
+// A combo box that says when its open list closes, whether or not the
+// choice changed; its hiding with its window closes no list. Choosing by code never fires `activated`, only the user does.
 //
 // A press of the mouse outside the open list closes it and goes on to the
 // control under the pointer, which takes the focus as a click gives it:
@@ -38,6 +38,7 @@ protected:
 private:
     void passOnPress();
 
+    bool m_open = false;
     bool m_pressOutside = false;
     QPoint m_pressAt;  // global
     Qt::MouseButton m_pressButton = Qt::NoButton;

@@ -1,6 +1,8 @@
 // Control events in the platform's terms.
 #include "platform/widgets/controlevents.h"
 
+#include "platform/widgets/fieldleaving.h"
+
 #include <QApplication>
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -124,12 +126,13 @@ bool ControlEventRouter::eventFilter(QObject *watched, QEvent *event)
     case QEvent::KeyPress:
     case QEvent::KeyRelease:
         return key(watched, static_cast<QKeyEvent *>(event));
+    // The window losing or regaining the keyboard is no entry or exit.
     case QEvent::FocusIn:
-        if (watched == m_widget && m_events.onEnter)
+        if (watched == m_widget && m_events.onEnter && IsOwnFocusMove(*m_widget, *event))
             m_events.onEnter();
         break;
     case QEvent::FocusOut:
-        if (watched == m_widget && m_events.onExit)
+        if (watched == m_widget && m_events.onExit && IsOwnFocusMove(*m_widget, *event))
             m_events.onExit();
         break;
     case QEvent::Resize:
