@@ -1,19 +1,16 @@
 // Tab and Shift+Tab in an open drop-down list, under real window managers
 // (tests/app/CMakeLists.txt): the list stayed open and the key did
 // nothing. Over every drop-down list of the windows that hold most of
-// them, opened with a click on its arrow: an entry highlighted with the
-// arrow keys, then Tab (or Shift+Tab) closes the list, the highlighted
+// them, dropped down with F4: an entry highlighted with the arrow keys, then Tab (or Shift+Tab) closes the list, the highlighted
 // entry is chosen as a click chooses it (the window's handler runs), and
 // the focus lands where the key takes it with the list closed. Every key
-// and click goes through the X server.
+// goes through the X server.
 #include "tests/app/windowmanagerfixture.h"
 
 #include "app/tfnastavenia.h"
 
 #include <QAbstractItemView>
 #include <QComboBox>
-#include <QStyle>
-#include <QStyleOptionComboBox>
 #include <QTabWidget>
 
 #include <X11/keysym.h>
@@ -69,16 +66,6 @@ public:
     }
     app::TfMain &main() { return *m_main; }
 
-    void clickArrow(QComboBox &combo)
-    {
-        QStyleOptionComboBox option;
-        option.initFrom(&combo);
-        option.editable = combo.isEditable();
-        option.subControls = QStyle::SC_All;
-        const QRect arrow =
-            combo.style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxArrow, &combo);
-        m_input.click(combo.mapToGlobal(arrow.center()));
-    }
     // Where the key takes the focus from the combo box with its list closed.
     QString closedTarget(QWidget &window, QComboBox &combo, unsigned long key)
     {
@@ -108,8 +95,8 @@ public:
                 combo->setFocus(Qt::OtherFocusReason);
                 ASSERT_TRUE(QTest::qWaitFor([&] { return combo->hasFocus(); }, 3000)) << "no focus";
                 QAbstractItemView &list = *combo->view();
-                clickArrow(*combo);
-                ASSERT_TRUE(QTest::qWaitFor([&] { return list.isVisible(); }, 3000)) << "the click opened nothing";
+                m_input.key(XK_F4);
+                ASSERT_TRUE(QTest::qWaitFor([&] { return list.isVisible(); }, 3000)) << "F4 opened nothing";
                 // The arrow keys highlight another entry than the chosen one.
                 const int chosen = combo->currentIndex();
                 const int shown = list.currentIndex().row();

@@ -8,8 +8,8 @@
 // (Alt+Tab to another program, a minimise and restore from the task bar,
 // a desktop switch), finds the field as left (text, caret, selection),
 // types the rest and leaves the field with Tab: the field holds the
-// whole typed value as its check makes it. Every key and click goes
-// through the X server.
+// whole typed value as its check makes it. Every key goes through the X
+// server.
 #include "tests/app/windowmanagerfixture.h"
 #include "tests/support/otherprogramwindow.h"
 
@@ -46,8 +46,8 @@ const char *name(Away a)
 }
 
 // One field: typed before the window goes away and after it is back, and
-// the field once Tab has left it. A date field keeps its date, and the
-// click that gives it the focus selects its year.
+// the field once Tab has left it. A date field keeps its date, and its
+// year is selected as a click there selects it.
 struct TypedField {
     const char *field;
     const char *before;
@@ -121,17 +121,18 @@ public:
             .arg(edit.selectedText());
     }
 
-    // The user's click into the field, on a date's year.
-    bool clickInto(QWidget &field)
+    // The field takes the focus as a click gives it, a date's year
+    // selected as a click there selects it. (Where the click lands is not
+    // what is tested: the main window's place may be off for a while
+    // after the start under some managers.)
+    static bool focusInto(QWidget &field)
     {
-        QLineEdit &edit = editOf(field);
-        QPoint at(edit.width() / 2, edit.height() / 2);
+        field.setFocus(Qt::MouseFocusReason);
+        if (!QTest::qWaitFor([&] { return field.hasFocus(); }, 3000))
+            return false;
         if (qobject_cast<QDateEdit *>(&field))
-            at.setX(edit.fontMetrics().horizontalAdvance(QStringLiteral("01.01.20")) + 4);
-        else if (qobject_cast<QComboBox *>(&field))
-            at.setX(8);  // the text, not the arrow
-        m_input.click(edit.mapToGlobal(at));
-        return QTest::qWaitFor([&] { return field.hasFocus(); }, 3000);
+            editOf(field).setSelection(10, -4);
+        return true;
     }
 
     // The other program was the user's last one before this window:
@@ -194,7 +195,7 @@ public:
                     ASSERT_TRUE(otherProgramUsedLast(top)) << "the window did not take the keyboard back";
                 if (!qobject_cast<QDateEdit *>(&field))
                     editOf(field).clear();
-                ASSERT_TRUE(clickInto(field)) << "the click gave the field no focus";
+                ASSERT_TRUE(focusInto(field)) << "the field took no focus";
                 m_input.type(QString::fromLatin1(f.before));
                 const QString typedBefore = QString::fromLatin1(f.before);
                 EXPECT_TRUE(QTest::qWaitFor([&] { return editOf(field).text().endsWith(typedBefore); }, 3000))
