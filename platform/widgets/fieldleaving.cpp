@@ -16,9 +16,14 @@ bool IsOwnFocusMove(const QWidget &control, const QEvent &event)
         return false;
     if (event.type() == QEvent::FocusIn)
         return true;
+    // Only a shown window loses the keyboard: in one not shown, only its
+    // own code moves the focus.
+    const QWidget &window = *control.window();
+    if (!window.isVisible())
+        return true;
     // Qt names the new active window before it takes the focus from the
     // old one, and hides a frame before it hands its focus on.
-    return control.isVisible() && QApplication::activeWindow() == control.window();
+    return control.isVisible() && QApplication::activeWindow() == &window;
 }
 
 LeavingCheck::LeavingCheck(QWidget &field, std::function<void()> check)

@@ -21,7 +21,8 @@ namespace bralvo::platform {
 // also needs the control still shown in the active window; the window
 // system taking the keyboard away (an inner window deactivated with its
 // main window, a frame hidden while it is shown anew) moves the focus for
-// other reasons too, but never so.
+// other reasons too, but never so. A window not shown loses no keyboard:
+// every focus move in it is its own.
 bool IsOwnFocusMove(const QWidget &control, const QEvent &event);
 
 // Runs `check` each time the focus leaves `field` as IsOwnFocusMove says:
