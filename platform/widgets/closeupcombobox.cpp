@@ -6,8 +6,6 @@
 #include <QApplication>
 #include <QMouseEvent>
 
-#include <utility>
-
 namespace bralvo::platform {
 
 namespace {
@@ -30,7 +28,6 @@ QWidget *clickFocusTarget(QWidget *w)
 void CloseUpComboBox::showPopup()
 {
     m_pressOutside = false;
-    m_open = true;
     QComboBox::showPopup();
     // The list's own window (created with the first showing).
     view()->window()->installEventFilter(this);
@@ -39,15 +36,21 @@ void CloseUpComboBox::showPopup()
 void CloseUpComboBox::hidePopup()
 {
     QComboBox::hidePopup();
-    // Qt also closes a list that is not open, each time the combo box
-    // hides (its window minimised or taken to another desktop): no list
-    // closed then.
-    if (!std::exchange(m_open, false))
-        return;
     emit closeUp();
     if (m_pressOutside)
         passOnPress();
     m_pressOutside = false;
+}
+
+// Qt closes the list each time the combo box hides, open or not: hidden
+// with its window (minimised, taken to another desktop) a combo box whose
+// list is not open closes none, and the window moves on nowhere.
+void CloseUpComboBox::hideEvent(QHideEvent *event)
+{
+    if (view()->window()->isVisible())
+        QComboBox::hideEvent(event);
+    else
+        QWidget::hideEvent(event);
 }
 
 bool CloseUpComboBox::eventFilter(QObject *watched, QEvent *event)

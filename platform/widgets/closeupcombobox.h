@@ -1,5 +1,5 @@
-// A combo box that says when its open list closes, whether or not the
-// choice changed; its hiding with its window closes no list. Choosing by code never fires `activated`, only the user does.
+// A combo box that says when its list closes, whether or not the choice
+// changed; hidden with its window, it closes a list only when one is open. Choosing by code never fires `activated`, only the user does.
 //
 // A press of the mouse outside the open list closes it and goes on to the
 // control under the pointer, which takes the focus as a click gives it:
@@ -34,11 +34,11 @@ signals:
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
+    void hideEvent(QHideEvent *event) override;
 
 private:
     void passOnPress();
 
-    bool m_open = false;
     bool m_pressOutside = false;
     QPoint m_pressAt;  // global
     Qt::MouseButton m_pressButton = Qt::NoButton;
