@@ -56,14 +56,6 @@ bool MoveFocusByKey(QWidget &form, QWidget &from, const QKeyEvent &key)
     }
 }
 
-bool IsOwnFocusMove(const QEvent &event)
-{
-    if (event.type() != QEvent::FocusIn && event.type() != QEvent::FocusOut)
-        return false;
-    const Qt::FocusReason reason = static_cast<const QFocusEvent &>(event).reason();
-    return reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason;
-}
-
 bool IsListMoveKey(const QKeyEvent &key)
 {
     switch (key.key()) {

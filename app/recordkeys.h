@@ -3,6 +3,8 @@
 // their number fields, and their messages naming a record.
 #pragma once
 
+#include "platform/widgets/fieldleaving.h"
+
 #include <QString>
 
 class QEvent;
@@ -23,10 +25,10 @@ void FocusNeighbour(QWidget &form, QWidget &from, bool forward);
 bool MoveFocusByKey(QWidget &form, QWidget &from, const QKeyEvent &key);
 
 // A focus event of the window's own (Tab, a click, code), not the window
-// losing or regaining activation to another window or a popup: only
-// those run the fields' enter and exit handlers, so a message box never
+// losing or regaining the keyboard: only those run the fields' enter and
+// exit handlers, so a message box, another program or a minimise never
 // reformats a field nor leaves a highlight stuck.
-bool IsOwnFocusMove(const QEvent &event);
+using platform::IsOwnFocusMove;
 
 // A key that moves a list box's selection (arrows, page keys, Home, End):
 // the record windows load the entry it lands on, as a click would.

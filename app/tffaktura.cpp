@@ -492,7 +492,7 @@ bool TfFaktura::eventFilter(QObject *watched, QEvent *event)
     if (!platform::InWindowOf(watched, *this))
         return QDialog::eventFilter(watched, event);
     auto *control = qobject_cast<QWidget *>(watched);
-    if (control && event->type() == QEvent::FocusIn && IsOwnFocusMove(*event)) {
+    if (control && event->type() == QEvent::FocusIn && IsOwnFocusMove(*control, *event)) {
         if (control == cbOdberatel)
             RunGuarded([this] { cbOdberatelEnter(); });
         else if (control == cbPoznamka)
@@ -506,7 +506,7 @@ bool TfFaktura::eventFilter(QObject *watched, QEvent *event)
         services::OpenControlLink(*Label12);
     } else if (control == Label12 && (event->type() == QEvent::Enter || event->type() == QEvent::Leave)) {
         setUnderline(*Label12, event->type() == QEvent::Leave);
-    } else if (control && event->type() == QEvent::FocusOut && IsOwnFocusMove(*event)) {
+    } else if (control && event->type() == QEvent::FocusOut && IsOwnFocusMove(*control, *event)) {
         RunGuarded([this, control] { commitField(control); });
     } else if (control && control != sgPolozky && event->type() == QEvent::KeyPress) {
         const auto &key = static_cast<const QKeyEvent &>(*event);

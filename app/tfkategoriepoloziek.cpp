@@ -181,7 +181,7 @@ bool TfKategoriePoloziek::eventFilter(QObject *watched, QEvent *event)
 {
     auto *control = qobject_cast<QWidget *>(watched);
     if (!control || ((event->type() == QEvent::FocusIn || event->type() == QEvent::FocusOut) &&
-                     !IsOwnFocusMove(*event)))
+                     !IsOwnFocusMove(*control, *event)))
         return QDialog::eventFilter(watched, event);
     if (event->type() == QEvent::FocusIn) {
         services::HighlightOnEnter(*control, 1, kColorSlot);

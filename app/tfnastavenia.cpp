@@ -17,6 +17,7 @@
 #include "platform/messageboxseam.h"
 #include "platform/regionalsettings.h"
 #include "platform/textcodec.h"
+#include "platform/widgets/fieldleaving.h"
 #include "platform/widgets/keypreview.h"
 #include "services/backup.h"
 #include "services/databaselist.h"
@@ -345,9 +346,9 @@ QWidget *TfNastavenia::buildCurrencyPage()
                            static_cast<QWidget *>(eKurz)})
         field->installEventFilter(this);
     connect(chbDomaceFADualne, &QCheckBox::clicked, this, &TfNastavenia::currencySettingMade);
-    connect(eDomacaMenaIso, &QLineEdit::editingFinished, this, &TfNastavenia::currencySettingMade);
+    new platform::LeavingCheck(*eDomacaMenaIso, [this] { currencySettingMade(); });
     connect(cbCudziaMenaIso, &QComboBox::activated, this, &TfNastavenia::currencySettingMade);
-    connect(cbCudziaMenaIso->lineEdit(), &QLineEdit::editingFinished, this, &TfNastavenia::currencySettingMade);
+    new platform::LeavingCheck(*cbCudziaMenaIso, [this] { currencySettingMade(); });
     return page;
 }
 
@@ -469,6 +470,8 @@ bool TfNastavenia::eventFilter(QObject *watched, QEvent *event)
         return false;
     }
     if (event->type() == QEvent::FocusOut) {
+        if (!platform::IsOwnFocusMove(*static_cast<QWidget *>(watched), *event))
+            return false;  // the window lost the keyboard: the typing goes on
         if (watched == eKurz)
             rateFieldExit();
         else if (auto *edit = qobject_cast<QLineEdit *>(watched))

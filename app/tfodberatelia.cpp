@@ -599,11 +599,11 @@ bool TfOdberatelia::eventFilter(QObject *watched, QEvent *event)
         return QWidget::eventFilter(watched, event);
     switch (event->type()) {
     case QEvent::FocusIn:
-        if (IsOwnFocusMove(*event))
+        if (IsOwnFocusMove(*control, *event))
             focusEntered(*control);
         break;
     case QEvent::FocusOut:
-        if (IsOwnFocusMove(*event))
+        if (IsOwnFocusMove(*control, *event))
             focusLeft(*control);
         break;
     case QEvent::KeyPress:

@@ -325,7 +325,7 @@ bool TfPolozky::eventFilter(QObject *watched, QEvent *event)
 {
     auto *control = qobject_cast<QWidget *>(watched);
     if (!control || ((event->type() == QEvent::FocusIn || event->type() == QEvent::FocusOut) &&
-                     !IsOwnFocusMove(*event)))
+                     !IsOwnFocusMove(*control, *event)))
         return QDialog::eventFilter(watched, event);
     if (event->type() == QEvent::FocusIn) {
         if (control == cbKategoria)

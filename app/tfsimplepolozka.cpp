@@ -105,9 +105,9 @@ bool TfSimplePolozka::eventFilter(QObject *watched, QEvent *event)
             return true;
         if (MoveFocusByKey(*this, *field, key))
             return true;
-    } else if (control && event->type() == QEvent::FocusIn && IsOwnFocusMove(*event)) {
+    } else if (control && event->type() == QEvent::FocusIn && IsOwnFocusMove(*control, *event)) {
         services::HighlightOnEnter(*control, 1, kColorSlot);
-    } else if (control && event->type() == QEvent::FocusOut && IsOwnFocusMove(*event)) {
+    } else if (control && event->type() == QEvent::FocusOut && IsOwnFocusMove(*control, *event)) {
         // Typed numbers read as typed: "1a50" is 150, "1,2,3" an error.
         if (field == eCena || field == eZaMJ || field == ePocet)
             RunGuarded([field] { field->setText(services::FormatMoney(FieldNumber(*field))); });

@@ -9,6 +9,7 @@
 #include "db/lookups.h"
 #include "db/namelists.h"
 #include "platform/widgets/dateedit.h"
+#include "platform/widgets/fieldleaving.h"
 #include "platform/widgets/keypreview.h"
 #include "platform/widgets/mdihost.h"
 #include "platform/widgets/named.h"
@@ -268,7 +269,7 @@ void TfTabulky::connectHandlers()
     for (QLineEdit *e : {eSumaOd, eSumaDo}) {
         // eSumaOdExit: a text that holds no number stays for the user to
         // mend, and the user is told at once, not at the next listing.
-        connect(e, &QLineEdit::editingFinished, this, [e] {
+        new platform::LeavingCheck(*e, [e] {
             if (!e->text().isEmpty())
                 RunGuarded([e] { e->setText(services::FormatMoney(sumFieldNumber(*e))); });
         });

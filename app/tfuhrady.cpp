@@ -24,6 +24,7 @@
 #include "platform/messageboxseam.h"
 #include "platform/regionalsettings.h"
 #include "platform/widgets/dateedit.h"
+#include "platform/widgets/fieldleaving.h"
 #include "platform/widgets/keypreview.h"
 #include "platform/widgets/named.h"
 #include "platform/widgets/stringgrid.h"
@@ -464,6 +465,8 @@ bool TfUhrady::eventFilter(QObject *watched, QEvent *event)
 {
     if (event->type() == QEvent::FocusOut && watched != eDatum) {
         auto *edit = static_cast<QLineEdit *>(watched);
+        if (!platform::IsOwnFocusMove(*edit, *event))
+            return false;  // the window lost the keyboard: the typing goes on
         if (const std::optional<double> n = numberOf(edit->text()))
             edit->setText(edit == eKurz ? services::FormatNumberDecimals(8, *n) : services::FormatMoney(*n));
         return false;

@@ -352,7 +352,8 @@ bool TfUzivatelia::eventFilter(QObject *watched, QEvent *event)
 {
     // The drop-down closing or a message box handing the focus back is no
     // entry: a refill then would drop the choice just made.
-    if (event->type() == QEvent::FocusIn && IsOwnFocusMove(*event)) {
+    if (auto *control = qobject_cast<QWidget *>(watched);
+        control && event->type() == QEvent::FocusIn && IsOwnFocusMove(*control, *event)) {
         if (watched == cbHlavnyUcet)
             RunGuarded([this] { cbHlavnyUcetEnter(); });
         else if (watched == cbHlavnaPoznamka)

@@ -272,13 +272,13 @@ bool TfVyber::eventFilter(QObject *watched, QEvent *event)
             return true;
         if (field && MoveFocusByKey(*this, *field, key))
             return true;
-    } else if (control && event->type() == QEvent::FocusIn && IsOwnFocusMove(*event)) {
+    } else if (control && event->type() == QEvent::FocusIn && IsOwnFocusMove(*control, *event)) {
         services::HighlightOnEnter(*control, 1, kColorSlot);
         // Filled on entering, so the first click already shows the items
         // of the chosen category (all of them for the first entry).
         if (control == cbPolozka)
             RunGuarded([this] { cbPolozkaEnter(); });
-    } else if (control && event->type() == QEvent::FocusOut && IsOwnFocusMove(*event)) {
+    } else if (control && event->type() == QEvent::FocusOut && IsOwnFocusMove(*control, *event)) {
         if (moneyField)
             RunGuarded([this, field] { field->setText(money(*field, captionOf(*field))); });
         services::RestoreColorOnExit(*control, kColorSlot);

@@ -42,6 +42,17 @@ void CloseUpComboBox::hidePopup()
     m_pressOutside = false;
 }
 
+// Qt closes the list each time the combo box hides, open or not: hidden
+// with its window (minimised, taken to another desktop) a combo box whose
+// list is not open closes none, and the window moves on nowhere.
+void CloseUpComboBox::hideEvent(QHideEvent *event)
+{
+    if (view()->window()->isVisible())
+        QComboBox::hideEvent(event);
+    else
+        QWidget::hideEvent(event);
+}
+
 bool CloseUpComboBox::eventFilter(QObject *watched, QEvent *event)
 {
     QWidget *list = view()->window();

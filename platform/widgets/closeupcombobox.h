@@ -1,5 +1,5 @@
 // A combo box that says when its list closes, whether or not the choice
-// changed. Choosing by code never fires `activated`, only the user does.
+// changed; hidden with its window, it closes a list only when one is open. Choosing by code never fires `activated`, only the user does.
 //
 // A press of the mouse outside the open list closes it and goes on to the
 // control under the pointer, which takes the focus as a click gives it:
@@ -34,6 +34,7 @@ signals:
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
+    void hideEvent(QHideEvent *event) override;
 
 private:
     void passOnPress();

@@ -1,6 +1,8 @@
 // Control events in the platform's terms.
 #include "platform/widgets/controlevents.h"
 
+#include "platform/widgets/fieldleaving.h"
+
 #include <QApplication>
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -124,12 +126,17 @@ bool ControlEventRouter::eventFilter(QObject *watched, QEvent *event)
     case QEvent::KeyPress:
     case QEvent::KeyRelease:
         return key(watched, static_cast<QKeyEvent *>(event));
+    // The window losing the keyboard (to another window, a popup) is no
+    // exit, and the keyboard coming back no entry.
     case QEvent::FocusIn:
-        if (watched == m_widget && m_events.onEnter)
+        if (watched == m_widget && !std::exchange(m_away, false) && m_events.onEnter)
             m_events.onEnter();
         break;
     case QEvent::FocusOut:
-        if (watched == m_widget && m_events.onExit)
+        if (watched != m_widget)
+            break;
+        m_away = !IsOwnFocusMove(*m_widget, *event);
+        if (!m_away && m_events.onExit)
             m_events.onExit();
         break;
     case QEvent::Resize:

@@ -61,6 +61,7 @@ private:
     ControlEvents m_events;
     bool m_resending = false;
     bool m_pressed = false;
+    bool m_away = false;  // the focus went with the window's keyboard
 };
 
 } // namespace bralvo::platform

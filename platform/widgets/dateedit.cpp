@@ -2,6 +2,7 @@
 #include "platform/widgets/dateedit.h"
 
 #include "platform/widgets/datefield.h"
+#include "platform/widgets/fieldleaving.h"
 
 #include <QCalendarWidget>
 #include <QClipboard>
@@ -11,6 +12,8 @@
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QSignalBlocker>
+
+#include <utility>
 
 namespace bralvo::platform {
 
@@ -141,8 +144,47 @@ void DateEdit::keyPressEvent(QKeyEvent *event)
 
 void DateEdit::focusOutEvent(QFocusEvent *event)
 {
+    // The window losing the keyboard (or its frame hidden for a moment)
+    // ends nothing: the spin box would take the typing and draw its date
+    // anew, and the selected section would be lost.
+    if (event->reason() != Qt::PopupFocusReason && !IsOwnFocusMove(*this, *event)) {
+        const QLineEdit &edit = *lineEdit();
+        m_leftAt = {edit.cursorPosition(), edit.selectionStart(), int(edit.selectedText().size())};
+        lineEdit()->event(event);  // the caret stops blinking
+        QWidget::focusOutEvent(event);
+        return;
+    }
+    m_leftAt.reset();
     commitTyping();
     QDateEdit::focusOutEvent(event);
+}
+
+// Back with the keyboard, the field is as the user left it: the typing
+// still shown, the section or caret where it was (the date edit would
+// select the day, or draw its date over the typing). Tab or a click into
+// the field starts afresh.
+void DateEdit::focusInEvent(QFocusEvent *event)
+{
+    const std::optional<LeftAt> left = std::exchange(m_leftAt, std::nullopt);
+    const Qt::FocusReason reason = event->reason();
+    const bool afresh = reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason
+                        || reason == Qt::MouseFocusReason || reason == Qt::ShortcutFocusReason;
+    if (!left || afresh) {
+        if (left)
+            commitTyping();
+        QDateEdit::focusInEvent(event);
+        return;
+    }
+    QDateEdit::focusInEvent(event);
+    if (m_typing.active())
+        showTyping();
+    QLineEdit &edit = *lineEdit();
+    if (left->selected > 0 && left->caret == left->selectionStart)
+        edit.setSelection(left->selectionStart + left->selected, -left->selected);  // the caret at its start
+    else if (left->selected > 0)
+        edit.setSelection(left->selectionStart, left->selected);
+    else
+        edit.setCursorPosition(left->caret);
 }
 
 // The calendar is a window of its own: left open, it would stay on screen

@@ -7,7 +7,9 @@
 // Tab leaves the field, whatever was typed and wherever the caret stands
 // (Qt's date edit would step through its sections first), and leaves the
 // open calendar too, which it closes; the calendar also closes when the
-// field hides (its window closing). The days the user passes over in the
+// field hides (its window closing). Losing the keyboard to another window,
+// a minimise or a desktop switch ends no typing and keeps the selected
+// section: the field is as left when the keyboard comes back. The days the user passes over in the
 // open calendar are no choice: the date changes, and dateChanged fires,
 // only when Enter or a click takes a day; Esc or a click outside leaves
 // the date as it was. A typed date that does not exist, or
@@ -19,6 +21,7 @@
 #include "platform/widgets/datetyping.h"
 
 #include <QDateEdit>
+#include <optional>
 
 namespace bralvo::platform {
 
@@ -43,6 +46,7 @@ signals:
 protected:
     bool event(QEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
+    void focusInEvent(QFocusEvent *event) override;
     void focusOutEvent(QFocusEvent *event) override;
     void mousePressEvent(QMouseEvent *event) override;
     void hideEvent(QHideEvent *event) override;
@@ -62,6 +66,14 @@ private:
     bool calendarKey(const QKeyEvent &key);
 
     DateTyping m_typing;
+    // Where the caret and selection stood when the window took the
+    // keyboard away.
+    struct LeftAt {
+        int caret = 0;
+        int selectionStart = -1;
+        int selected = 0;
+    };
+    std::optional<LeftAt> m_leftAt;
 };
 
 } // namespace bralvo::platform

@@ -4,6 +4,9 @@
 #include "platform/widgets/popups.h"
 
 #include <QAbstractButton>
+#include <QAbstractItemView>
+#include <QApplication>
+#include <QComboBox>
 #include <QCheckBox>
 #include <QCoreApplication>
 #include <QKeyEvent>
@@ -26,6 +29,9 @@ void KeyPreview::watch(QWidget *widget)
     widget->installEventFilter(this);
     for (QWidget *child : widget->findChildren<QWidget *>())
         child->installEventFilter(this);
+    // A drop-down list is a window of its own: its keys reach it alone.
+    for (QComboBox *combo : widget->findChildren<QComboBox *>())
+        combo->view()->installEventFilter(this);
     for (QPushButton *button : widget->findChildren<QPushButton *>()) {
         button->setAutoDefault(false);
         button->setDefault(false);
@@ -34,6 +40,8 @@ void KeyPreview::watch(QWidget *widget)
 
 bool KeyPreview::eventFilter(QObject *watched, QEvent *event)
 {
+    if (event->type() == QEvent::KeyPress && listTab(watched, *static_cast<QKeyEvent *>(event)))
+        return true;
     // A calendar, list or menu open over the window takes its keys itself:
     // Esc closes just it, Enter picks in it.
     if (event->type() != QEvent::KeyPress || !InWindowOf(watched, *m_window))
@@ -54,6 +62,34 @@ bool KeyPreview::eventFilter(QObject *watched, QEvent *event)
     default:
         return false;
     }
+}
+
+// Tab or Shift+Tab in an open drop-down list takes the highlighted entry
+// as Enter (and a click) does, closes the list and moves on from the
+// combo box as Tab does with the list closed.
+bool KeyPreview::listTab(QObject *watched, const QKeyEvent &key)
+{
+    const bool tab = key.key() == Qt::Key_Tab || key.key() == Qt::Key_Backtab;
+    auto *view = qobject_cast<QAbstractItemView *>(watched);
+    if (!tab || !view || (key.modifiers() & (Qt::ControlModifier | Qt::AltModifier)))
+        return false;
+    QComboBox *combo = nullptr;
+    for (QWidget *w = view->parentWidget(); w && !combo; w = w->parentWidget())
+        combo = qobject_cast<QComboBox *>(w);
+    if (!combo || combo->view() != view || !view->isVisible() || combo->window() != m_window->window())
+        return false;
+    QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+    QCoreApplication::sendEvent(view, &enter);
+    if (view->isVisible())
+        combo->hidePopup();  // no entry highlighted: nothing to take
+    // A window that moves on by itself when its list closes (the bill's
+    // customer list) has done so already.
+    QWidget *focused = QApplication::focusWidget();
+    if (focused && (focused == combo || combo->isAncestorOf(focused))) {
+        QKeyEvent again(QEvent::KeyPress, key.key(), key.modifiers(), key.text());
+        QCoreApplication::sendEvent(focused, &again);
+    }
+    return true;
 }
 
 bool KeyPreview::handleEnter(QWidget *focused)

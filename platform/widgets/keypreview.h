@@ -3,12 +3,15 @@
 // focused push button; a check box or radio button is passed, never
 // toggled), and no button is a default button. Keys typed into a popup
 // over the window (a date picker's calendar, a list, a menu) or into
-// another window are left to it.
+// another window are left to it, but for Tab and Shift+Tab in a combo
+// box's open list: the highlighted entry is taken as Enter takes it, the
+// list closes and the focus moves on from the combo box.
 #pragma once
 
 #include <QObject>
 #include <functional>
 
+class QKeyEvent;
 class QWidget;
 
 namespace bralvo::platform {
@@ -33,6 +36,7 @@ protected:
 
 private:
     bool handleEnter(QWidget *focused);
+    bool listTab(QObject *watched, const QKeyEvent &key);
 
     QWidget *m_window;
     std::function<void()> m_onEscape;

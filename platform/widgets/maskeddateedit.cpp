@@ -1,6 +1,8 @@
 // The "dd.mm.yyyy" date field with blanks for untyped digits.
 #include "platform/widgets/maskeddateedit.h"
 
+#include "platform/widgets/fieldleaving.h"
+
 #include <QKeyEvent>
 #include <QMouseEvent>
 
@@ -128,7 +130,9 @@ void MaskedDateEdit::mousePressEvent(QMouseEvent *event)
 
 void MaskedDateEdit::focusOutEvent(QFocusEvent *event)
 {
-    finishTyping();
+    // The window losing the keyboard ends no typing: the user goes on.
+    if (event->reason() == Qt::PopupFocusReason || IsOwnFocusMove(*this, *event))
+        finishTyping();
     QLineEdit::focusOutEvent(event);
 }
 

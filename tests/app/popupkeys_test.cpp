@@ -45,6 +45,8 @@ const PopupCase kCases[] = {
     {"payment date, Tab", Window::Payments, "eDatum", XK_Tab},
     {"payment date, Enter", Window::Payments, "eDatum", XK_Return},
     {"payment form list, Esc", Window::Bill, "cbFormaUhrady", XK_Escape},
+    {"payment form list, Enter", Window::Bill, "cbFormaUhrady", XK_Return},
+    {"payment form list, Tab", Window::Bill, "cbFormaUhrady", XK_Tab},
 };
 
 // Runs action once on the next modal window with that object name while
@@ -182,7 +184,11 @@ protected:
         // The window manager may hold a click back while it focuses: Tab
         // waits for the click to have given the field the focus.
         field.clearFocus();
-        m_input.click(field.mapToGlobal(QPoint(8, field.height() / 2)));
+        // A click on a list would drop it down: the list takes the focus as Tab gives it.
+        if (qobject_cast<QComboBox *>(&field))
+            field.setFocus(Qt::TabFocusReason);
+        else
+            m_input.click(field.mapToGlobal(QPoint(8, field.height() / 2)));
         if (!QTest::qWaitFor([&] { return focusedControl(window) == field.objectName(); }, 3000))
             return "(the click gave the field no focus)";
         m_input.key(XK_Tab);
