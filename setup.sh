@@ -53,8 +53,7 @@ generate_missing_locales() {
 }
 
 build() {
-    # Relative paths in the compiler's view keep ccache hits across clones.
-    export CCACHE_BASEDIR="$PWD" CCACHE_NOHASHDIR=1
+    # ccache's settings travel with the build (cmake/compilercache.sh).
     # CC and CXX pick the compilers (CI takes clang, developers gcc).
     local compilers=()
     [ -n "${CC:-}" ] && compilers+=("-DCMAKE_C_COMPILER=$CC")

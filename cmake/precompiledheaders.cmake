@@ -15,8 +15,10 @@ function(bralvo_precompile_headers_in dir)
         list(FILTER sources INCLUDE REGEX "\\.(cpp|cxx|cc)$")
         list(LENGTH sources count)
         if(count GREATER_EQUAL 3)
+            # Named from the include path, so the generated header holds
+            # no path of this clone.
             target_precompile_headers(${target} PRIVATE
-                "$<$<COMPILE_LANGUAGE:CXX>:${PROJECT_SOURCE_DIR}/cmake/precompiled.h>")
+                "$<$<COMPILE_LANGUAGE:CXX>:<cmake/precompiled.h>>")
         endif()
     endforeach()
     get_property(subdirs DIRECTORY ${dir} PROPERTY SUBDIRECTORIES)

@@ -4,6 +4,7 @@
 #include "platform/printers/papertable.h"
 #include "report/model/trpresources.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace bralvo::report {
@@ -123,6 +124,33 @@ void TrpPrinters::ReadAgainIfEmpty()
         AddPrinter(name, QString());
     m_hasPhysicalPrinters = true;
     SetPrinterIndex(IndexOf(DefaultPrinterName()));
+}
+
+void TrpPrinters::ReadAgain()
+{
+    std::optional<platform::PrinterError> failure;
+    const QStringList names = platform::cupsPrinterNames(&failure);
+    m_serverError = failure;
+    if (names.isEmpty())
+        return;
+    const QString current = m_hasPhysicalPrinters && GetCurrentPrinter() ? GetCurrentPrinter()->Name() : QString();
+    std::vector<std::unique_ptr<TrpCustomPrinter>> kept;
+    if (m_hasPhysicalPrinters)
+        kept = std::move(m_printers);
+    Clear();
+    for (const QString &name : names) {
+        const auto same = std::find_if(kept.begin(), kept.end(), [&name](const auto &p) {
+            return p && p->Name().compare(name, Qt::CaseInsensitive) == 0;
+        });
+        if (same != kept.end()) {
+            m_printers.push_back(std::move(*same));
+            m_names.append(name);
+        } else {
+            AddPrinter(name, QString());
+        }
+    }
+    m_hasPhysicalPrinters = true;
+    SetPrinterIndex(current.isEmpty() ? -1 : IndexOf(current));
 }
 
 TrpPrinters::~TrpPrinters() = default;

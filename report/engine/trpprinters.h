@@ -257,6 +257,12 @@ public:
     // again and, when it now lists printers, takes them and selects its
     // default. A list that holds printers is kept as it is.
     void ReadAgainIfEmpty();
+    // Takes the server's printers as it lists them now (queues added or
+    // removed while the program runs): a printer still listed keeps its
+    // settings and stays current; when the current one is gone, the
+    // default is. When the server cannot be asked or lists nothing, the
+    // list is kept as it is.
+    void ReadAgain();
 
     bool HasPhysicalPrinters() const { return m_hasPhysicalPrinters; }
     // Why the print server could not list its printers (it cannot be
@@ -281,8 +287,9 @@ private:
 // reason gets the text without one); other errors keep their own text.
 QString rpPrinterErrorText(const platform::PrinterError &error);
 
-// The one process-wide list, made on first call; read again only while
-// it holds no printer (ReadAgainIfEmpty).
+// The one process-wide list, made on first call; read again while it
+// holds no printer (ReadAgainIfEmpty) and when the print dialog opens
+// (ReadAgain).
 TrpPrinters &rpPrinters();
 
 // The process-wide list for a print: made now when there was none yet,

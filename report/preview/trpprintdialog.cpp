@@ -102,7 +102,9 @@ TrpPrintDialog::TrpPrintDialog(TrpReport &report, TrpCustomPreviewPages *pages, 
         setLayoutDirection(Qt::RightToLeft);
     createControls();
     createLists();
+    // The server's printers as they are now, not as the program found them.
     TrpPrinters &printers = rpPrinters();
+    printers.ReadAgain();
     const QIcon printerIcon = style()->standardIcon(QStyle::SP_DriveNetIcon);
     for (const QString &name : printers.Names())
         PrintersCB->addItem(printerIcon, name);

@@ -547,4 +547,39 @@ QStringList LayoutFaults(TrpReport &report)
     return faults;
 }
 
+QStringList OneLineFaults(TrpReport &report, const QStringList &texts)
+{
+    QStringList faults;
+    TrpCustomPreviewPages *pages = report.PreparedPages();
+    for (int i = 0; pages && i < pages->GetCount(); ++i) {
+        TrpReportPage *page = pages->GetPage(i);
+        if (!page)
+            continue;
+        const bool cells = dynamic_cast<TrpDMPPage *>(page) != nullptr;
+        for (TrpComponent *c : page->AllObjects()) {
+            auto *memo = dynamic_cast<TrpCustomMemoView *>(c);
+            if (!memo || !memo->Visible() || !texts.contains(memo->Text().trimmed()))
+                continue;
+            QStringList shown;
+            if (cells) {
+                for (const QByteArray &line : TrpDotMatrixExport::MemoLines(*memo, true))
+                    shown << QStringDecoder("IBM852").decode(line);
+            } else {
+                std::unique_ptr<TrpMemoTextLayout> layout = createMemoTextLayout();
+                const QRect rect = memo->TextRect(1, 1, 0, 0);
+                layout->Prepare(*memo, rect, rect, 1, 1);
+                shown = layout->WrappedText().split(QStringLiteral("\r\n"));
+            }
+            for (QString &line : shown)
+                line = line.trimmed();
+            shown.removeAll(QString());
+            if (shown.size() > 1)
+                faults << QStringLiteral("%1 does not show on one line (as \"%2\")")
+                              .arg(who(i, *memo, memo->Text()), shown.join(QStringLiteral(" | ")));
+        }
+    }
+    faults.removeDuplicates();
+    return faults;
+}
+
 } // namespace bralvo::test

@@ -39,4 +39,9 @@ namespace bralvo::test {
 //   dot-matrix printer prints, or a cell outside the margins.
 QStringList LayoutFaults(report::TrpReport &report);
 
+// Faults of the prepared memos whose whole text is one of `texts` (a
+// figure with its unit, "99 999,99 hod") and does not show on one line
+// (row): such a unit would read as the start of the next line's text.
+QStringList OneLineFaults(report::TrpReport &report, const QStringList &texts);
+
 } // namespace bralvo::test

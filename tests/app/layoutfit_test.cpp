@@ -252,8 +252,9 @@ protected:
     }
 
     void checkReceiptsAndLists();
-    // The layout prepared with the answers; its faults.
-    static QStringList prepared(const Layout &l)
+    // The layout prepared with the answers; its faults, and those of the
+    // texts that must show on one line.
+    static QStringList prepared(const Layout &l, const QStringList &oneLine = {})
     {
         report::TrpUserDataSet rows(nullptr);
         rows.SetUserName(QString::fromLatin1(l.dataSet ? l.dataSet : "unused"));
@@ -270,7 +271,7 @@ protected:
         };
         if (!r.PrepareReport(true))
             return {QStringLiteral("not prepared: ") + r.ErrorList().text()};
-        return test::LayoutFaults(r);
+        return test::LayoutFaults(r) + test::OneLineFaults(r, oneLine);
     }
 
     test::ProgramFolders m_folders;
@@ -310,6 +311,8 @@ TEST_F(LayoutFit, TheCheckSeesClippedSplitOverlappingAndCrossedTexts)
     memo("Edge", "Strana 1", {640, 200, 100, 20});  // 4.2 mm from the right edge
     memo("Tiny", "IČO", {500, 300, 100, 20});
     band->FindObject("Tiny")->Font()->setSize(5);
+    // A quantity whose unit the box sends to the next line.
+    memo("Quantity", "1 000,00 hod", {500, 250, 60, 40});
     ASSERT_TRUE(r.PrepareReport(true)) << r.ErrorList().text().toStdString();
     const QString faults = test::LayoutFaults(r).join('\n');
     for (const char *expected : {"Clipped \"Dlažba kamenná leštená\" needs", "Split \"SK31 1100 0000 0026 1234 5678\" splits",
@@ -320,6 +323,11 @@ TEST_F(LayoutFit, TheCheckSeesClippedSplitOverlappingAndCrossedTexts)
                                  "but page 1, Amounts"})
         EXPECT_TRUE(faults.contains(QString::fromUtf8(expected))) << expected << "\n" << faults.toStdString();
     EXPECT_FALSE(faults.contains("Fits")) << faults.toStdString();
+    // Figures that must show with their unit on one line.
+    const QStringList wrapped = test::OneLineFaults(r, {QString::fromUtf8("1 000,00 hod"), QStringLiteral("OK")});
+    ASSERT_EQ(wrapped.size(), 1) << wrapped.join('\n').toStdString();
+    EXPECT_TRUE(wrapped[0].startsWith(QString::fromUtf8("page 1, Quantity \"1 000,00 hod\" does not show on one line")))
+        << wrapped[0].toStdString();
 }
 
 // On the character grid too: a cut text, two texts with no blank
@@ -540,6 +548,30 @@ TEST_F(LayoutFit, TheDotMatrixBillKeepsEachQuantityWithItsUnit)
             ASSERT_EQ(memos.size(), 2);
             for (report::TrpCustomMemoView *memo : memos)
                 EXPECT_EQ(report::TrpDotMatrixExport::MemoLines(*memo, true).size(), 1);
+        }
+    }
+    services::LoadPrintTexts(QString());
+}
+
+// On the page bill a quantity up to 99 999,99 keeps a unit of up to three
+// letters on its line, in every print language, beside the longest name
+// and figures.
+TEST_F(LayoutFit, ThePageBillKeepsEachQuantityWithItsUnit)
+{
+    for (const char *language : {"SK - Slovenčina", "CS - Čeština", "EN - English", "DE - Deutsch"}) {
+        services::LoadPrintTexts(QString::fromUtf8(language));
+        for (const char *quantity : {"1 000,00 hod", "99 999,99 hod", "99 999,99 ks", "99 999,99 mes", "99 999,99 kWh"}) {
+            SCOPED_TRACE(std::string(language) + ", " + quantity);
+            app::BillPrintData bill = extremeBill(QString::fromUtf8(language));
+            bill.lineCell = [quantity, cell = bill.lineCell](int column, int row) {
+                return column == 2 ? QString::fromUtf8(quantity) : cell(column, row);
+            };
+            const Answers answers = [&bill](const QString &n, int recNo, platform::Variant &v) {
+                return app::BillPrintValue(bill, recNo, n, v);
+            };
+            const QStringList faults =
+                prepared({QStringLiteral("bill.rpx"), "rpUDSpolozky", answers}, {QString::fromUtf8(quantity)});
+            EXPECT_TRUE(faults.isEmpty()) << faults.join('\n').toStdString();
         }
     }
     services::LoadPrintTexts(QString());

@@ -119,14 +119,15 @@ struct Column {
 };
 
 // A unit price up to 9 999 999,99 and a line total up to 99 999 999,99
-// keep their currency on their line; the name gives the room. The line
-// total ends a millimetre before the frame, so that its currency never
-// reads as touching the line; the rate's column gives the room.
+// keep their currency on their line, and a quantity up to 99 999,99 its
+// unit of up to three letters; the name gives the room. The line total
+// ends a millimetre before the frame, so that its currency never reads
+// as touching the line; the rate's column gives the room.
 const Column kLineColumns[] = {
     {0, 7, haRight, "[pc]", "[s_pc]", 9},
     {8, 20, haLeft, "[kod]", "[s_kod]", 11},
-    {29, 60, haLeft, "[nazov]", "[s_nazov]", 12},
-    {90, 19, haRight, "[mnozstvo]", "[s_mnozstvo]", 12},
+    {29, 56, haLeft, "[nazov]", "[s_nazov]", 12},
+    {86, 23, haRight, "[mnozstvo]", "[s_mnozstvo]", 12},
     {110, 17, haRight, "[zlava]", "[s_zlava]", 12},
     {128, 25, haCenter, "[cenazajedn]", "[s_cenazajedn]", 12},
     {154, 13, haRight, "[dph]", "[s_dph]", 12},

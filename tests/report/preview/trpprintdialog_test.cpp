@@ -194,6 +194,50 @@ TEST_F(PrintDialog, OkKeepsTheChosenPrinter)
     EXPECT_EQ(currentPrinter(), "Capture");
 }
 
+// The dialog lists the printers the server has when it opens: a queue
+// added while the program runs is there the next time, a removed one is
+// gone; the printer chosen before stays chosen while it exists.
+TEST_F(PrintDialog, ListsThePrintersTheServerHasWhenItOpens)
+{
+    const QString added = QStringLiteral("Pokladna");
+    struct Removed {
+        const test::CupsTestServer &server;
+        QString queue;
+        ~Removed() { server.admin(QStringLiteral("lpadmin"), {QStringLiteral("-x"), queue}); }
+    } removed{*s_server, added};
+    {
+        TrpPrintDialog d(m_report, &m_pages);
+        ASSERT_FALSE(items(d.PrintersCB).contains(added));
+        selectPrinter(d, "Capture");
+        QTest::mouseClick(d.OkB, Qt::LeftButton);
+    }
+    ASSERT_EQ(s_server->admin(QStringLiteral("lpadmin"),
+                              {QStringLiteral("-p"), added, QStringLiteral("-E"), QStringLiteral("-v"),
+                               QStringLiteral("file:///dev/null"), QStringLiteral("-P"),
+                               s_server->root() + QStringLiteral("etc/ppd/Laser.ppd")}),
+              QString());
+    {
+        TrpPrintDialog d(m_report, &m_pages);
+        EXPECT_TRUE(items(d.PrintersCB).contains(added)) << items(d.PrintersCB).join(", ").toStdString();
+        EXPECT_EQ(d.PrintersCB->currentText(), "Capture");
+        // Its papers as the server tells them: those of the queue it copies.
+        selectPrinter(d, "Laser");
+        const QStringList papers = items(d.PagPageSizeCB);
+        selectPrinter(d, added);
+        EXPECT_EQ(items(d.PagPageSizeCB), papers);
+        EXPECT_GT(papers.size(), 1);
+        QTest::mouseClick(d.OkB, Qt::LeftButton);
+        EXPECT_EQ(currentPrinter(), added);
+    }
+    ASSERT_EQ(s_server->admin(QStringLiteral("lpadmin"), {QStringLiteral("-x"), added}), QString());
+    {
+        TrpPrintDialog d(m_report, &m_pages);
+        EXPECT_FALSE(items(d.PrintersCB).contains(added));
+        EXPECT_EQ(d.PrintersCB->currentText(), "Laser");
+        EXPECT_EQ(currentPrinter(), "Laser");
+    }
+}
+
 TEST_F(PrintDialog, PrintToFileAsksForTheFile)
 {
     {
