@@ -52,8 +52,8 @@ BillReports::BillReports()
     m_dotMatrixExport->SetSaveToFile(false);
     m_dotMatrixExport->SetUseIniSettings(true);
     m_lines->SetUserName(QStringLiteral("rpUDSpolozky"));
-    LoadReportLayout(*m_page, QStringLiteral("bill.rpx"), m_lines.get());
-    LoadReportLayout(*m_cells, QStringLiteral("bill_dotmatrix.rpx"), m_lines.get());
+    LoadReportLayout(*m_page, QStringLiteral("faktura.rpx"), m_lines.get());
+    LoadReportLayout(*m_cells, QStringLiteral("faktura_ihlickova.rpx"), m_lines.get());
     for (report::TrpReport *r : {m_page.get(), m_cells.get()}) {
         r->OnGetValue = [this](const QString &name, platform::Variant &value) {
             BillPrintValue(m_data, m_lines->RecNo(), name, value);

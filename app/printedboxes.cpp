@@ -239,7 +239,7 @@ BoxFit FitInBox(report::TrpCustomMemoView &box, const QString &text)
 
 QString BillLayoutFile(bool dotMatrix)
 {
-    return dotMatrix ? QStringLiteral("bill_dotmatrix.rpx") : QStringLiteral("bill.rpx");
+    return dotMatrix ? QStringLiteral("faktura_ihlickova.rpx") : QStringLiteral("faktura.rpx");
 }
 
 QString BillLayoutInUse()

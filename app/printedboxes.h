@@ -39,8 +39,8 @@ report::TrpCustomMemoView *PrintedBox(report::TrpReport &report, const QString &
 // The box keeps its own text and font.
 BoxFit FitInBox(report::TrpCustomMemoView &box, const QString &text);
 
-// The bill layout's file: "bill_dotmatrix.rpx" for the dot-matrix
-// printer, else "bill.rpx".
+// The bill layout's file: "faktura_ihlickova.rpx" for the dot-matrix
+// printer, else "faktura.rpx".
 QString BillLayoutFile(bool dotMatrix);
 // The bill layout the user prints with ([Faktura] DotMatrix).
 QString BillLayoutInUse();

@@ -13,7 +13,7 @@ class TrpUserDataSet;
 
 namespace bralvo::app {
 
-// Loads the layout file (for example "bill.rpx") into report. When
+// Loads the layout file (for example "faktura.rpx") into report. When
 // rows is given, every band, view and dataset entry of the layout that
 // names rows' UserName is bound to rows, so two windows' datasets of the
 // same name never mix. The program's preview options are set (no

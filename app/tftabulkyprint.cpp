@@ -50,8 +50,8 @@ void TfTabulky::loadReports()
 {
     m_rows = std::make_unique<report::TrpUserDataSet>(nullptr);
     m_rows->SetUserName(QStringLiteral("rpUDTzoznamf"));
-    const char *const files[] = {"overview_bills.rpx", "overview_customers.rpx", "overview_categories.rpx",
-                                 "overview_items.rpx"};
+    const char *const files[] = {"prehlad_faktur.rpx", "prehlad_odberatelov.rpx", "prehlad_kategorii.rpx",
+                                 "prehlad_poloziek.rpx"};
     for (int i = 0; i < 4; ++i) {
         m_reports[i] = std::make_unique<report::TrpReport>();
         LoadReportLayout(*m_reports[i], QString::fromLatin1(files[i]), m_rows.get());

@@ -217,8 +217,8 @@ void TfUhrady::loadReports()
 {
     m_receipt = std::make_unique<report::TrpReport>();
     m_twoReceipts = std::make_unique<report::TrpReport>();
-    LoadReportLayout(*m_receipt, QStringLiteral("receipt.rpx"));
-    LoadReportLayout(*m_twoReceipts, QStringLiteral("receipt_two.rpx"));
+    LoadReportLayout(*m_receipt, QStringLiteral("prijmovy_doklad.rpx"));
+    LoadReportLayout(*m_twoReceipts, QStringLiteral("prijmovy_doklad_2x.rpx"));
     for (report::TrpReport *r : {m_receipt.get(), m_twoReceipts.get()}) {
         r->OnGetValue = [this](const QString &name, platform::Variant &value) {
             ReceiptValue(receiptData(), name, value);

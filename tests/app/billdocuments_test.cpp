@@ -514,11 +514,11 @@ TEST_F(PrintedBill, EveryLayoutPreparesThroughTheEngine)
     const struct {
         const char *file, *dataSet;
     } layouts[] = {
-        {"bill.rpx", "rpUDSpolozky"},         {"bill_dotmatrix.rpx", "rpUDSpolozky"},
-        {"receipt.rpx", nullptr},             {"receipt_two.rpx", nullptr},
-        {"bill_list.rpx", "rpUDTzoznamf"},    {"overview_bills.rpx", "rpUDTzoznamf"},
-        {"overview_customers.rpx", "rpUDTzoznamf"}, {"overview_categories.rpx", "rpUDTzoznamf"},
-        {"overview_items.rpx", "rpUDTzoznamf"},
+        {"faktura.rpx", "rpUDSpolozky"},         {"faktura_ihlickova.rpx", "rpUDSpolozky"},
+        {"prijmovy_doklad.rpx", nullptr},             {"prijmovy_doklad_2x.rpx", nullptr},
+        {"zoznam_faktur.rpx", "rpUDTzoznamf"},    {"prehlad_faktur.rpx", "rpUDTzoznamf"},
+        {"prehlad_odberatelov.rpx", "rpUDTzoznamf"}, {"prehlad_kategorii.rpx", "rpUDTzoznamf"},
+        {"prehlad_poloziek.rpx", "rpUDTzoznamf"},
     };
     for (const auto &l : layouts) {
         SCOPED_TRACE(l.file);

@@ -452,7 +452,7 @@ TEST_F(LayoutFit, TheBillInEveryPrintLanguageShowsEveryValue)
         const Answers answers = [&bill](const QString &n, int recNo, platform::Variant &v) {
             return app::BillPrintValue(bill, recNo, n, v);
         };
-        const QStringList faults = prepared({QStringLiteral("bill.rpx"), "rpUDSpolozky", answers});
+        const QStringList faults = prepared({QStringLiteral("faktura.rpx"), "rpUDSpolozky", answers});
         EXPECT_TRUE(faults.isEmpty()) << faults.join('\n').toStdString();
         for (const LineFigures &f : kCellFigures) {
             SCOPED_TRACE(f.what);
@@ -464,7 +464,7 @@ TEST_F(LayoutFit, TheBillInEveryPrintLanguageShowsEveryValue)
                     return QString::fromUtf8(column == 1 ? f.name : "10,00 ks");
                 return cell(column, row);
             };
-            const QStringList cellFaults = prepared({QStringLiteral("bill_dotmatrix.rpx"), "rpUDSpolozky", answers});
+            const QStringList cellFaults = prepared({QStringLiteral("faktura_ihlickova.rpx"), "rpUDSpolozky", answers});
             EXPECT_TRUE(cellFaults.isEmpty()) << cellFaults.join('\n').toStdString();
         }
     }
@@ -481,7 +481,7 @@ public:
         m_rows.SetUserName(QStringLiteral("rpUDSpolozky"));
         m_rows.SetRangeEnd(report::reCount);
         m_rows.SetRangeEndCount(lines);
-        app::LoadReportLayout(m_report, QStringLiteral("bill_dotmatrix.rpx"), &m_rows);
+        app::LoadReportLayout(m_report, QStringLiteral("faktura_ihlickova.rpx"), &m_rows);
         bill.row.insert(QStringLiteral("ks"), app::PrintedConstantSymbol(m_report, bill.row.value(QStringLiteral("ks"))));
         m_report.OnGetValue = [this, &bill](const QString &name, platform::Variant &value) {
             app::BillPrintValue(bill, m_rows.RecNo(), name, value);
@@ -570,7 +570,7 @@ TEST_F(LayoutFit, ThePageBillKeepsEachQuantityWithItsUnit)
                 return app::BillPrintValue(bill, recNo, n, v);
             };
             const QStringList faults =
-                prepared({QStringLiteral("bill.rpx"), "rpUDSpolozky", answers}, {QString::fromUtf8(quantity)});
+                prepared({QStringLiteral("faktura.rpx"), "rpUDSpolozky", answers}, {QString::fromUtf8(quantity)});
             EXPECT_TRUE(faults.isEmpty()) << faults.join('\n').toStdString();
         }
     }
@@ -731,7 +731,7 @@ TEST_F(LayoutFit, TheBillSummaryKeepsEveryCaptionBesideItsAmount)
             const Answers answers = [&bill](const QString &n, int recNo, platform::Variant &v) {
                 return app::BillPrintValue(bill, recNo, n, v);
             };
-            for (const QString layout : {QStringLiteral("bill_dotmatrix.rpx"), QStringLiteral("bill.rpx")}) {
+            for (const QString layout : {QStringLiteral("faktura_ihlickova.rpx"), QStringLiteral("faktura.rpx")}) {
                 const QStringList faults = prepared({layout, "rpUDSpolozky", answers});
                 EXPECT_TRUE(faults.isEmpty()) << layout.toStdString() << "\n" << faults.join('\n').toStdString();
             }
@@ -766,16 +766,16 @@ void LayoutFit::checkReceiptsAndLists()
         return app::ReceiptValue(receipt, n, v);
     };
     const Layout layouts[] = {
-        {"receipt.rpx", nullptr, receiptAnswers},
-        {"receipt_two.rpx", nullptr, receiptAnswers},
-        {"bill_list.rpx", "rpUDTzoznamf",
+        {"prijmovy_doklad.rpx", nullptr, receiptAnswers},
+        {"prijmovy_doklad_2x.rpx", nullptr, receiptAnswers},
+        {"zoznam_faktur.rpx", "rpUDTzoznamf",
          [&bills](const QString &n, int recNo, platform::Variant &v) {
              return app::BillListReportValue(bills, recNo, n, v);
          }},
-        {"overview_bills.rpx", "rpUDTzoznamf", overview(app::OverviewTab::Bills)},
-        {"overview_customers.rpx", "rpUDTzoznamf", overview(app::OverviewTab::Customers)},
-        {"overview_categories.rpx", "rpUDTzoznamf", overview(app::OverviewTab::Categories)},
-        {"overview_items.rpx", "rpUDTzoznamf", overview(app::OverviewTab::Items)},
+        {"prehlad_faktur.rpx", "rpUDTzoznamf", overview(app::OverviewTab::Bills)},
+        {"prehlad_odberatelov.rpx", "rpUDTzoznamf", overview(app::OverviewTab::Customers)},
+        {"prehlad_kategorii.rpx", "rpUDTzoznamf", overview(app::OverviewTab::Categories)},
+        {"prehlad_poloziek.rpx", "rpUDTzoznamf", overview(app::OverviewTab::Items)},
     };
     for (const Layout &l : layouts) {
         SCOPED_TRACE(l.file.toStdString());

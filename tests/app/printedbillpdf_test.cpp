@@ -219,7 +219,7 @@ TEST_F(PrintedBillPdf, DotMatrixPageKeepsEveryCharacterInItsCellAndOffTheFrames)
             return QString::fromUtf8(row % 2 == 1 ? "19,5%" : "100%");
         return QString::fromUtf8(cells[column]);
     };
-    const QString pdf = exportedPdf(QStringLiteral("bill_dotmatrix.rpx"), 3);
+    const QString pdf = exportedPdf(QStringLiteral("faktura_ihlickova.rpx"), 3);
     const QList<Word> words = wordsOfFirstPage(pdf);
     ASSERT_GT(words.size(), 40);
     const QList<QLineF> frames = strokes(pdf, m_paper.height());
@@ -257,7 +257,7 @@ TEST_F(PrintedBillPdf, PageBillKeepsLargeAmountsOnOneLineWithTheirCurrency)
         const char *const third[] = {"B3", "Obklad", "125,50 m2", "0%", "999 999,9999 €", "20%", "1 926,17 €"};
         return QString::fromUtf8(row == 1 ? first[column] : row == 2 ? second[column] : third[column]);
     };
-    const QStringList lines = linesOfFirstPage(exportedPdf(QStringLiteral("bill.rpx"), 3));
+    const QStringList lines = linesOfFirstPage(exportedPdf(QStringLiteral("faktura.rpx"), 3));
     const QString all = lines.join(QLatin1Char('\n'));
     for (const char *amount : {"1 150 000,00 €", "2 300 000,00 €", "1 234 567,89 €", "12 345 678,90 €",
                                "999 999,9999 €"}) {
@@ -278,7 +278,7 @@ TEST_F(PrintedBillPdf, PageBillLineTotalsKeepAGapToTheFrame)
         const char *const cells[] = {"B1", "Hrubá stavba", "10,00 ks", "0%", "9 999 999,99 €", "19,5%", nullptr};
         return QString::fromUtf8(column == 6 ? totals[row - 1] : cells[column]);
     };
-    const QString pdf = exportedPdf(QStringLiteral("bill.rpx"), 3);
+    const QString pdf = exportedPdf(QStringLiteral("faktura.rpx"), 3);
     const QList<Word> words = wordsOfFirstPage(pdf);
     const QList<QLineF> frames = strokes(pdf, m_paper.height());
     // A millimetre, in points.

@@ -220,7 +220,7 @@ TEST_F(PrintedTexts, ThePageBillPrintsLongTextsWholeInASmallerType)
 
             // The layout keeps its own fonts and texts.
             report::TrpReport fresh;
-            app::LoadReportLayout(fresh, QStringLiteral("bill.rpx"));
+            app::LoadReportLayout(fresh, QStringLiteral("faktura.rpx"));
             for (report::TrpComponent *c : fresh.AllObjects())
                 if (auto *own = dynamic_cast<report::TrpCustomMemoView *>(c)) {
                     auto *used = dynamic_cast<report::TrpCustomMemoView *>(r.FindObject(own->name()));

@@ -5,6 +5,8 @@
 #include "app/listreportvalues.h"
 #include "app/receiptvalues.h"
 #include "app/reportlayouts.h"
+#include "report/export/trppdfexport.h"
+#include "report/export/trppdfexportdialog.h"
 #include "report/model/trpband.h"
 #include "report/model/trpdataset.h"
 #include "report/model/trpdotmatrix.h"
@@ -15,7 +17,9 @@
 #include "report/model/trpreport.h"
 #include "services/builtintexts.h"
 #include "tests/support/programfolders.h"
+#include "tests/support/scriptedmessageboxes.h"
 
+#include <QDialog>
 #include <QRegularExpression>
 #include <functional>
 #include <gtest/gtest.h>
@@ -63,17 +67,17 @@ TEST_F(ReportLayouts, EveryBracketedNameIsAnswered)
         return [tab, &list](const QString &n, platform::Variant &v) { return app::OverviewReportValue(tab, list, 0, n, v); };
     };
     const Layout layouts[] = {
-        {"bill.rpx", "rpUDSpolozky", [&](const QString &n, platform::Variant &v) { return app::BillPrintValue(bill, 0, n, v); }},
-        {"bill_dotmatrix.rpx", "rpUDSpolozky",
+        {"faktura.rpx", "rpUDSpolozky", [&](const QString &n, platform::Variant &v) { return app::BillPrintValue(bill, 0, n, v); }},
+        {"faktura_ihlickova.rpx", "rpUDSpolozky",
          [&](const QString &n, platform::Variant &v) { return app::BillPrintValue(bill, 0, n, v); }},
-        {"receipt.rpx", nullptr, [&](const QString &n, platform::Variant &v) { return app::ReceiptValue(receipt, n, v); }},
-        {"receipt_two.rpx", nullptr, [&](const QString &n, platform::Variant &v) { return app::ReceiptValue(receipt, n, v); }},
-        {"bill_list.rpx", "rpUDTzoznamf",
+        {"prijmovy_doklad.rpx", nullptr, [&](const QString &n, platform::Variant &v) { return app::ReceiptValue(receipt, n, v); }},
+        {"prijmovy_doklad_2x.rpx", nullptr, [&](const QString &n, platform::Variant &v) { return app::ReceiptValue(receipt, n, v); }},
+        {"zoznam_faktur.rpx", "rpUDTzoznamf",
          [&](const QString &n, platform::Variant &v) { return app::BillListReportValue(list, 0, n, v); }},
-        {"overview_bills.rpx", "rpUDTzoznamf", overview(app::OverviewTab::Bills)},
-        {"overview_customers.rpx", "rpUDTzoznamf", overview(app::OverviewTab::Customers)},
-        {"overview_categories.rpx", "rpUDTzoznamf", overview(app::OverviewTab::Categories)},
-        {"overview_items.rpx", "rpUDTzoznamf", overview(app::OverviewTab::Items)},
+        {"prehlad_faktur.rpx", "rpUDTzoznamf", overview(app::OverviewTab::Bills)},
+        {"prehlad_odberatelov.rpx", "rpUDTzoznamf", overview(app::OverviewTab::Customers)},
+        {"prehlad_kategorii.rpx", "rpUDTzoznamf", overview(app::OverviewTab::Categories)},
+        {"prehlad_poloziek.rpx", "rpUDTzoznamf", overview(app::OverviewTab::Items)},
     };
     for (const Layout &l : layouts) {
         SCOPED_TRACE(l.file);
@@ -106,21 +110,50 @@ TEST_F(ReportLayouts, EveryLayoutCarriesItsDocumentName)
     const struct {
         const char *file, *name;
     } layouts[] = {
-        {"bill.rpx", "Faktúra"},
-        {"bill_dotmatrix.rpx", "Faktúra"},
-        {"receipt.rpx", "Príjmový doklad"},
-        {"receipt_two.rpx", "Príjmový doklad"},
-        {"bill_list.rpx", "Zoznam faktúr"},
-        {"overview_bills.rpx", "Prehľad faktúr"},
-        {"overview_customers.rpx", "Prehľad odberateľov"},
-        {"overview_categories.rpx", "Prehľad kategórií položiek"},
-        {"overview_items.rpx", "Prehľad položiek"},
+        {"faktura.rpx", "Faktúra"},
+        {"faktura_ihlickova.rpx", "Faktúra"},
+        {"prijmovy_doklad.rpx", "Príjmový doklad"},
+        {"prijmovy_doklad_2x.rpx", "Príjmový doklad"},
+        {"zoznam_faktur.rpx", "Zoznam faktúr"},
+        {"prehlad_faktur.rpx", "Prehľad faktúr"},
+        {"prehlad_odberatelov.rpx", "Prehľad odberateľov"},
+        {"prehlad_kategorii.rpx", "Prehľad kategórií položiek"},
+        {"prehlad_poloziek.rpx", "Prehľad položiek"},
     };
     for (const auto &l : layouts) {
         TrpReport report;
         app::LoadReportLayout(report, QString::fromLatin1(l.file));
         EXPECT_EQ(report.ReportOptions()->Name(), QString::fromUtf8(l.name)) << l.file;
     }
+}
+
+// The PDF export proposes a file named as the layout, and the layouts
+// carry Slovak file names, as the program speaks Slovak.
+TEST_F(ReportLayouts, ThePdfExportProposesASlovakFileName)
+{
+    TrpPDFExportDialog::SetRunner([](TrpPDFExportDialog &) { return int(QDialog::Accepted); });
+    const struct {
+        const char *file, *proposed;
+    } layouts[] = {
+        {"faktura.rpx", "faktura.pdf"},
+        {"faktura_ihlickova.rpx", "faktura_ihlickova.pdf"},
+        {"prijmovy_doklad.rpx", "prijmovy_doklad.pdf"},
+        {"zoznam_faktur.rpx", "zoznam_faktur.pdf"},
+    };
+    for (const auto &l : layouts) {
+        SCOPED_TRACE(l.file);
+        TrpReport report;
+        app::LoadReportLayout(report, QString::fromLatin1(l.file));
+        TrpPDFExport filter;
+        SetProgramPdfOptions(filter, false);
+        filter.SetReport(&report);
+        test::ScriptedMessageBoxes boxes;
+        boxes.answerSaveFile(std::nullopt);
+        EXPECT_EQ(filter.ShowModal(), 2);
+        ASSERT_EQ(boxes.calls().size(), 1u);
+        EXPECT_EQ(boxes.calls()[0].request.fileName, QString::fromLatin1(l.proposed));
+    }
+    TrpPDFExportDialog::SetRunner(nullptr);
 }
 
 double mm(double px) { return px / kPixelsPerMm; }
@@ -130,7 +163,7 @@ TEST_F(ReportLayouts, BillPageLayout)
     TrpUserDataSet lines(nullptr);
     lines.SetUserName(QStringLiteral("rpUDSpolozky"));
     TrpReport report;
-    app::LoadReportLayout(report, QStringLiteral("bill.rpx"), &lines);
+    app::LoadReportLayout(report, QStringLiteral("faktura.rpx"), &lines);
     auto *page = dynamic_cast<TrpReportPage *>(report.FindObject(QStringLiteral("Page1")));
     ASSERT_NE(page, nullptr);
     EXPECT_EQ(page->PaperSize(), 9);
@@ -168,7 +201,7 @@ TEST_F(ReportLayouts, DotMatrixAndReceiptPages)
     TrpUserDataSet lines(nullptr);
     lines.SetUserName(QStringLiteral("rpUDSpolozky"));
     TrpReport cells;
-    app::LoadReportLayout(cells, QStringLiteral("bill_dotmatrix.rpx"), &lines);
+    app::LoadReportLayout(cells, QStringLiteral("faktura_ihlickova.rpx"), &lines);
     EXPECT_TRUE(cells.DotMatrixReport());
     auto *page = dynamic_cast<TrpDMPPage *>(cells.FindObject(QStringLiteral("Page1")));
     ASSERT_NE(page, nullptr);
@@ -195,7 +228,7 @@ TEST_F(ReportLayouts, DotMatrixAndReceiptPages)
     EXPECT_NEAR(summary->Height(), 9 * DMPCellHeight, 0.01);
     EXPECT_TRUE(summary->Stretched());
 
-    for (const char *file : {"receipt.rpx", "receipt_two.rpx"}) {
+    for (const char *file : {"prijmovy_doklad.rpx", "prijmovy_doklad_2x.rpx"}) {
         TrpReport receipt;
         app::LoadReportLayout(receipt, QString::fromLatin1(file));
         EXPECT_FALSE(receipt.DotMatrixReport());
@@ -203,7 +236,7 @@ TEST_F(ReportLayouts, DotMatrixAndReceiptPages)
         ASSERT_NE(p, nullptr);
         for (double margin : {p->LeftMargin(), p->RightMargin(), p->TopMargin(), p->BottomMargin()})
             EXPECT_EQ(margin, 20) << file;
-        const double expected = QLatin1String(file) == QLatin1String("receipt.rpx") ? 107 : 249;
+        const double expected = QLatin1String(file) == QLatin1String("prijmovy_doklad.rpx") ? 107 : 249;
         EXPECT_NEAR(mm(receipt.FindObject(QStringLiteral("ReportTitle1"))->Height()), expected, 0.01) << file;
     }
 }

@@ -28,15 +28,15 @@ struct Layout {
 };
 
 const Layout kLayouts[] = {
-    {"bill.rpx", "rpUDSpolozky", layoutgen::buildBillPage},
-    {"bill_dotmatrix.rpx", "rpUDSpolozky", layoutgen::buildBillCells},
-    {"receipt.rpx", nullptr, receipt},
-    {"receipt_two.rpx", nullptr, twoReceipts},
-    {"bill_list.rpx", "rpUDTzoznamf", layoutgen::buildBillList},
-    {"overview_bills.rpx", "rpUDTzoznamf", layoutgen::buildBillsOverview},
-    {"overview_customers.rpx", "rpUDTzoznamf", layoutgen::buildCustomersOverview},
-    {"overview_categories.rpx", "rpUDTzoznamf", layoutgen::buildCategoriesOverview},
-    {"overview_items.rpx", "rpUDTzoznamf", layoutgen::buildItemsOverview},
+    {"faktura.rpx", "rpUDSpolozky", layoutgen::buildBillPage},
+    {"faktura_ihlickova.rpx", "rpUDSpolozky", layoutgen::buildBillCells},
+    {"prijmovy_doklad.rpx", nullptr, receipt},
+    {"prijmovy_doklad_2x.rpx", nullptr, twoReceipts},
+    {"zoznam_faktur.rpx", "rpUDTzoznamf", layoutgen::buildBillList},
+    {"prehlad_faktur.rpx", "rpUDTzoznamf", layoutgen::buildBillsOverview},
+    {"prehlad_odberatelov.rpx", "rpUDTzoznamf", layoutgen::buildCustomersOverview},
+    {"prehlad_kategorii.rpx", "rpUDTzoznamf", layoutgen::buildCategoriesOverview},
+    {"prehlad_poloziek.rpx", "rpUDTzoznamf", layoutgen::buildItemsOverview},
 };
 
 } // namespace
