@@ -6,7 +6,7 @@
 // printed there. Every job is titled with its layout's name. With
 // BRALVO_SCREENSHOT_DIR set, both previews are saved as screenshots.
 #include "tests/app/billdocumentsfixture.h"
-#include "tests/platform/printers/cupstestserver.h"
+#include "tests/app/printserversuite.h"
 #include "tests/report/export/pdftools.h"
 
 #include "app/tfuhrady.h"
@@ -35,14 +35,8 @@ namespace {
 using report::testing::expectQpdfClean;
 using report::testing::pdftotext;
 
-class EndToEnd : public BillDocumentsFixture {
+class EndToEnd : public PrintServerSuite {
 protected:
-    static void SetUpTestSuite() { s_server = new CupsTestServer; }
-    static void TearDownTestSuite()
-    {
-        delete s_server;
-        s_server = nullptr;
-    }
     void SetUp() override
     {
         ASSERT_TRUE(s_server->error().isEmpty()) << s_server->error().toStdString();
@@ -107,13 +101,10 @@ protected:
         form.PrintB->click();
     }
 
-    static CupsTestServer *s_server;
     QTemporaryDir m_dir;
     QStringList m_opened;
     QString m_shots;
 };
-
-CupsTestServer *EndToEnd::s_server = nullptr;
 
 TEST_F(EndToEnd, NewBillSavedAndPrintedThroughThePreviewToPdfAndCups)
 {

@@ -4,7 +4,7 @@
 // file whose text can be searched for the bill's number and total and
 // whose heading looks as the program draws it.
 #include "tests/app/billdocumentsfixture.h"
-#include "tests/platform/printers/cupstestserver.h"
+#include "tests/app/printserversuite.h"
 #include "tests/report/export/pdftools.h"
 
 #include "report/export/trppdfprintdocument.h"
@@ -20,14 +20,8 @@ namespace {
 using report::testing::pdffonts;
 using report::testing::pdftotext;
 
-class BillJobs : public BillDocumentsFixture {
+class BillJobs : public PrintServerSuite {
 protected:
-    static void SetUpTestSuite() { s_server = new CupsTestServer; }
-    static void TearDownTestSuite()
-    {
-        delete s_server;
-        s_server = nullptr;
-    }
     void SetUp() override
     {
         ASSERT_TRUE(s_server->error().isEmpty()) << s_server->error().toStdString();
@@ -58,11 +52,8 @@ protected:
         return path;
     }
 
-    static CupsTestServer *s_server;
     QTemporaryDir m_dir;
 };
-
-CupsTestServer *BillJobs::s_server = nullptr;
 
 // "669,50 Sk" as the words pdftotext gives back.
 QString amount(const QString &due) { return due.section(u' ', 0, 0); }

@@ -6,7 +6,7 @@
 // a customer's name of 97 characters print whole; and the preview, as
 // it draws the prepared pages, shows the paper's rows.
 #include "tests/app/billdocumentsfixture.h"
-#include "tests/platform/printers/cupstestserver.h"
+#include "tests/app/printserversuite.h"
 
 #include "app/appstate.h"
 #include "report/model/trpdmpmemoview.h"
@@ -197,14 +197,8 @@ QString boxText(const Rows &rows, const QString &first, int count)
     return {};
 }
 
-class DotMatrixPaper : public BillDocumentsFixture {
+class DotMatrixPaper : public PrintServerSuite {
 protected:
-    static void SetUpTestSuite() { s_server = new CupsTestServer; }
-    static void TearDownTestSuite()
-    {
-        delete s_server;
-        s_server = nullptr;
-    }
     void SetUp() override
     {
         ASSERT_TRUE(s_server->error().isEmpty()) << s_server->error().toStdString();
@@ -313,15 +307,12 @@ protected:
                 m_lines.last().figures << figureOf(value);
     }
 
-    static CupsTestServer *s_server;
     QTemporaryDir m_dir;
     QList<Rows> m_preview, m_framed;
     QByteArray m_job;
     QList<PrintedLine> m_lines;
     QString m_homeSymbol, m_homeIso;
 };
-
-CupsTestServer *DotMatrixPaper::s_server = nullptr;
 
 TEST_F(DotMatrixPaper, EveryCodeFigureAndNamePrintsWholeAndThePreviewShowsThePapersRows)
 {

@@ -6,7 +6,7 @@
 #pragma once
 
 #include "tests/app/billdocumentsfixture.h"
-#include "tests/platform/printers/cupstestserver.h"
+#include "tests/app/printserversuite.h"
 #include "tests/support/taskbar.h"
 #include "tests/support/windowthreadwatch.h"
 #include "tests/support/xserverinput.h"
@@ -29,14 +29,8 @@
 
 namespace bralvo::test {
 
-class WindowManagerFixture : public BillDocumentsFixture {
+class WindowManagerFixture : public PrintServerSuite {
 protected:
-    static void SetUpTestSuite() { s_server = new CupsTestServer; }
-    static void TearDownTestSuite()
-    {
-        delete s_server;
-        s_server = nullptr;
-    }
     void SetUp() override
     {
         ASSERT_EQ(QGuiApplication::platformName(), QStringLiteral("xcb"));
@@ -188,9 +182,6 @@ protected:
     TaskBar m_taskbar;
     XServerInput m_input;
     WindowThreadWatch m_watch;
-    static CupsTestServer *s_server;
 };
-
-inline CupsTestServer *WindowManagerFixture::s_server = nullptr;
 
 } // namespace bralvo::test
