@@ -1,5 +1,7 @@
 #include "platform/widgets/activeprogram.h"
 
+#include "platform/widgets/xatom.h"
+
 #include <QGuiApplication>
 #include <QWindow>
 
@@ -12,19 +14,10 @@ namespace bralvo::platform {
 
 namespace {
 
-xcb_atom_t existingAtom(xcb_connection_t *c, const char *name)
-{
-    xcb_intern_atom_reply_t *reply =
-        xcb_intern_atom_reply(c, xcb_intern_atom(c, 1, std::uint16_t(std::strlen(name)), name), nullptr);
-    const xcb_atom_t atom = reply ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
-    std::free(reply);
-    return atom;
-}
-
 // _NET_ACTIVE_WINDOW of the first screen; 0 when unset.
 xcb_window_t managerActiveWindow(xcb_connection_t *c)
 {
-    const xcb_atom_t name = existingAtom(c, "_NET_ACTIVE_WINDOW");
+    const xcb_atom_t name = XAtom(c, "_NET_ACTIVE_WINDOW", true);
     const xcb_screen_iterator_t screens = xcb_setup_roots_iterator(xcb_get_setup(c));
     if (name == XCB_ATOM_NONE || !screens.rem)
         return 0;

@@ -1,5 +1,7 @@
 #include "platform/widgets/serverpositions.h"
 
+#include "platform/widgets/xatom.h"
+
 #include <QAbstractNativeEventFilter>
 #include <QGuiApplication>
 #include <QWindow>
@@ -16,21 +18,12 @@ namespace bralvo::platform {
 
 namespace {
 
-xcb_atom_t atom(xcb_connection_t *c, const char *name)
-{
-    xcb_intern_atom_reply_t *reply =
-        xcb_intern_atom_reply(c, xcb_intern_atom(c, 0, std::uint16_t(std::strlen(name)), name), nullptr);
-    const xcb_atom_t found = reply ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
-    std::free(reply);
-    return found;
-}
-
 class ServerPositions : public QAbstractNativeEventFilter {
 public:
     explicit ServerPositions(xcb_connection_t *connection)
         : m_connection(connection),
-          m_managerSet{atom(connection, "_NET_WM_STATE"), atom(connection, "WM_STATE"),
-                       atom(connection, "_NET_FRAME_EXTENTS")}
+          m_managerSet{XAtom(connection, "_NET_WM_STATE"), XAtom(connection, "WM_STATE"),
+                       XAtom(connection, "_NET_FRAME_EXTENTS")}
     {
     }
 
