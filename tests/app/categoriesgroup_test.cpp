@@ -121,12 +121,7 @@ TEST_F(CategoriesOverItems, AltTabLeavesTheProgram)
 {
     // Another program the user worked in before this one.
     OtherProgramWindow other;
-    ASSERT_TRUE(other.error().isEmpty()) << other.error().toStdString();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return m_taskbar.viewable(other.id()); }, 5000));
-    m_taskbar.activate(other.id());
-    ASSERT_TRUE(QTest::qWaitFor([&] { return m_taskbar.activeWindow() == other.id(); }, 5000));
-    m_taskbar.activate(m_main->winId());
-    ASSERT_TRUE(waitUntilActive(*m_main));
+    ASSERT_NO_FATAL_FAILURE(cameBackFrom(other));
     bool left = false, stayed = false;
     const bool ran = inCategories([&](QWidget &, app::TfKategoriePoloziek &categories) {
         left = altTabTo(other.id()) && QTest::qWaitFor([&] { return !QApplication::activeWindow(); }, 3000);

@@ -232,14 +232,9 @@ TEST_P(OverTheList, ClosedWhileAnotherProgramIsActiveTakesNothingFromIt)
 // focus history as the modal window went, and the keyboard was left to it.
 TEST_P(OverTheList, ClosedAfterTheUserCameBackGivesTheMainWindowTheKeyboard)
 {
-    OtherProgramWindow other;
-    ASSERT_TRUE(other.error().isEmpty()) << other.error().toStdString();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return m_taskbar.viewable(other.id()); }, 5000));
     // The other program is where the user was before this one.
-    m_taskbar.activate(other.id());
-    ASSERT_TRUE(QTest::qWaitFor([&] { return m_taskbar.activeWindow() == other.id(); }, 5000));
-    m_taskbar.activate(m_main->winId());
-    ASSERT_TRUE(waitUntilActive(*m_main));
+    OtherProgramWindow other;
+    ASSERT_NO_FATAL_FAILURE(cameBackFrom(other));
     bool away = false, back = false, closed = false;
     const bool ran = inModalWindow([&](QWidget &modal) {
         m_taskbar.activate(other.id());

@@ -7,6 +7,7 @@
 
 #include "tests/app/billdocumentsfixture.h"
 #include "tests/app/printserversuite.h"
+#include "tests/support/otherprogramwindow.h"
 #include "tests/support/taskbar.h"
 #include "tests/support/windowthreadwatch.h"
 #include "tests/support/xserverinput.h"
@@ -119,6 +120,17 @@ protected:
             [&] { return m_taskbar.activeWindow() == window.winId() && window.isActiveWindow(); }, 5000);
         QTest::qWait(200);
         return active;
+    }
+    // The user was in another program before this one: the other program
+    // activated, then the main window again, through the task bar.
+    void cameBackFrom(const OtherProgramWindow &other)
+    {
+        ASSERT_TRUE(other.error().isEmpty()) << other.error().toStdString();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return m_taskbar.viewable(other.id()); }, 5000));
+        m_taskbar.activate(other.id());
+        ASSERT_TRUE(QTest::qWaitFor([&] { return m_taskbar.activeWindow() == other.id(); }, 5000));
+        m_taskbar.activate(m_main->winId());
+        ASSERT_TRUE(waitUntilActive(*m_main));
     }
     // The user's Alt+Tab to the window: Tab pressed once with Alt held,
     // and again with one more press while the manager lands elsewhere (a
