@@ -100,17 +100,9 @@ void MdiHost::restoreMenuBarControls()
     const bool controlsShown = bar->cornerWidget(Qt::TopLeftCorner) || bar->cornerWidget(Qt::TopRightCorner);
     if (controlsShown && namesFrame(*main, *frame))
         return;
-    // The controls can come back with the frame while the name does not
-    // (the frame shown again while a modal window keeps the main window
-    // from being activated). The frame still watches the main window's
-    // title then: told of a change, it puts its name back in.
-    if (controlsShown) {
-        QEvent changed(QEvent::WindowTitleChange);
-        QApplication::sendEvent(main, &changed);
-        if (namesFrame(*main, *frame))
-            return;
-    }
-    // Maximised anew. Only a framed window turning maximised hands its
+    // Maximised anew (shown controls never lack the name: while they show,
+    // the frame names itself in every title the main window takes, so it is
+    // the controls that are gone). Only a framed window turning maximised hands its
     // controls over; the frame flag is put back after, which keeps them.
     // The frame's state carries "active", and a state change that carries it
     // activates the main window: while the user types in another window of
