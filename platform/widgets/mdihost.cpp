@@ -105,15 +105,17 @@ void MdiHost::restoreMenuBarControls()
     // the controls that are gone). Only a framed window turning maximised hands its
     // controls over; the frame flag is put back after, which keeps them.
     // The frame's state carries "active", and a state change that carries it
-    // activates the main window: while the user types in another window of
-    // ours, a modal window over the main window too, it is left out (the
-    // keyboard stays there; the controls come back when the main window is
-    // activated).
-    QWidget *active = QApplication::activeWindow();
-    const bool keyboardElsewhere = active && active != main;
-    Qt::WindowStates normal = frame->windowState() & ~(Qt::WindowMinimized | Qt::WindowMaximized | Qt::WindowFullScreen);
-    if (keyboardElsewhere)
-        normal &= ~Qt::WindowActive;
+    // asks the window manager to activate the main window, even when Qt
+    // counts it active already: while the manager switches to another
+    // program (Alt held, the keyboard grabbed) that request stops the switch
+    // and takes the keyboard back. So "active" is left out of the state and
+    // the area makes the frame its active one, and that only while the main
+    // window has the keyboard; else the user types in another window of ours
+    // (a modal window over the main window too) and the controls come back
+    // when the main window is activated.
+    const bool keyboardElsewhere = QApplication::activeWindow() != main;
+    const Qt::WindowStates normal = frame->windowState()
+        & ~(Qt::WindowMinimized | Qt::WindowMaximized | Qt::WindowFullScreen | Qt::WindowActive);
     // Changing the frame's flags hides it for a moment, and a hidden frame
     // hands the focus on to its next widget: the one the user left keeps it.
     QWidget *focused = QApplication::focusWidget();
