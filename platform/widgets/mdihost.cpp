@@ -101,9 +101,10 @@ void MdiHost::restoreMenuBarControls()
     if (controlsShown && namesFrame(*main, *frame))
         return;
     // Maximised anew (shown controls never lack the name: while they show,
-    // the frame names itself in every title the main window takes, so it is
-    // the controls that are gone). Only a framed window turning maximised hands its
-    // controls over; the frame flag is put back after, which keeps them.
+    // the frame names itself in every title the main window takes, so it
+    // is the controls that are gone). Only a framed window turning
+    // maximised hands its controls over; the frame flag is put back after,
+    // which keeps them.
     // The frame's state carries "active", and a state change that carries it
     // asks the window manager to activate the main window, even when Qt
     // counts it active already: while the manager switches to another
