@@ -237,9 +237,8 @@ TEST_P(OverTheList, ClosedAfterTheUserCameBackGivesTheMainWindowTheKeyboard)
     ASSERT_NO_FATAL_FAILURE(cameBackFrom(other));
     bool away = false, back = false, closed = false;
     const bool ran = inModalWindow([&](QWidget &modal) {
-        m_taskbar.activate(other.id());
-        away = QTest::qWaitFor(
-            [&] { return m_taskbar.activeWindow() == other.id() && !QApplication::activeWindow(); }, 5000);
+        away = altTabTo(other.id())
+               && QTest::qWaitFor([&] { return !QApplication::activeWindow(); }, 5000);
         back = altTabTo(modal.winId()) && waitUntilActive(modal);
         if (GetParam() == OpenModal::NewBill)
             editor().setModified(false);

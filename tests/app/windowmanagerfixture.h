@@ -51,6 +51,11 @@ protected:
         ASSERT_TRUE(waitForState(*m_main, PagerClient::State::Normal));
         ASSERT_TRUE(QTest::qWaitForWindowActive(m_main.get()));
         ASSERT_TRUE(QTest::qWaitFor([&] { return m_main->isMaximized(); }, 5000));
+        // A popup the manager showed for the last test (openbox names the
+        // desktop it switched to) takes the first click of this one.
+        ASSERT_TRUE(QTest::qWaitFor(
+            [&] { return m_taskbar.onTopAt(m_main->winId(), m_main->frameGeometry().center()); }, 5000))
+            << "something of the manager's stays over the main window";
     }
     void TearDown() override
     {
