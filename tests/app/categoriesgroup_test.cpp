@@ -65,12 +65,14 @@ protected:
 };
 
 // IceWM brought a question over the categories window back over the items
-// window, with the categories window hidden behind the items window.
+// window, with the categories window hidden behind the items window. Once
+// back, the user's click on "Nie" answers it and hands the keyboard back.
 TEST_F(CategoriesOverItems, QuestionOverThemComesBackInOrderWithTheMainWindow)
 {
     useRealMessageBoxes();
-    bool asked = false, down = false, back = false;
-    QString whyNotBack;
+    bool asked = false, down = false, back = false, clickable = false, answered = false, categoriesActive = false;
+    QString whyNotBack, keptInList;
+    QWidget *keys = nullptr;
     const bool ran = inCategories([&](QWidget &items, app::TfKategoriePoloziek &categories) {
         categories.lbKategorie->setCurrentRow(0);
         bool done = false;
@@ -102,17 +104,39 @@ TEST_F(CategoriesOverItems, QuestionOverThemComesBackInOrderWithTheMainWindow)
                               whyNotBack += QStringLiteral("(bottom first), active 0x%1")
                                                 .arg(m_taskbar.activeWindow(), 0, 16);
                           }
+                          // The user clicks once the answer shows on top.
+                          QWidget &no = *question.button(QMessageBox::No);
+                          const QPoint at = no.mapToGlobal(no.rect().center());
+                          clickable = back && QTest::qWaitFor([&] { return m_taskbar.onTopAt(question.winId(), at); },
+                                                              5000);
+                          if (clickable) {
+                              m_input.click(no);
+                              answered = QTest::qWaitFor([&] { return !question.isVisible(); }, 3000);
+                          }
                           if (question.isVisible())
                               question.reject();
                           done = true;
                       });
         m_input.click(*categories.bitDeleteNote);
         (void)QTest::qWaitFor([&] { return done; }, 30000);
+        if (answered) {
+            categoriesActive = waitUntilActive(categories);
+            keys = windowTakingKeys();
+            for (int row = 0; row < categories.lbKategorie->count(); ++row)
+                keptInList += categories.lbKategorie->item(row)->text() + QLatin1Char(' ');
+        }
     });
     ASSERT_TRUE(ran) << "the categories window never became active";
     ASSERT_TRUE(asked) << "no question over the categories window";
     EXPECT_TRUE(down) << "the window manager did not minimise the program";
-    EXPECT_TRUE(back) << whyNotBack.toStdString();
+    ASSERT_TRUE(back) << whyNotBack.toStdString();
+    ASSERT_TRUE(clickable) << "something stays over \"Nie\"";
+    ASSERT_TRUE(answered) << "a click on \"Nie\" did not answer the question";
+    EXPECT_EQ(keptInList.trimmed().toStdString(), "Alfa");
+    EXPECT_EQ(value("SELECT COUNT(*) FROM kategorie_poloziek WHERE nazov = 'Alfa'").toStdString(), "1");
+    EXPECT_TRUE(categoriesActive) << "the categories window did not become active after \"Nie\"";
+    EXPECT_EQ(keys ? keys->objectName().toStdString() : "no window", "fKategoriePoloziek")
+        << "keys typed after \"Nie\" go elsewhere";
 }
 
 // Under fluxbox Alt+Tab from the categories window never left the
