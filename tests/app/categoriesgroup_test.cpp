@@ -71,8 +71,7 @@ TEST_F(CategoriesOverItems, QuestionOverThemComesBackInOrderWithTheMainWindow)
 {
     useRealMessageBoxes();
     bool asked = false, down = false, back = false, clickable = false, answered = false, categoriesActive = false;
-    QString whyNotBack, keptInList;
-    QWidget *keys = nullptr;
+    QString whyNotBack, keptInList, takingKeys = QStringLiteral("no window");
     const bool ran = inCategories([&](QWidget &items, app::TfKategoriePoloziek &categories) {
         categories.lbKategorie->setCurrentRow(0);
         bool done = false;
@@ -121,7 +120,8 @@ TEST_F(CategoriesOverItems, QuestionOverThemComesBackInOrderWithTheMainWindow)
         (void)QTest::qWaitFor([&] { return done; }, 30000);
         if (answered) {
             categoriesActive = waitUntilActive(categories);
-            keys = windowTakingKeys();
+            if (QWidget *keys = windowTakingKeys())
+                takingKeys = keys->objectName();
             for (int row = 0; row < categories.lbKategorie->count(); ++row)
                 keptInList += categories.lbKategorie->item(row)->text() + QLatin1Char(' ');
         }
@@ -135,7 +135,7 @@ TEST_F(CategoriesOverItems, QuestionOverThemComesBackInOrderWithTheMainWindow)
     EXPECT_EQ(keptInList.trimmed().toStdString(), "Alfa");
     EXPECT_EQ(value("SELECT COUNT(*) FROM kategorie_poloziek WHERE nazov = 'Alfa'").toStdString(), "1");
     EXPECT_TRUE(categoriesActive) << "the categories window did not become active after \"Nie\"";
-    EXPECT_EQ(keys ? keys->objectName().toStdString() : "no window", "fKategoriePoloziek")
+    EXPECT_EQ(takingKeys.toStdString(), "fKategoriePoloziek")
         << "keys typed after \"Nie\" go elsewhere";
 }
 
