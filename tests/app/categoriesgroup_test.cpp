@@ -12,7 +12,9 @@
 #include <QListWidget>
 #include <QMessageBox>
 #include <QPushButton>
+#include <cstdlib>
 #include <utility>
+#include <xcb/xcb.h>
 
 namespace bralvo::test {
 namespace {
@@ -57,6 +59,20 @@ protected:
         m_main->menuSpravaPoloziekClick();
         return ran;
     }
+    // Where the X server shows the widget's top-left corner: where the
+    // user sees it, whatever the program thinks.
+    static QPoint onScreen(const QWidget &widget)
+    {
+        auto *x11 = qApp->nativeInterface<QNativeInterface::QX11Application>();
+        xcb_connection_t *c = x11->connection();
+        const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(c)).data->root;
+        const QWidget &window = *widget.window();
+        xcb_translate_coordinates_reply_t *reply =
+            xcb_translate_coordinates_reply(c, xcb_translate_coordinates(c, window.winId(), root, 0, 0), nullptr);
+        const QPoint corner = reply ? QPoint(reply->dst_x, reply->dst_y) : QPoint(-1, -1);
+        std::free(reply);
+        return corner + widget.mapTo(&window, QPoint(0, 0));
+    }
     // Message boxes as the program shows them, instead of the fixture's script.
     void useRealMessageBoxes() { m_savedBoxes = platform::setMessageBoxSeam(&m_realBoxes); }
 
@@ -72,6 +88,7 @@ TEST_F(CategoriesOverItems, QuestionOverThemComesBackInOrderWithTheMainWindow)
     useRealMessageBoxes();
     bool asked = false, down = false, back = false, clickable = false, answered = false, categoriesActive = false;
     QString whyNotBack, keptInList, takingKeys = QStringLiteral("no window");
+    std::string wrongPlace;
     const bool ran = inCategories([&](QWidget &items, app::TfKategoriePoloziek &categories) {
         categories.lbKategorie->setCurrentRow(0);
         bool done = false;
@@ -103,13 +120,26 @@ TEST_F(CategoriesOverItems, QuestionOverThemComesBackInOrderWithTheMainWindow)
                               whyNotBack += QStringLiteral("(bottom first), active 0x%1")
                                                 .arg(m_taskbar.activeWindow(), 0, 16);
                           }
-                          // The user clicks once the answer shows on top.
+                          // The program has its windows where the manager put them
+                          // back: their menus and lists open there.
+                          const auto misplaced = [&] {
+                              std::string where;
+                              for (const QWidget *w : group)
+                                  if (w->mapToGlobal(QPoint(0, 0)) != onScreen(*w))
+                                      where += (w == &question ? QStringLiteral("question") : w->objectName())
+                                                   .toStdString()
+                                               + " ";
+                              return where;
+                          };
+                          if (back && !QTest::qWaitFor([&] { return misplaced().empty(); }, 2000))
+                              wrongPlace = misplaced();
+                          // The user clicks where the answer shows, once it is on top.
                           QWidget &no = *question.button(QMessageBox::No);
-                          const QPoint at = no.mapToGlobal(no.rect().center());
-                          clickable = back && QTest::qWaitFor([&] { return m_taskbar.onTopAt(question.winId(), at); },
+                          const auto at = [&] { return onScreen(no) + no.rect().center(); };
+                          clickable = back && QTest::qWaitFor([&] { return m_taskbar.onTopAt(question.winId(), at()); },
                                                               5000);
                           if (clickable) {
-                              m_input.click(no);
+                              m_input.click(at());
                               answered = QTest::qWaitFor([&] { return !question.isVisible(); }, 3000);
                           }
                           if (question.isVisible())
@@ -130,6 +160,7 @@ TEST_F(CategoriesOverItems, QuestionOverThemComesBackInOrderWithTheMainWindow)
     ASSERT_TRUE(asked) << "no question over the categories window";
     EXPECT_TRUE(down) << "the window manager did not minimise the program";
     ASSERT_TRUE(back) << whyNotBack.toStdString();
+    EXPECT_EQ(wrongPlace, "") << "the program has these windows elsewhere than the X server shows them";
     ASSERT_TRUE(clickable) << "something stays over \"Nie\"";
     ASSERT_TRUE(answered) << "a click on \"Nie\" did not answer the question";
     EXPECT_EQ(keptInList.trimmed().toStdString(), "Alfa");
