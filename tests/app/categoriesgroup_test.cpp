@@ -87,7 +87,7 @@ TEST_F(CategoriesOverItems, QuestionOverThemComesBackInOrderWithTheMainWindow)
 {
     useRealMessageBoxes();
     bool asked = false, down = false, back = false, clickable = false, answered = false, categoriesActive = false;
-    QString whyNotBack, keptInList, takingKeys = QStringLiteral("no window");
+    QString whyNotBack, keptInList, shownAfter, takingKeys = QStringLiteral("no window");
     std::string wrongPlace;
     const bool ran = inCategories([&](QWidget &items, app::TfKategoriePoloziek &categories) {
         categories.lbKategorie->setCurrentRow(0);
@@ -142,6 +142,13 @@ TEST_F(CategoriesOverItems, QuestionOverThemComesBackInOrderWithTheMainWindow)
                               m_input.click(at());
                               answered = QTest::qWaitFor([&] { return !question.isVisible(); }, 3000);
                           }
+                          // "Nie" deletes nothing, so no word of a deletion follows;
+                          // one that comes is noted and closed.
+                          onModalWindow([](QWidget &w) { return qobject_cast<QMessageBox *>(&w) != nullptr; },
+                                        [&](QWidget &box) {
+                                            shownAfter = static_cast<QMessageBox &>(box).text();
+                                            static_cast<QMessageBox &>(box).reject();
+                                        });
                           if (question.isVisible())
                               question.reject();
                           done = true;
@@ -163,6 +170,7 @@ TEST_F(CategoriesOverItems, QuestionOverThemComesBackInOrderWithTheMainWindow)
     EXPECT_EQ(wrongPlace, "") << "the program has these windows elsewhere than the X server shows them";
     ASSERT_TRUE(clickable) << "something stays over \"Nie\"";
     ASSERT_TRUE(answered) << "a click on \"Nie\" did not answer the question";
+    EXPECT_EQ(shownAfter.toStdString(), "") << "after \"Nie\"";
     EXPECT_EQ(keptInList.trimmed().toStdString(), "Alfa");
     EXPECT_EQ(value("SELECT COUNT(*) FROM kategorie_poloziek WHERE nazov = 'Alfa'").toStdString(), "1");
     EXPECT_TRUE(categoriesActive) << "the categories window did not become active after \"Nie\"";
