@@ -1,7 +1,8 @@
 // The categories window, modal over the modal items window over the main
 // window: the program's deepest modal group, under a real window manager
 // (tests/app/CMakeLists.txt names the managers). It comes back from the
-// task bar in its order, and Alt+Tab leaves it for another program.
+// task bar in its order, takes the user's click there, and Alt+Tab leaves
+// it for another program.
 #include "tests/app/windowmanagerfixture.h"
 #include "tests/support/otherprogramwindow.h"
 
@@ -120,8 +121,10 @@ TEST_F(CategoriesOverItems, QuestionOverThemComesBackInOrderWithTheMainWindow)
                               whyNotBack += QStringLiteral("(bottom first), active 0x%1")
                                                 .arg(m_taskbar.activeWindow(), 0, 16);
                           }
-                          // The program has its windows where the manager put them
-                          // back: their menus and lists open there.
+                          // openbox slides the group in from its task bar place and
+                          // the program learns the end of the slide a moment after the
+                          // group shows; the user clicks once the windows hold still.
+                          // Where the program has them, their menus and lists open.
                           const auto misplaced = [&] {
                               std::string where;
                               for (const QWidget *w : group)
