@@ -44,6 +44,29 @@ void offerWindowCommands(const QMdiSubWindow &frame, QMenu &menu)
     offer(Close, true);
 }
 
+// A maximised frame that holds its controls in the menu bar writes its own
+// title into the main window's, and takes its child's title whenever the
+// child's changes: a frame whose title stays empty is never named there.
+class UnnamedFrame : public QObject {
+public:
+    explicit UnnamedFrame(QMdiSubWindow &frame) : QObject(&frame)
+    {
+        frame.installEventFilter(this);
+        frame.setWindowTitle(QString());
+    }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::WindowTitleChange) {
+            auto *frame = static_cast<QWidget *>(watched);
+            if (!frame->windowTitle().isEmpty())
+                frame->setWindowTitle(QString());
+        }
+        return false;
+    }
+};
+
 } // namespace
 
 void MdiHost::openMaximized(QWidget *child)
@@ -140,8 +163,17 @@ void MdiHost::restoreMenuBarControls()
 
 void MdiHost::keepNameOutOfTitle(QWidget &child)
 {
-    if (auto *frame = qobject_cast<QMdiSubWindow *>(child.parentWidget()))
-        frame->setProperty(kNameKeptOut, true);
+    auto *frame = qobject_cast<QMdiSubWindow *>(child.parentWidget());
+    if (!frame || frame->property(kNameKeptOut).toBool())
+        return;
+    frame->setProperty(kNameKeptOut, true);
+    // A name already written into the main window's title goes with it.
+    QWidget *main = frame->window();
+    const QString named = QStringLiteral(" - [") + frame->windowTitle() + QLatin1Char(']');
+    const bool wasNamed = !frame->windowTitle().isEmpty() && main->windowTitle().endsWith(named);
+    new UnnamedFrame(*frame);
+    if (wasNamed)
+        main->setWindowTitle(main->windowTitle().chopped(named.size()));
 }
 
 int MdiHost::count() const
