@@ -8,6 +8,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QMdiSubWindow>
+#include <QShortcut>
 
 namespace bralvo::platform {
 
@@ -44,6 +45,26 @@ void offerWindowCommands(const QMdiSubWindow &frame, QMenu &menu)
     offer(Close, true);
 }
 
+// The system menu names a key at its close entry (Ctrl+F4), but its
+// entries are hidden while the menu is, and a hidden entry's key does
+// nothing. The key closes the window while the keyboard is in it, as the
+// entry does; a frame whose system menu was taken away (the start menu)
+// is not closed by it.
+void offerCloseKey(QMdiSubWindow &frame, const QMenu &menu)
+{
+    const QList<QAction *> entries = menu.actions();
+    if (entries.size() != EntryCount)
+        return;
+    for (const QKeySequence &key : entries[Close]->shortcuts()) {
+        auto *shortcut = new QShortcut(key, &frame);
+        shortcut->setContext(Qt::WidgetWithChildrenShortcut);
+        QObject::connect(shortcut, &QShortcut::activated, &frame, [&frame] {
+            if (frame.systemMenu())
+                frame.close();
+        });
+    }
+}
+
 // A maximised frame that holds its controls in the menu bar writes its own
 // title into the main window's, and takes its child's title whenever the
 // child's changes: a frame whose title stays empty is never named there.
@@ -72,8 +93,10 @@ protected:
 void MdiHost::openMaximized(QWidget *child)
 {
     QMdiSubWindow *frame = m_area.addSubWindow(child);
-    if (QMenu *menu = frame->systemMenu())
+    if (QMenu *menu = frame->systemMenu()) {
         QObject::connect(menu, &QMenu::aboutToShow, frame, [frame, menu] { offerWindowCommands(*frame, *menu); });
+        offerCloseKey(*frame, *menu);
+    }
     frame->setAttribute(Qt::WA_DeleteOnClose);
     frame->setObjectName(child->objectName() + "_frame");
     frame->showMaximized();
