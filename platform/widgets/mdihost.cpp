@@ -45,17 +45,21 @@ void offerWindowCommands(const QMdiSubWindow &frame, QMenu &menu)
     offer(Close, true);
 }
 
-// The system menu names a key at its close entry (Ctrl+F4), but its
-// entries are hidden while the menu is, and a hidden entry's key does
-// nothing. The key closes the window while the keyboard is in it, as the
-// entry does; a frame whose system menu was taken away (the start menu)
-// is not closed by it.
-void offerCloseKey(QMdiSubWindow &frame, const QMenu &menu)
+// The system menu names a key at its close entry (Ctrl+W or Ctrl+F4, as
+// the desktop has it), but its entries are hidden while the menu is, and a
+// hidden entry's key does nothing. That key, and Ctrl+F4 where the desktop
+// names another, close the window while the keyboard is in it, as the
+// entry does; a frame whose system menu was taken away (the start menu) is
+// not closed by them.
+void offerCloseKeys(QMdiSubWindow &frame, const QMenu &menu)
 {
     const QList<QAction *> entries = menu.actions();
     if (entries.size() != EntryCount)
         return;
-    for (const QKeySequence &key : entries[Close]->shortcuts()) {
+    QList<QKeySequence> keys = entries[Close]->shortcuts();
+    if (!keys.contains(QKeySequence(Qt::CTRL | Qt::Key_F4)))
+        keys << QKeySequence(Qt::CTRL | Qt::Key_F4);
+    for (const QKeySequence &key : keys) {
         auto *shortcut = new QShortcut(key, &frame);
         shortcut->setContext(Qt::WidgetWithChildrenShortcut);
         QObject::connect(shortcut, &QShortcut::activated, &frame, [&frame] {
@@ -95,7 +99,7 @@ void MdiHost::openMaximized(QWidget *child)
     QMdiSubWindow *frame = m_area.addSubWindow(child);
     if (QMenu *menu = frame->systemMenu()) {
         QObject::connect(menu, &QMenu::aboutToShow, frame, [frame, menu] { offerWindowCommands(*frame, *menu); });
-        offerCloseKey(*frame, *menu);
+        offerCloseKeys(*frame, *menu);
     }
     frame->setAttribute(Qt::WA_DeleteOnClose);
     frame->setObjectName(child->objectName() + "_frame");

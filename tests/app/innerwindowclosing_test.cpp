@@ -33,11 +33,9 @@ void closeByIconMenu(QMdiSubWindow &frame)
     QTest::mouseClick(icon, Qt::LeftButton, {}, icon->rect().center());
     auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
     ASSERT_NE(menu, nullptr) << "the icon opened no menu";
-    QAction *close = nullptr;
-    for (QAction *entry : menu->actions())
-        if (entry->isVisible() && entry->isEnabled() && entry->shortcut() == QKeySequence(Qt::CTRL | Qt::Key_F4))
-            close = entry;
-    ASSERT_NE(close, nullptr) << "the menu offers no close entry";
+    // The close entry comes last, after a separator.
+    QAction *close = menu->actions().value(menu->actions().size() - 1);
+    ASSERT_TRUE(close && close->isVisible() && close->isEnabled()) << "the menu offers no close entry";
     QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(close).center());
 }
 
