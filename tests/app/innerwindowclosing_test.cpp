@@ -148,5 +148,24 @@ TEST_P(InnerWindowClosing, TheOneLeftOpenIsNamed)
 INSTANTIATE_TEST_SUITE_P(EachWay, InnerWindowClosing, ::testing::ValuesIn(kWays),
                          [](const ::testing::TestParamInfo<ClosingWay> &info) { return info.param.name; });
 
+// The start menu is the home the program comes back to, not a window the
+// user closes: the close keys of the inner windows leave it where it is.
+class StartMenuClosing : public RecordsFixture {};
+
+TEST_F(StartMenuClosing, TheCloseKeysLeaveItOpen)
+{
+    app::TfMenu *menu = m_main->startMenu();
+    ASSERT_NE(menu, nullptr);
+    QWidget *button = QApplication::focusWidget();
+    ASSERT_TRUE(button && menu->isAncestorOf(button)) << "no start menu button has the keyboard";
+    const QString caption = m_main->windowTitle();
+    for (const QKeySequence &key : {QKeySequence(Qt::CTRL | Qt::Key_F4), QKeySequence(Qt::CTRL | Qt::Key_W)}) {
+        QTest::keySequence(button, key);
+        QApplication::processEvents();
+        ASSERT_EQ(m_main->startMenu(), menu) << key.toString().toStdString() << " closed the start menu";
+        EXPECT_EQ(m_main->windowTitle(), caption);
+    }
+}
+
 } // namespace
 } // namespace bralvo::test
