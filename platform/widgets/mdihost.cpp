@@ -47,16 +47,23 @@ void offerWindowCommands(const QMdiSubWindow &frame, QMenu &menu)
 
 // The system menu names a key at its close entry (Ctrl+W or Ctrl+F4, as
 // the desktop has it), but its entries are hidden while the menu is, and a
-// hidden entry's key does nothing. That key, and Ctrl+F4 where the desktop
-// names another, close the window while the keyboard is in it, as the
-// entry does; a frame whose system menu was taken away (the start menu) is
-// not closed by them.
+// hidden entry's key does nothing; once the menu has been open, the shown
+// entry and a key of the frame's own would take the key from each other.
+// So the entry only names the key, and the frame holds it, with Ctrl+F4
+// beside it where the desktop names another: they close the window while
+// the keyboard is in it, as the entry does. A frame whose system menu was
+// taken away (the start menu) is not closed by them.
 void offerCloseKeys(QMdiSubWindow &frame, const QMenu &menu)
 {
     const QList<QAction *> entries = menu.actions();
     if (entries.size() != EntryCount)
         return;
-    QList<QKeySequence> keys = entries[Close]->shortcuts();
+    QAction &entry = *entries[Close];
+    QList<QKeySequence> keys = entry.shortcuts();
+    if (!keys.isEmpty()) {
+        entry.setShortcuts({});
+        entry.setText(entry.text() + QLatin1Char('\t') + keys.first().toString(QKeySequence::NativeText));
+    }
     if (!keys.contains(QKeySequence(Qt::CTRL | Qt::Key_F4)))
         keys << QKeySequence(Qt::CTRL | Qt::Key_F4);
     for (const QKeySequence &key : keys) {
