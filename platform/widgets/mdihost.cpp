@@ -201,13 +201,7 @@ void MdiHost::keepNameOutOfTitle(QWidget &child)
     if (!frame || frame->property(kNameKeptOut).toBool())
         return;
     frame->setProperty(kNameKeptOut, true);
-    // A name already written into the main window's title goes with it.
-    QWidget *main = frame->window();
-    const QString named = QStringLiteral(" - [") + frame->windowTitle() + QLatin1Char(']');
-    const bool wasNamed = !frame->windowTitle().isEmpty() && main->windowTitle().endsWith(named);
     new UnnamedFrame(*frame);
-    if (wasNamed)
-        main->setWindowTitle(main->windowTitle().chopped(named.size()));
 }
 
 int MdiHost::count() const
