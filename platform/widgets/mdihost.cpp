@@ -8,6 +8,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QMdiSubWindow>
+#include <QShortcut>
 
 namespace bralvo::platform {
 
@@ -44,13 +45,69 @@ void offerWindowCommands(const QMdiSubWindow &frame, QMenu &menu)
     offer(Close, true);
 }
 
+// The system menu names a key at its close entry (Ctrl+W or Ctrl+F4, as
+// the desktop has it), but its entries are hidden while the menu is, and a
+// hidden entry's key does nothing; once the menu has been open, the shown
+// entry and a key of the frame's own would take the key from each other.
+// So the entry only names the key, and the frame holds it, with Ctrl+F4
+// beside it where the desktop names another: they close the window while
+// the keyboard is in it, as the entry does. A frame whose system menu was
+// taken away (the start menu) is not closed by them.
+void offerCloseKeys(QMdiSubWindow &frame, const QMenu &menu)
+{
+    const QList<QAction *> entries = menu.actions();
+    if (entries.size() != EntryCount)
+        return;
+    QAction &entry = *entries[Close];
+    QList<QKeySequence> keys = entry.shortcuts();
+    if (!keys.isEmpty()) {
+        entry.setShortcuts({});
+        entry.setText(entry.text() + QLatin1Char('\t') + keys.first().toString(QKeySequence::NativeText));
+    }
+    if (!keys.contains(QKeySequence(Qt::CTRL | Qt::Key_F4)))
+        keys << QKeySequence(Qt::CTRL | Qt::Key_F4);
+    for (const QKeySequence &key : keys) {
+        auto *shortcut = new QShortcut(key, &frame);
+        shortcut->setContext(Qt::WidgetWithChildrenShortcut);
+        QObject::connect(shortcut, &QShortcut::activated, &frame, [&frame] {
+            if (frame.systemMenu())
+                frame.close();
+        });
+    }
+}
+
+// A maximised frame that holds its controls in the menu bar writes its own
+// title into the main window's, and takes its child's title whenever the
+// child's changes: a frame whose title stays empty is never named there.
+class UnnamedFrame : public QObject {
+public:
+    explicit UnnamedFrame(QMdiSubWindow &frame) : QObject(&frame)
+    {
+        frame.installEventFilter(this);
+        frame.setWindowTitle(QString());
+    }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::WindowTitleChange) {
+            auto *frame = static_cast<QWidget *>(watched);
+            if (!frame->windowTitle().isEmpty())
+                frame->setWindowTitle(QString());
+        }
+        return false;
+    }
+};
+
 } // namespace
 
 void MdiHost::openMaximized(QWidget *child)
 {
     QMdiSubWindow *frame = m_area.addSubWindow(child);
-    if (QMenu *menu = frame->systemMenu())
+    if (QMenu *menu = frame->systemMenu()) {
         QObject::connect(menu, &QMenu::aboutToShow, frame, [frame, menu] { offerWindowCommands(*frame, *menu); });
+        offerCloseKeys(*frame, *menu);
+    }
     frame->setAttribute(Qt::WA_DeleteOnClose);
     frame->setObjectName(child->objectName() + "_frame");
     frame->showMaximized();
@@ -140,8 +197,11 @@ void MdiHost::restoreMenuBarControls()
 
 void MdiHost::keepNameOutOfTitle(QWidget &child)
 {
-    if (auto *frame = qobject_cast<QMdiSubWindow *>(child.parentWidget()))
-        frame->setProperty(kNameKeptOut, true);
+    auto *frame = qobject_cast<QMdiSubWindow *>(child.parentWidget());
+    if (!frame || frame->property(kNameKeptOut).toBool())
+        return;
+    frame->setProperty(kNameKeptOut, true);
+    new UnnamedFrame(*frame);
 }
 
 int MdiHost::count() const

@@ -40,7 +40,9 @@ public:
     void restoreMenuBarControls();
 
     // The child's name never goes into the main window's title (the start
-    // menu): the repair above leaves it as it is.
+    // menu), whenever it is set: its frame keeps an empty title, and the
+    // repair above leaves the frame as it is. Called before the child is
+    // given its name.
     static void keepNameOutOfTitle(QWidget &child);
 
     // Closes the frame that holds the child, so the frame goes with it;
