@@ -13,9 +13,7 @@
 #include <QListWidget>
 #include <QMessageBox>
 #include <QPushButton>
-#include <cstdlib>
 #include <utility>
-#include <xcb/xcb.h>
 
 namespace bralvo::test {
 namespace {
@@ -59,20 +57,6 @@ protected:
         });
         m_main->menuSpravaPoloziekClick();
         return ran;
-    }
-    // Where the X server shows the widget's top-left corner: where the
-    // user sees it, whatever the program thinks.
-    static QPoint onScreen(const QWidget &widget)
-    {
-        auto *x11 = qApp->nativeInterface<QNativeInterface::QX11Application>();
-        xcb_connection_t *c = x11->connection();
-        const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(c)).data->root;
-        const QWidget &window = *widget.window();
-        xcb_translate_coordinates_reply_t *reply =
-            xcb_translate_coordinates_reply(c, xcb_translate_coordinates(c, window.winId(), root, 0, 0), nullptr);
-        const QPoint corner = reply ? QPoint(reply->dst_x, reply->dst_y) : QPoint(-1, -1);
-        std::free(reply);
-        return corner + widget.mapTo(&window, QPoint(0, 0));
     }
     // Message boxes as the program shows them, instead of the fixture's script.
     void useRealMessageBoxes() { m_savedBoxes = platform::setMessageBoxSeam(&m_realBoxes); }

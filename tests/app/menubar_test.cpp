@@ -16,29 +16,12 @@
 #include <QWindow>
 
 #include <X11/keysym.h>
-#include <xcb/xcb.h>
 
-#include <cstdlib>
 
 namespace bralvo::test {
 namespace {
 
-class MenuBar : public WindowManagerFixture {
-protected:
-    // Where the X server shows the widget's top-left corner on the screen.
-    static QPoint onScreen(const QWidget &widget)
-    {
-        auto *x11 = qApp->nativeInterface<QNativeInterface::QX11Application>();
-        xcb_connection_t *c = x11->connection();
-        const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(c)).data->root;
-        const QWidget &window = *widget.window();
-        xcb_translate_coordinates_reply_t *reply =
-            xcb_translate_coordinates_reply(c, xcb_translate_coordinates(c, window.winId(), root, 0, 0), nullptr);
-        const QPoint corner = reply ? QPoint(reply->dst_x, reply->dst_y) : QPoint(-1, -1);
-        std::free(reply);
-        return corner + widget.mapTo(&window, QPoint(0, 0));
-    }
-};
+class MenuBar : public WindowManagerFixture {};
 
 // IceWM tells a window it maps maximised that it stands at its frame's
 // corner, a title bar higher than it does: every menu and drop-down list

@@ -24,9 +24,11 @@
 #include <QPointer>
 #include <QTimer>
 #include <X11/keysym.h>
+#include <cstdlib>
 #include <functional>
 #include <memory>
 #include <vector>
+#include <xcb/xcb.h>
 
 namespace bralvo::test {
 
@@ -117,6 +119,20 @@ protected:
             }
         }
         return false;
+    }
+    // Where the X server shows the widget's top-left corner: where the
+    // user sees it, whatever the program thinks.
+    static QPoint onScreen(const QWidget &widget)
+    {
+        auto *x11 = qApp->nativeInterface<QNativeInterface::QX11Application>();
+        xcb_connection_t *c = x11->connection();
+        const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(c)).data->root;
+        const QWidget &window = *widget.window();
+        xcb_translate_coordinates_reply_t *reply =
+            xcb_translate_coordinates_reply(c, xcb_translate_coordinates(c, window.winId(), root, 0, 0), nullptr);
+        const QPoint corner = reply ? QPoint(reply->dst_x, reply->dst_y) : QPoint(-1, -1);
+        std::free(reply);
+        return corner + widget.mapTo(&window, QPoint(0, 0));
     }
     // The user's hand comes once the manager shows the window active.
     bool waitUntilActive(const QWidget &window)
