@@ -554,6 +554,8 @@ QString CupsTestServer::reset() const
         error = admin(QStringLiteral("cupsenable"), queues);
     if (error.isEmpty())
         error = admin(QStringLiteral("cupsaccept"), queues);
+    if (error.isEmpty())  // a test may have made another queue the default
+        error = admin(QStringLiteral("lpadmin"), {QStringLiteral("-d"), QStringLiteral("Laser")});
     if (!error.isEmpty())
         return error;
     // A cancelled job's filters may still be writing: files go after.

@@ -69,8 +69,10 @@ public:
     QList<CapturedJob> capturedJobs(int count, int timeoutMs = 20000) const;
     void clearCaptured() const;  // forgets every captured job
     // Puts the server back as it started, whatever a test left: no job
-    // queued or held, every queue but "Closed" enabled and accepting, no
-    // captured job, PDF or device file. Empty when done, else why not.
+    // queued or held, every queue but "Closed" enabled and accepting,
+    // "Laser" the default printer, no captured job, PDF or device file.
+    // Queue options a test set are its own to undo. Empty when done,
+    // else why not.
     QString reset() const;
     // Runs a CUPS administration tool (cupsdisable, cupsreject, lpadmin)
     // against this server; empty when it succeeded, else its output.

@@ -71,6 +71,9 @@ TEST(RunBounds, CancelStopsTwoBillionRows)
     EXPECT_TRUE(result); // a stopped run keeps the pages made so far
     EXPECT_GT(e.pageCount(), 0);
     // The report is usable again: a bounded run after the Cancel is whole.
+    // The run reloaded the report's objects, so the band is found anew.
+    band = dynamic_cast<TrpMasterData *>(e.report->FindObject(QStringLiteral("Master")));
+    ASSERT_NE(band, nullptr);
     band->SetRowCount(3);
     ASSERT_TRUE(e.prepare()) << e.errors().toStdString();
     EXPECT_EQ(e.pageCount(), 1);

@@ -106,6 +106,9 @@ TEST_F(EngineTest, AShrinkingMemoTakesTheLargestTypeItsTextFitsDownToItsSmallest
         {"Grows", name, true, smActualHeight, 6, 10},
         {"Plain", name, false, smDontStretch, 6, 10},
     };
+    // Not reloaded after the run: `title` still points at the band, and
+    // the fonts checked below are the ones the run left.
+    r.report->EngineOptions()->SetReloadAfterRun(false);
     auto *title = r.addBand<TrpReportTitle>(r.addPage(), QStringLiteral("Title"), 0, 200);
     double top = 0;
     for (const auto &c : cases) {

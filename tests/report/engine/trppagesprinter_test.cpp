@@ -175,11 +175,16 @@ protected:
     {
         delete s_server;
         s_server = nullptr;
+        rpForgetPrinters();  // its printers lived on that server
     }
+    // A job an earlier case queued and did not wait for lands in no later
+    // case, and the process-wide list is read afresh, with the server's
+    // default current, not the printer an earlier case printed on.
     void SetUp() override
     {
         ASSERT_TRUE(s_server->error().isEmpty()) << s_server->error().toStdString();
-        s_server->clearCaptured();
+        ASSERT_EQ(s_server->reset(), QString());
+        rpForgetPrinters();
         SetPrintDocumentMaker(
             [](const QString &title) { return std::make_unique<PaintedDocument>(title); });
         m_store.report().PrintOptions()->SetPrinter(QStringLiteral("Capture"));
@@ -442,9 +447,23 @@ TEST_F(PagesPrinting, PrintToFileWritesThePdfThere)
     EXPECT_TRUE(s_server->capturedJobs(1, 2000).isEmpty());
 }
 
-TEST(PagesPrintingWithoutPrinters, SaysSoAndPrintsNothing)
+// The program starts while nothing listens at the print server's address.
+class PagesPrintingWithoutPrinters : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        test::useCupsServer("127.0.0.1:1");
+        rpForgetPrinters();
+    }
+    void TearDown() override
+    {
+        test::useCupsServer(QByteArray());
+        rpForgetPrinters();
+    }
+};
+
+TEST_F(PagesPrintingWithoutPrinters, SaysSoAndPrintsNothing)
 {
-    test::useCupsServer("127.0.0.1:1");  // nothing listens there
     PrintTestStore store;
     store.addPages(1, 9);
     test::ScriptedMessageBoxes boxes;
@@ -454,7 +473,6 @@ TEST(PagesPrintingWithoutPrinters, SaysSoAndPrintsNothing)
     // Nothing listens there: the server is down, which is what it says.
     EXPECT_EQ(boxes.boxes()[0].text,
               services::FillPlaceholders(services::MessageText(620), {QStringLiteral("127.0.0.1:1")}));
-    test::useCupsServer(QByteArray());
 }
 
 // Without a way to place pages on the job the printer would get blank

@@ -10,10 +10,11 @@
 
 #include "platform/printers/printererror.h"
 #include "tests/platform/printers/cupstestserver.h"
+#include "tests/support/qstringprint.h"
 
 #include <QFile>
 #include <QPainter>
-#include <QProcess>
+#include <QStringList>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -74,13 +75,31 @@ class ReportPrinters : public ::testing::Test {
 protected:
     static void SetUpTestSuite() { s_server = std::make_unique<CupsTestServer>(); }
     static void TearDownTestSuite() { s_server.reset(); }
+    // Each case finds the server as it started ("Laser" the default, no
+    // job or device file) and no process-wide list read before it.
     void SetUp() override
     {
         ASSERT_EQ(s_server->error(), QString());
-        QFile::remove(s_server->outputFile("Laser"));
-        QFile::remove(s_server->outputFile("Raw"));
+        ASSERT_EQ(s_server->reset(), QString());
+        rpForgetPrinters();
         installPrintDocument();  // as the program's start-up does
         m_list = std::make_unique<TrpPrinters>();
+    }
+    void TearDown() override
+    {
+        for (auto undo = m_undo.rbegin(); undo != m_undo.rend(); ++undo)
+            EXPECT_EQ(s_server->admin(QStringLiteral("lpadmin"), *undo), QString());
+        rpForgetPrinters();
+    }
+    // Sets a queue's default option ("media-default") until the case ends,
+    // pass or fail; empty when done, else lpadmin's output.
+    QString setQueueDefault(const QString &queue, const QString &option, const QString &value)
+    {
+        const QString error = s_server->admin(QStringLiteral("lpadmin"),
+                                              {QStringLiteral("-p"), queue, QStringLiteral("-o"), option + '=' + value});
+        if (error.isEmpty())
+            m_undo.append({QStringLiteral("-p"), queue, QStringLiteral("-R"), option});
+        return error;
     }
     TrpCustomPrinter &select(const QString &name)
     {
@@ -89,6 +108,7 @@ protected:
     }
     static std::unique_ptr<CupsTestServer> s_server;
     std::unique_ptr<TrpPrinters> m_list;
+    QList<QStringList> m_undo;  // lpadmin arguments that undo a case's queue options
 };
 std::unique_ptr<CupsTestServer> ReportPrinters::s_server;
 
@@ -153,27 +173,14 @@ TEST_F(ReportPrinters, ReadsPapersBinsAndTheDefaultSetting)
     EXPECT_EQ(p.ChosenBin(), -1);
 }
 
-// Runs lpadmin against the test server; its output when it fails.
-QString lpadmin(int port, const QStringList &args)
-{
-    QProcess tool;
-    tool.start(QStringLiteral("lpadmin"), QStringList{QStringLiteral("-h"), QStringLiteral("127.0.0.1:%1").arg(port)} + args);
-    if (!tool.waitForFinished(20000))
-        return QStringLiteral("lpadmin did not finish");
-    if (tool.exitStatus() != QProcess::NormalExit || tool.exitCode() != 0)
-        return QString::fromUtf8(tool.readAllStandardOutput() + tool.readAllStandardError());
-    return QString();
-}
-
 // A new page takes the default printer's own paper: Letter on a queue set
 // to it, in millimetres from the paper table.
 TEST_F(ReportPrinters, NewPagesTakeTheCurrentPrintersPaper)
 {
-    const int port = s_server->port();
-    ASSERT_EQ(lpadmin(port, {QStringLiteral("-p"), QStringLiteral("Capture"), QStringLiteral("-o"),
-                             QStringLiteral("media-default=na_letter_8.5x11in")}),
+    ASSERT_EQ(setQueueDefault(QStringLiteral("Capture"), QStringLiteral("media-default"),
+                              QStringLiteral("na_letter_8.5x11in")),
               QString());
-    ASSERT_EQ(lpadmin(port, {QStringLiteral("-d"), QStringLiteral("Capture")}), QString());
+    ASSERT_EQ(s_server->admin(QStringLiteral("lpadmin"), {QStringLiteral("-d"), QStringLiteral("Capture")}), QString());
     installReportEngine();
     ASSERT_EQ(rpPrinters().GetCurrentPrinter()->Name(), QStringLiteral("Capture"));
     TrpReportPage page(nullptr);
@@ -190,9 +197,8 @@ TEST_F(ReportPrinters, NewPagesTakeTheCurrentPrintersPaper)
 // and paper read across.
 TEST_F(ReportPrinters, DefaultOrientationComesFromThePrinter)
 {
-    const int port = s_server->port();
-    ASSERT_EQ(lpadmin(port, {QStringLiteral("-p"), QStringLiteral("Raw"), QStringLiteral("-o"),
-                             QStringLiteral("orientation-requested-default=4")}),
+    ASSERT_EQ(setQueueDefault(QStringLiteral("Raw"), QStringLiteral("orientation-requested-default"),
+                              QStringLiteral("4")),
               QString());
     TrpPrinters list;
     list.SetPrinterIndex(list.IndexOf(QStringLiteral("Raw")));
@@ -201,9 +207,6 @@ TEST_F(ReportPrinters, DefaultOrientationComesFromThePrinter)
     EXPECT_TRUE(p.DefaultOrientation());
     EXPECT_TRUE(p.Orientation());
     EXPECT_GT(p.PaperWidth(), p.PaperHeight());
-    ASSERT_EQ(lpadmin(port, {QStringLiteral("-p"), QStringLiteral("Raw"), QStringLiteral("-o"),
-                             QStringLiteral("orientation-requested-default=3")}),
-              QString());
 }
 
 TEST_F(ReportPrinters, ApplyPaperForViewGivesSizesAndMargins)

@@ -312,11 +312,16 @@ protected:
     {
         delete s_server;
         s_server = nullptr;
+        rpForgetPrinters();  // its printers lived on that server
     }
+    // The process-wide list is read from this server, not kept from a
+    // case that ran before (one without printers leaves only the virtual
+    // one); a queue a failed case left stopped runs again.
     void SetUp() override
     {
         ASSERT_TRUE(s_server->error().isEmpty()) << s_server->error().toStdString();
-        s_server->clearCaptured();
+        ASSERT_EQ(s_server->reset(), QString());
+        rpForgetPrinters();
         rpPrinters().SetPrinterIndex(rpPrinters().IndexOf(QStringLiteral("Capture")));
         ASSERT_EQ(rpPrinters().GetCurrentPrinter()->Name(), "Capture");
     }
@@ -406,9 +411,23 @@ TEST_F(DotMatrixPrinting, AQueueRefusingTheJobFailsTheExport)
     EXPECT_TRUE(QDir(temp.path()).isEmpty());
 }
 
-TEST(DotMatrixWithoutPrinters, SaysSoAndLeavesNoFile)
+// The program starts while nothing listens at the print server's address.
+class DotMatrixWithoutPrinters : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        test::useCupsServer("127.0.0.1:1");
+        rpForgetPrinters();
+    }
+    void TearDown() override
+    {
+        test::useCupsServer(QByteArray());
+        rpForgetPrinters();
+    }
+};
+
+TEST_F(DotMatrixWithoutPrinters, SaysSoAndLeavesNoFile)
 {
-    test::useCupsServer("127.0.0.1:1");  // nothing listens there
     ASSERT_FALSE(rpPrinters().HasPhysicalPrinters());
     QTemporaryDir temp;
     DmpTestStore store;
@@ -425,7 +444,6 @@ TEST(DotMatrixWithoutPrinters, SaysSoAndLeavesNoFile)
     EXPECT_EQ(boxes.boxes()[0].text,
               services::FillPlaceholders(services::MessageText(620), {QStringLiteral("127.0.0.1:1")}));
     EXPECT_TRUE(QDir(temp.path()).isEmpty());
-    test::useCupsServer(QByteArray());
 }
 
 TEST(DotMatrixDialog, SettingsComeFromAndGoToTheDmpSection)

@@ -49,10 +49,14 @@ protected:
     {
         delete s_server;
         s_server = nullptr;
+        rpForgetPrinters();  // its printers lived on that server
     }
+    // The process-wide list is read afresh: a bin an earlier case chose
+    // in a printer's properties stays with that printer until it prints.
     void SetUp() override
     {
         ASSERT_TRUE(s_server->error().isEmpty()) << s_server->error().toStdString();
+        rpForgetPrinters();
         m_report.EngineOptions()->SetNewSilentMode(simSilent);
         rpPrinters().SetPrinterIndex(rpPrinters().IndexOf("Laser"));
     }
