@@ -3,12 +3,12 @@
 // menu is back (the start menu is never named), and the menu bar carries
 // no control of a closed window.
 #include "tests/app/recordsfixture.h"
+#include "tests/app/showsnothing.h"
 
 #include "app/tfmenu.h"
 #include "app/tfodberatelia.h"
 #include "services/uitexts.h"
 
-#include <QImage>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
@@ -77,23 +77,10 @@ protected:
         return *frame;
     }
     QWidget *corner(Qt::Corner which) const { return m_main->menuBar()->cornerWidget(which); }
-    // Shows nothing a user could see or click: absent, hidden, empty or
-    // one colour all over.
-    static bool blank(QWidget *control)
-    {
-        if (!control || !control->isVisible() || control->size().isEmpty())
-            return true;
-        const QImage image = control->grab().toImage();
-        for (int y = 0; y < image.height(); ++y)
-            for (int x = 0; x < image.width(); ++x)
-                if (image.pixel(x, y) != image.pixel(0, 0))
-                    return false;
-        return true;
-    }
     std::string titleAndCorners() const
     {
-        return m_main->windowTitle().toStdString() + (blank(corner(Qt::TopLeftCorner)) ? ", no icon" : ", an icon")
-               + (blank(corner(Qt::TopRightCorner)) ? ", no buttons" : ", buttons");
+        return m_main->windowTitle().toStdString() + (showsNothing(corner(Qt::TopLeftCorner)) ? ", no icon" : ", an icon")
+               + (showsNothing(corner(Qt::TopRightCorner)) ? ", no buttons" : ", buttons");
     }
 
     QString m_caption;  // the main window's own title, with the user
@@ -107,7 +94,7 @@ TEST_P(InnerWindowClosing, TheLastOneLeavesTheTitleAndTheMenuBarWithoutAnyWindow
     settle();
     const QString list = services::MessageText(169);
     ASSERT_EQ(m_main->windowTitle(), m_caption + " - [" + list + "]");
-    ASSERT_FALSE(blank(corner(Qt::TopLeftCorner))) << titleAndCorners();
+    ASSERT_FALSE(showsNothing(corner(Qt::TopLeftCorner))) << titleAndCorners();
 
     GetParam().close(activeFrame());
     settle();
@@ -115,8 +102,8 @@ TEST_P(InnerWindowClosing, TheLastOneLeavesTheTitleAndTheMenuBarWithoutAnyWindow
     ASSERT_EQ(m_main->mdiArea()->findChild<QWidget *>("fZoznamFaktur"), nullptr) << "the list stayed open";
     ASSERT_NE(m_main->startMenu(), nullptr);
     EXPECT_EQ(m_main->windowTitle(), m_caption);
-    EXPECT_TRUE(blank(corner(Qt::TopLeftCorner))) << titleAndCorners();
-    EXPECT_TRUE(blank(corner(Qt::TopRightCorner))) << titleAndCorners();
+    EXPECT_TRUE(showsNothing(corner(Qt::TopLeftCorner))) << titleAndCorners();
+    EXPECT_TRUE(showsNothing(corner(Qt::TopRightCorner))) << titleAndCorners();
 
     // A title the main window takes later keeps the start menu out too.
     loginUserWithoutRights();
@@ -142,7 +129,7 @@ TEST_P(InnerWindowClosing, TheOneLeftOpenIsNamed)
     ASSERT_EQ(m_main->mdiArea()->findChild<QWidget *>("fOdberatelia"), nullptr) << "the customers window stayed open";
     EXPECT_EQ(m_main->startMenu(), nullptr);
     EXPECT_EQ(m_main->windowTitle(), m_caption + " - [" + services::MessageText(169) + "]");
-    EXPECT_FALSE(blank(corner(Qt::TopLeftCorner))) << titleAndCorners();
+    EXPECT_FALSE(showsNothing(corner(Qt::TopLeftCorner))) << titleAndCorners();
 }
 
 INSTANTIATE_TEST_SUITE_P(EachWay, InnerWindowClosing, ::testing::ValuesIn(kWays),

@@ -5,20 +5,17 @@
 // The start menu comes back, the title names no window and the menu bar
 // shows no control of the list.
 #include "tests/app/windowmanagerfixture.h"
+#include "tests/app/showsnothing.h"
 
 #include "app/tfmenu.h"
 #include "services/uitexts.h"
 
-#include <QImage>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QMenuBar>
 
 #include <X11/keysym.h>
-#include <xcb/xcb.h>
-
-#include <cstdlib>
 
 namespace bralvo::test {
 namespace {
@@ -43,31 +40,6 @@ void PrintTo(Way way, std::ostream *os)
 
 class ClosingTheListUnderWindowManager : public WindowManagerFixture, public ::testing::WithParamInterface<Way> {
 protected:
-    // Where the X server shows the widget's top-left corner on the screen.
-    static QPoint onScreen(const QWidget &widget)
-    {
-        auto *x11 = qApp->nativeInterface<QNativeInterface::QX11Application>();
-        xcb_connection_t *c = x11->connection();
-        const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(c)).data->root;
-        const QWidget &window = *widget.window();
-        xcb_translate_coordinates_reply_t *reply =
-            xcb_translate_coordinates_reply(c, xcb_translate_coordinates(c, window.winId(), root, 0, 0), nullptr);
-        const QPoint corner = reply ? QPoint(reply->dst_x, reply->dst_y) : QPoint(-1, -1);
-        std::free(reply);
-        return corner + widget.mapTo(&window, QPoint(0, 0));
-    }
-    // Absent, hidden, empty or one colour all over.
-    static bool blank(QWidget *control)
-    {
-        if (!control || !control->isVisible() || control->size().isEmpty())
-            return true;
-        const QImage image = control->grab().toImage();
-        for (int y = 0; y < image.height(); ++y)
-            for (int x = 0; x < image.width(); ++x)
-                if (image.pixel(x, y) != image.pixel(0, 0))
-                    return false;
-        return true;
-    }
     QMenu *openIconMenu()
     {
         m_input.click(*m_main->menuBar()->cornerWidget(Qt::TopLeftCorner));
@@ -144,8 +116,8 @@ TEST_P(ClosingTheListUnderWindowManager, TheTitleAndTheMenuBarNameNoWindowAfterw
     EXPECT_TRUE(QTest::qWaitFor([&] { return m_main->startMenu() != nullptr; }, 3000)) << "the list stayed open";
     EXPECT_TRUE(QTest::qWaitFor([&] { return m_main->windowTitle() == caption; }, 2000))
         << m_main->windowTitle().toStdString();
-    EXPECT_TRUE(blank(m_main->menuBar()->cornerWidget(Qt::TopLeftCorner))) << "an icon stays in the menu bar";
-    EXPECT_TRUE(blank(m_main->menuBar()->cornerWidget(Qt::TopRightCorner))) << "buttons stay in the menu bar";
+    EXPECT_TRUE(showsNothing(m_main->menuBar()->cornerWidget(Qt::TopLeftCorner))) << "an icon stays in the menu bar";
+    EXPECT_TRUE(showsNothing(m_main->menuBar()->cornerWidget(Qt::TopRightCorner))) << "buttons stay in the menu bar";
 }
 
 INSTANTIATE_TEST_SUITE_P(EachWay, ClosingTheListUnderWindowManager,

@@ -11,6 +11,7 @@
 #include "report/model/trppage.h"
 #include "report/model/trpreport.h"
 #include "tests/platform/printers/cupstestserver.h"
+#include "tests/report/engine/withoutprintserver.h"
 #include "tests/report/model/stubengine.h"
 #include "tests/support/scriptedmessageboxes.h"
 
@@ -448,19 +449,7 @@ TEST_F(PagesPrinting, PrintToFileWritesThePdfThere)
 }
 
 // The program starts while nothing listens at the print server's address.
-class PagesPrintingWithoutPrinters : public ::testing::Test {
-protected:
-    void SetUp() override
-    {
-        test::useCupsServer("127.0.0.1:1");
-        rpForgetPrinters();
-    }
-    void TearDown() override
-    {
-        test::useCupsServer(QByteArray());
-        rpForgetPrinters();
-    }
-};
+class PagesPrintingWithoutPrinters : public test::WithoutPrintServer {};
 
 TEST_F(PagesPrintingWithoutPrinters, SaysSoAndPrintsNothing)
 {

@@ -14,6 +14,7 @@
 #include "report/export/trpdmpexportdialog.h"
 #include "services/uitexts.h"
 #include "tests/platform/printers/cupstestserver.h"
+#include "tests/report/engine/withoutprintserver.h"
 #include "tests/report/export/dmptestpages.h"
 #include "tests/support/scriptedmessageboxes.h"
 
@@ -412,19 +413,7 @@ TEST_F(DotMatrixPrinting, AQueueRefusingTheJobFailsTheExport)
 }
 
 // The program starts while nothing listens at the print server's address.
-class DotMatrixWithoutPrinters : public ::testing::Test {
-protected:
-    void SetUp() override
-    {
-        test::useCupsServer("127.0.0.1:1");
-        rpForgetPrinters();
-    }
-    void TearDown() override
-    {
-        test::useCupsServer(QByteArray());
-        rpForgetPrinters();
-    }
-};
+class DotMatrixWithoutPrinters : public test::WithoutPrintServer {};
 
 TEST_F(DotMatrixWithoutPrinters, SaysSoAndLeavesNoFile)
 {
