@@ -107,14 +107,16 @@ protected:
     // The user's click on an answer, once nothing lies over it: a manager
     // shows popups of its own over the middle of the screen for a moment
     // (openbox names the desktop it switched to), and a click on one of
-    // them never reaches the question.
+    // them never reaches the question. The place is the X server's: while
+    // openbox slides a restored window in, the program's word on where it
+    // stands lags behind.
     void answer(QWidget &question, QMessageBox::StandardButton which)
     {
         QWidget &button = *static_cast<QMessageBox &>(question).button(which);
-        const QPoint at = button.mapToGlobal(button.rect().center());
-        EXPECT_TRUE(QTest::qWaitFor([&] { return m_taskbar.onTopAt(question.winId(), at); }, 5000))
+        const auto at = [&] { return onScreen(button) + button.rect().center(); };
+        EXPECT_TRUE(QTest::qWaitFor([&] { return m_taskbar.onTopAt(question.winId(), at()); }, 5000))
             << "something stays over the answer";
-        m_input.click(button);
+        m_input.click(at());
     }
     // What the manager and the program say of the windows, for a failure's message.
     std::string windowsNow(std::initializer_list<const QWidget *> windows)
