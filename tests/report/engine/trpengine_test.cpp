@@ -133,6 +133,39 @@ TEST_F(EngineTest, AShrinkingMemoTakesTheLargestTypeItsTextFitsDownToItsSmallest
     }
 }
 
+// Row after row the memo starts from its own size: a short name after a
+// long one that had to shrink prints in the memo's size again, whether
+// the memo takes its band's font or has one of its own.
+TEST_F(EngineTest, EachRowOfAShrinkingMemoStartsFromItsOwnSize)
+{
+    const QString name = QString::fromUtf8("Spoločenstvo vlastníkov bytov a nebytových priestorov v bytovom dome");
+    const QString shortName = QString::fromUtf8("Krátky text");
+    const int shrunk = largestFittingSize(name, 400, 20);
+    ASSERT_LT(shrunk, 10);
+    auto *master = r.addBand<TrpMasterData>(r.addPage(), QStringLiteral("Master"), 0, 30);
+    master->Font()->setSize(10);
+    master->SetDataSet(r.addTable(QStringLiteral("Items"), {QStringLiteral("Name")},
+                                  {{Variant(name)}, {Variant(shortName)}, {Variant(name)}}));
+    for (const bool parentFont : {true, false}) {
+        const QString memoName = parentFont ? QStringLiteral("BandsFont") : QStringLiteral("OwnFont");
+        TrpMemoView *memo = r.addMemo(master, memoName, QStringLiteral("[Items.\"Name\"]"), 0, 0, 400, 20);
+        memo->Font()->setSize(10);
+        memo->SetParentFont(parentFont);
+        memo->SetShrinkToFit(true);
+    }
+    ASSERT_TRUE(r.prepare()) << r.errors().toStdString();
+    for (const QString memoName : {QStringLiteral("BandsFont"), QStringLiteral("OwnFont")}) {
+        SCOPED_TRACE(memoName.toStdString());
+        std::vector<std::pair<QString, int>> printed;
+        for (const RecordedBand &band : r.page(0).bands)
+            for (const RecordedObject &o : band.objects)
+                if (band.name == QLatin1String("Master") && o.name == memoName)
+                    printed.emplace_back(o.text, o.fontSize);
+        const std::vector<std::pair<QString, int>> expected{{name, shrunk}, {shortName, 10}, {name, shrunk}};
+        EXPECT_EQ(printed, expected);
+    }
+}
+
 TEST_F(EngineTest, EndlessPageHasAlmostUnlimitedSpaceAndTakesItsContentHeight)
 {
     TrpReportPage *page = r.addPage();
