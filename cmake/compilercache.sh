@@ -14,6 +14,9 @@ shift 2
 
 export CCACHE_BASEDIR=$root CCACHE_NOHASHDIR=1 CCACHE_PCH_EXTSUM=1
 export CCACHE_SLOPPINESS=pch_defines,time_macros,include_file_mtime,include_file_ctime
+# A gcc and a clang build of the project with debug information pass
+# ccache's default 5 GB, and then each evicts the other.
+export CCACHE_MAXSIZE=${CCACHE_MAXSIZE:-12G}
 
 args=() prev='' output='' depfile=''
 for arg in "$@"; do
