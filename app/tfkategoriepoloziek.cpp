@@ -177,6 +177,12 @@ void TfKategoriePoloziek::focusControl(const QString &controlName)
         control->setFocus();
 }
 
+void TfKategoriePoloziek::done(int result)
+{
+    services::RestoreColorsOnClose(*this, kColorSlot);
+    QDialog::done(result);
+}
+
 bool TfKategoriePoloziek::eventFilter(QObject *watched, QEvent *event)
 {
     auto *control = qobject_cast<QWidget *>(watched);

@@ -321,6 +321,12 @@ void TfPolozky::focusLeft(QWidget &control)
         services::RestoreColorOnExit(control, kColorSlot);
 }
 
+void TfPolozky::done(int result)
+{
+    services::RestoreColorsOnClose(*this, kColorSlot);
+    QDialog::done(result);
+}
+
 bool TfPolozky::eventFilter(QObject *watched, QEvent *event)
 {
     auto *control = qobject_cast<QWidget *>(watched);

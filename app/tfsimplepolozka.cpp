@@ -95,6 +95,12 @@ void TfSimplePolozka::buildControls()
     bitAddItem->setGeometry(12, 236, 380, 30);
 }
 
+void TfSimplePolozka::done(int result)
+{
+    services::RestoreColorsOnClose(*this, kColorSlot);
+    QDialog::done(result);
+}
+
 bool TfSimplePolozka::eventFilter(QObject *watched, QEvent *event)
 {
     auto *control = qobject_cast<QWidget *>(watched);

@@ -231,6 +231,12 @@ void TfVyber::connectHandlers()
             [this](bool on) { services::WriteSettingBool("Faktura", "AddItemsToBralvo", on); });
 }
 
+void TfVyber::done(int result)
+{
+    services::RestoreColorsOnClose(*this, kColorSlot);
+    QDialog::done(result);
+}
+
 bool TfVyber::eventFilter(QObject *watched, QEvent *event)
 {
     auto *control = qobject_cast<QWidget *>(watched);

@@ -119,6 +119,14 @@ void RestoreColorOnExit(QWidget &control, int slot)
     RepaintControlArea(control);
 }
 
+void RestoreColorsOnClose(QWidget &window, int slot)
+{
+    for (QWidget *control : window.findChildren<QWidget *>()) {
+        if (control->property(kSavedColorProperty).isValid())
+            RestoreColorOnExit(*control, slot);
+    }
+}
+
 void RepaintControlArea(QWidget &control)
 {
     control.update();

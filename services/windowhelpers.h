@@ -35,6 +35,10 @@ void HighlightOnEnter(QWidget &control, int mode, int slot);
 // Gives back the colour the control had before its highlight, or its
 // default colour when it was not highlighted.
 void RestoreColorOnExit(QWidget &control, int slot);
+// Restores every highlighted control of the window. A window that closes
+// takes the focus from its control without the user leaving it, so the
+// control's own exit never comes, and the window may show again later.
+void RestoreColorsOnClose(QWidget &window, int slot);
 void RepaintControlArea(QWidget &control);
 
 // Opens the control's tooltip as a link, else its caption; links go to

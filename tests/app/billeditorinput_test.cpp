@@ -362,11 +362,18 @@ TEST_F(BillEditorInput, TheFocusColourFollowsTheFocus)
     QString marked;
     inNewBill([&](app::TfFaktura &bill) {
         EXPECT_TRUE(markFollowsFocus(bill, &marked)) << "opened: " << marked.toStdString();
-        // The item picker, opened with F5 and left without a line.
+        // The item picker, opened with F5 and left with Esc from a field
+        // clicked in it: the picker stays with the bill for the next line.
         bool picked = false;
         onModal("fVyber", [&](QWidget &window) {
             picked = true;
-            workInShownPicker(window, [](app::TfVyber &p) { p.reject(); });
+            workInShownPicker(window, [&](app::TfVyber &p) {
+                m_input.click(*p.ePocet);
+                ASSERT_TRUE(QTest::qWaitFor([&] { return p.ePocet->hasFocus(); }, 3000));
+                EXPECT_TRUE(markFollowsFocus(p, &marked)) << "in the picker: " << marked.toStdString();
+                m_input.key(XK_Escape);
+                EXPECT_TRUE(QTest::qWaitFor([&] { return !p.isVisible(); }, 3000)) << "Esc left the picker open";
+            });
         });
         m_input.key(XK_F5);
         ASSERT_TRUE(QTest::qWaitFor([&] { return picked; }, 3000)) << "F5 opened no item picker";
@@ -389,9 +396,15 @@ TEST_F(BillEditorInput, TheFocusColourFollowsTheFocus)
         });
         m_input.click(textOf(*bill.eDatumDodania));
         ASSERT_TRUE(QTest::qWaitFor([&] { return bill.eDatumDodania->hasFocus(); }, 3000));
+        // The click gave the bill the keyboard of the X server too.
+        const auto billWindow = static_cast<unsigned long>(bill.winId());
+        ASSERT_TRUE(QTest::qWaitFor([&] { return m_input.inputFocus() == billWindow; }, 3000))
+            << "the keys go to 0x" << std::hex << m_input.inputFocus() << ", not to the bill 0x" << billWindow
+            << " (main window 0x" << m_main->winId() << ")";
         m_input.type("31.12.20245");
         m_input.key(XK_Tab);
-        EXPECT_TRUE(QTest::qWaitFor([&] { return refused; }, 3000)) << "the date was not refused";
+        EXPECT_TRUE(QTest::qWaitFor([&] { return refused; }, 3000))
+            << "the date was not refused; the field reads \"" << bill.eDatumDodania->text().toStdString() << '"';
         EXPECT_TRUE(becomesActive(bill));
         EXPECT_TRUE(markFollowsFocus(bill, &marked)) << "refused: " << marked.toStdString();
         m_input.click(textOf(*bill.eOpravnenie));

@@ -100,6 +100,8 @@ const TypingCase kCases[] = {
     {DateSection::Month, "13", kKept, kNoDate, "13.13.2024", "13.13.2024"},
     // A section with too many digits is refused as typed, never cut.
     {DateSection::Day, "31.12.20245", kKept, kNoDate, "31.12.20245", nullptr},
+    {DateSection::Month, "31.12.20245", kKept, kNoDate, "31.12.20245", nullptr},
+    {DateSection::Year, "31.12.20245", kKept, kNoDate, "31.12.20245", nullptr},
     {DateSection::Day, "3112202455", kKept, kNoDate, "31.12.202455", nullptr},
     {DateSection::Day, "312.12.2024", kKept, kNoDate, "312.12.2024", nullptr},
     {DateSection::Day, "31.123.2024", kKept, kNoDate, "31.123.2024", nullptr},
