@@ -95,7 +95,10 @@ TEST_F(MenuBar, StartMenuIconPlaceOpensNothing)
     m_input.key(XK_Tab);
     EXPECT_TRUE(QTest::qWaitFor([&] { return QApplication::focusWidget() != button; }, 2000))
         << "the Tab did not reach the start menu";
-    EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
+    QWidget *popup = QApplication::activePopupWidget();
+    EXPECT_EQ(popup, nullptr) << popup->metaObject()->className() << " " << popup->objectName().toStdString() << " parent "
+        << (popup->parentWidget() ? popup->parentWidget()->objectName().toStdString() : "-") << " actions "
+        << popup->actions().size() << " corner " << (m_main->menuBar()->cornerWidget(Qt::TopLeftCorner) != nullptr);
 }
 
 // A calendar open over the overviews as the main window went down: back
