@@ -12,6 +12,7 @@
 #include "app/tftabulky.h"
 #include "report/export/trpdmpexport.h"
 #include "report/export/trppdfexport.h"
+#include "report/export/trppdfexportdialog.h"
 #include "report/model/trpband.h"
 #include "report/model/trpdataset.h"
 #include "report/model/trpmemoview.h"
@@ -21,6 +22,7 @@
 
 #include <QAbstractButton>
 #include <QDateEdit>
+#include <QDialog>
 #include <QDir>
 #include <QPushButton>
 #include <QRegularExpression>
@@ -596,6 +598,37 @@ TEST_F(PrintedBill, EmptyOverviewPrintsTitleHeaderAndSummaryWarningOnce)
         EXPECT_EQ(countNamed(bands, band), 1) << band;
     EXPECT_EQ(countNamed(bands, "MasterData1"), 0);
     EXPECT_EQ(shownTexts().size(), 1);
+}
+
+// The editor's bill offers its PDF under the Slovak name of the layout
+// the program itself loads for it, on either printer setting.
+TEST_F(PrintedBill, TheEditorsBillProposesTheSlovakPdfName)
+{
+    addFixtureBill(1);
+    report::TrpPDFExportDialog::SetRunner([](report::TrpPDFExportDialog &) { return int(QDialog::Accepted); });
+    const std::pair<bool, const char *> cases[] = {{false, "faktura.pdf"}, {true, "faktura_ihlickova.pdf"}};
+    for (const auto &[dotMatrix, proposed] : cases) {
+        SCOPED_TRACE(proposed);
+        services::WriteSettingBool("Faktura", "DotMatrix", dotMatrix);
+        int shown = 0;
+        printFromEditor([&](report::TrpReport &r) {
+            ++shown;
+            prepare(r);
+            report::TrpPDFExport filter;
+            report::SetProgramPdfOptions(filter, false);
+            filter.SetReport(&r);
+            m_boxes.answerSaveFile(std::nullopt);
+            EXPECT_EQ(filter.ShowModal(), 2);
+        });
+        ASSERT_EQ(shown, 1) << shownTexts().join('\n').toStdString();
+        const auto &calls = m_boxes.calls();
+        const auto saved = std::find_if(calls.rbegin(), calls.rend(), [](const auto &call) {
+            return call.kind == ScriptedMessageBoxes::Kind::SaveFile;
+        });
+        ASSERT_NE(saved, calls.rend());
+        EXPECT_EQ(saved->request.fileName, QString::fromLatin1(proposed));
+    }
+    report::TrpPDFExportDialog::SetRunner(nullptr);
 }
 
 } // namespace

@@ -12,7 +12,11 @@
 
 #include <QDir>
 #include <QFile>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QSet>
 #include <QTemporaryDir>
+#include <QtEndian>
 
 namespace bralvo::test {
 namespace {
@@ -167,6 +171,107 @@ TEST_F(BillJobs, TheJobCarriesItsFontsAndTheHeadingPrintsAsTheProgramDrawsIt)
     const report::testing::PixelDifference d = report::testing::comparePixels(reference, printed);
     EXPECT_GT(d.inked, 500);
     EXPECT_LT(d.differing * 20, d.inked) << d.differing << " of " << d.inked << " pixels differ";
+}
+
+// The decoded stream of object Number of the PDF File, as qpdf gives it.
+QByteArray streamOf(const QString &file, int number)
+{
+    QProcess qpdf;
+    qpdf.start(QStringLiteral("qpdf"), {QStringLiteral("--show-object=%1").arg(number),
+                                        QStringLiteral("--filtered-stream-data"), file});
+    if (!qpdf.waitForFinished(60000) || qpdf.exitCode() != 0) {
+        ADD_FAILURE() << "qpdf could not read object " << number << " of " << file.toStdString();
+        return {};
+    }
+    return qpdf.readAllStandardOutput();
+}
+
+// Glyphs of a TrueType font program that have an outline (the glyphs a
+// subset keeps); -1 when the program is no TrueType font.
+int glyphsWithOutlines(const QByteArray &font)
+{
+    const auto u16 = [&font](qsizetype at) {
+        return at + 2 <= font.size() ? qFromBigEndian<quint16>(font.constData() + at) : quint16(0);
+    };
+    const auto u32 = [&font](qsizetype at) {
+        return at + 4 <= font.size() ? qFromBigEndian<quint32>(font.constData() + at) : 0u;
+    };
+    QHash<QByteArray, quint32> tables;
+    for (int i = 0; i < u16(4); ++i)
+        tables.insert(font.mid(12 + 16 * i, 4), u32(12 + 16 * i + 8));
+    if (!tables.contains("head") || !tables.contains("maxp") || !tables.contains("loca"))
+        return -1;
+    const bool longOffsets = u16(tables["head"] + 50) == 1;
+    const int glyphs = u16(tables["maxp"] + 4);
+    const auto offset = [&](int glyph) {
+        const quint32 loca = tables["loca"];
+        return longOffsets ? u32(loca + 4 * glyph) : quint32(u16(loca + 2 * glyph)) * 2;
+    };
+    int outlined = 0;
+    for (int g = 0; g < glyphs; ++g)
+        outlined += offset(g + 1) > offset(g) ? 1 : 0;
+    return outlined;
+}
+
+// The glyphs a Type 1 font program defines (its CharStrings, in the
+// part eexec encrypts); -1 when it names none.
+int type1Glyphs(const QByteArray &font)
+{
+    const qsizetype eexec = font.indexOf("eexec");
+    if (eexec < 0)
+        return -1;
+    qsizetype at = eexec + 5;
+    while (at < font.size() && (font[at] == '\r' || font[at] == '\n' || font[at] == ' '))
+        ++at;
+    QByteArray plain;
+    quint16 r = 55665;
+    for (; at < font.size(); ++at) {
+        const uchar c = uchar(font[at]);
+        plain += char(c ^ (r >> 8));
+        r = quint16((c + r) * 52845 + 22719);
+    }
+    static const QRegularExpression charStrings(QStringLiteral("/CharStrings (\\d+)"));
+    const QRegularExpressionMatch m = charStrings.match(QString::fromLatin1(plain.mid(4)));
+    return m.hasMatch() ? m.captured(1).toInt() : -1;
+}
+
+// The fonts a print job embeds are cut to the glyphs it draws, those of
+// the texts its code page holds (Type 1) and of the rest (TrueType): a
+// font file embedded whole under a subset's name would carry thousands
+// of glyphs into every job.
+TEST_F(BillJobs, TheJobEmbedsOnlyTheGlyphsItDraws)
+{
+    addFixtureBill(3);
+    // A Danish customer: "ø" is no letter of the Central European code page.
+    sql(QString::fromUtf8("UPDATE odberatelia SET nazov = 'Jørgensen Gulve ApS' WHERE ID = 50"));
+    s_server->clearCaptured();
+    printOn(QStringLiteral("Capture"));
+    const auto jobs = s_server->capturedJobs(1);
+    ASSERT_EQ(jobs.size(), 1);
+    const QString sent = save(jobs[0].bytes, QStringLiteral("sent.pdf"));
+    const QString text = pdftotext(sent);
+    ASSERT_TRUE(text.contains(QString::fromUtf8("Jørgensen"))) << text.toStdString();
+    QSet<QChar> characters;
+    for (const QChar c : text)
+        if (!c.isSpace())
+            characters.insert(c);
+    ASSERT_GT(characters.size(), 30);
+    static const QRegularExpression fontFile(QStringLiteral("/FontFile(2?) (\\d+) 0 R"));
+    QSet<QString> kinds;
+    for (const QRegularExpressionMatch &m :
+         fontFile.globalMatch(QString::fromLatin1(report::testing::uncompressed(sent)))) {
+        SCOPED_TRACE("object " + m.captured(2).toStdString());
+        // Numbered as in the file qpdf wrote.
+        const QByteArray program = streamOf(sent + QStringLiteral(".qdf"), m.captured(2).toInt());
+        const bool trueType = !m.captured(1).isEmpty();
+        const int glyphs = trueType ? glyphsWithOutlines(program) : type1Glyphs(program);
+        ASSERT_GT(glyphs, 0) << program.size() << " bytes";
+        kinds << (trueType ? QStringLiteral("TrueType") : QStringLiteral("Type 1"));
+        // A letter with a mark may keep its parts as glyphs of their own.
+        EXPECT_LE(glyphs, 3 * characters.size() + 1)
+            << program.size() << " bytes for " << characters.size() << " characters";
+    }
+    EXPECT_EQ(kinds.size(), 2) << report::testing::pdffonts(sent).toStdString();
 }
 
 } // namespace

@@ -402,6 +402,10 @@ TEST_F(LayoutFit, TheCheckSeesCutTouchingAndHiddenTextsOnTheGrid)
     for (const char *apart : {"Apart", "Date", "Crowns", "Clear", "margin of"})
         EXPECT_FALSE(faults.contains(QLatin1String(apart))) << faults.toStdString();
 
+    // Preparing reloads the report's objects from their definition: the
+    // page is found again.
+    page = dynamic_cast<report::TrpDMPPage *>(r.FindObject(QStringLiteral("Page1")));
+    ASSERT_NE(page, nullptr);
     page->SetLeftMargin(1);
     page->SetBottomMargin(4);
     ASSERT_TRUE(r.PrepareReport(true)) << r.ErrorList().text().toStdString();

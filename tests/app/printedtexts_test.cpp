@@ -124,6 +124,13 @@ protected:
         for (const QString &word : wordsOf(wanted))
             EXPECT_TRUE(flat.contains(word)) << word.toStdString() << "\n" << flat.toStdString();
     }
+    // No word of a page bill's PDF lies on another: pdftotext finds the
+    // words of a name's third row also where the street's row covers them.
+    static void expectWordsApart(const QString &pdf)
+    {
+        const QStringList overlaps = report::testing::overlappingWords(report::testing::firstPageWords(pdf));
+        EXPECT_TRUE(overlaps.isEmpty()) << overlaps.join('\n').toStdString();
+    }
 
     QTemporaryDir m_dir;
     QString m_selected;
@@ -239,7 +246,8 @@ TEST_F(PrintedTexts, ThePageBillPrintsLongTextsWholeInASmallerType)
 }
 
 // A homeowners' association's name of 97 characters prints whole from
-// F11 and from F12 (saved, then printed) on the layout in use.
+// F11 and from F12 (saved, then printed) on the layout in use, on the
+// page bill apart from every other word.
 class AssociationBill : public PrintedTexts {
 protected:
     void printsFromF11AndF12(bool dotMatrix)
@@ -249,6 +257,8 @@ protected:
         ASSERT_EQ(name.size(), 97);
         sql(QStringLiteral("UPDATE odberatelia SET nazov = '%1' WHERE ID = 50").arg(name));
         expectWords(printed(dotMatrix), name, dotMatrix);
+        if (!dotMatrix)
+            expectWordsApart(path("bill.pdf"));
 
         services::WriteSettingBool("Faktura", "DotMatrix", dotMatrix);
         const QString file = path(dotMatrix ? "f12.prn" : "f12.pdf");
@@ -269,6 +279,8 @@ protected:
         bill.ShowBill();
         EXPECT_EQ(shown, 1) << shownTexts().join('\n').toStdString();
         expectWords(paperOf(dotMatrix, file), name, dotMatrix);
+        if (!dotMatrix)
+            expectWordsApart(file);
     }
 };
 

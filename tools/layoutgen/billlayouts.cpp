@@ -5,8 +5,6 @@
 
 #include "report/model/trpdataset.h"
 
-#include <QRegularExpression>
-
 namespace layoutgen {
 
 namespace {
@@ -44,13 +42,19 @@ void titleStrip(MmPage &p, TrpBand *b)
     p.memo(b, 100, 7, 30, 5, QStringLiteral("[db_cislo_objednavky]"), plain(12));
     // The captions' column holds the widest of the print languages
     // ("Variabler Symbol:"); the values get the rest, so that each
-    // constant symbol of the program's list shows whole.
-    p.memo(b, 130, 0.5, 30.5, 4.5, QStringLiteral("[varsymb]:"), bold(13, haRight));
-    p.memo(b, 160.5, 0.5, 35.5, 4.5, QStringLiteral("[db_vs]"), bold(13));
-    p.memo(b, 130, 5, 30.5, 4, QStringLiteral("[konstsymb]:"), plain(11, haRight));
-    p.memo(b, 160.5, 5, 35.5, 4, QStringLiteral("[db_ks]"), plain(11));
-    p.memo(b, 130, 9, 30.5, 4, QStringLiteral("[specsymb]:"), plain(11, haRight));
-    p.memo(b, 160.5, 9, 35.5, 4, QStringLiteral("[db_ss]"), plain(11));
+    // constant symbol of the program's list shows whole. Captions and
+    // values stand on the boxes' bottom, which their own type fills: a
+    // value set smaller keeps its caption's baseline.
+    const auto symbol = [&p, b](double y, double h, const char *caption, const char *value, Text t) {
+        t.v = vaBottom;
+        Text right = t;
+        right.h = haRight;
+        p.memo(b, 130, y, 30.5, h, QString::fromLatin1(caption), right);
+        p.memo(b, 160.5, y, 35.5, h, QString::fromLatin1(value), t);
+    };
+    symbol(0.5, 4.5, "[varsymb]:", "[db_vs]", bold(13));
+    symbol(5, 4, "[konstsymb]:", "[db_ks]", plain(11));
+    symbol(9, 4, "[specsymb]:", "[db_ss]", plain(11));
 }
 
 // Name, street, town and country of the supplier ("firma") or customer.
@@ -182,18 +186,6 @@ void summaryBand(MmPage &p)
     p.memo(s, 151, 41.5, 44, 6, QStringLiteral("[suma_kuhrade]"), bold(15, haRight));
     p.memo(s, 116, 48, 79, 4, QStringLiteral("[kurz] [udb_kurz]"), plain(9));
     p.memo(s, 116, 52, 79, 4.5, QStringLiteral("[suma_kuhrade2]"), plain(11, haRight));
-}
-
-// What the user typed (names, addresses, symbols, the invoice line) has
-// boxes of a fixed size: a longer text prints whole there, smaller.
-void shrinkTypedTexts(TrpReport &report)
-{
-    static const QRegularExpression kTyped(QStringLiteral("\\[(db_[a-z_]+|fakturujemvam)\\]"));
-    for (TrpComponent *c : report.AllObjects()) {
-        auto *memo = dynamic_cast<TrpMemoView *>(c);
-        if (memo && memo->StretchMode() == smDontStretch && memo->Text().contains(kTyped))
-            memo->SetShrinkToFit(true);
-    }
 }
 
 } // namespace

@@ -2,6 +2,8 @@
 
 #include "report/model/trpoptions.h"
 
+#include <QRegularExpression>
+
 #include <cmath>
 
 namespace layoutgen {
@@ -50,6 +52,16 @@ void setCommonOptions(TrpReport &report, const QString &name)
     report.ReportOptions()->SetCreateDate(39814);
     report.ReportOptions()->SetLastChange(39814);
     (new TrpDataPage(&report))->setName(QStringLiteral("Data"));
+}
+
+void shrinkTypedTexts(TrpReport &report)
+{
+    static const QRegularExpression kTyped(QStringLiteral("\\[(db_[a-z0-9_]+|fakturujemvam)\\]"));
+    for (TrpComponent *c : report.AllObjects()) {
+        auto *memo = dynamic_cast<TrpMemoView *>(c);
+        if (memo && memo->StretchMode() == smDontStretch && memo->Text().contains(kTyped))
+            memo->SetShrinkToFit(true);
+    }
 }
 
 MmPage::MmPage(TrpReport &report, int paperSize, double left, double right, double top, double bottom)

@@ -27,6 +27,12 @@ int programPreviewButtons();
 // proposed PDF files are called by it.
 void setCommonOptions(TrpReport &report, const QString &name);
 
+// What the user typed or the program stored (names, addresses, notes,
+// filters, symbols, the bill's invoice line) has boxes of a fixed size:
+// a longer text prints whole there in a smaller type, never under 6 pt.
+// Boxes that grow with their band keep their type. Call it last.
+void shrinkTypedTexts(TrpReport &report);
+
 // Text style of a memo.
 struct Text {
     int px = 12;                 // font height in pixels at 96 dpi

@@ -37,21 +37,24 @@ struct ListSpec {
     std::vector<Sum> sums;
 };
 
-// The firm's name and a filter's value may take two lines.
+// The firm's name may take two lines, and three of a smaller type (a
+// name of 100 characters).
 void companyBlock(MmPage &p, TrpBand *b)
 {
-    p.memo(b, 2, 7, 56, 8, QStringLiteral("[db_firma]"), bold(12));
-    p.memo(b, 2, 15, 56, 4, QStringLiteral("[db_ulica]"), plain(11));
-    p.memo(b, 2, 19, 56, 4, QStringLiteral("[db_psc], [db_mesto]"), plain(11));
-    p.memo(b, 2, 23, 56, 4, QStringLiteral("[db_stat]"), plain(11));
+    p.memo(b, 2, 7, 56, 9.5, QStringLiteral("[db_firma]"), bold(12));
+    p.memo(b, 2, 16.5, 56, 4, QStringLiteral("[db_ulica]"), plain(11));
+    p.memo(b, 2, 20.5, 56, 4, QStringLiteral("[db_psc], [db_mesto]"), plain(11));
+    p.memo(b, 2, 24.5, 56, 4, QStringLiteral("[db_stat]"), plain(11));
     const char *const ids[] = {"ico", "dic", "icdph"};
     for (int i = 0; i < 3; ++i) {
-        const double y = 27.5 + 3.5 * i;
+        const double y = 29 + 3.5 * i;
         p.memo(b, 1, y, 18, 3.5, QStringLiteral("[%1]:").arg(QLatin1String(ids[i])), plain(9, haRight));
         p.memo(b, 20, y, 38, 3.5, QStringLiteral("[db_%1]").arg(QLatin1String(ids[i])), plain(9));
     }
 }
 
+// A filter's value may take two lines; the second (a customer's name of
+// 150 characters) four of a smaller type.
 void filterGroup(MmPage &p, TrpBand *b, const Group &g)
 {
     p.memo(b, g.x, 7, g.w, 4.5, QString::fromUtf8(g.label), bold(11));
@@ -59,17 +62,17 @@ void filterGroup(MmPage &p, TrpBand *b, const Group &g)
     p.memo(b, g.x, 16, g.w, 8, QString::fromUtf8(g.value1), plain(10));
     if (g.sub2) {
         p.memo(b, g.x, 24.5, g.w, 4, QString::fromUtf8(g.sub2), underlined(10));
-        p.memo(b, g.x, 28.5, g.w, 8, QString::fromUtf8(g.value2), plain(10));
+        p.memo(b, g.x, 28.5, g.w, 11.5, QString::fromUtf8(g.value2), plain(10));
     }
 }
 
 void titleBand(MmPage &p, const ListSpec &s)
 {
-    auto *b = p.band<TrpReportTitle>(QStringLiteral("ReportTitle1"), 40);
+    auto *b = p.band<TrpReportTitle>(QStringLiteral("ReportTitle1"), 43);
     p.frame(b, 0, 0, 196, 6);
     p.memo(b, 0, 0, 196, 6, QStringLiteral("[%1]").arg(QLatin1String(s.title)), bold(16, haCenter));
-    p.frame(b, 0, 6, 196, 33);
-    p.vline(b, 59, 6, 33);
+    p.frame(b, 0, 6, 196, 36);
+    p.vline(b, 59, 6, 36);
     companyBlock(p, b);
     for (const Group &g : s.groups)
         filterGroup(p, b, g);
@@ -114,6 +117,7 @@ void buildList(TrpReport &report, TrpUserDataSet *rows, const char *name, const 
     titleBand(p, s);
     tableBands(p, s, rows);
     summaryAndFooter(p, s);
+    shrinkTypedTexts(report);
 }
 
 const Group kPeriod = {61, 20, "[obdobie]:", "[datum_od]", "[db_datum_od]", "[datum_do]", "[db_datum_do]"};

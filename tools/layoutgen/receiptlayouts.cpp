@@ -94,6 +94,7 @@ void buildReceipt(TrpReport &report)
     // The page number stays inside the frame: beside it, it would lie
     // within 5 mm of the paper's edge.
     p.memo(summary, 150, 0, 18, 5, QStringLiteral("[Page#]"), plain(11, haRight));
+    shrinkTypedTexts(report);
 }
 
 void buildTwoReceipts(TrpReport &report)
@@ -105,6 +106,7 @@ void buildTwoReceipts(TrpReport &report)
         receiptBlock(p, title, y);
         p.hline(title, 0, y + kBlockHeight + 1, 170);
     }
+    shrinkTypedTexts(report);
 }
 
 } // namespace layoutgen

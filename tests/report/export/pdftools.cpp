@@ -95,21 +95,69 @@ QImage renderFirstPage(const QString &file, int dpi)
     return QImage(prefix + QStringLiteral(".png")).convertToFormat(QImage::Format_RGB32);
 }
 
-QRectF wordBox(const QString &file, const QString &word)
+QList<PdfWord> firstPageWords(const QString &file)
 {
     const ToolRun run = runTool(QStringLiteral("pdftotext"), {QStringLiteral("-bbox"), QStringLiteral("-enc"),
                                                               QStringLiteral("UTF-8"), QStringLiteral("-f"),
                                                               QStringLiteral("1"), QStringLiteral("-l"),
                                                               QStringLiteral("1"), file, QStringLiteral("-")});
     static const QRegularExpression line(QStringLiteral(
-        "<word xMin=\"([0-9.]+)\" yMin=\"([0-9.]+)\" xMax=\"([0-9.]+)\" yMax=\"([0-9.]+)\">([^<]*)</word>"));
+        "<word xMin=\"([-0-9.]+)\" yMin=\"([-0-9.]+)\" xMax=\"([-0-9.]+)\" yMax=\"([-0-9.]+)\">([^<]*)</word>"));
+    QList<PdfWord> words;
     for (auto it = line.globalMatch(run.output); it.hasNext();) {
         const QRegularExpressionMatch m = it.next();
-        if (m.captured(5) == word)
-            return QRectF(QPointF(m.captured(1).toDouble(), m.captured(2).toDouble()),
-                          QPointF(m.captured(3).toDouble(), m.captured(4).toDouble()));
+        QString text = m.captured(5);
+        text.replace(QLatin1String("&lt;"), QLatin1String("<")).replace(QLatin1String("&gt;"), QLatin1String(">"));
+        text.replace(QLatin1String("&quot;"), QLatin1String("\"")).replace(QLatin1String("&apos;"), QLatin1String("'"));
+        text.replace(QLatin1String("&amp;"), QLatin1String("&"));
+        words.append({text, QRectF(QPointF(m.captured(1).toDouble(), m.captured(2).toDouble()),
+                                   QPointF(m.captured(3).toDouble(), m.captured(4).toDouble()))});
     }
+    return words;
+}
+
+QRectF wordBox(const QString &file, const QString &word)
+{
+    for (const PdfWord &w : firstPageWords(file))
+        if (w.text == word)
+            return w.box;
     return QRectF();
+}
+
+QStringList overlappingWords(const QList<PdfWord> &words, double slack)
+{
+    QStringList pairs;
+    for (qsizetype i = 0; i < words.size(); ++i)
+        for (qsizetype j = i + 1; j < words.size(); ++j) {
+            const QRectF both = words[i].box.intersected(words[j].box);
+            if (both.width() > slack && both.height() > slack)
+                pairs << QStringLiteral("\"%1\" (%2, %3) overlaps \"%4\" (%5, %6)")
+                             .arg(words[i].text).arg(words[i].box.left()).arg(words[i].box.top())
+                             .arg(words[j].text).arg(words[j].box.left()).arg(words[j].box.top());
+        }
+    return pairs;
+}
+
+QList<PdfTextRun> textRuns(const QString &file)
+{
+    static const QRegularExpression op(QStringLiteral(
+        "(?:/\\S+ ([0-9.]+) Tf)|(?:([-0-9.]+) ([-0-9.]+) Td)|(?:(\\((?:[^\\\\)]|\\\\.)*\\)|<[0-9A-Fa-f]*>) ?Tj)"));
+    const QString content = QString::fromLatin1(uncompressed(file));
+    QList<PdfTextRun> runs;
+    PdfTextRun current;
+    for (auto it = op.globalMatch(content); it.hasNext();) {
+        const QRegularExpressionMatch m = it.next();
+        if (m.hasCaptured(1)) {
+            current.size = m.captured(1).toDouble();
+        } else if (m.hasCaptured(2)) {
+            current.start = QPointF(m.captured(2).toDouble(), m.captured(3).toDouble());
+        } else {
+            const QString shown = m.captured(4);
+            current.text = shown.mid(1, shown.size() - 2).toLatin1();
+            runs << current;
+        }
+    }
+    return runs;
 }
 
 QRect inkedBounds(const QImage &image, const QRect &area)

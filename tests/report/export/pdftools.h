@@ -32,6 +32,25 @@ QImage renderFirstPage(const QString &file, int dpi = 96);
 // Where pdftotext finds Word on the first page, in points from the
 // top left corner; empty when it is not there.
 QRectF wordBox(const QString &file, const QString &word);
+struct PdfWord {
+    QString text;
+    QRectF box;  // points from the top left corner
+};
+// Every word pdftotext finds on the first page, in its reading order.
+QList<PdfWord> firstPageWords(const QString &file);
+// The pairs of words whose boxes overlap by more than Slack points both
+// across and down ("podláh" drawn under "Nábrežie"), one line each.
+QStringList overlappingWords(const QList<PdfWord> &words, double slack = 0.5);
+// A text shown in the PDF's page content: the size its font is set in,
+// where its baseline starts (points from the bottom left corner) and the
+// string as written (a literal's bytes, or a hex string's digits).
+struct PdfTextRun {
+    double size = 0;
+    QPointF start;
+    QByteArray text;
+};
+// Every text the content streams of File show ("Tf", "Td", "Tj"), in order.
+QList<PdfTextRun> textRuns(const QString &file);
 // The smallest rectangle around the pixels of Area that are not white.
 QRect inkedBounds(const QImage &image, const QRect &area);
 struct PixelDifference {
