@@ -414,7 +414,7 @@ TEST_F(LayoutFit, TheCheckSeesCutTouchingAndHiddenTextsOnTheGrid)
 // Blocks side by side on the grid keep two blanks apart on every row:
 // a supplier's name that fills its last cell and the customer's one
 // blank after it read as one name. A caption a blank before its value
-// ends in its colon and stays as it is.
+// ends in its colon, a rate in its sign: they stay as they are.
 TEST_F(LayoutFit, TheCheckSeesBlocksOneBlankApartOnTheGrid)
 {
     report::TrpReport r;
@@ -428,7 +428,7 @@ TEST_F(LayoutFit, TheCheckSeesBlocksOneBlankApartOnTheGrid)
     page->SetBottomMargin(4.5);
     auto *band = new report::TrpReportTitle(page);
     band->setName("Title");
-    band->SetBounds(0, 0, 80 * report::DMPCellWidth, 6 * report::DMPCellHeight);
+    band->SetBounds(0, 0, 80 * report::DMPCellWidth, 7 * report::DMPCellHeight);
     const auto memo = [band](const char *name, const char *text, int first, int last, int row, int rows) {
         auto *m = new report::TrpDMPMemoView(band);
         m->setName(QString::fromLatin1(name));
@@ -445,12 +445,15 @@ TEST_F(LayoutFit, TheCheckSeesBlocksOneBlankApartOnTheGrid)
     memo("Right", "Slovensko", 18, 30, 3, 1);
     memo("Caption", "IČO:", 40, 43, 3, 1);
     memo("Value", "12345678", 45, 60, 3, 1);
+    // Figures a blank apart read apart by their sign.
+    memo("Rate", "19,5%", 1, 5, 5, 1);
+    memo("Total", "1 000,00 Sk", 7, 17, 5, 1);
     ASSERT_TRUE(r.PrepareReport(true)) << r.ErrorList().text().toStdString();
     const QString faults = test::LayoutFaults(r).join('\n');
     EXPECT_TRUE(faults.contains(QString::fromUtf8("Supplier \"Podlahy Kováč s.r.o. - predaj a pokládka drevených\" "
                                                   "stands one blank from page 1, Customer")))
         << faults.toStdString();
-    for (const char *apart : {"Left", "Caption"})
+    for (const char *apart : {"Left", "Caption", "Rate"})
         EXPECT_FALSE(faults.contains(QLatin1String(apart))) << faults.toStdString();
 }
 

@@ -460,10 +460,9 @@ const char *const kEmbankment45 = "Nábrežie armádneho generála L. Svobodu 12
 const char *const kOwners123 = "Spoločenstvo vlastníkov bytov a nebytových priestorov v bytovom dome Ďumbierska 12–14, "
                                "Banská Bystrica, zastúpené predsedom";
 const char *const kCourtyard = "Ďumbierska 12–14, vchod z dvora, kancelária správcu na prízemí vpravo";
-// A firm's street with its premises: three rows of the dot-matrix bill's
-// half page.
-const char *const kEmbankmentPremises93 =
-    "Nábrežie armádneho generála L. Svobodu 123/56, areál bývalých kasární, budova C, 2. poschodie";
+// A branch's billing address: wider than the dot-matrix bill's e-mail
+// cells, where it cannot wrap.
+const char *const kBranchEmail43 = "fakturacia.banska-bystrica@podlahy-kovac.sk";
 
 // The bill FA2600001, saved while the page layout was in use, printed
 // from the editor (F11) with either setting.
@@ -541,8 +540,7 @@ TEST_F(StoredBillOnEitherLayout, ATextTheDotMatrixBillCannotShowOffersThePageBil
     const struct {
         const char *update, *value, *name, *field, *advice;
     } cases[] = {
-        {"UPDATE firma SET ulica = '%1' WHERE id = 1", kEmbankmentPremises93, "db_firma_ulica",
-         "\" v poli \"Ulica\" (firma)",
+        {"UPDATE uzivatelia SET email = '%1'", kBranchEmail43, "db_email", "\" v poli \"E-mail\" (užívateľ)",
          "Faktúra si ponecháva údaje, s ktorými bola vystavená: text skrátený tam, kde je zadaný, sa na nej už "
          "neprejaví."},
         {"UPDATE odberatelia SET nazov = '%1' WHERE ID = 50", kCustomerName150, "db_odberatel_nazov",
@@ -555,6 +553,7 @@ TEST_F(StoredBillOnEitherLayout, ATextTheDotMatrixBillCannotShowOffersThePageBil
         SCOPED_TRACE(c.update);
         sql(QString::fromUtf8(c.update).arg(text(c.value)));
         ASSERT_FALSE(app::FitOnPrintedBill(QString::fromLatin1(c.name), text(c.value), app::BillLayoutFile(true)).whole);
+        ASSERT_TRUE(app::FitOnPrintedBill(QString::fromLatin1(c.name), text(c.value), app::BillLayoutFile(false)).whole);
         for (const int answer : {platform::kIdNo, platform::kIdYes}) {
             SCOPED_TRACE(answer == platform::kIdYes ? "yes" : "no");
             const QString pdf = path(QStringLiteral("offered-%1.pdf").arg(answer));
@@ -581,7 +580,7 @@ TEST_F(StoredBillOnEitherLayout, ATextTheDotMatrixBillCannotShowOffersThePageBil
             if (answer == platform::kIdYes)
                 expectWords(report::testing::pdftotext(pdf), text(c.value), false);
         }
-        sql(QStringLiteral("UPDATE firma SET ulica = '%1'").arg(text(kEmbankment45)));
+        sql("UPDATE uzivatelia SET email = ''");
         sql(QStringLiteral("UPDATE odberatelia SET nazov = '%1' WHERE ID = 50").arg(text(kOwners123)));
     }
 }

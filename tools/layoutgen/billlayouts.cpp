@@ -233,12 +233,14 @@ constexpr int kCellTextLast = kCellLast - 2;
 
 // Rows of the title: the strip of numbers and symbols, the two parties,
 // the payment and the authorisation, each below a frame line, and the
-// invoice line.
+// invoice line. The page header's top rule, which follows the title on
+// the first sheet, closes its frame: the row of a rule of its own goes
+// to the streets.
 constexpr int kCellPartyTop = 5;
 constexpr int kCellNameRows = 4;
 constexpr int kCellStreetRows = 2;
 constexpr int kCellPaymentTop = kCellPartyTop + kCellNameRows + kCellStreetRows + 6;
-constexpr int kCellTitleLines = kCellPaymentTop + 13;
+constexpr int kCellTitleLines = kCellPaymentTop + 12;
 
 // The heading takes the strip's three rows (two words on two rows); it
 // is only bold: a narrower pitch would pull the rest of its rows to the
@@ -250,7 +252,7 @@ constexpr int kCellTitleLines = kCellPaymentTop + 13;
 // label and symbols of 10 digits.
 void cellTitle(CellPage &p, TrpBand *b)
 {
-    p.frame(b, 0, kCellLast, 0, kCellTitleLines - 1);
+    p.frame(b, 0, kCellLast, 0, kCellTitleLines)->Frame()->SetTyp(ftLeft | ftRight | ftTop);
     p.memo(b, 1, 14, 1, 3, QStringLiteral("[faktura]"), fsxBold, haCenter, vaCenter);
     p.memo(b, 16, 32, 1, 1, QStringLiteral("[fakturacislo]:"), 0, haRight);
     p.memo(b, 34, 48, 1, 1, QStringLiteral("[db_cislo]"));
@@ -328,8 +330,8 @@ void cellPayment(CellPage &p, TrpBand *b)
     p.hline(b, 0, top + 8, kCellLast);
     p.memo(b, 1, 14, top + 9, top + 9, QStringLiteral("[opravnenie]:"), 0, haRight);
     p.memo(b, 16, kCellTextLast, top + 9, top + 10, QStringLiteral("[db_opravnenie]"));
-    // The invoice line follows without a line of its own: the title's
-    // frame closes below it.
+    // The invoice line follows without a line of its own: the page
+    // header's rule closes the title below it.
     p.memo(b, 1, kCellTextLast, top + 11, top + 11, QStringLiteral("[fakturujemvam]"));
 }
 
