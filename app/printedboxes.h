@@ -82,7 +82,7 @@ TypedField TypedFieldOf(const QString &name);
 struct StoredOverflow {
     QString name;        // its bracketed name ("db_opravnenie"); empty when every text fits
     int characters = 0;  // length of its longest start that prints whole
-    QString message;     // UI text 675
+    QString message;     // UI text 675 (674 from FirmTextOverflow)
     QString text;        // the text as its box prints it
     TypedField field;    // where it is typed
     BoxFit fit;
