@@ -198,6 +198,19 @@ QString BillPrintQuery(const QString &billId)
         + db::EscapeQuotes(billId) + QStringLiteral(") ");
 }
 
+QString FirmPrintQuery(const QString &userId)
+{
+    QStringList items;
+    for (const char *c : {"nazov", "ulica", "psc", "mesto", "stat", "ico", "dic", "icdph"})
+        items << select(QStringLiteral("firma.") + QLatin1String(c), QStringLiteral("firma_") + QLatin1String(c));
+    for (const char *c : {"telefon", "fax", "email"})
+        items << select(QStringLiteral("uzivatelia.") + QLatin1String(c), QString::fromLatin1(c));
+    items << select(QStringLiteral("uzivatelia.text_podpis"), QStringLiteral("uzivatel_textpodpis"));
+    return QStringLiteral("SELECT ") + items.join(QStringLiteral(", "))
+        + QStringLiteral(" FROM uzivatelia INNER JOIN firma ON (firma.id = uzivatelia.id_firma) WHERE (uzivatelia.id = ")
+        + db::SqlId(userId) + QStringLiteral(")");
+}
+
 QHash<QString, QString> FirstRowTexts(const db::TSQLiteTable &table)
 {
     QHash<QString, QString> row;

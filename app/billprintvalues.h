@@ -19,6 +19,11 @@ namespace bralvo::app {
 // joined to the bill with that id (quotes doubled). The text ends ") ".
 QString BillPrintQuery(const QString &billId);
 
+// The texts of the firm and of the user that the user's bills print,
+// under the print query's names (firma_nazov ... firma_icdph, telefon,
+// fax, email, uzivatel_textpodpis); no row for an unknown user.
+QString FirmPrintQuery(const QString &userId);
+
 // The query's first row as lower-case column name -> text (a null
 // cell is ""); empty without a row.
 QHash<QString, QString> FirstRowTexts(const db::TSQLiteTable &table);

@@ -83,26 +83,45 @@ void BillReports::print(const QString &billId, BillPrintData data, int lineCount
         return;
     m_data = std::move(data);
     m_data.row = FirstRowTexts(*db::DbConnection->GetTable(BillPrintQuery(billId)));
-    const bool dotMatrix = services::ReadSettingBool(QStringLiteral("Faktura"), QStringLiteral("DotMatrix"), false);
-    report::TrpReport &shown = dotMatrix ? *m_cells : *m_page;
-    // A symbol of the program's own list prints as the bare symbol where
-    // its description does not fit.
     const QString ks = QStringLiteral("ks");
-    if (m_data.row.contains(ks))
-        m_data.row.insert(ks, PrintedConstantSymbol(shown, m_data.row.value(ks)));
+    const QString storedKs = m_data.row.value(ks);
+    // A symbol of the program's own list prints as the bare symbol where
+    // its description does not fit; then every typed text is measured.
+    const auto fitFor = [&](report::TrpReport &layout) {
+        if (m_data.row.contains(ks))
+            m_data.row.insert(ks, PrintedConstantSymbol(layout, storedKs));
+        return StoredTextOverflow(layout, m_data);
+    };
+    const bool dotMatrix = services::ReadSettingBool(QStringLiteral("Faktura"), QStringLiteral("DotMatrix"), false);
+    report::TrpReport *shown = dotMatrix ? m_cells.get() : m_page.get();
+    StoredOverflow overflow = fitFor(*shown);
+    // A stored text the dot-matrix bill cannot show need not stop the
+    // bill: the page layout prints it whole, when the user wants it.
+    if (!overflow.name.isEmpty() && dotMatrix) {
+        const StoredOverflow onPage = fitFor(*m_page);
+        if (onPage.name.isEmpty()) {
+            if (services::ShowMessageBox(PageLayoutOffer(overflow), services::kMbWarningYesNo) == services::kIdYes) {
+                shown = m_page.get();
+                overflow = onPage;
+            } else {
+                overflow.message.clear();  // the user said no: nothing more to tell
+            }
+        }
+    }
     // A text the layout cannot show even so would be cut or run under
     // the next text: the user shortens it first.
-    if (const StoredOverflow overflow = StoredTextOverflow(shown, m_data); !overflow.name.isEmpty()) {
+    if (!overflow.name.isEmpty()) {
         const auto refused = m_data.refused;
         m_data = BillPrintData();
-        services::ShowMessageBox(overflow.message, services::kMbWarning);
+        if (!overflow.message.isEmpty())
+            services::ShowMessageBox(overflow.message, services::kMbWarning);
         if (refused)
             refused(overflow.name, overflow.characters);
         return;
     }
     setPictures();
     try {
-        reportShower()(shown);
+        reportShower()(*shown);
     } catch (...) {
         m_data = BillPrintData();
         throw;

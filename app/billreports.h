@@ -40,7 +40,10 @@ public:
     // where its box cannot show its description (PrintedConstantSymbol).
     // A typed text that its box on the chosen layout cannot show whole,
     // not even smaller (printedboxes.h StoredTextOverflow), is told in a
-    // warning instead, and nothing is shown.
+    // warning instead, and nothing is shown; on the dot-matrix layout,
+    // when the page layout shows every text whole, the user is asked
+    // instead (PageLayoutOffer) and Yes shows this bill on the page
+    // layout, the setting unchanged.
     void print(const QString &billId, BillPrintData data, int lineCount);
 
     // The data the shown report reads (valid while print runs).

@@ -21,6 +21,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <memory>
 #include <utility>
 
@@ -311,7 +312,12 @@ TypedField TypedFieldOf(const QString &name)
     return {};
 }
 
-StoredOverflow StoredTextOverflow(report::TrpReport &report, const BillPrintData &data)
+namespace {
+
+// The first typed text of the data whose names `checked` takes that a
+// box of the report does not show whole, told by the UI text `message`.
+StoredOverflow firstOverflow(report::TrpReport &report, const BillPrintData &data, int message,
+                             const std::function<bool(const QString &)> &checked)
 {
     for (report::TrpComponent *c : report.AllObjects()) {
         auto *memo = dynamic_cast<TrpCustomMemoView *>(c);
@@ -319,21 +325,64 @@ StoredOverflow StoredTextOverflow(report::TrpReport &report, const BillPrintData
             continue;
         QString name;
         const QString text = typedTextOf(*memo, data, name);
-        if (text.trimmed().isEmpty())
+        if (text.trimmed().isEmpty() || !checked(name))
             continue;
         const BoxFit fit = FitInBox(*memo, text);
         if (fit.whole)
             continue;
-        const TypedField field = TypedFieldOf(name);
         StoredOverflow overflow;
         overflow.name = name;
         overflow.characters = fit.characters;
+        overflow.text = text;
+        overflow.field = TypedFieldOf(name);
+        overflow.fit = fit;
         overflow.message = services::FillPlaceholders(
-            services::MessageText(675), {shortened(text), field.caption, field.where, QString::number(fit.rows),
-                                         QString::number(fit.characters), QString::number(text.size())});
+            services::MessageText(message),
+            {shortened(text), overflow.field.caption, overflow.field.where, QString::number(fit.rows),
+             QString::number(fit.characters), QString::number(text.size())});
         return overflow;
     }
     return {};
+}
+
+// What shortening the text where it is typed does for a stored bill.
+QString shorteningAdvice(const TypedField &field)
+{
+    const QString &where = field.where;
+    if (where == QLatin1String("firma") || where == QString::fromUtf8("užívateľ"))
+        return services::MessageText(677);
+    if (where == QString::fromUtf8("odberateľ") || where == QString::fromUtf8("účet"))
+        return services::FillPlaceholders(services::MessageText(678), {where});
+    return services::MessageText(679);
+}
+
+bool firmOrUserText(const QString &name)
+{
+    const QString where = TypedFieldOf(name).where;
+    return where == QLatin1String("firma") || where == QString::fromUtf8("užívateľ");
+}
+
+} // namespace
+
+StoredOverflow StoredTextOverflow(report::TrpReport &report, const BillPrintData &data)
+{
+    return firstOverflow(report, data, 675, [](const QString &) { return true; });
+}
+
+QString PageLayoutOffer(const StoredOverflow &overflow)
+{
+    return services::FillPlaceholders(
+        services::MessageText(676),
+        {shortened(overflow.text), overflow.field.caption, overflow.field.where, QString::number(overflow.fit.rows),
+         QString::number(overflow.fit.characters), QString::number(overflow.text.size()),
+         shorteningAdvice(overflow.field)});
+}
+
+StoredOverflow FirmTextOverflow(report::TrpReport &report, const QHash<QString, QString> &row)
+{
+    BillPrintData data;
+    data.row = row;
+    return firstOverflow(report, data, 674, &firmOrUserText);
 }
 
 } // namespace bralvo::app

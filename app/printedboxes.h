@@ -11,6 +11,7 @@
 // it is typed, and at printing when it was stored before.
 #pragma once
 
+#include <QHash>
 #include <QString>
 
 class QLineEdit;
@@ -68,13 +69,6 @@ bool PrintedFieldFits(QLineEdit &field, const QString &name, const QString &layo
 // figures before " - ". Any other text stays as it is.
 QString PrintedConstantSymbol(report::TrpReport &report, const QString &text);
 
-// A typed text of a stored bill that its box does not show whole.
-struct StoredOverflow {
-    QString name;        // its bracketed name ("db_opravnenie"); empty when every text fits
-    int characters = 0;  // length of its longest start that prints whole
-    QString message;     // UI text 675
-};
-
 // The caption of the field the bill's bracketed name is typed in, as the
 // window shows it ("Oprávnenie", "Názov"), and where that field is
 // ("faktúra", "firma", "odberateľ", "účet", "užívateľ", "nastavenia");
@@ -84,11 +78,38 @@ struct TypedField {
 };
 TypedField TypedFieldOf(const QString &name);
 
+// A typed text of a stored bill that its box does not show whole.
+struct StoredOverflow {
+    QString name;        // its bracketed name ("db_opravnenie"); empty when every text fits
+    int characters = 0;  // length of its longest start that prints whole
+    QString message;     // UI text 675 (674 from FirmTextOverflow)
+    QString text;        // the text as its box prints it
+    TypedField field;    // where it is typed
+    BoxFit fit;
+};
+
 // The first typed text of the bill (as BillPrintValue gives it) that a
 // box of the report does not show whole (a shrinking box not even at its
 // smallest size), told by UI text 675 (the text, the field's caption and
 // where it is, the box's rows, the characters that fit, the text's
 // length). report is the layout as loaded, not prepared.
 StoredOverflow StoredTextOverflow(report::TrpReport &report, const BillPrintData &data);
+
+// The question put when the dot-matrix bill cannot show a stored text
+// that the page bill prints whole: UI text 676 (which text, its field,
+// the rows and characters), with what shortening it where it is typed
+// would do for this bill, which keeps the data it was issued with (UI
+// text 677 for the firm's and the user's, 678 for the customer's and the
+// account's until they are chosen again in the bill, 679 for the bill's
+// own and the settings'), and whether to print the bill with the page
+// layout.
+QString PageLayoutOffer(const StoredOverflow &overflow);
+
+// The first text of the firm and its user (row: the print query's
+// columns firma_* and the user's, FirmPrintQuery) that a box of the
+// report does not show whole, told by UI text 674 (the text, the field's
+// caption and where it is, the rows, the characters that fit, the
+// text's length). report is the layout as loaded, not prepared.
+StoredOverflow FirmTextOverflow(report::TrpReport &report, const QHash<QString, QString> &row);
 
 } // namespace bralvo::app

@@ -6,10 +6,16 @@
 #include "app/backupfolderlist.h"
 #include "app/guardedcall.h"
 #include "app/languagepage.h"
+#include "app/billprintvalues.h"
 #include "app/printedboxes.h"
+#include "app/reportlayouts.h"
 #include "app/ratefield.h"
 #include "app/recordkeys.h"
+#include "db/currentuser.h"
+#include "db/database.h"
 #include "db/schema.h"
+#include "db/tsqlitedatabase.h"
+#include "db/tsqlitetable.h"
 #include "platform/durablefile.h"
 #include "platform/error.h"
 #include "platform/formatstring.h"
@@ -19,6 +25,7 @@
 #include "platform/textcodec.h"
 #include "platform/widgets/fieldleaving.h"
 #include "platform/widgets/keypreview.h"
+#include "report/model/trpreport.h"
 #include "services/backup.h"
 #include "services/databaselist.h"
 #include "services/globals.h"
@@ -879,7 +886,28 @@ bool TfNastavenia::printedTextsFit()
 {
     const QString layout = BillLayoutFile(chbDotMatrix->isChecked());
     return PrintedFieldFits(*eOpravnenie, QStringLiteral("db_opravnenie"), layout)
-        && PrintedFieldFits(*eFakturujemVam, QStringLiteral("fakturujemvam"), layout);
+        && PrintedFieldFits(*eFakturujemVam, QStringLiteral("fakturujemvam"), layout) && firmTextsFit();
+}
+
+// The firm's and the user's texts print on every bill: turning the
+// dot-matrix bill on tells of one it cannot show now, by its caption,
+// not at the first print.
+bool TfNastavenia::firmTextsFit()
+{
+    const bool turnedOn = chbDotMatrix->isChecked()
+                       && !services::ReadSettingBool(QStringLiteral("Faktura"), QStringLiteral("DotMatrix"), false);
+    if (!turnedOn || !db::DbOpen || !db::DbConnection)
+        return true;
+    report::TrpReport layout;
+    LoadReportLayout(layout, BillLayoutFile(true));
+    const StoredOverflow overflow = FirmTextOverflow(
+        layout, FirstRowTexts(*db::DbConnection->GetTable(FirmPrintQuery(db::CurrentUserId()))));
+    if (overflow.name.isEmpty())
+        return true;
+    services::ShowMessageBox(overflow.message, services::kMbWarning);
+    ShowPageOf(*chbDotMatrix);
+    chbDotMatrix->setFocus();
+    return false;
 }
 
 QString SameSecondCurrencyWarning(const QString &iso)

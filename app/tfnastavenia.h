@@ -91,6 +91,7 @@ private:
     void updateInvoiceLabel();
     bool numberFieldsValid();
     bool printedTextsFit();
+    bool firmTextsFit();
     bool confirmWeakBackups();
     bool writeSettings(QString &languageTag);
     void offerDatabaseCopy(const QString &from, const QString &to);

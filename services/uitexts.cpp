@@ -100,10 +100,21 @@ constexpr AddedText addedTexts[] = {
     {672, "Spolu s ňou sa zmažú aj úhrady, ktoré sú k nej zaznamenané (počet: %s, spolu %s)."},
     {673, "Text v poli \"%s\" sa na faktúru nevojde celý (počet riadkov na faktúre: %s). Vytlačiť sa dá "
           "najviac %s z jeho %s znakov. Skráťte ho, prosím."},
+    {674, "Na faktúru pre ihličkovú tlačiareň sa text \"%s\" v poli \"%s\" (%s) nevojde celý (počet riadkov na "
+          "faktúre: %s). Vytlačiť sa dá najviac %s z jeho %s znakov. Skráťte ho, prosím, v okne užívateľov, alebo "
+          "faktúry tlačte stránkovou zostavou, ktorá ho vytlačí celý."},
     {675, "Faktúru nemožno vytlačiť: text \"%s\" v poli \"%s\" (%s) sa na faktúru nevojde celý (počet riadkov na "
           "faktúre: %s). "
           "Vytlačiť sa dá najviac %s z jeho %s znakov. Skráťte ho, prosím, tam, kde je zadaný, a faktúru "
           "vytlačte znova."},
+    {676, "Text \"%s\" v poli \"%s\" (%s) sa na faktúru pre ihličkovú tlačiareň nevojde celý (počet riadkov na "
+          "faktúre: %s). Vytlačiť sa dá najviac %s z jeho %s znakov. %s Stránková zostava faktúry ho vytlačí celý. "
+          "Chcete túto faktúru vytlačiť stránkovou zostavou? Nastavenie tlače sa tým nezmení."},
+    {677, "Faktúra si ponecháva údaje, s ktorými bola vystavená: text skrátený tam, kde je zadaný, sa na nej už "
+          "neprejaví."},
+    {678, "Faktúra si ponecháva údaje, s ktorými bola vystavená: text skrátený tam, kde je zadaný, sa na nej "
+          "prejaví, až keď v nej znova vyberiete údaj \"%s\" a faktúru uložíte."},
+    {679, "Text môžete aj skrátiť tam, kde je zadaný, a faktúru vytlačiť znova."},
 
     // Windows and messages: 680-699
     {680, "\"%s\" nie je platné číslo."},

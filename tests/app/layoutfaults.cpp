@@ -260,13 +260,16 @@ public:
     QString text(const QString &memo, int column, int row, const QByteArray &placed)
     {
         QString hit;
+        const QString characters = QStringDecoder("IBM852").decode(placed);
         for (int i = 0; i < placed.size(); ++i) {
             const QString owner = m_text.value(key(column + i, row));
             if (!owner.isEmpty() && owner != memo)
                 hit = owner;
             m_text.insert(key(column + i, row), memo);
-            if (placed[i] != ' ')
+            if (placed[i] != ' ') {
                 m_ink.insert(key(column + i, row), memo);
+                m_char.insert(key(column + i, row), i < characters.size() ? characters.at(i) : QChar());
+            }
         }
         return hit;
     }
@@ -281,6 +284,25 @@ public:
                 runs << it.value() + QStringLiteral(" runs into ") + next;
         }
         return runs;
+    }
+    // "A stands one blank from B" for texts of two memos whose words
+    // stand a single blank apart on a row, a letter ending the one and a
+    // letter starting the other: blocks side by side read as one phrase
+    // there ("... a pokládka Stavmont Prešov"). Figures, units and
+    // captions ending in a colon are told apart by what they end in.
+    QStringList oneBlankApart() const
+    {
+        QStringList close;
+        for (auto it = m_ink.cbegin(); it != m_ink.cend(); ++it) {
+            const QString next = m_ink.value(it.key() + 2);
+            if (next.isEmpty() || next == it.value() || m_ink.contains(it.key() + 1) ||
+                !m_char.value(it.key()).isLetter() || !m_char.value(it.key() + 2).isLetter())
+                continue;
+            const QString fault = it.value() + QStringLiteral(" stands one blank from ") + next;
+            if (!close.contains(fault))
+                close << fault;
+        }
+        return close;
     }
     // Memos with a visible character under a frame line.
     QStringList underFrames() const
@@ -323,6 +345,7 @@ public:
 private:
     static qint64 key(int c, int r) { return (qint64(r) << 32) | quint32(c); }
     QHash<qint64, QString> m_frames, m_text, m_ink;
+    QHash<qint64, QChar> m_char;  // the ink's characters
 };
 
 QByteArray padded(const QByteArray &line, int width, TrpHAlign align)
@@ -490,6 +513,7 @@ void cellPageFaults(int index, TrpReportPage &page, QStringList &faults)
             grid.line(QStringLiteral("page %1, line %2").arg(index + 1).arg(line->name()), *line);
     }
     faults += grid.touching();
+    faults += grid.oneBlankApart();
     faults += driftingLists(lists);
     for (const QString &memo : grid.underFrames())
         faults << memo + QStringLiteral(" is drawn across a frame line");

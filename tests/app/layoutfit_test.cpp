@@ -415,6 +415,52 @@ TEST_F(LayoutFit, TheCheckSeesCutTouchingAndHiddenTextsOnTheGrid)
         EXPECT_TRUE(faults.contains(QString::fromUtf8(expected))) << expected << "\n" << faults.toStdString();
 }
 
+// Blocks side by side on the grid keep two blanks apart on every row:
+// a supplier's name that fills its last cell and the customer's one
+// blank after it read as one name. A caption a blank before its value
+// ends in its colon, a rate in its sign: they stay as they are.
+TEST_F(LayoutFit, TheCheckSeesBlocksOneBlankApartOnTheGrid)
+{
+    report::TrpReport r;
+    r.EngineOptions()->SetNewSilentMode(report::simSilent);
+    r.SetDotMatrixReport(true);
+    auto *page = new report::TrpDMPPage(&r);
+    page->setName("Page1");
+    page->SetLeftMargin(2.54);
+    page->SetRightMargin(2.54);
+    page->SetTopMargin(4.5);
+    page->SetBottomMargin(4.5);
+    auto *band = new report::TrpReportTitle(page);
+    band->setName("Title");
+    band->SetBounds(0, 0, 80 * report::DMPCellWidth, 7 * report::DMPCellHeight);
+    const auto memo = [band](const char *name, const char *text, int first, int last, int row, int rows) {
+        auto *m = new report::TrpDMPMemoView(band);
+        m->setName(QString::fromLatin1(name));
+        m->SetBounds(first * report::DMPCellWidth, row * report::DMPCellHeight,
+                     (last - first + 1) * report::DMPCellWidth, rows * report::DMPCellHeight);
+        m->SetText(QString::fromUtf8(text));
+    };
+    // The supplier's first row fills columns 1-40, the customer's name
+    // starts in 42.
+    memo("Supplier", "Podlahy Kováč s.r.o. - predaj a pokládka drevených podláh", 1, 40, 0, 2);
+    memo("Customer", "Stavmont Prešov s.r.o.", 42, 79, 0, 1);
+    // Two blanks apart, and a caption a blank before its value.
+    memo("Left", "Banská Bystrica", 1, 15, 3, 1);
+    memo("Right", "Slovensko", 18, 30, 3, 1);
+    memo("Caption", "IČO:", 40, 43, 3, 1);
+    memo("Value", "12345678", 45, 60, 3, 1);
+    // Figures a blank apart read apart by their sign.
+    memo("Rate", "19,5%", 1, 5, 5, 1);
+    memo("Total", "1 000,00 Sk", 7, 17, 5, 1);
+    ASSERT_TRUE(r.PrepareReport(true)) << r.ErrorList().text().toStdString();
+    const QString faults = test::LayoutFaults(r).join('\n');
+    EXPECT_TRUE(faults.contains(QString::fromUtf8("Supplier \"Podlahy Kováč s.r.o. - predaj a pokládka drevených\" "
+                                                  "stands one blank from page 1, Customer")))
+        << faults.toStdString();
+    for (const char *apart : {"Left", "Caption", "Rate"})
+        EXPECT_FALSE(faults.contains(QLatin1String(apart))) << faults.toStdString();
+}
+
 // The line figures a dot-matrix bill prints: in euros (the printer gets
 // "EUR", three cells for the sign) and in crowns. A figure wider than
 // its column wraps at the blank before its currency and keeps every

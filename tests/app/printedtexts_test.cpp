@@ -13,9 +13,11 @@
 #include "app/printedboxes.h"
 #include "report/export/trpdmpexport.h"
 #include "report/model/trpdmpmemoview.h"
+#include "report/model/trpdotmatrix.h"
 #include "report/model/trpmemoview.h"
 #include "report/model/trppage.h"
 #include "report/preview/trprecordingcanvas.h"
+#include "services/messages.h"
 #include "services/settings.h"
 #include "services/uitexts.h"
 
@@ -25,6 +27,10 @@
 #include <QPainter>
 #include <QStringDecoder>
 #include <QTemporaryDir>
+
+#include <algorithm>
+#include <cmath>
+#include <functional>
 
 namespace bralvo::test {
 namespace {
@@ -387,12 +393,14 @@ TEST_F(PrintedTexts, TheEditorRefusesATradePermitTheLayoutInUseCannotShow)
 // which text in which field, and how much of it fits, shows no preview,
 // and in the editor selects the part that does not fit. Each layout
 // refuses only what it cannot show: the page bill prints a trade-permit
-// line the dot-matrix bill refuses.
+// line the dot-matrix bill cannot show, and the dot-matrix bill offers
+// it (No here).
 TEST_F(PrintedTexts, PrintingRefusesOnlyAStoredTextTheLayoutInUseCannotShow)
 {
     const QString twice = text(kLongAuthorisation) + QLatin1Char(' ') + text(kLongAuthorisation);
     const QString authorisation = text(kAuthorisation150);
     const char *const permit = "Faktúru nemožno vytlačiť: text \"Zapísaná v Obchodnom registri";
+    const char *const offered = "Text \"Zapísaná v Obchodnom registri";
     const char *const firm = "Faktúru nemožno vytlačiť: text \"Stolárstvo Šimon - Zapísaná v Obchodnom";
     const struct {
         const char *update;
@@ -401,8 +409,8 @@ TEST_F(PrintedTexts, PrintingRefusesOnlyAStoredTextTheLayoutInUseCannotShow)
         const char *shownStart, *field;
         bool inEditor;
     } cases[] = {
-        {"UPDATE faktury SET opravnenie = '%1'", authorisation, true, true, permit, "\" v poli \"Oprávnenie\" (faktúra)",
-         true},
+        {"UPDATE faktury SET opravnenie = '%1'", authorisation, true, true, offered,
+         "\" v poli \"Oprávnenie\" (faktúra) sa na faktúru pre ihličkovú tlačiareň", true},
         {"UPDATE faktury SET opravnenie = '%1'", authorisation, false, false, "", "", false},
         {"UPDATE faktury SET opravnenie = '%1'", twice, false, true, permit, "\" v poli \"Oprávnenie\" (faktúra)", true},
         {"UPDATE firma SET nazov = 'Stolárstvo Šimon - %1'", twice, false, true, firm, "\" v poli \"Názov\" (firma)",
@@ -417,8 +425,10 @@ TEST_F(PrintedTexts, PrintingRefusesOnlyAStoredTextTheLayoutInUseCannotShow)
         services::WriteSettingBool("Faktura", "DotMatrix", c.dotMatrix);
         int shown = 0;
         const qsizetype boxesBefore = m_boxes.boxes().size();
+        // The dot-matrix bill offers the page bill for a text that prints whole there.
+        const bool offer = c.shownStart == offered;
         if (c.refused)
-            m_boxes.answerBox(platform::kIdOk);
+            m_boxes.answerBox(offer ? platform::kIdNo : platform::kIdOk);
         app::reportShower() = [&](report::TrpReport &) { ++shown; };
         app::TfFaktura &bill = editor();
         ASSERT_TRUE(bill.PrepareStoredBill(QString::fromLatin1(kNumber), "2009", m_advance));
@@ -441,9 +451,11 @@ TEST_F(PrintedTexts, PrintingRefusesOnlyAStoredTextTheLayoutInUseCannotShow)
         }
         ASSERT_FALSE(shownTexts().isEmpty());
         EXPECT_TRUE(shownTexts().last().startsWith(QString::fromUtf8(c.shownStart))) << shownTexts().last().toStdString();
-        EXPECT_TRUE(shownTexts().last().contains(QString::fromUtf8(c.field) + text(" sa na faktúru nevojde celý")))
+        EXPECT_TRUE(shownTexts().last().contains(QString::fromUtf8(c.field) + text(offer ? "" : " sa na faktúru")
+                                                 + text(" nevojde celý")))
             << shownTexts().last().toStdString();
-        EXPECT_TRUE(shownTexts().last().contains(text("Skráťte ho, prosím, tam, kde je zadaný")));
+        EXPECT_TRUE(shownTexts().last().contains(
+            text(offer ? "Text môžete aj skrátiť tam, kde je zadaný" : "Skráťte ho, prosím, tam, kde je zadaný")));
         sql("UPDATE faktury SET opravnenie = ''");
         sql(QString::fromUtf8("UPDATE firma SET nazov = 'Stolárstvo Šimon s.r.o.'"));
     }
@@ -451,6 +463,195 @@ TEST_F(PrintedTexts, PrintingRefusesOnlyAStoredTextTheLayoutInUseCannotShow)
     int shown = 0;
     printFromEditor([&](report::TrpReport &) { ++shown; });
     EXPECT_EQ(shown, 1);
+}
+
+// A new firm and an owners' association as they type themselves: the
+// firm's name and street, the customer's name and street.
+const char *const kFloorFirm68 = "Podlahy Kováč s.r.o. - predaj, pokládka a renovácia drevených podláh";
+const char *const kEmbankment45 = "Nábrežie armádneho generála L. Svobodu 123/56";
+const char *const kOwners123 = "Spoločenstvo vlastníkov bytov a nebytových priestorov v bytovom dome Ďumbierska 12–14, "
+                               "Banská Bystrica, zastúpené predsedom";
+const char *const kCourtyard = "Ďumbierska 12–14, vchod z dvora, kancelária správcu na prízemí vpravo";
+// A branch's billing address: wider than the dot-matrix bill's e-mail
+// cells, where it cannot wrap.
+const char *const kBranchEmail43 = "fakturacia.banska-bystrica@podlahy-kovac.sk";
+
+// The bill FA2600001, saved while the page layout was in use, printed
+// from the editor (F11) with either setting.
+class StoredBillOnEitherLayout : public PrintedTexts {
+protected:
+    static constexpr const char *kFloorNumber = "FA2600001";
+
+    void addFloorBill()
+    {
+        services::WriteSettingBool("Faktura", "DotMatrix", false);
+        sql(QStringLiteral("UPDATE firma SET nazov = '%1', ulica = '%2' WHERE id = 1")
+                .arg(text(kFloorFirm68), text(kEmbankment45)));
+        sql(QStringLiteral("UPDATE odberatelia SET nazov = '%1', ulica = '%2' WHERE ID = 50")
+                .arg(text(kOwners123), text(kCourtyard)));
+        addFixtureBill(1);
+        sql("UPDATE faktury SET cislo = 'FA2600001', vs = '2600001', datum_vystavenia = '2026-01-12', "
+            "datum_splatnosti = '2026-01-26', datum_dodania = '2026-01-12' WHERE cislo = 'FA0900001'");
+    }
+    // F11 on the stored bill; `answer` queued for a question, when set.
+    // The setting stays as it was.
+    void printFloorBill(bool dotMatrix, const std::function<void(report::TrpReport &)> &shown)
+    {
+        services::WriteSettingBool("Faktura", "DotMatrix", dotMatrix);
+        app::reportShower() = shown;
+        app::TfFaktura &bill = editor();
+        ASSERT_TRUE(bill.PrepareStoredBill(QString::fromLatin1(kFloorNumber), "2026", false));
+        onModal("fFaktura", [&](QWidget &) {
+            EXPECT_TRUE(bill.bitPrint->isEnabled()) << "the stored bill counts as changed";
+            QApplication::setActiveWindow(&bill);
+            QTest::keyClick(&bill, Qt::Key_F11);
+            bill.reject();
+        });
+        bill.ShowBill();
+        EXPECT_EQ(services::ReadSettingBool("Faktura", "DotMatrix", !dotMatrix), dotMatrix);
+    }
+};
+
+// The firm's street of 45 characters and the association's name and
+// street print whole on either layout, with no question: the dot-matrix
+// bill gives a street two rows.
+TEST_F(StoredBillOnEitherLayout, PrintsTheFirmsStreetAndTheAssociationWhole)
+{
+    ASSERT_EQ(text(kFloorFirm68).size(), 68);
+    ASSERT_EQ(text(kEmbankment45).size(), 45);
+    ASSERT_EQ(text(kOwners123).size(), 123);
+    addFloorBill();
+    for (const bool dotMatrix : {false, true}) {
+        SCOPED_TRACE(dotMatrix ? "dot-matrix" : "page");
+        const QString file = path(dotMatrix ? "fa2600001.prn" : "fa2600001.pdf");
+        const qsizetype boxesBefore = m_boxes.boxes().size();
+        int shown = 0;
+        printFloorBill(dotMatrix, [&](report::TrpReport &r) {
+            ++shown;
+            EXPECT_EQ(r.DotMatrixReport(), dotMatrix);
+            exportShown(r, dotMatrix, file);
+            const QStringList faults = LayoutFaults(r);
+            EXPECT_TRUE(faults.isEmpty()) << faults.join('\n').toStdString();
+        });
+        EXPECT_EQ(m_boxes.boxes().size(), boxesBefore) << shownTexts().join('\n').toStdString();
+        ASSERT_EQ(shown, 1);
+        const QString paper = paperOf(dotMatrix, file);
+        EXPECT_TRUE(paper.contains(QStringLiteral("FA2600001"))) << paper.toStdString();
+        for (const char *t : {kFloorFirm68, kEmbankment45, kOwners123, kCourtyard})
+            expectWords(paper, text(t), dotMatrix);
+    }
+}
+
+// A stored text the dot-matrix bill cannot show, though the page bill
+// can: the question names the text and its field, says what shortening
+// it where it is typed does for this bill, and offers the page layout.
+// No prints nothing; Yes prints this bill on the page layout, every word
+// whole; the setting stays the dot-matrix one.
+TEST_F(StoredBillOnEitherLayout, ATextTheDotMatrixBillCannotShowOffersThePageBill)
+{
+    const struct {
+        const char *update, *value, *name, *field, *advice;
+    } cases[] = {
+        {"UPDATE uzivatelia SET email = '%1'", kBranchEmail43, "db_email", "\" v poli \"E-mail\" (užívateľ)",
+         "Faktúra si ponecháva údaje, s ktorými bola vystavená: text skrátený tam, kde je zadaný, sa na nej už "
+         "neprejaví."},
+        {"UPDATE odberatelia SET nazov = '%1' WHERE ID = 50", kCustomerName150, "db_odberatel_nazov",
+         "\" v poli \"Názov\" (odberateľ)",
+         "Faktúra si ponecháva údaje, s ktorými bola vystavená: text skrátený tam, kde je zadaný, sa na nej "
+         "prejaví, až keď v nej znova vyberiete údaj \"odberateľ\" a faktúru uložíte."},
+    };
+    addFloorBill();
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.update);
+        sql(QString::fromUtf8(c.update).arg(text(c.value)));
+        ASSERT_FALSE(app::FitOnPrintedBill(QString::fromLatin1(c.name), text(c.value), app::BillLayoutFile(true)).whole);
+        ASSERT_TRUE(app::FitOnPrintedBill(QString::fromLatin1(c.name), text(c.value), app::BillLayoutFile(false)).whole);
+        for (const int answer : {platform::kIdNo, platform::kIdYes}) {
+            SCOPED_TRACE(answer == platform::kIdYes ? "yes" : "no");
+            const QString pdf = path(QStringLiteral("offered-%1.pdf").arg(answer));
+            const qsizetype boxesBefore = m_boxes.boxes().size();
+            m_boxes.answerBox(answer);
+            int shown = 0;
+            printFloorBill(true, [&](report::TrpReport &r) {
+                ++shown;
+                EXPECT_FALSE(r.DotMatrixReport());
+                prepare(r);
+                const QStringList faults = LayoutFaults(r);
+                EXPECT_TRUE(faults.isEmpty()) << faults.join('\n').toStdString();
+                exportPdf(r, pdf);
+            });
+            const auto boxes = m_boxes.boxes();
+            ASSERT_EQ(boxes.size() - boxesBefore, 1u);
+            const QString question = boxes.back().text;
+            EXPECT_EQ(boxes.back().flags, services::kMbWarningYesNo);
+            EXPECT_TRUE(question.startsWith(QStringLiteral("Text \"") + text(c.value).left(40))) << question.toStdString();
+            for (const char *part : {c.field, c.advice, "Stránková zostava faktúry ho vytlačí celý.",
+                                     "Chcete túto faktúru vytlačiť stránkovou zostavou?"})
+                EXPECT_TRUE(question.contains(text(part))) << part << "\n" << question.toStdString();
+            EXPECT_EQ(shown, answer == platform::kIdYes ? 1 : 0);
+            if (answer == platform::kIdYes)
+                expectWords(report::testing::pdftotext(pdf), text(c.value), false);
+        }
+        sql("UPDATE uzivatelia SET email = ''");
+        sql(QStringLiteral("UPDATE odberatelia SET nazov = '%1' WHERE ID = 50").arg(text(kOwners123)));
+    }
+}
+
+// The rows of a dot-matrix page as the preview draws them: each run of
+// text placed in the cells its left edge starts in.
+QStringList drawnRows(const QList<report::TrpTextRun> &runs)
+{
+    QMap<int, QString> rows;
+    for (const report::TrpTextRun &run : runs) {
+        const int row = int(std::lround(run.rect.top() / report::DMPCellHeight));
+        const int column = int(std::lround(run.rect.left() / report::DMPCellWidth));
+        QString &line = rows[row];
+        if (line.size() < column + run.text.size())
+            line = line.leftJustified(column + run.text.size(), QLatin1Char(' '));
+        line.replace(column, run.text.size(), run.text);
+    }
+    return rows.values();
+}
+
+// The rows of the parties' blocks in which the customer's name starts
+// and the two cells before its column: blank on every row of the blocks.
+QStringList cellsBeforeTheCustomer(const QStringList &rows, const QString &customer)
+{
+    QStringList touching;
+    const auto start = std::find_if(rows.cbegin(), rows.cend(),
+                                    [&customer](const QString &r) { return r.contains(customer); });
+    if (start == rows.cend())
+        return {QStringLiteral("no row with ") + customer};
+    const qsizetype column = start->indexOf(customer);
+    for (auto row = start; row != rows.cend() && !row->contains(QString::fromUtf8("IČ DPH")); ++row)
+        if (row->mid(column - 2, 2).trimmed().size() > 0)
+            touching << *row;
+    return touching;
+}
+
+// The supplier's name fills its block to the last cell on a row where
+// the customer's begins: two blanks part them on every row, on paper and
+// in the preview.
+TEST_F(PrintedTexts, TheDotMatrixBillPartsTheTwoNamesByTwoBlanks)
+{
+    const QString firm = text("Podlahy Kováč s.r.o. - predaj a pokládka drevených podláh");
+    const QString customer = text("Stavmont Prešov s.r.o.");
+    sql(QStringLiteral("UPDATE firma SET nazov = '%1' WHERE id = 1").arg(firm));
+    sql(QStringLiteral("UPDATE odberatelia SET nazov = '%1' WHERE ID = 50").arg(customer));
+    addFixtureBill(1);
+    services::WriteSettingBool("Faktura", "DotMatrix", true);
+    const QString prn = path("names.prn");
+    QStringList preview;
+    printFromEditor([&](report::TrpReport &r) {
+        prepare(r);
+        preview = drawnRows(drawnRuns(r, 0));
+        exportToDotMatrixFile(r, *report::CurrentDotMatrixExport(), prn);
+    });
+    const QString paper = dotMatrixText(fileContent(prn));
+    expectWords(paper, firm, true);
+    const QStringList rows = paper.split(QStringLiteral("\r\n"));
+    EXPECT_EQ(cellsBeforeTheCustomer(rows, customer), QStringList()) << paper.toStdString();
+    EXPECT_EQ(cellsBeforeTheCustomer(preview, customer), QStringList()) << preview.join('\n').toStdString();
 }
 
 } // namespace

@@ -7,6 +7,8 @@
 #include "app/tfmain.h"
 #include "app/tfnastavenia.h"
 #include "db/currentuser.h"
+#include "db/database.h"
+#include "db/tsqlitedatabase.h"
 #include "db/schema.h"
 #include "platform/inifile.h"
 #include "platform/regionalsettings.h"
@@ -899,6 +901,62 @@ TEST_F(TfNastaveniaTest, TextsTooLongForTheLayoutInUseAreRefusedWhereTyped)
         settings.bitSaveClick();
         EXPECT_EQ(m_boxes.boxes().size() - before, 1u) << m_boxes.boxes().back().text.toStdString();
         EXPECT_EQ(setting("Faktura", c.field + 1), c.fits);
+        m_main.reset();
+    }
+}
+
+} // namespace
+
+namespace {
+
+// Turning the dot-matrix bill on checks the texts of the firm every bill
+// prints, as it checks the trade-permit line: a street of three rows of
+// its half page is refused by its caption, and nothing is saved; the
+// street of 45 characters its two rows hold is taken.
+TEST_F(TfNastaveniaTest, TurningTheDotMatrixBillOnChecksTheFirmsTexts)
+{
+    const QString premises = QString::fromUtf8(
+        "Nábrežie armádneho generála L. Svobodu 123/56, areál bývalých kasární, budova C, 2. poschodie");
+    const QString street = QString::fromUtf8("Nábrežie armádneho generála L. Svobodu 123/56");
+    withDatabase({addUser("Eva Adminová", "eva", "", 1)});
+    const struct {
+        QString street;
+        bool refused;
+    } cases[] = {{premises, true}, {street, false}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.street.toStdString());
+        services::WriteSettingBool("Faktura", "DotMatrix", false);
+        TfNastavenia &settings = window();
+        ASSERT_TRUE(db::DbOpen || db::OpenDatabase());
+        db::SetCurrentUser("eva");
+        ASSERT_FALSE(db::CurrentUserId().isEmpty());
+        db::DbConnection->ExecSql(QStringLiteral("UPDATE firma SET ulica = '%1' WHERE id = (SELECT id_firma FROM "
+                                                 "uzivatelia WHERE id = %2)")
+                                      .arg(c.street, db::CurrentUserId()));
+        child<QLineEdit>("eOpravnenie").clear();
+        child<QCheckBox>("chbDotMatrix").setChecked(true);
+        const std::size_t before = m_boxes.boxes().size();
+        if (c.refused)
+            m_boxes.answerBox(platform::kIdOk);
+        settings.bitSaveClick();
+        const auto boxes = m_boxes.boxes();
+        if (!c.refused) {
+            EXPECT_EQ(boxes.size(), before) << boxes.back().text.toStdString();
+            EXPECT_EQ(setting("Faktura", "DotMatrix"), "1");
+            m_main.reset();
+            continue;
+        }
+        ASSERT_EQ(boxes.size() - before, 1u);
+        const QString shown = boxes.back().text;
+        EXPECT_EQ(boxes.back().flags, 48);
+        EXPECT_TRUE(shown.startsWith(QString::fromUtf8("Na faktúru pre ihličkovú tlačiareň sa text \"%1\" v poli "
+                                                       "\"Ulica\" (firma) nevojde celý")
+                                         .arg(premises.left(57) + "...")))
+            << shown.toStdString();
+        EXPECT_TRUE(shown.contains(QString::fromUtf8("Skráťte ho, prosím, v okne užívateľov"))) << shown.toStdString();
+        EXPECT_EQ(setting("Faktura", "DotMatrix"), "0");
+        EXPECT_NE(settings.result(), QDialog::Accepted);
+        EXPECT_EQ(settings.focusWidget(), &child<QCheckBox>("chbDotMatrix"));
         m_main.reset();
     }
 }

@@ -158,6 +158,10 @@ TEST_F(UsersWindowTest, FirmTextsTheBillLayoutInUseCannotShowAreRefusedWithTheCu
         "Podlahy Kováč s.r.o. - predaj, pokládka a renovácia drevených podláh, prevádzka Senec, Šamorínska 12, "
         "sklad a vzorková predajňa Pezinok, Myslenická cesta 33, výdajné miesto Trnava, Bratislavská 110/AB");
     const QString street = QString::fromUtf8("Bratislavská cesta 1234/56, areál Agropark B2");
+    // Three rows of the dot-matrix bill's half page, which gives a street
+    // two: a street of 45 characters prints there whole now.
+    const QString premises =
+        QString::fromUtf8("Bratislavská cesta 1234/56, areál Agropark B2, administratívna budova Západ");
     const QString country = QString::fromUtf8("Spojené kráľovstvo Veľkej Británie a Severného Írska");
     const struct {
         const char *field, *caption;
@@ -166,7 +170,7 @@ TEST_F(UsersWindowTest, FirmTextsTheBillLayoutInUseCannotShowAreRefusedWithTheCu
     } cases[] = {
         {"eNazov", "Názov", name, false},
         {"eNazov", "Názov", name, true},
-        {"eUlica", "Ulica", street, true},
+        {"eUlica", "Ulica", premises, true},
         {"eUlica", "Ulica", QStringList(4, street).join(QStringLiteral(", ")), false},
         {"eStat", "Štát", country, true},
         {"eStat", "Štát", QStringList(4, country).join(QStringLiteral(" / ")), false},
@@ -208,7 +212,9 @@ TEST_F(UsersWindowTest, FirmTextsTheBillLayoutInUseCannotShowAreRefusedWithTheCu
         EXPECT_EQ(typed.selectedText(), c.text.mid(fits));
         EXPECT_EQ(value("SELECT nazov || '|' || ulica || '|' || stat FROM firma"), firmBefore);
         EXPECT_TRUE(w.lbUzivatelia->findItems(user, Qt::MatchExactly).isEmpty());
-        if (!c.dotMatrix || c.text == name)
+        // A street of three of the dot-matrix rows is longer than the
+        // page bill's street box holds too.
+        if (!c.dotMatrix || c.text == name || c.text == premises)
             continue;
         // The page bill shows it.
         services::WriteSettingBool("Faktura", "DotMatrix", false);

@@ -225,11 +225,14 @@ constexpr int kCellTextLast = kCellLast - 2;
 
 // Rows of the title: the strip of numbers and symbols, the two parties,
 // the payment and the authorisation, each below a frame line, and the
-// invoice line.
+// invoice line. The page header's top rule, which follows the title on
+// the first sheet, closes its frame: the row of a rule of its own goes
+// to the streets.
 constexpr int kCellPartyTop = 5;
 constexpr int kCellNameRows = 4;
-constexpr int kCellPaymentTop = kCellPartyTop + kCellNameRows + 7;
-constexpr int kCellTitleLines = kCellPaymentTop + 13;
+constexpr int kCellStreetRows = 2;
+constexpr int kCellPaymentTop = kCellPartyTop + kCellNameRows + kCellStreetRows + 6;
+constexpr int kCellTitleLines = kCellPaymentTop + 12;
 
 // The heading takes the strip's three rows (two words on two rows); it
 // is only bold: a narrower pitch would pull the rest of its rows to the
@@ -241,7 +244,7 @@ constexpr int kCellTitleLines = kCellPaymentTop + 13;
 // label and symbols of 10 digits.
 void cellTitle(CellPage &p, TrpBand *b)
 {
-    p.frame(b, 0, kCellLast, 0, kCellTitleLines - 1);
+    p.frame(b, 0, kCellLast, 0, kCellTitleLines)->Frame()->SetTyp(ftLeft | ftRight | ftTop);
     p.memo(b, 1, 14, 1, 3, QStringLiteral("[faktura]"), fsxBold, haCenter, vaCenter);
     p.memo(b, 16, 32, 1, 1, QStringLiteral("[fakturacislo]:"), 0, haRight);
     p.memo(b, 34, 48, 1, 1, QStringLiteral("[db_cislo]"));
@@ -258,19 +261,22 @@ void cellTitle(CellPage &p, TrpBand *b)
 
 // A name has four rows: an association's name of 97 characters
 // ("Združenie vlastníkov bytov a nebytových priestorov ...") wraps at its
-// blanks into four rows of the half page. The captions of the numbers
-// hold the longest of the print languages ("Firmennummer:").
+// blanks into four rows of the half page; a street has two (a street of
+// 45 characters, a customer's address of 70 with its entrance). The
+// captions of the numbers hold the longest of the print languages
+// ("Firmennummer:").
 void cellParty(CellPage &p, TrpBand *b, int col, int last, const QString &caption, const QString &who)
 {
-    constexpr int top = kCellPartyTop, below = kCellPartyTop + kCellNameRows + 1;
+    constexpr int top = kCellPartyTop, street = kCellPartyTop + kCellNameRows + 1,
+                  below = street + kCellStreetRows;
     p.memo(b, col, last, top, top, caption);
     p.memo(b, col, last, top + 1, top + kCellNameRows, QStringLiteral("[db_%1_nazov]").arg(who), fsxBold);
-    p.memo(b, col, last, below, below, QStringLiteral("[db_%1_ulica]").arg(who));
-    p.memo(b, col, last, below + 1, below + 1, QStringLiteral("[db_%1_psc], [db_%1_mesto]").arg(who));
-    p.memo(b, col, last, below + 2, below + 2, QStringLiteral("[db_%1_stat]").arg(who));
+    p.memo(b, col, last, street, below - 1, QStringLiteral("[db_%1_ulica]").arg(who));
+    p.memo(b, col, last, below, below, QStringLiteral("[db_%1_psc], [db_%1_mesto]").arg(who));
+    p.memo(b, col, last, below + 1, below + 1, QStringLiteral("[db_%1_stat]").arg(who));
     const char *const ids[] = {"ico", "dic", "icdph"};
     for (int i = 0; i < 3; ++i) {
-        const int row = below + 3 + i;
+        const int row = below + 2 + i;
         p.memo(b, col, col + 12, row, row, QStringLiteral("[%1]").arg(QLatin1String(ids[i])), 0, haRight);
         p.memo(b, col + 14, last, row, row, QStringLiteral("[db_%1_%2]").arg(who, QLatin1String(ids[i])), fsxBold);
     }
@@ -316,8 +322,8 @@ void cellPayment(CellPage &p, TrpBand *b)
     p.hline(b, 0, top + 8, kCellLast);
     p.memo(b, 1, 14, top + 9, top + 9, QStringLiteral("[opravnenie]:"), 0, haRight);
     p.memo(b, 16, kCellTextLast, top + 9, top + 10, QStringLiteral("[db_opravnenie]"));
-    // The invoice line follows without a line of its own: the title's
-    // frame closes below it.
+    // The invoice line follows without a line of its own: the page
+    // header's rule closes the title below it.
     p.memo(b, 1, kCellTextLast, top + 11, top + 11, QStringLiteral("[fakturujemvam]"));
 }
 
@@ -473,7 +479,9 @@ void buildBillCells(TrpReport &report, TrpUserDataSet *lines)
     CellPage p(report, 1, 2.54, 2.54, 4.5, 4.5);
     auto *title = p.band<TrpReportTitle>(QStringLiteral("ReportTitle1"), kCellTitleLines);
     cellTitle(p, title);
-    cellParty(p, title, 1, 40, QStringLiteral("[dodavatel]:"), QStringLiteral("firma"));
+    // Two blanks part the blocks on every row: a supplier's name that
+    // filled its last cell would read on into the customer's.
+    cellParty(p, title, 1, 39, QStringLiteral("[dodavatel]:"), QStringLiteral("firma"));
     cellParty(p, title, 42, kCellTextLast, QStringLiteral("[odberatel]:"), QStringLiteral("odberatel"));
     cellPayment(p, title);
     cellLines(p, lines);
