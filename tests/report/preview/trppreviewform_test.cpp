@@ -319,6 +319,7 @@ TEST(TrpPreviewForm, PageKeysWorkAfterTheWindowWasDisabledAndWhateverHasTheFocus
     QTest::keyClick(window, Qt::Key_PageUp, Qt::ControlModifier);
     EXPECT_EQ(f.preview().CurrentPage(), 2) << "a key the page box leaves";
 
+    f.preview().GoToPage(3);
     QApplication::focusWidget()->clearFocus();
     ASSERT_EQ(QApplication::focusWidget(), nullptr);
     QTest::keyClick(window, Qt::Key_Home);
