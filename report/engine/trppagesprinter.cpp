@@ -59,7 +59,11 @@ void SetPrintDialogRunner(TrpPrintDialogRunner runner)
 void SelectReportPrinter(const TrpReport &report)
 {
     TrpPrinters &printers = rpPrintersReadAgainIfEmpty();
-    const int index = printers.IndexOf(report.PrintOptions()->Printer());
+    int index = printers.IndexOf(report.PrintOptions()->Printer());
+    if (index < 0)
+        index = printers.IndexOf(report.LastPrinter());
+    if (index < 0 && printers.HasPhysicalPrinters())
+        index = printers.IndexOf(printers.KnownDefaultName());
     if (index >= 0)
         printers.SetPrinterIndex(index);
     else if (TrpCustomPrinter *current = printers.GetCurrentPrinter(); current && !current->Initialized())
@@ -127,7 +131,10 @@ bool TrpPagesPrinter::Print()
     if (m_report.DotMatrixReport() && CurrentDMPExportFilter()) {
         SelectReportPrinter(m_report);
         CurrentDMPExportFilter()->SetShowDialog(options.ShowDialog());
-        return m_pages.Export(CurrentDMPExportFilter());
+        const bool exported = m_pages.Export(CurrentDMPExportFilter());
+        if (exported)
+            m_report.SetLastPrinter(rpPrinters().GetCurrentPrinter()->Name());
+        return exported;
     }
     TrpPrintOptions saved;
     saved.assign(options);
@@ -143,6 +150,7 @@ bool TrpPagesPrinter::Print()
         m_dialogDuplex = *duplex;
     }
     m_printer = rpPrinters().GetCurrentPrinter();
+    m_report.SetLastPrinter(m_printer->Name());
     m_printer->TakeWarning();  // an earlier print's, told already
     QString error;
     try {

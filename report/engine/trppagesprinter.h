@@ -49,10 +49,13 @@ using TrpPrintDialogRunner =
     std::function<std::optional<int>(TrpReport &report, TrpCustomPreviewPages &pages)>;
 void SetPrintDialogRunner(TrpPrintDialogRunner runner);
 
-// Makes the printer named in PrintOptions.Printer current when the list
-// knows it; the printer that is then current is read from the server
-// when that failed before. A list that found no printer is read anew
-// first: the print server may be back.
+// Makes the report's printer current: the one named in
+// PrintOptions.Printer when the list knows it, else the one this report
+// was last printed on (LastPrinter), else the server's default, so a
+// report never takes the printer another report chose. The printer that
+// is then current is read from the server when that failed before. A
+// list that found no printer is read anew first: the print server may be
+// back.
 void SelectReportPrinter(const TrpReport &report);
 
 // What printing says when the list holds no printer: that the print
@@ -83,7 +86,9 @@ public:
     // that waits in a stopped printer's queue is then told through
     // HandlePrintWarning. OnAfterPrintReport fires and PrintOptions are
     // restored in every case that got past the dialog. The printer list
-    // is read anew when it found no printer before.
+    // is read anew when it found no printer before. The printer the job
+    // went to becomes the report's LastPrinter (a dot-matrix report's once
+    // its export succeeded).
     bool Print();
 
 private:

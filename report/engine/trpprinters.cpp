@@ -101,7 +101,8 @@ TrpPrinters::TrpPrinters()
     EnumeratePrinters();
     if (!m_printers.empty()) {
         m_hasPhysicalPrinters = true;
-        SetPrinterIndex(IndexOf(DefaultPrinterName()));
+        m_defaultName = DefaultPrinterName();
+        SetPrinterIndex(IndexOf(m_defaultName));
     } else {
         m_printers.push_back(std::make_unique<TrpVirtualPrinter>(
             GetResources().Get(QStringLiteral("prVirtual")), QString()));
@@ -123,7 +124,8 @@ void TrpPrinters::ReadAgainIfEmpty()
     for (const QString &name : names)
         AddPrinter(name, QString());
     m_hasPhysicalPrinters = true;
-    SetPrinterIndex(IndexOf(DefaultPrinterName()));
+    m_defaultName = DefaultPrinterName();
+    SetPrinterIndex(IndexOf(m_defaultName));
 }
 
 void TrpPrinters::ReadAgain()
@@ -150,7 +152,9 @@ void TrpPrinters::ReadAgain()
         }
     }
     m_hasPhysicalPrinters = true;
-    SetPrinterIndex(current.isEmpty() ? -1 : IndexOf(current));
+    m_defaultName = DefaultPrinterName();
+    const int stillThere = IndexOf(current);
+    SetPrinterIndex(stillThere >= 0 ? stillThere : IndexOf(m_defaultName));
 }
 
 TrpPrinters::~TrpPrinters() = default;

@@ -249,7 +249,10 @@ public:
     // current. The selected printer is then initialized.
     void SetPrinterIndex(int Index);
     TrpCustomPrinter *GetCurrentPrinter() const;
-    QString DefaultPrinterName() const;
+    QString DefaultPrinterName() const;  // asks the server
+    // The server's default printer as it named it when the list was last
+    // read (empty when it named none); asks nothing.
+    const QString &KnownDefaultName() const { return m_defaultName; }
     void EnumeratePrinters();
     void AddPrinter(const QString &Name, const QString &Port);
     // When the list holds no physical printer (the print server was down
@@ -258,10 +261,10 @@ public:
     // default. A list that holds printers is kept as it is.
     void ReadAgainIfEmpty();
     // Takes the server's printers as it lists them now (queues added or
-    // removed while the program runs): a printer still listed keeps its
-    // settings and stays current; when the current one is gone, the
-    // default is. When the server cannot be asked or lists nothing, the
-    // list is kept as it is.
+    // removed while the program runs) and its default: a printer still
+    // listed keeps its settings and stays current; when the current one
+    // is gone, the default is. When the server cannot be asked or lists
+    // nothing, the list is kept as it is.
     void ReadAgain();
 
     bool HasPhysicalPrinters() const { return m_hasPhysicalPrinters; }
@@ -275,6 +278,7 @@ private:
     bool m_hasPhysicalPrinters = false;
     std::optional<platform::PrinterError> m_serverError;
     QStringList m_names;
+    QString m_defaultName;
     int m_printerIndex = -1;
     std::vector<std::unique_ptr<TrpCustomPrinter>> m_printers;
 };

@@ -48,7 +48,10 @@ TrpDMPExportDialog::TrpDMPExportDialog(TrpDotMatrixExport &filter, QWidget *pare
     if (isRightToLeftLocale())
         setLayoutDirection(Qt::RightToLeft);
     createControls();
+    // The server's printers as they are now, as the page print dialog
+    // lists them.
     TrpPrinters &printers = rpPrinters();
+    printers.ReadAgain();
     const QIcon icon(Image1->pixmap());
     for (const QString &name : printers.Names())
         PrinterCB->addItem(icon, name);

@@ -1,6 +1,7 @@
 // TrpDMPExportDialog: the print window of the dot-matrix export. The user
-// picks the printer (selected at once; Cancel selects the previous one
-// again), the command set, copies, pages and the options. Apply writes
+// picks the printer (listed as the print server has them when the window
+// opens; selected at once; Cancel selects the previous one again), the
+// command set, copies, pages and the options. Apply writes
 // the choices into the export; a cancelled file name for "Print to file"
 // still applies the other choices but answers Cancel.
 #pragma once

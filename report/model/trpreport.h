@@ -150,6 +150,11 @@ public:
     QString ReportFileName() const { return m_reportFileName; }
     QString CurrentObjectName() const { return m_currentObjectName; }
     void SetCurrentObjectName(const QString &v) { m_currentObjectName = v; }
+    // The printer this report was last printed on in this run (not
+    // stored): its print dialog offers it again, whatever another report
+    // chose meanwhile. Empty until it is printed.
+    QString LastPrinter() const { return m_lastPrinter; }
+    void SetLastPrinter(const QString &v) { m_lastPrinter = v; }
     bool Terminated() const { return m_terminated; }
     // True also stops the running script.
     void SetTerminated(bool v);
@@ -303,6 +308,7 @@ private:
     QTimer m_prepareTimer;
     QString m_reportFileName;
     QString m_currentObjectName;
+    QString m_lastPrinter;
     bool m_terminated = false;
     bool m_preparing = false;
     QElapsedTimer m_stopCheckClock;

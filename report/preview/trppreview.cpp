@@ -343,6 +343,12 @@ void TrpPreview::WheelScroll(int delta, bool horizontal, bool zoom)
 
 void TrpPreview::keyPressEvent(QKeyEvent *event)
 {
+    if (!HandleKey(event))
+        QWidget::keyPressEvent(event);
+}
+
+bool TrpPreview::HandleKey(QKeyEvent *event)
+{
     const bool ctrl = event->modifiers() & Qt::ControlModifier;
     TrpPreviewWorkspace *w = m_workspace;
     switch (event->key()) {
@@ -391,8 +397,9 @@ void TrpPreview::keyPressEvent(QKeyEvent *event)
             LoadFromFileDialog();
         break;
     default:
-        QWidget::keyPressEvent(event);
+        return false;
     }
+    return true;
 }
 
 // --- outline, strip and splitter

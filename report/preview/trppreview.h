@@ -154,6 +154,11 @@ public:
     void AreaChangedPage(TrpPreviewWorkspace *area, int page) override;
     void AreaClicked() override;
 
+    // Runs the control's own key (arrows, page keys, Home, End, F3 and
+    // Ctrl+P, S, F, O as the buttons allow); false for any other key. The
+    // window it sits in hands it the keys that reach the window itself.
+    bool HandleKey(QKeyEvent *event);
+
 protected:
     void keyPressEvent(QKeyEvent *event) override;
 

@@ -144,6 +144,8 @@ private:
     void restoreWindowState();
     // Closes the sub-window around the window, else the window itself.
     void closeWindow();
+    // Gives the page area the focus when no control of the window has it.
+    void keepKeyboard();
     void joinOwner();
     void minimizeApplication();
     void restoreApplication();

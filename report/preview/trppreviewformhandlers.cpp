@@ -412,6 +412,11 @@ void TrpPreviewForm::closeEvent(QCloseEvent *event)
 void TrpPreviewForm::changeEvent(QEvent *event)
 {
     QDialog::changeEvent(event);
+    // A print or export disables the window while its progress shows,
+    // which takes the focus from the page area; enabled again, the window
+    // is back in the user's hands.
+    if (event->type() == QEvent::EnabledChange && isEnabled())
+        keepKeyboard();
     if (event->type() != QEvent::WindowStateChange || !isWindow())
         return;
     const bool wasMinimized = static_cast<QWindowStateChangeEvent *>(event)->oldState() & Qt::WindowMinimized;
@@ -462,7 +467,24 @@ bool TrpPreviewForm::event(QEvent *event)
         setWindowState(windowState() & ~Qt::WindowMinimized);
         activateWindow();
     }
+    // Before Qt gives the keyboard to the first control that takes it
+    // (the zoom box), which would leave the page keys to nobody.
+    if (event->type() == QEvent::WindowActivate)
+        keepKeyboard();
     return QDialog::event(event);
+}
+
+// The page area takes the keys whenever no control of the window holds
+// the focus (the focus of a disabled window is gone, not moved).
+void TrpPreviewForm::keepKeyboard()
+{
+    if (!isEnabled() || !m_preview->isVisible())
+        return;
+    if (QMdiSubWindow *frame = SubWindow(); frame && frame->mdiArea() && frame->mdiArea()->activeSubWindow() != frame)
+        return;  // another inner window has the keyboard
+    const QWidget *focused = window()->focusWidget();
+    if (!focused || !focused->isVisible() || !focused->isEnabled())
+        m_preview->setFocus(Qt::OtherFocusReason);
 }
 
 void TrpPreviewForm::keyPressEvent(QKeyEvent *event)
@@ -485,7 +507,10 @@ void TrpPreviewForm::keyPressEvent(QKeyEvent *event)
             PageEClick();
         return;
     default:
-        QDialog::keyPressEvent(event);
+        // Keys the focused control leaves (or every key, when none has the
+        // focus) are the page area's.
+        if (!m_preview->HandleKey(event))
+            QDialog::keyPressEvent(event);
     }
 }
 

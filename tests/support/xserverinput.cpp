@@ -124,6 +124,21 @@ void XServerInput::keyWhileHeld(unsigned long heldSymbol, unsigned long keySymbo
     XSync(m_display, False);
 }
 
+void XServerInput::chord(unsigned long modifierSymbol, unsigned long keySymbol)
+{
+    if (!isOpen())
+        return;
+    const KeyCode modifier = XKeysymToKeycode(m_display, modifierSymbol);
+    const KeyCode code = XKeysymToKeycode(m_display, keySymbol);
+    if (modifier == 0 || code == 0)
+        return;
+    XTestFakeKeyEvent(m_display, modifier, True, CurrentTime);
+    XTestFakeKeyEvent(m_display, code, True, CurrentTime);
+    XTestFakeKeyEvent(m_display, code, False, CurrentTime);
+    XTestFakeKeyEvent(m_display, modifier, False, CurrentTime);
+    XSync(m_display, False);
+}
+
 void XServerInput::type(const QString &text)
 {
     // Latin-1 characters are their own key symbols.

@@ -48,6 +48,10 @@ public:
     // held still answers the manager late (a window it lands on hands the
     // keyboard on), and the manager settles elsewhere than it would.
     void keyWhileHeld(unsigned long heldSymbol, unsigned long keySymbol, int presses = 1);
+    // A key with a modifier held, as a user's shortcut (XK_Control_L and
+    // XK_p: Ctrl+P): the modifier down, the key pressed and released, the
+    // modifier up; returns once the server has taken them.
+    void chord(unsigned long modifierSymbol, unsigned long keySymbol);
     // Types the text key by key (Latin-1 characters), as key() does.
     void type(const QString &text);
 

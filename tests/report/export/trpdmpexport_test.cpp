@@ -22,6 +22,7 @@
 #include <QComboBox>
 #include <QDir>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QRadioButton>
 #include <QSpinBox>
 
@@ -410,6 +411,76 @@ TEST_F(DotMatrixPrinting, AQueueRefusingTheJobFailsTheExport)
     filter.SetShowDialog(false);
     EXPECT_FALSE(store.Export(&filter));
     EXPECT_TRUE(QDir(temp.path()).isEmpty());
+}
+
+// The dialog lists the printers the server has each time it opens, as the
+// page print dialog does: a queue added with lpadmin while the program
+// runs is listed, a removed one is gone and the server's default takes its
+// place; the printer chosen before stays chosen while it exists, and a
+// server that cannot be reached leaves the list as it was.
+TEST_F(DotMatrixPrinting, DialogListsThePrintersTheServerHasWhenItOpens)
+{
+    const QString added = QStringLiteral("Pokladna");
+    struct Removed {
+        const test::CupsTestServer &server;
+        QString queue;
+        ~Removed() { server.admin(QStringLiteral("lpadmin"), {QStringLiteral("-x"), queue}); }
+    } removed{*s_server, added};
+    const auto listed = [](const TrpDMPExportDialog &d) {
+        QStringList names;
+        for (int i = 0; i < d.PrinterCB->count(); ++i)
+            names.append(d.PrinterCB->itemText(i));
+        return names;
+    };
+    const auto choose = [](TrpDMPExportDialog &d, const QString &name) {
+        const int index = d.PrinterCB->findText(name);
+        ASSERT_GE(index, 0) << name.toStdString();
+        d.PrinterCB->setCurrentIndex(index);
+        emit d.PrinterCB->activated(index);
+    };
+    const auto current = [] { return rpPrinters().GetCurrentPrinter()->Name(); };
+    TrpDotMatrixExport filter;
+    {
+        TrpDMPExportDialog d(filter);
+        ASSERT_FALSE(listed(d).contains(added));
+        choose(d, QStringLiteral("Raw"));
+        d.OK->click();
+    }
+    ASSERT_EQ(s_server->admin(QStringLiteral("lpadmin"),
+                              {QStringLiteral("-p"), added, QStringLiteral("-E"), QStringLiteral("-v"),
+                               QStringLiteral("file:///dev/null"), QStringLiteral("-P"),
+                               s_server->root() + QStringLiteral("etc/ppd/Laser.ppd")}),
+              QString());
+    {
+        SCOPED_TRACE("added");
+        TrpDMPExportDialog d(filter);
+        EXPECT_TRUE(listed(d).contains(added)) << listed(d).join(", ").toStdString();
+        EXPECT_EQ(d.PrinterCB->currentText(), "Raw");
+        choose(d, added);
+        d.OK->click();
+        EXPECT_EQ(current(), added);
+    }
+    ASSERT_EQ(s_server->admin(QStringLiteral("lpadmin"), {QStringLiteral("-x"), added}), QString());
+    {
+        SCOPED_TRACE("removed");
+        TrpDMPExportDialog d(filter);
+        EXPECT_FALSE(listed(d).contains(added)) << listed(d).join(", ").toStdString();
+        EXPECT_EQ(d.PrinterCB->currentText(), "Laser");  // the server's default
+        EXPECT_EQ(current(), "Laser");
+        choose(d, QStringLiteral("Raw"));
+        d.OK->click();
+    }
+    const QStringList before = rpPrinters().Names();
+    s_server->stop();
+    {
+        SCOPED_TRACE("server down");
+        TrpDMPExportDialog d(filter);
+        EXPECT_EQ(listed(d), before);
+        EXPECT_EQ(d.PrinterCB->currentText(), "Raw");
+        d.Cancel->click();
+        EXPECT_EQ(current(), "Raw");
+    }
+    ASSERT_EQ(s_server->restart(), QString());
 }
 
 // The program starts while nothing listens at the print server's address.

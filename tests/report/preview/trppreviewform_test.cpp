@@ -24,6 +24,7 @@
 #include <QTest>
 #include <QToolButton>
 #include <QWheelEvent>
+#include <QWindow>
 #include <gtest/gtest.h>
 
 using namespace bralvo::report;
@@ -295,6 +296,34 @@ TEST(TrpPreviewForm, StatusBarAndPageBoxFollowThePage)
     EXPECT_EQ(f.preview().CurrentPage(), 7);
     f.form->LastB->click();
     EXPECT_EQ(f.form->StatusPanel0->text(), QStringLiteral("Page 12 of 12"));
+}
+
+// A print's progress window disables the preview window while it shows,
+// which took the focus from the page area for good: its keys did nothing
+// until a click into the page. Keys go in as the window system hands
+// them over, to whatever holds the focus.
+TEST(TrpPreviewForm, PageKeysWorkAfterTheWindowWasDisabledAndWhateverHasTheFocus)
+{
+    FormFixture f(3, programButtons);
+    QWindow *window = f.form->windowHandle();
+    f.form->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(f.form.get()));
+    ASSERT_EQ(QApplication::focusWidget(), f.form->PreviewControl());
+    f.form->setEnabled(false);
+    f.form->setEnabled(true);
+    EXPECT_EQ(QApplication::focusWidget(), f.form->PreviewControl());
+    QTest::keyClick(window, Qt::Key_End);
+    EXPECT_EQ(f.preview().CurrentPage(), 3) << "after the window was disabled";
+
+    f.form->PageE->setFocus();
+    QTest::keyClick(window, Qt::Key_PageUp, Qt::ControlModifier);
+    EXPECT_EQ(f.preview().CurrentPage(), 2) << "a key the page box leaves";
+
+    f.preview().GoToPage(3);
+    QApplication::focusWidget()->clearFocus();
+    ASSERT_EQ(QApplication::focusWidget(), nullptr);
+    QTest::keyClick(window, Qt::Key_Home);
+    EXPECT_EQ(f.preview().CurrentPage(), 1) << "no control with the focus";
 }
 
 TEST(TrpPreviewForm, EscDuringPreparationCancelsAndKeepsTheWindow)
