@@ -374,11 +374,16 @@ TEST_F(OverviewChoices, EveryListHoldsAPick)
     app::TfTabulky &w = open(false);
     ASSERT_TRUE(waitUntilActive(*m_main));
     int tried = 0;
+    QStringList names;
     for (int tab = 0; tab < w.pgTriedenie->count(); ++tab) {
         w.pgTriedenie->setCurrentIndex(tab);
         for (QComboBox *combo : w.pgTriedenie->widget(tab)->findChildren<QComboBox *>()) {
+            // Entered, an item list follows its category again.
+            w.pgTriedenie->tabBar()->setFocus(Qt::OtherFocusReason);
+            combo->setFocus(Qt::OtherFocusReason);
             if (!combo->isVisible() || combo->count() < 2)
                 continue;
+            names << combo->objectName();
             for (const Way way : {Way::Click, Way::Enter, Way::Tab}) {
                 SCOPED_TRACE(combo->objectName().toStdString() + ", " + nameOf(way));
                 combo->setCurrentIndex(0);
@@ -394,7 +399,7 @@ TEST_F(OverviewChoices, EveryListHoldsAPick)
             }
         }
     }
-    EXPECT_GE(tried, 3 * 10) << "lists tried";
+    EXPECT_GE(tried, 3 * 10) << "lists tried: " << names.join(", ").toStdString();
 }
 
 } // namespace

@@ -139,13 +139,13 @@ TEST(RefillComboKeepingText, KeepsTheShownNameNotItsPlace)
         combo.addItems(c.before);
         combo.setCurrentIndex(c.chosen);
         const QString shown = combo.currentText();
-        int signals = 0;
-        QObject::connect(&combo, &QComboBox::currentIndexChanged, [&] { ++signals; });
+        int changes = 0;
+        QObject::connect(&combo, &QComboBox::currentIndexChanged, [&] { ++changes; });
         RefillComboKeepingText(combo, c.after, c.none);
         EXPECT_EQ(combo.currentIndex(), c.expected);
         EXPECT_EQ(combo.count(), c.after.size());
         if (c.expected > 0)
             EXPECT_EQ(combo.currentText().toLower(), shown.toLower());
-        EXPECT_EQ(signals, 0) << "a refill is no choice";
+        EXPECT_EQ(changes, 0) << "a refill is no choice";
     }
 }
