@@ -203,8 +203,8 @@ protected:
 TEST_F(ListChoices, NewBillStoresTheNoteAndAccountItShows)
 {
     inNewBill([&](app::TfFaktura &bill) {
-        ASSERT_EQ(bill.cbPoznamka->currentText(), "PozA");
-        ASSERT_EQ(bill.cbUcet->currentText(), "UcetB");
+        ASSERT_EQ(bill.cbPoznamka->currentText(), QString("PozA"));
+        ASSERT_EQ(bill.cbUcet->currentText(), QString("UcetB"));
         clickOn(*bill.eInternaPoznamka);
         ASSERT_TRUE(waitForFocus(*bill.eInternaPoznamka));
         bool passedNotes = false;
@@ -214,15 +214,15 @@ TEST_F(ListChoices, NewBillStoresTheNoteAndAccountItShows)
             ASSERT_TRUE(QTest::qWaitFor([&] { return bill.focusWidget() != from; }, 3000)) << "Tab moved nothing";
             passedNotes = passedNotes || bill.cbPoznamka->hasFocus();
             if (bill.cbPoznamka->hasFocus())
-                EXPECT_EQ(bill.cbPoznamka->currentText(), "PozA") << "entering the note list";
+                EXPECT_EQ(bill.cbPoznamka->currentText(), QString("PozA")) << "entering the note list";
         }
         ASSERT_TRUE(passedNotes) << "Tab never went through the note list";
         ASSERT_TRUE(bill.cbUcet->hasFocus()) << "Tab never reached the account list";
-        EXPECT_EQ(bill.cbPoznamka->currentText(), "PozA");
-        EXPECT_EQ(bill.cbUcet->currentText(), "UcetB");
+        EXPECT_EQ(bill.cbPoznamka->currentText(), QString("PozA"));
+        EXPECT_EQ(bill.cbUcet->currentText(), QString("UcetB"));
         ASSERT_TRUE(saveWithF2(bill)) << shownTexts().join('\n').toStdString();
     });
-    EXPECT_EQ(storedBillChoices(), "PozA|UcetB");
+    EXPECT_EQ(storedBillChoices(), QString("PozA|UcetB"));
 }
 
 struct ManagedList {
@@ -247,17 +247,17 @@ TEST_F(ListChoices, BillListsKeepTheirEntryAfterTheirManagementWindow)
         SCOPED_TRACE(c.name);
         inNewBill([&](app::TfFaktura &bill) {
             QComboBox &combo = *(QLatin1String(c.window) == "fUcty" ? bill.cbUcet : bill.cbPoznamka);
-            ASSERT_EQ(combo.currentText(), c.shown);
+            ASSERT_EQ(combo.currentText(), QString(c.shown));
             inModalOpenedBy(child<QPushButton>(bill, c.button), c.window,
                             [&](QWidget &window) { addEntryAndClose(window, c.fields, c.addButton); });
             ASSERT_TRUE(waitUntilActive(bill));
-            EXPECT_EQ(combo.currentText(), c.shown) << "after the management window";
+            EXPECT_EQ(combo.currentText(), QString(c.shown)) << "after the management window";
             openAndClose(combo);
-            EXPECT_EQ(combo.currentText(), c.shown) << "after entering the list";
+            EXPECT_EQ(combo.currentText(), QString(c.shown)) << "after entering the list";
             ASSERT_TRUE(saveWithF2(bill)) << shownTexts().join('\n').toStdString();
         });
         const int part = QLatin1String(c.window) == "fUcty" ? 1 : 0;
-        EXPECT_EQ(storedBillChoices().section('|', part, part), c.shown);
+        EXPECT_EQ(storedBillChoices().section('|', part, part), QString(c.shown));
         sql("DELETE FROM ucty WHERE nazov = 'Aaa'");
         sql("DELETE FROM poznamky WHERE nazov = 'Aaa'");
     }
@@ -276,13 +276,13 @@ TEST_F(ListChoices, CustomerListsKeepTheirEntryAfterTheirManagementWindow)
         customers.lbOdberatelia->scrollToItem(found.first());
         clickOn(*customers.lbOdberatelia->viewport(), customers.lbOdberatelia->visualItemRect(found.first()).center());
         ASSERT_TRUE(QTest::qWaitFor([&] { return customers.eNazov->text() == "Zakaznik A"; }, 5000));
-        ASSERT_EQ(combo.currentText(), c.shown);
+        ASSERT_EQ(combo.currentText(), QString(c.shown));
         inModalOpenedBy(child<QPushButton>(customers, c.button), c.window,
                         [&](QWidget &window) { addEntryAndClose(window, c.fields, c.addButton); });
         ASSERT_TRUE(waitUntilActive(*m_main));
-        EXPECT_EQ(combo.currentText(), c.shown) << "after the management window";
+        EXPECT_EQ(combo.currentText(), QString(c.shown)) << "after the management window";
         openAndClose(combo);
-        EXPECT_EQ(combo.currentText(), c.shown) << "after entering the list";
+        EXPECT_EQ(combo.currentText(), QString(c.shown)) << "after entering the list";
         m_boxes.answerBox(platform::kIdYes);  // the customer exists: overwrite
         m_boxes.answerBox(platform::kIdOk);
         const std::size_t before = m_boxes.boxes().size();
@@ -292,7 +292,7 @@ TEST_F(ListChoices, CustomerListsKeepTheirEntryAfterTheirManagementWindow)
         const QString stored = QLatin1String(c.window) == "fUcty"
                                    ? "SELECT u.nazov FROM odberatelia o JOIN ucty u ON u.id = o.id_hlavnyucet"
                                    : "SELECT p.nazov FROM odberatelia o JOIN poznamky p ON p.id = o.id_hlavnapoznamka";
-        EXPECT_EQ(value(stored + " WHERE o.nazov = 'Zakaznik A' AND o.existuje = 1"), c.shown);
+        EXPECT_EQ(value(stored + " WHERE o.nazov = 'Zakaznik A' AND o.existuje = 1"), QString(c.shown));
         sql("DELETE FROM ucty WHERE nazov = 'Aaa'");
         sql("DELETE FROM poznamky WHERE nazov = 'Aaa'");
     }

@@ -425,6 +425,35 @@ TEST_F(UsersWindowTest, MainAccountAndNoteAreStoredAndKeptWhenEntered)
     EXPECT_EQ(w.cbHlavnaPoznamka->currentText(), "Pätička");
 }
 
+// The notes window adds a note that sorts before the chosen one, then
+// removes the chosen one: the list follows the name, never the place.
+TEST_F(UsersWindowTest, MainNoteFollowsItsNameThroughTheNotesWindow)
+{
+    start();
+    sql("INSERT INTO poznamky (nazov, poznamka, existuje) VALUES ('Pätička', 'Ďakujeme', 1)");
+    TfUzivatelia &w = open();
+    w.cbHlavnaPoznamkaEnter();
+    w.cbHlavnaPoznamka->setCurrentIndex(w.cbHlavnaPoznamka->findText("Pätička"));
+    const struct {
+        const char *change;
+        int index;  // of the entry shown after the window
+        const char *shown;
+    } cases[] = {
+        {"INSERT INTO poznamky (nazov, poznamka, existuje) VALUES ('Aaa', '', 1)", 2, "Pätička"},
+        {"UPDATE poznamky SET existuje = 0 WHERE nazov = 'Pätička'", -1, ""},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.change);
+        test::onNextModal([&](QWidget &notes) {
+            sql(c.change);
+            notes.close();
+        });
+        w.bitSpravaPoznamok->click();
+        EXPECT_EQ(w.cbHlavnaPoznamka->currentIndex(), c.index);
+        EXPECT_EQ(w.cbHlavnaPoznamka->currentText(), QString(c.shown));
+    }
+}
+
 TEST_F(UsersWindowTest, PicturesFitIn120By70KeepingTheirShape)
 {
     TfUzivatelia &w = open();
