@@ -436,11 +436,10 @@ TEST_F(UsersWindowTest, MainNoteFollowsItsNameThroughTheNotesWindow)
     w.cbHlavnaPoznamka->setCurrentIndex(w.cbHlavnaPoznamka->findText("Pätička"));
     const struct {
         const char *change;
-        int index;  // of the entry shown after the window
-        const char *shown;
+        const char *shown;  // after the window; none chosen when empty
     } cases[] = {
-        {"INSERT INTO poznamky (nazov, poznamka, existuje) VALUES ('Aaa', '', 1)", 2, "Pätička"},
-        {"UPDATE poznamky SET existuje = 0 WHERE nazov = 'Pätička'", -1, ""},
+        {"INSERT INTO poznamky (nazov, poznamka, existuje) VALUES ('Aaa', '', 1)", "Pätička"},
+        {"UPDATE poznamky SET existuje = 0 WHERE nazov = 'Pätička'", ""},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.change);
@@ -449,8 +448,14 @@ TEST_F(UsersWindowTest, MainNoteFollowsItsNameThroughTheNotesWindow)
             notes.close();
         });
         w.bitSpravaPoznamok->click();
-        EXPECT_EQ(w.cbHlavnaPoznamka->currentIndex(), c.index);
-        EXPECT_EQ(w.cbHlavnaPoznamka->currentText(), QString(c.shown));
+        EXPECT_EQ(w.cbHlavnaPoznamka->currentText(), QString::fromUtf8(c.shown));
+        EXPECT_EQ(w.cbHlavnaPoznamka->currentIndex(),
+                  *c.shown ? w.cbHlavnaPoznamka->findText(QString::fromUtf8(c.shown)) : -1);
+        QStringList listed, names;
+        for (int i = 0; i < w.cbHlavnaPoznamka->count(); ++i)
+            listed << w.cbHlavnaPoznamka->itemText(i);
+        db::FillNoteNameList(names);
+        EXPECT_EQ(listed, names) << "the list holds what the notes window left";
     }
 }
 
