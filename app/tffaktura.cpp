@@ -633,13 +633,15 @@ void TfFaktura::fillNewBill(bool isAdvance, const QString &listYear)
     mVystavil->setPlainText(supplier.join(QLatin1Char('\n')));
     mOdberatel->clear();
     m_customerKey.clear();
-    QStringList names;
-    db::FillAccountNameList(names);
-    setItems(*cbUcet, names);
+    // The lists hold what entering them fills them with, so going through
+    // them leaves the defaults shown.
+    for (QComboBox *list : {cbUcet, cbPoznamka})
+        list->setCurrentIndex(-1);
+    cbUcetEnter();
     selectIgnoringCase(*cbUcet, db::DefaultAccountName(db::CurrentUserName(), QString()));
-    db::FillNoteNameList(names);
-    setItems(*cbPoznamka, names);
+    cbPoznamkaEnter();
     selectIgnoringCase(*cbPoznamka, db::DefaultNoteName(db::CurrentUserName(), QString()));
+    QStringList names;
     db::FillCustomerKeyList(names);
     setItems(*cbOdberatel, names);
     lbZalohoveFaktury->clear();
@@ -911,11 +913,9 @@ void TfFaktura::proposeNumberOfIssueYear()
 
 void TfFaktura::cbOdberatelEnter()
 {
-    const QString chosen = cbOdberatel->currentText();
     QStringList keys;
     db::FillCustomerKeyList(keys);
-    setItems(*cbOdberatel, keys);
-    cbOdberatel->setCurrentIndex(chosen.isEmpty() ? -1 : cbOdberatel->findText(chosen, Qt::MatchExactly));
+    services::RefillComboKeepingText(*cbOdberatel, keys);
     services::SetComboDropDownWidth(*cbOdberatel);
 }
 
@@ -1266,23 +1266,20 @@ void TfFaktura::cbPoznamkaEnter()
 {
     QStringList names;
     db::FillNoteNameList(names);
-    const int chosen = cbPoznamka->currentIndex();
-    setItems(*cbPoznamka, QStringList{QString()} + names);
-    cbPoznamka->setCurrentIndex(qMin(chosen, cbPoznamka->count() - 1));
+    services::RefillComboKeepingText(*cbPoznamka, QStringList{QString()} + names, 0);
 }
 
 void TfFaktura::cbUcetEnter()
 {
     QStringList names;
     db::FillAccountNameList(names);
-    const int chosen = cbUcet->currentIndex();
-    setItems(*cbUcet, QStringList{QString()} + names);
-    cbUcet->setCurrentIndex(qMin(chosen, cbUcet->count() - 1));
+    services::RefillComboKeepingText(*cbUcet, QStringList{QString()} + names, 0);
 }
 
+// After either management window the list shows what it lists now: the
+// name chosen, or nothing when it was removed there.
 void TfFaktura::bitSpravaPoznamokClick()
 {
-    const QString chosen = cbPoznamka->currentText();
     if (!db::CanChangeSettings(db::CurrentUserName())) {
         services::ShowMessageBox(services::MessageText(133), 48);
         return;
@@ -1290,7 +1287,6 @@ void TfFaktura::bitSpravaPoznamokClick()
     if (m_openNotes)
         m_openNotes();
     cbPoznamkaEnter();
-    cbPoznamka->setCurrentIndex(chosen.isEmpty() ? -1 : cbPoznamka->findText(chosen, Qt::MatchExactly));
 }
 
 void TfFaktura::bitSpravaUctovUzivClick()
@@ -1302,6 +1298,7 @@ void TfFaktura::bitSpravaUctovUzivClick()
     }
     if (m_openAccounts)
         m_openAccounts();
+    cbUcetEnter();
 }
 
 } // namespace bralvo::app

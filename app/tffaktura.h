@@ -147,6 +147,9 @@ public:
     void cbCudziaMenaZobrChange();
     void eKurzCudziaChange();
     void bitKurzClick();
+    // The lists refilled (an empty first entry, then the names) keep the
+    // name they show; one gone leaves them empty. The management buttons
+    // refill their list when the window closes.
     void cbPoznamkaEnter();
     void cbUcetEnter();
     void bitSpravaPoznamokClick();

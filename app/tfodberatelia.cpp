@@ -18,6 +18,7 @@
 #include "services/globals.h"
 #include "services/gridhelpers.h"
 #include "services/languagefiles.h"
+#include "services/listhelpers.h"
 #include "services/messages.h"
 #include "services/numbers.h"
 #include "services/printlanguages.h"
@@ -99,19 +100,6 @@ void setUnderline(QLabel &label, bool underline)
 void selectIgnoringCase(QComboBox &combo, const QString &text)
 {
     combo.setCurrentIndex(text.isEmpty() ? -1 : combo.findText(text, Qt::MatchFixedString));
-}
-
-// Refills a drop-down list with an empty first entry and the names, keeping
-// the chosen index (clamped to the last entry).
-void refillKeepingIndex(QComboBox &combo, QStringList names)
-{
-    const int chosen = combo.currentIndex();
-    names.prepend(QString());
-    const QSignalBlocker quiet(&combo);  // refilling is not choosing
-    combo.clear();
-    combo.addItems(names);
-    services::SetComboDropDownWidth(combo);
-    combo.setCurrentIndex(qMin(chosen, combo.count() - 1));
 }
 
 } // namespace
@@ -493,11 +481,13 @@ void TfOdberatelia::bitSpravaUctovUzivClick()
 {
     db::SetOwnAccountScope();
     m_main.menuSpravaUctovClick();
+    cbHlavnyUcetEnter();
 }
 
 void TfOdberatelia::bitSpravaPoznamokClick()
 {
     m_main.menuSpravaPoznamokClick();
+    cbHlavnaPoznamkaEnter();
 }
 
 void TfOdberatelia::bMapa1Click()
@@ -526,14 +516,16 @@ void TfOdberatelia::cbHlavnyUcetEnter()
 {
     QStringList names;
     db::FillAccountNameList(names);
-    refillKeepingIndex(*cbHlavnyUcet, names);
+    services::RefillComboKeepingText(*cbHlavnyUcet, QStringList{QString()} + names, 0);
+    services::SetComboDropDownWidth(*cbHlavnyUcet);
 }
 
 void TfOdberatelia::cbHlavnaPoznamkaEnter()
 {
     QStringList names;
     db::FillNoteNameList(names);
-    refillKeepingIndex(*cbHlavnaPoznamka, names);
+    services::RefillComboKeepingText(*cbHlavnaPoznamka, QStringList{QString()} + names, 0);
+    services::SetComboDropDownWidth(*cbHlavnaPoznamka);
 }
 
 void TfOdberatelia::btnBackClick()

@@ -72,13 +72,17 @@ public:
     // no live customer carries). The firm's own accounts are the scope
     // again once the accounts window has closed.
     void bitSpravaUctovOdbClick();
-    void bitSpravaUctovUzivClick();   // the firm's own accounts, settings right
-    void bitSpravaPoznamokClick();    // settings right
+    // The firm's own accounts and the notes (settings right); the list of
+    // the main account or note is refilled after the window closes.
+    void bitSpravaUctovUzivClick();
+    void bitSpravaPoznamokClick();
     void bMapa1Click();               // city, street
     void bMapa2Click();               // city
     // The other currency combo takes the same index.
     void cbCudziaMenaZobrClick(QComboBox &chosen);
     void cbCudziaMenaZobrExit(QComboBox &combo);  // digits removed
+    // Refilled (an empty first entry, then the names), they keep the name
+    // they show; one gone leaves them empty.
     void cbHlavnyUcetEnter();
     void cbHlavnaPoznamkaEnter();
     void btnBackClick();

@@ -264,15 +264,10 @@ void TfPolozky::bitSpravaKategoriiClick()
 
 void TfPolozky::cbKategoriaEnter()
 {
-    const QString chosen = cbKategoria->currentText();
     QStringList names;
     db::FillCategoryNameList(names);
     names.prepend(services::MessageText(156));
-    const QSignalBlocker quiet(cbKategoria);  // refilling is not choosing
-    cbKategoria->clear();
-    cbKategoria->addItems(names);
-    const int index = cbKategoria->findText(chosen);
-    cbKategoria->setCurrentIndex(index < 0 ? 0 : index);
+    services::RefillComboKeepingText(*cbKategoria, names, 0);
     services::SetComboDropDownWidth(*cbKategoria);
 }
 

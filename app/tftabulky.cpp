@@ -454,23 +454,22 @@ void TfTabulky::formatAmounts(OverviewTab tab)
 
 void TfTabulky::refillItems(QComboBox &items, const QComboBox &categories)
 {
-    const QString remembered = items.currentText();
     QStringList list;
     if (categories.currentIndex() <= 0)
         db::FillItemNameListAll(list, QString(), true);
     else
         db::FillItemNameListAll(list, db::GetCategoryId(categories.currentText()), true);
     list.prepend(services::MessageText(231));
-    items.clear();
-    items.addItems(list);
-    const int index = services::IndexInStringList(remembered, list, false);
-    items.setCurrentIndex(index >= 0 ? index : 0);
+    services::RefillComboKeepingText(items, list, 0);
     services::SetComboDropDownWidth(items);
 }
 
 bool TfTabulky::eventFilter(QObject *watched, QEvent *event)
 {
-    if (event->type() == QEvent::FocusIn) {
+    // Entering a combo is the focus coming from another control or the
+    // window's code; its own list closing hands the focus back, and a
+    // refill then would drop the entry just picked.
+    if (event->type() == QEvent::FocusIn && platform::IsOwnFocusMove(*static_cast<QWidget *>(watched), *event)) {
         auto *c = static_cast<QComboBox *>(watched);
         if (c == m_tabs[0].item)
             RunGuarded([this] { cbPolozkyfEnter(); });

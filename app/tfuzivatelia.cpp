@@ -419,33 +419,20 @@ void TfUzivatelia::RefreshUserList()
     lbUzivatelia->addItems(names);
 }
 
-namespace {
-
-// Refills a combo with names and keeps the chosen name when it is still
-// among them.
-void refillCombo(QComboBox &combo, const QStringList &names)
-{
-    const QString chosen = combo.currentText();
-    combo.clear();
-    combo.addItems(names);
-    combo.setCurrentIndex(chosen.isEmpty() ? -1 : combo.findText(chosen, Qt::MatchExactly));
-    services::SetComboDropDownWidth(combo);
-}
-
-} // namespace
-
 void TfUzivatelia::cbHlavnyUcetEnter()
 {
     QStringList names;
     db::FillAccountNameList(names);
-    refillCombo(*cbHlavnyUcet, names);
+    services::RefillComboKeepingText(*cbHlavnyUcet, names);
+    services::SetComboDropDownWidth(*cbHlavnyUcet);
 }
 
 void TfUzivatelia::cbHlavnaPoznamkaEnter()
 {
     QStringList names;
     db::FillNoteNameList(names);
-    refillCombo(*cbHlavnaPoznamka, names);
+    services::RefillComboKeepingText(*cbHlavnaPoznamka, names);
+    services::SetComboDropDownWidth(*cbHlavnaPoznamka);
 }
 
 void TfUzivatelia::fillForm(const db::UserFormContents &contents)
@@ -682,6 +669,7 @@ void TfUzivatelia::bitSpravaUctovClick()
     }
     if (TfUcty *accounts = AccountsWindowOf(m_main))
         accounts->OpenModal();
+    cbHlavnyUcetEnter();
 }
 
 void TfUzivatelia::bitSpravaPoznamokClick()
@@ -692,6 +680,7 @@ void TfUzivatelia::bitSpravaPoznamokClick()
     }
     if (TfPoznamky *notes = NotesWindowOf(m_main))
         notes->OpenModal();
+    cbHlavnaPoznamkaEnter();
 }
 
 // --- pictures

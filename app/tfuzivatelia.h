@@ -65,8 +65,11 @@ public:
     void bitSetAdminClick();
     void bitOpenLogoClick();
     void bitOpenPodpisClick();
+    // The management windows; the list of the main account or note is
+    // refilled after the window closes.
     void bitSpravaUctovClick();
     void bitSpravaPoznamokClick();
+    // Refilled, they keep the name they show; one gone leaves them empty.
     void cbHlavnyUcetEnter();
     void cbHlavnaPoznamkaEnter();
     void lbUzivateliaClick();

@@ -28,6 +28,7 @@
 #include "platform/widgets/stringgrid.h"
 #include "services/globals.h"
 #include "services/gridhelpers.h"
+#include "services/listhelpers.h"
 #include "services/messages.h"
 #include "services/numbers.h"
 #include "services/settings.h"
@@ -495,10 +496,7 @@ void TfVyber::cbKategoriaEnter()
     QStringList names;
     db::FillCategoryNameList(names);
     names.prepend(services::MessageText(181));
-    const int chosen = cbKategoria->currentIndex();
-    cbKategoria->clear();
-    cbKategoria->addItems(names);
-    cbKategoria->setCurrentIndex(chosen >= 0 && chosen < names.size() ? chosen : 0);
+    services::RefillComboKeepingText(*cbKategoria, names, 0);
     services::SetComboDropDownWidth(*cbKategoria);
 }
 

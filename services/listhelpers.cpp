@@ -147,6 +147,19 @@ void StepListBoxSelection(QListWidget &list, int index, int delta)
     list.setCurrentRow(SteppedIndex(list.count(), index, delta));
 }
 
+void RefillComboKeepingText(QComboBox &combo, const QStringList &entries, int none)
+{
+    const QString shown = combo.currentIndex() < 0 ? QString() : combo.currentText();
+    int kept = shown.isEmpty() ? -1 : int(entries.indexOf(shown));
+    for (int i = 0; kept < 0 && !shown.isEmpty() && i < entries.size(); ++i)
+        if (entries[i].compare(shown, Qt::CaseInsensitive) == 0)
+            kept = i;
+    const QSignalBlocker quiet(&combo);
+    combo.clear();
+    combo.addItems(entries);
+    combo.setCurrentIndex(kept >= 0 ? kept : none < entries.size() ? none : -1);
+}
+
 void StepComboSelection(QComboBox &combo, int index, int delta)
 {
     combo.setCurrentIndex(SteppedIndex(combo.count(), index, delta));

@@ -34,6 +34,14 @@ int IndexInStrings(const QString &text, const QListWidget &list, bool partial);
 int IndexInGridColumn(const QString &text, int col, const platform::StringGrid &grid,
                       bool partial);
 
+// Puts the entries into the combo in place of what it held and keeps the
+// entry the user sees by its name: the same text again, or the same text
+// in other letter case when none is equal. A name no longer listed, or
+// none shown, selects the entry at `none` (-1: nothing; 0: a leading empty
+// or "all" entry), never another name. A refill is no choice: the combo's
+// signals stay quiet.
+void RefillComboKeepingText(QComboBox &combo, const QStringList &entries, int none = -1);
+
 // Selects the entry that follows a deleted one: index is where the
 // deleted entry stood, |delta| how many rows after the data the list
 // keeps (0 for lists, 1 for a grid with a totals row).

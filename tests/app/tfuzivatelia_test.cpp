@@ -431,6 +431,40 @@ TEST_F(UsersWindowTest, MainAccountAndNoteAreStoredAndKeptWhenEntered)
     EXPECT_EQ(w.cbHlavnaPoznamka->currentText(), "Pätička");
 }
 
+// The notes window adds a note that sorts before the chosen one, then
+// removes the chosen one: the list follows the name, never the place.
+TEST_F(UsersWindowTest, MainNoteFollowsItsNameThroughTheNotesWindow)
+{
+    start();
+    sql("INSERT INTO poznamky (nazov, poznamka, existuje) VALUES ('Pätička', 'Ďakujeme', 1)");
+    TfUzivatelia &w = open();
+    w.cbHlavnaPoznamkaEnter();
+    w.cbHlavnaPoznamka->setCurrentIndex(w.cbHlavnaPoznamka->findText("Pätička"));
+    const struct {
+        const char *change;
+        const char *shown;  // after the window; none chosen when empty
+    } cases[] = {
+        {"INSERT INTO poznamky (nazov, poznamka, existuje) VALUES ('Aaa', '', 1)", "Pätička"},
+        {"UPDATE poznamky SET existuje = 0 WHERE nazov = 'Pätička'", ""},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.change);
+        test::onNextModal([&](QWidget &notes) {
+            sql(c.change);
+            notes.close();
+        });
+        w.bitSpravaPoznamok->click();
+        EXPECT_EQ(w.cbHlavnaPoznamka->currentText(), QString::fromUtf8(c.shown));
+        EXPECT_EQ(w.cbHlavnaPoznamka->currentIndex(),
+                  *c.shown ? w.cbHlavnaPoznamka->findText(QString::fromUtf8(c.shown)) : -1);
+        QStringList listed, names;
+        for (int i = 0; i < w.cbHlavnaPoznamka->count(); ++i)
+            listed << w.cbHlavnaPoznamka->itemText(i);
+        db::FillNoteNameList(names);
+        EXPECT_EQ(listed, names) << "the list holds what the notes window left";
+    }
+}
+
 TEST_F(UsersWindowTest, PicturesFitIn120By70KeepingTheirShape)
 {
     TfUzivatelia &w = open();

@@ -109,3 +109,43 @@ TEST(SteppedIndex, PicksTheEntryAfterADeletedOne)
     StepListBoxSelection(box, 4, 0);
     EXPECT_EQ(box.currentRow(), 2);
 }
+
+// A refilled list shows the name it showed, wherever the name now stands;
+// a name gone leaves the list's "nothing" entry, never the one that took
+// its place.
+TEST(RefillComboKeepingText, KeepsTheShownNameNotItsPlace)
+{
+    struct Case {
+        QStringList before;
+        int chosen;
+        QStringList after;
+        int none;
+        int expected;
+    };
+    const Case cases[] = {
+        {{"", "PozA", "PozB"}, 1, {"", "Aaa", "PozA", "PozB"}, 0, 2},  // a name added before it
+        {{"UcetA", "UcetB"}, 1, {"", "UcetA", "UcetB"}, 0, 2},          // an empty entry put first
+        {{"", "PozA", "PozB"}, 2, {"", "PozA"}, 0, 0},                  // gone: the empty entry
+        {{"PozA", "PozB"}, 0, {"PozB", "PozC"}, -1, -1},                // gone: nothing
+        {{"", "PozA"}, 0, {"", "Aaa", "PozA"}, 0, 0},                   // the empty entry stays
+        {{"PozA", "PozB"}, -1, {"PozA", "PozB"}, -1, -1},               // nothing chosen stays so
+        {{"pozb"}, 0, {"PozA", "PozB"}, -1, 1},                         // another letter case
+        {{"a", "b"}, 1, {}, 0, -1},                                     // an empty list
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(testing::Message() << c.before.join(',').toStdString() << " @" << c.chosen << " -> "
+                                        << c.after.join(',').toStdString());
+        QComboBox combo;
+        combo.addItems(c.before);
+        combo.setCurrentIndex(c.chosen);
+        const QString shown = combo.currentText();
+        int changes = 0;
+        QObject::connect(&combo, &QComboBox::currentIndexChanged, [&] { ++changes; });
+        RefillComboKeepingText(combo, c.after, c.none);
+        EXPECT_EQ(combo.currentIndex(), c.expected);
+        EXPECT_EQ(combo.count(), c.after.size());
+        if (c.expected > 0)
+            EXPECT_EQ(combo.currentText().toLower(), shown.toLower());
+        EXPECT_EQ(changes, 0) << "a refill is no choice";
+    }
+}
