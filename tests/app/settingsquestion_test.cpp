@@ -41,7 +41,7 @@ TEST_F(SettingsQuestion, AltTabBackBringsTheSettingsWindowUpWithItsQuestion)
     OtherProgramWindow other(QGuiApplication::primaryScreen()->geometry());
     ASSERT_NO_FATAL_FAILURE(cameBackFrom(other));
 
-    bool shown = false, asked = false, left = false, back = false, up = false, answered = false;
+    bool shown = false, clickable = false, asked = false, left = false, back = false, up = false, answered = false;
     std::string stacking;
     onModalNamed("fSettings", [&](QWidget &settingsWindow) {
         shown = true;
@@ -91,13 +91,19 @@ TEST_F(SettingsQuestion, AltTabBackBringsTheSettingsWindowUpWithItsQuestion)
                                   question.reject();
                               done = true;
                           });
-            m_input.click(onScreen(*remove) + remove->rect().center());
-            (void)QTest::qWaitFor([&] { return done; }, 60000);
+            // The user clicks "Odobrať" where it shows, once nothing covers it.
+            const auto at = [&] { return onScreen(*remove) + remove->rect().center(); };
+            clickable = QTest::qWaitFor([&] { return m_taskbar.onTopAt(settings.winId(), at()); }, 5000);
+            if (clickable) {
+                m_input.click(at());
+                (void)QTest::qWaitFor([&] { return done; }, 60000);
+            }
         }
         static_cast<QDialog &>(settings).reject();
     });
     m_main->menuNastaveniaClick();
     ASSERT_TRUE(shown) << "the settings window never showed";
+    ASSERT_TRUE(clickable) << "something stays over \"Odobrať\"";
     ASSERT_TRUE(asked) << "no question over the settings window";
     ASSERT_TRUE(left) << "Alt+Tab did not reach the other program";
     ASSERT_TRUE(back) << "Alt+Tab did not bring the question back";
