@@ -186,8 +186,9 @@ void TfKategoriePoloziek::done(int result)
 bool TfKategoriePoloziek::eventFilter(QObject *watched, QEvent *event)
 {
     auto *control = qobject_cast<QWidget *>(watched);
-    if (!control || ((event->type() == QEvent::FocusIn || event->type() == QEvent::FocusOut) &&
-                     !IsOwnFocusMove(*control, *event)))
+    // The colour follows the focus back from a message box too; only a
+    // move within the window takes it away.
+    if (!control || (event->type() == QEvent::FocusOut && !IsOwnFocusMove(*control, *event)))
         return QDialog::eventFilter(watched, event);
     if (event->type() == QEvent::FocusIn) {
         services::HighlightOnEnter(*control, 1, kColorSlot);

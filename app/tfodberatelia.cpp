@@ -591,8 +591,12 @@ bool TfOdberatelia::eventFilter(QObject *watched, QEvent *event)
         return QWidget::eventFilter(watched, event);
     switch (event->type()) {
     case QEvent::FocusIn:
+        // The colour follows the focus back from a message box too; what
+        // entering does runs only on a move within the window.
         if (IsOwnFocusMove(*control, *event))
             focusEntered(*control);
+        else if (control != Label15)
+            services::HighlightOnEnter(*control, 1, kColorSlot);
         break;
     case QEvent::FocusOut:
         if (IsOwnFocusMove(*control, *event))

@@ -325,14 +325,17 @@ void TfPolozky::done(int result)
 bool TfPolozky::eventFilter(QObject *watched, QEvent *event)
 {
     auto *control = qobject_cast<QWidget *>(watched);
-    if (!control || ((event->type() == QEvent::FocusIn || event->type() == QEvent::FocusOut) &&
-                     !IsOwnFocusMove(*control, *event)))
+    // The colour follows the focus back from a message box too; what
+    // entering does runs only on a move within the window.
+    if (!control || (event->type() == QEvent::FocusOut && !IsOwnFocusMove(*control, *event)))
         return QDialog::eventFilter(watched, event);
     if (event->type() == QEvent::FocusIn) {
-        if (control == cbKategoria)
-            RunGuarded([this] { cbKategoriaEnter(); });
-        else
+        if (control == cbKategoria) {
+            if (IsOwnFocusMove(*control, *event))
+                RunGuarded([this] { cbKategoriaEnter(); });
+        } else {
             services::HighlightOnEnter(*control, 1, kColorSlot);
+        }
     } else if (event->type() == QEvent::FocusOut) {
         focusLeft(*control);
     } else if (event->type() == QEvent::KeyRelease && control == lbPolozky &&

@@ -111,7 +111,8 @@ bool TfSimplePolozka::eventFilter(QObject *watched, QEvent *event)
             return true;
         if (MoveFocusByKey(*this, *field, key))
             return true;
-    } else if (control && event->type() == QEvent::FocusIn && IsOwnFocusMove(*control, *event)) {
+    } else if (control && event->type() == QEvent::FocusIn) {
+        // The colour follows the focus back from a message box too.
         services::HighlightOnEnter(*control, 1, kColorSlot);
     } else if (control && event->type() == QEvent::FocusOut && IsOwnFocusMove(*control, *event)) {
         // Typed numbers read as typed: "1a50" is 150, "1,2,3" an error.

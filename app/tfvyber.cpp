@@ -279,11 +279,12 @@ bool TfVyber::eventFilter(QObject *watched, QEvent *event)
             return true;
         if (field && MoveFocusByKey(*this, *field, key))
             return true;
-    } else if (control && event->type() == QEvent::FocusIn && IsOwnFocusMove(*control, *event)) {
+    } else if (control && event->type() == QEvent::FocusIn) {
+        // The colour follows the focus back from a message box too.
         services::HighlightOnEnter(*control, 1, kColorSlot);
         // Filled on entering, so the first click already shows the items
         // of the chosen category (all of them for the first entry).
-        if (control == cbPolozka)
+        if (control == cbPolozka && IsOwnFocusMove(*control, *event))
             RunGuarded([this] { cbPolozkaEnter(); });
     } else if (control && event->type() == QEvent::FocusOut && IsOwnFocusMove(*control, *event)) {
         if (moneyField)

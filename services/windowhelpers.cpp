@@ -97,6 +97,10 @@ void HighlightOnEnter(QWidget &control, int mode, int slot)
         return;
     while (SavedControlColors.size() < slot)
         SavedControlColors.append(QColor());
+    for (QWidget *other : control.window()->findChildren<QWidget *>()) {
+        if (other != &control && other->property(kSavedColorProperty).isValid())
+            RestoreColorOnExit(*other, slot);
+    }
     const QPalette::ColorRole role = roleOf(control);
     const QVariant saved = control.property(kSavedColorProperty);
     const QColor before = saved.isValid() ? saved.value<QColor>() : control.palette().color(role);

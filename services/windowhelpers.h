@@ -31,6 +31,11 @@ void CenterPanels(QWidget &window);
 // as background; buttons, radio buttons and check boxes a maroon font.
 // The colour they had is kept with the control (and copied to the
 // window's slot); a second enter without an exit keeps the first colour.
+// The colour follows the focus, so windows call it on every focus-in,
+// also when the window gets the keyboard back (a message box closed),
+// and it stands on one control of a window at most: any other control of
+// the window loses it, since the focus may have moved there while the
+// window was without the keyboard, when no exit comes.
 void HighlightOnEnter(QWidget &control, int mode, int slot);
 // Gives back the colour the control had before its highlight, or its
 // default colour when it was not highlighted.

@@ -142,6 +142,8 @@ bool ModalWindowKeeper::eventFilter(QObject *watched, QEvent *event)
         // A window the modal one blocks, clicked or picked from a task bar.
         if (&w != QApplication::activeModalWidget())
             bringBackModalGroup(w, {0, 250, 1000, 2500});
+        else
+            raiseGroupUnder(w);
     } else if (static_cast<QWindowStateChangeEvent *>(event)->oldState() & Qt::WindowMinimized) {
         // Any window of the group back (the modal one too, as a manager's
         // Alt+Tab brings back just the window it lands on): the rest follow.
@@ -170,6 +172,16 @@ void ModalWindowKeeper::ownModalWindow(QWidget &window)
         owner = OwnerWindowFor(window, &m_mainWindow);
     if (owner)
         SetTransientOwner(window, *owner);
+}
+
+void ModalWindowKeeper::raiseGroupUnder(QWidget &modal)
+{
+    QList<QWidget *> group = OwnerChain(modal);
+    std::reverse(group.begin(), group.end());
+    for (QWidget *w : group)
+        if (w->isVisible() && !w->isMinimized())
+            w->raise();
+    modal.raise();
 }
 
 void ModalWindowKeeper::bringBackModalGroup(QWidget &shown, std::initializer_list<int> delays)

@@ -49,7 +49,10 @@ bool SetTransientOwner(QWidget &window, const QWidget &owner);
 //   shows), the whole group comes back, the windows it belongs to first,
 //   the modal one on top and active: the program never waits on a window
 //   that cannot be seen, and a manager that brings back only the window
-//   it was asked for (Alt+Tab onto the modal one) leaves none behind.
+//   it was asked for (Alt+Tab onto the modal one) leaves none behind;
+// - when the modal window is activated, the windows it belongs to come up
+//   under it: a manager that raises only the window it lands on (IceWM's
+//   Alt+Tab) would leave them under another program's window.
 class ModalWindowKeeper : public QObject {
 public:
     explicit ModalWindowKeeper(QWidget &mainWindow);
@@ -64,6 +67,9 @@ private:
     // each delay (ms) while any of them is down; after the first, only
     // while shown still shows.
     void bringBackModalGroup(QWidget &shown, std::initializer_list<int> delays);
+    // Raises the windows the modal window belongs to, farthest first, and
+    // the modal window over them.
+    static void raiseGroupUnder(QWidget &modal);
 
     QWidget &m_mainWindow;
 };

@@ -314,4 +314,30 @@ TEST(HighlightOnEnter, ColoursStayPairedAcrossMessageBoxFocusMoves)
     EXPECT_EQ(name.palette().color(QPalette::Base), base);
 }
 
+// The focus may move while its window is without the keyboard (a message
+// box up), where no control's exit comes: the colour still stands on one
+// control of a window at most. Another window keeps its own.
+TEST(HighlightOnEnter, OneControlOfAWindowAtMost)
+{
+    SavedControlColors = {QColor()};
+    QWidget window;
+    auto *name = new QLineEdit(&window);
+    auto *save = new QPushButton(QStringLiteral("Save"), &window);
+    QWidget box;
+    auto *ok = new QPushButton(QStringLiteral("OK"), &box);
+    const QColor base = name->palette().color(QPalette::Base);
+    const QColor text = save->palette().color(QPalette::ButtonText);
+
+    HighlightOnEnter(*save, 1, 1);
+    HighlightOnEnter(*ok, 1, 1);
+    HighlightOnEnter(*name, 1, 1);
+    EXPECT_EQ(name->palette().color(QPalette::Base), MainColor);
+    EXPECT_EQ(save->palette().color(QPalette::ButtonText), text);
+    EXPECT_EQ(ok->palette().color(QPalette::ButtonText), QColor(128, 0, 0));
+
+    HighlightOnEnter(*save, 1, 1);
+    EXPECT_EQ(name->palette().color(QPalette::Base), base);
+    EXPECT_EQ(save->palette().color(QPalette::ButtonText), QColor(128, 0, 0));
+}
+
 } // namespace

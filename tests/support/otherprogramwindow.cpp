@@ -8,7 +8,7 @@
 
 namespace bralvo::test {
 
-OtherProgramWindow::OtherProgramWindow()
+OtherProgramWindow::OtherProgramWindow(const QRect &geometry)
 {
     const XcbDisplay display = ConnectToDisplay();
     m_connection = display.connection;
@@ -18,7 +18,8 @@ OtherProgramWindow::OtherProgramWindow()
     const xcb_screen_t *screen = display.screen;
     m_window = xcb_generate_id(m_connection);
     const std::uint32_t values[] = {screen->white_pixel};
-    xcb_create_window(m_connection, XCB_COPY_FROM_PARENT, m_window, screen->root, 40, 40, 240, 120, 1,
+    xcb_create_window(m_connection, XCB_COPY_FROM_PARENT, m_window, screen->root, std::int16_t(geometry.x()),
+                      std::int16_t(geometry.y()), std::uint16_t(geometry.width()), std::uint16_t(geometry.height()), 1,
                       XCB_WINDOW_CLASS_INPUT_OUTPUT, screen->root_visual, XCB_CW_BACK_PIXEL, values);
     const char title[] = "another program";
     xcb_change_property(m_connection, XCB_PROP_MODE_REPLACE, m_window, XCB_ATOM_WM_NAME, XCB_ATOM_STRING, 8,

@@ -4,6 +4,7 @@
 // and gives the keyboard to like any other. Needs a display in DISPLAY.
 #pragma once
 
+#include <QRect>
 #include <QString>
 #include <cstdint>
 
@@ -13,7 +14,9 @@ namespace bralvo::test {
 
 class OtherProgramWindow {
 public:
-    OtherProgramWindow();  // connects and maps the window at once
+    // Connects and maps the window at once, where the manager puts a
+    // window asking for that place and size.
+    explicit OtherProgramWindow(const QRect &geometry = QRect(40, 40, 240, 120));
     ~OtherProgramWindow(); // the connection and the window go
     OtherProgramWindow(const OtherProgramWindow &) = delete;
     OtherProgramWindow &operator=(const OtherProgramWindow &) = delete;
