@@ -330,13 +330,10 @@ TEST_F(LayoutFit, TheCheckSeesClippedSplitOverlappingAndCrossedTexts)
         << wrapped[0].toStdString();
 }
 
-// On the character grid too: a cut text, two texts with no blank
-// between them, a text under a frame line or right against one, a
-// currency that loses its row, a text outside the page's margins and margins narrower than a
-// dot-matrix printer prints.
-TEST_F(LayoutFit, TheCheckSeesCutTouchingAndHiddenTextsOnTheGrid)
+// A dot-matrix report of one page with one-cell margins, and its title
+// band, 80 cells wide and `rows` high.
+report::TrpReportTitle *GridTitleBand(report::TrpReport &r, int rows)
 {
-    report::TrpReport r;
     r.EngineOptions()->SetNewSilentMode(report::simSilent);
     r.SetDotMatrixReport(true);
     auto *page = new report::TrpDMPPage(&r);
@@ -347,7 +344,19 @@ TEST_F(LayoutFit, TheCheckSeesCutTouchingAndHiddenTextsOnTheGrid)
     page->SetBottomMargin(4.5);
     auto *band = new report::TrpReportTitle(page);
     band->setName("Title");
-    band->SetBounds(0, 0, 80 * report::DMPCellWidth, 10 * report::DMPCellHeight);
+    band->SetBounds(0, 0, 80 * report::DMPCellWidth, rows * report::DMPCellHeight);
+    return band;
+}
+
+// On the character grid too: a cut text, two texts with no blank
+// between them, a text under a frame line or right against one, a
+// currency that loses its row, a text outside the page's margins and margins narrower than a
+// dot-matrix printer prints.
+TEST_F(LayoutFit, TheCheckSeesCutTouchingAndHiddenTextsOnTheGrid)
+{
+    report::TrpReport r;
+    auto *band = GridTitleBand(r, 10);
+    auto *page = dynamic_cast<report::TrpDMPPage *>(r.FindObject(QStringLiteral("Page1")));
     // Columns first..last on one row.
     const auto memo = [band](const char *name, const char *text, int first, int last, int row,
                              report::TrpHAlign align, int rows = 1) {
@@ -422,17 +431,7 @@ TEST_F(LayoutFit, TheCheckSeesCutTouchingAndHiddenTextsOnTheGrid)
 TEST_F(LayoutFit, TheCheckSeesBlocksOneBlankApartOnTheGrid)
 {
     report::TrpReport r;
-    r.EngineOptions()->SetNewSilentMode(report::simSilent);
-    r.SetDotMatrixReport(true);
-    auto *page = new report::TrpDMPPage(&r);
-    page->setName("Page1");
-    page->SetLeftMargin(2.54);
-    page->SetRightMargin(2.54);
-    page->SetTopMargin(4.5);
-    page->SetBottomMargin(4.5);
-    auto *band = new report::TrpReportTitle(page);
-    band->setName("Title");
-    band->SetBounds(0, 0, 80 * report::DMPCellWidth, 7 * report::DMPCellHeight);
+    auto *band = GridTitleBand(r, 7);
     const auto memo = [band](const char *name, const char *text, int first, int last, int row, int rows) {
         auto *m = new report::TrpDMPMemoView(band);
         m->setName(QString::fromLatin1(name));
