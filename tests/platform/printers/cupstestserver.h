@@ -96,6 +96,14 @@ private:
     bool m_hadServer = false, m_hadHome = false;
 };
 
+// Removes a queue a test added with lpadmin when the test ends, however
+// it ends.
+struct QueueRemovedAtEnd {
+    const CupsTestServer &server;
+    QString queue;
+    ~QueueRemovedAtEnd() { server.admin(QStringLiteral("lpadmin"), {QStringLiteral("-x"), queue}); }
+};
+
 // A print server that takes every connection and never answers: a
 // listening socket on 127.0.0.1 whose connections the kernel completes
 // and nobody reads.

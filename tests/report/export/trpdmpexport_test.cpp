@@ -421,11 +421,7 @@ TEST_F(DotMatrixPrinting, AQueueRefusingTheJobFailsTheExport)
 TEST_F(DotMatrixPrinting, DialogListsThePrintersTheServerHasWhenItOpens)
 {
     const QString added = QStringLiteral("Pokladna");
-    struct Removed {
-        const test::CupsTestServer &server;
-        QString queue;
-        ~Removed() { server.admin(QStringLiteral("lpadmin"), {QStringLiteral("-x"), queue}); }
-    } removed{*s_server, added};
+    const test::QueueRemovedAtEnd removed{*s_server, added};
     const auto listed = [](const TrpDMPExportDialog &d) {
         QStringList names;
         for (int i = 0; i < d.PrinterCB->count(); ++i)

@@ -204,11 +204,7 @@ TEST_F(PrintDialog, OkKeepsTheChosenPrinter)
 TEST_F(PrintDialog, ListsThePrintersTheServerHasWhenItOpens)
 {
     const QString added = QStringLiteral("Pokladna");
-    struct Removed {
-        const test::CupsTestServer &server;
-        QString queue;
-        ~Removed() { server.admin(QStringLiteral("lpadmin"), {QStringLiteral("-x"), queue}); }
-    } removed{*s_server, added};
+    const test::QueueRemovedAtEnd removed{*s_server, added};
     {
         TrpPrintDialog d(m_report, &m_pages);
         ASSERT_FALSE(items(d.PrintersCB).contains(added));
