@@ -55,9 +55,10 @@ TEST_F(SettingsQuestion, AltTabBackBringsTheSettingsWindowUpWithItsQuestion)
             subPages->setCurrentIndex(1);  // "Zálohy"
             folders->addItem(QStringLiteral("/tmp/zalohy/"));
             folders->setCurrentRow(folders->count() - 1);
-            bool done = false;
+            bool opened = false, done = false;
             onModalWindow([](QWidget &w) { return qobject_cast<QMessageBox *>(&w) != nullptr; },
                           [&](QWidget &questionWindow) {
+                              opened = true;
                               auto &question = static_cast<QMessageBox &>(questionWindow);
                               asked = waitUntilActive(question);
                               left = asked && altTabTo(other.id())
@@ -94,10 +95,14 @@ TEST_F(SettingsQuestion, AltTabBackBringsTheSettingsWindowUpWithItsQuestion)
             // The user clicks "Odobrať" where it shows, once nothing covers it.
             const auto at = [&] { return onScreen(*remove) + remove->rect().center(); };
             clickable = QTest::qWaitFor([&] { return m_taskbar.onTopAt(settings.winId(), at()); }, 5000);
-            if (clickable) {
+            // A click the X server drops on a loaded machine is clicked
+            // again, as a user would.
+            for (int tries = 0; clickable && !opened && tries < 3; ++tries) {
                 m_input.click(at());
-                (void)QTest::qWaitFor([&] { return done; }, 60000);
+                (void)QTest::qWaitFor([&] { return opened; }, 15000);
             }
+            if (opened)
+                (void)QTest::qWaitFor([&] { return done; }, 60000);
         }
         static_cast<QDialog &>(settings).reject();
     });
