@@ -132,8 +132,8 @@ bool TrpPagesPrinter::Print()
         SelectReportPrinter(m_report);
         CurrentDMPExportFilter()->SetShowDialog(options.ShowDialog());
         const bool exported = m_pages.Export(CurrentDMPExportFilter());
-        if (exported)
-            m_report.SetLastPrinter(rpPrinters().GetCurrentPrinter()->Name());
+        if (const TrpCustomPrinter *used = rpPrinters().GetCurrentPrinter(); exported && used)
+            m_report.SetLastPrinter(used->Name());
         return exported;
     }
     TrpPrintOptions saved;
