@@ -10,7 +10,9 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <string>
 
 namespace bralvo::net {
@@ -134,35 +136,76 @@ bool writeProcFile(const char *path, const std::string &text)
     return written;
 }
 
-// Runs check in a child that sees an empty /etc/services (a private mount
-// namespace); its exit code, or 100 + step when the namespace failed.
-int withoutServicesFile(int (*check)())
+// In a child: a private mount namespace without /etc/services (/dev/null
+// bound over it). A user namespace gives one to any user; root, where user
+// namespaces are refused (a chroot, some containers), needs none. Returns
+// why the sandbox could not be made, or an empty text.
+std::string enterSandboxWithoutServicesFile()
 {
-    const pid_t child = ::fork();
-    if (child == 0) {
-        const uid_t uid = ::getuid();
-        const gid_t gid = ::getgid();
-        if (::unshare(CLONE_NEWUSER | CLONE_NEWNS) != 0)
-            ::_exit(101);
+    const uid_t uid = ::getuid();
+    const gid_t gid = ::getgid();
+    if (::unshare(CLONE_NEWUSER | CLONE_NEWNS) == 0) {
         writeProcFile("/proc/self/setgroups", "deny");
         if (!writeProcFile("/proc/self/uid_map", "0 " + std::to_string(uid) + " 1")
             || !writeProcFile("/proc/self/gid_map", "0 " + std::to_string(gid) + " 1"))
-            ::_exit(102);
-        if (::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0
-            || ::mount("/dev/null", "/etc/services", nullptr, MS_BIND, nullptr) != 0)
-            ::_exit(103);
+            return std::string("the user namespace refused its id maps: ") + std::strerror(errno);
+    } else {
+        const std::string refused = std::strerror(errno);
+        if (::geteuid() != 0 || ::unshare(CLONE_NEWNS) != 0)
+            return "the user and mount namespaces were refused (" + refused + ")";
+    }
+    if (::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0)
+        return std::string("the root could not be made a private mount (a chroot whose root is "
+                           "no mount point?): ") + std::strerror(errno);
+    if (::access("/etc/services", F_OK) == 0
+        && ::mount("/dev/null", "/etc/services", nullptr, MS_BIND, nullptr) != 0)
+        return std::string("/dev/null could not be bound over /etc/services: ")
+               + std::strerror(errno);
+    return {};
+}
+
+// How a check in that sandbox ended: its exit code, or why there was none.
+struct SandboxRun {
+    int exitCode = -1;
+    std::string problem;
+};
+
+// Runs check in a child that sees no /etc/services.
+SandboxRun withoutServicesFile(int (*check)())
+{
+    int pipeEnds[2];
+    if (::pipe2(pipeEnds, O_CLOEXEC) != 0)
+        return {-1, "no pipe to the sandbox"};
+    const pid_t child = ::fork();
+    if (child == 0) {
+        ::close(pipeEnds[0]);
+        const std::string problem = enterSandboxWithoutServicesFile();
+        if (!problem.empty()) {
+            [[maybe_unused]] const ssize_t written =
+                ::write(pipeEnds[1], problem.data(), problem.size());
+            ::_exit(100);
+        }
         ::_exit(check());
     }
+    ::close(pipeEnds[1]);
+    SandboxRun run;
+    char buffer[512];
+    for (ssize_t n; (n = ::read(pipeEnds[0], buffer, sizeof buffer)) > 0;)
+        run.problem.append(buffer, size_t(n));
+    ::close(pipeEnds[0]);
     int status = 0;
     ::waitpid(child, &status, 0);
-    return WIFEXITED(status) ? WEXITSTATUS(status) : 200;
+    if (run.problem.empty() && !WIFEXITED(status))
+        run.problem = "the sandbox's child ended by signal " + std::to_string(WTERMSIG(status));
+    run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return run;
 }
 
 // "smtp" came only from /etc/services, which a minimal system lacks: the
 // default SMTP port then resolved to nothing.
 TEST(SocketLibrary, WellKnownServicesResolveWithoutTheServicesFile)
 {
-    const int result = withoutServicesFile([] {
+    const SandboxRun run = withoutServicesFile([] {
         SocketAddress record;
         const bool found = PortNumberOf("smtp", kFamilyUnspecified, kProtocolTcp, kKindStream) == 25
                         && PortNumberOf("HTTPS", kFamilyUnspecified, kProtocolTcp, kKindStream) == 443
@@ -173,7 +216,8 @@ TEST(SocketLibrary, WellKnownServicesResolveWithoutTheServicesFile)
                         && PortNumberOf("no-such-service", kFamilyUnspecified, kProtocolTcp, kKindStream) == 0;
         return found ? 0 : 1;
     });
-    EXPECT_EQ(result, 0);
+    ASSERT_EQ(run.problem, "") << "the sandbox without /etc/services could not be made";
+    EXPECT_EQ(run.exitCode, 0) << "a service name did not resolve without /etc/services";
 }
 
 } // namespace

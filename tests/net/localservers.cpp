@@ -18,13 +18,68 @@ namespace bralvo::net::test {
 
 namespace {
 
-bool acceptsConnections(int port)
+sockaddr_in6 ipv6LoopbackAddress(int port)
 {
-    const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    sockaddr_in address = loopbackAddress(port);
-    const bool ok = ::connect(fd, reinterpret_cast<sockaddr *>(&address), sizeof address) == 0;
+    sockaddr_in6 address{};
+    address.sin6_family = AF_INET6;
+    address.sin6_addr = in6addr_loopback;
+    address.sin6_port = htons(quint16(port));
+    return address;
+}
+
+// A socket of the family bound to the loopback's port (0: any free one);
+// -1 when the bind is refused.
+int boundSocket(int family, int port)
+{
+    const int fd = ::socket(family, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (fd < 0)
+        return -1;
+    int bound = -1;
+    if (family == AF_INET6) {
+        const int only = 1;
+        ::setsockopt(fd, IPPROTO_IPV6, IPV6_V6ONLY, &only, sizeof only);
+        sockaddr_in6 address = ipv6LoopbackAddress(port);
+        bound = ::bind(fd, reinterpret_cast<sockaddr *>(&address), sizeof address);
+    } else {
+        sockaddr_in address = loopbackAddress(port);
+        bound = ::bind(fd, reinterpret_cast<sockaddr *>(&address), sizeof address);
+    }
+    if (bound != 0) {
+        ::close(fd);
+        return -1;
+    }
+    return fd;
+}
+
+bool acceptsConnections(int family, int port)
+{
+    const int fd = ::socket(family, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    bool ok = false;
+    if (family == AF_INET6) {
+        sockaddr_in6 address = ipv6LoopbackAddress(port);
+        ok = ::connect(fd, reinterpret_cast<sockaddr *>(&address), sizeof address) == 0;
+    } else {
+        sockaddr_in address = loopbackAddress(port);
+        ok = ::connect(fd, reinterpret_cast<sockaddr *>(&address), sizeof address) == 0;
+    }
     ::close(fd);
     return ok;
+}
+
+// A port free on 127.0.0.1 and, where the machine has it, on ::1.
+int freePortOnLoopbacks()
+{
+    if (!hasIPv6Loopback())
+        return freeLoopbackPort();
+    for (int attempt = 0; attempt < 50; ++attempt) {
+        const int port = freeLoopbackPort();
+        const int fd = boundSocket(AF_INET6, port);
+        if (fd >= 0) {
+            ::close(fd);
+            return port;
+        }
+    }
+    return freeLoopbackPort();
 }
 
 bool runningAsRoot() { return ::geteuid() == 0; }
@@ -42,6 +97,17 @@ QByteArray groupName()
 }
 
 } // namespace
+
+bool hasIPv6Loopback()
+{
+    static const bool has = [] {
+        const int fd = boundSocket(AF_INET6, 0);
+        if (fd >= 0)
+            ::close(fd);
+        return fd >= 0;
+    }();
+    return has;
+}
 
 LocalServer::~LocalServer()
 {
@@ -69,7 +135,8 @@ bool LocalServer::writeFile(const QString &name, const QByteArray &text)
     return file.open(QIODevice::WriteOnly) && file.write(text) == text.size();
 }
 
-QString LocalServer::launch(const QString &program, const QStringList &arguments)
+QString LocalServer::launch(const QString &program, const QStringList &arguments,
+                            bool onBothLoopbacks)
 {
     if (!QFile::exists(program))
         return program + QStringLiteral(" is not installed");
@@ -79,7 +146,8 @@ QString LocalServer::launch(const QString &program, const QStringList &arguments
     if (!m_process->waitForStarted(5000))
         return program + QStringLiteral(" did not start");
     for (int i = 0; i < 200; ++i) {
-        if (acceptsConnections(m_port))
+        if (acceptsConnections(AF_INET, m_port)
+            && (!onBothLoopbacks || !hasIPv6Loopback() || acceptsConnections(AF_INET6, m_port)))
             return {};
         if (m_process->state() == QProcess::NotRunning)
             return program + QStringLiteral(" ended: ") + QString::fromLocal8Bit(output());
@@ -103,14 +171,14 @@ QString EximServer::start(const EximOptions &options)
     QDir(folder()).mkpath(QStringLiteral("log"));
     QDir(folder()).mkpath(QStringLiteral("mail"));
     QFile::setPermissions(folder() + QStringLiteral("/mail"), QFileDevice::Permissions(0x7777));
-    m_port = freeLoopbackPort();
+    m_port = freePortOnLoopbacks();
     const QByteArray dir = folder().toLocal8Bit();
     const QByteArray deliveryUser = runningAsRoot() ? "nobody" : userName();
     QByteArray conf =
         "primary_hostname = bralvo.test\n"
         "spool_directory = " + dir + "/spool\n"
         "log_file_path = " + dir + "/log/%slog\n"
-        "local_interfaces = 127.0.0.1\n"
+        "local_interfaces = " + (hasIPv6Loopback() ? "<; 127.0.0.1 ; ::1" : "127.0.0.1") + "\n"
         "exim_user = " + userName() + "\nexim_group = " + groupName() + "\n"
         "never_users =\nkeep_environment =\nhost_lookup =\nrfc1413_hosts =\n"
         "tls_advertise_hosts = " + (options.starttls ? "*" : "") + "\n"
@@ -144,7 +212,8 @@ QString EximServer::start(const EximOptions &options)
         return QStringLiteral("cannot write exim.conf");
     return launch(QStringLiteral("/usr/sbin/exim4"),
                   {QStringLiteral("-C"), folder() + QStringLiteral("/exim.conf"),
-                   QStringLiteral("-bdf"), QStringLiteral("-oX"), QString::number(m_port)});
+                   QStringLiteral("-bdf"), QStringLiteral("-oX"), QString::number(m_port)},
+                  true);
 }
 
 QByteArrayList EximServer::mailbox(const QByteArray &localPart, int waitMs)
@@ -176,21 +245,31 @@ QByteArray EximServer::mainLog()
 
 QString DanteServer::start(bool usernameMethod)
 {
-    m_port = freeLoopbackPort();
+    m_port = freePortOnLoopbacks();
+    const QByteArray port = QByteArray::number(m_port);
     QByteArray conf = "logoutput: stderr\n"
-                      "internal: 127.0.0.1 port = " + QByteArray::number(m_port) + "\n"
-                      "external: 127.0.0.1\n"
-                      "clientmethod: none\n"
-                      "socksmethod: " + (usernameMethod ? "username" : "none") + "\n";
+                      "internal: 127.0.0.1 port = " + port + "\n"
+                      "external: 127.0.0.1\n";
+    if (hasIPv6Loopback())
+        conf += "internal: ::1 port = " + port + "\nexternal: ::1\n";
+    conf += "clientmethod: none\n"
+            "socksmethod: " + QByteArray(usernameMethod ? "username" : "none") + "\n";
     if (runningAsRoot())
         conf += "user.privileged: root\nuser.unprivileged: nobody\n";
-    conf += "client pass { from: 127.0.0.0/8 to: 0.0.0.0/0 }\n"
-            "socks pass { from: 127.0.0.0/8 to: 0.0.0.0/0 command: connect bind }\n";
+    // 0/0 takes targets of both families.
+    QByteArrayList clients{"127.0.0.0/8"};
+    if (hasIPv6Loopback())
+        clients.append("::1/128");
+    for (const QByteArray &from : clients)
+        conf += "client pass { from: " + from + " to: 0/0 }\n";
+    for (const QByteArray &from : clients)
+        conf += "socks pass { from: " + from + " to: 0/0 command: connect bind }\n";
     if (!writeFile(QStringLiteral("danted.conf"), conf))
         return QStringLiteral("cannot write danted.conf");
     return launch(QStringLiteral("/usr/sbin/danted"),
                   {QStringLiteral("-f"), folder() + QStringLiteral("/danted.conf"),
-                   QStringLiteral("-p"), folder() + QStringLiteral("/danted.pid")});
+                   QStringLiteral("-p"), folder() + QStringLiteral("/danted.pid")},
+                  true);
 }
 
 // --- tinyproxy

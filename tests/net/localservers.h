@@ -1,9 +1,11 @@
-// Real servers from Debian packages, started by the tests on 127.0.0.1
+// Real servers from Debian packages, started by the tests on the loopback
 // with their own configuration in a temporary folder: exim (SMTP with
-// LOGIN and CRAM-MD5, maildir delivery), danted (SOCKS) and tinyproxy
-// (HTTP CONNECT). Each runs in the foreground as a child process and is
-// stopped by its own object. start() returns an empty text or the reason
-// it could not start; a test that needs the server fails on that reason.
+// LOGIN and CRAM-MD5, maildir delivery) and danted (SOCKS) on 127.0.0.1
+// and, where the machine has it, on ::1 too, since "localhost" resolves to
+// either; tinyproxy (HTTP CONNECT, reached by address) on 127.0.0.1. Each
+// runs in the foreground as a child process and is stopped by its own
+// object. start() returns an empty text or the reason it could not start;
+// a test that needs the server fails on that reason.
 #pragma once
 
 #include <QByteArrayList>
@@ -29,6 +31,9 @@ inline ::testing::AssertionResult started(const QString &problem)
     return ::testing::AssertionFailure() << problem.toStdString();
 }
 
+// Whether this machine can listen on the IPv6 loopback ::1.
+bool hasIPv6Loopback();
+
 class LocalServer {
 public:
     virtual ~LocalServer();
@@ -37,7 +42,10 @@ public:
     QByteArray output();
 
 protected:
-    QString launch(const QString &program, const QStringList &arguments);
+    // Starts the server and waits until it accepts connections on port,
+    // on 127.0.0.1 and, with onBothLoopbacks where the machine has it, ::1.
+    QString launch(const QString &program, const QStringList &arguments,
+                   bool onBothLoopbacks = false);
     QString folder() const { return m_folder.path(); }
     bool writeFile(const QString &name, const QByteArray &text);
 

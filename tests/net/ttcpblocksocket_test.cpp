@@ -8,6 +8,9 @@
 
 #include <gtest/gtest.h>
 
+#include <arpa/inet.h>
+#include <netdb.h>
+
 namespace bralvo::net {
 namespace {
 
@@ -16,6 +19,24 @@ using test::EximServer;
 using test::TinyProxyServer;
 
 QByteArray portOf(const test::LocalServer &server) { return QByteArray::number(server.port()); }
+
+// The first address the system's resolver gives for the host: localhost
+// is ::1 first where /etc/hosts maps it to both loopbacks, as Debian's does.
+QByteArray firstAddressOf(const char *host)
+{
+    addrinfo hints{};
+    hints.ai_socktype = SOCK_STREAM;
+    addrinfo *found = nullptr;
+    if (::getaddrinfo(host, nullptr, &hints, &found) != 0 || !found)
+        return {};
+    char text[INET6_ADDRSTRLEN] = {};
+    const void *address = found->ai_family == AF_INET6
+        ? static_cast<const void *>(&reinterpret_cast<sockaddr_in6 *>(found->ai_addr)->sin6_addr)
+        : static_cast<const void *>(&reinterpret_cast<sockaddr_in *>(found->ai_addr)->sin_addr);
+    ::inet_ntop(found->ai_family, address, text, sizeof text);
+    ::freeaddrinfo(found);
+    return QByteArray(text);
+}
 
 // Connected through the proxy: the SMTP greeting must arrive.
 void expectSmtpGreeting(TTCPBlockSocket &socket)
@@ -60,7 +81,8 @@ TEST_F(ProxyTest, Socks5ConnectsByAddressAndByName)
         EXPECT_EQ(socket.SocksReplyCode(), 0);
         EXPECT_EQ(socket.RemoteAddressText(), c.host);
         EXPECT_EQ(socket.RemotePortNumber(), m_exim.port());
-        EXPECT_EQ(socket.LocalAddressText(), "127.0.0.1");
+        // The proxy's side of the connection, toward where the name leads.
+        EXPECT_EQ(socket.LocalAddressText(), firstAddressOf(c.host));
     }
 }
 
