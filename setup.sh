@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds, and then runs the program or the tests.
 #   ./setup.sh run    install what the program needs, build it alone and start
-#                     it (under Xvfb when there is no display)
+#                     it (in a virtual X server of its own when there is no
+#                     display)
 #   ./setup.sh test   install that and what the tests start, build everything
 #                     and run every test
 set -euo pipefail
@@ -14,9 +15,13 @@ case "$mode" in run|test) ;; *) echo "usage: $0 run|test" >&2; exit 2 ;; esac
 # Qt, the print, database and download client libraries with the ODBC
 # drivers, and fonts. Never a server: the user's machine keeps its own
 # print server and mail server, and these come without recommended extras.
+# So every package the configure step loads is named here, also where a
+# package above only recommends it (qt6-base-dev recommends the OpenGL
+# module that Qt's Charts module loads): apt adds no recommended package,
+# and none to a package already installed.
 program_packages=(
     build-essential cmake ninja-build ccache pkg-config git
-    qt6-base-dev qt6-charts-dev qt6-translations-l10n qt6-qpa-plugins libgl-dev
+    qt6-base-dev libqt6opengl6-dev qt6-charts-dev qt6-translations-l10n qt6-qpa-plugins libgl-dev
     libsqlite3-dev zlib1g-dev gzip libjpeg62-turbo-dev
     libcups2-dev libcurl4-openssl-dev ca-certificates libfontconfig-dev libfreetype-dev
     fonts-liberation2 fonts-dejavu-core fonts-wine
@@ -25,35 +30,54 @@ program_packages=(
 )
 
 # Without a display the program starts in a virtual X server.
-headless_packages=(xvfb xauth)
+headless_packages=(xvfb)
 
 # What the tests need beside: the test libraries, the peers they start on
-# 127.0.0.1 (a print server with a cups-pdf queue, a mail server, SOCKS and
-# HTTP proxies, PostgreSQL), window managers, PDF tools, the desktop
-# locales they run under, and clang for CI's build.
+# the loopback (a print server with a cups-pdf queue, a mail server, SOCKS
+# and HTTP proxies, PostgreSQL), window managers and xvfb-run's xauth, PDF
+# tools, the desktop locales they run under, and clang for CI's build.
+# They too come without recommended extras, which the tests do not use
+# and some of which are further services (avahi-daemon, cups-browsed,
+# colord and ipp-usb beside cups, sysstat beside PostgreSQL, polkitd,
+# systemd-timesyncd).
 test_packages=(
     clang-14 python3 sqlite3 locales
     googletest libgtest-dev libgmock-dev libbenchmark-dev liblua5.4-dev libhpdf-dev
-    openbox fluxbox icewm x11-utils libxtst-dev
+    xauth openbox fluxbox icewm x11-utils libxtst-dev
     cups cups-client printer-driver-cups-pdf poppler-utils qpdf
     exim4-daemon-light dante-server tinyproxy postgresql
 )
+
+# as_root command...: directly when this is root, else through sudo.
+as_root() {
+    if [ "$(id -u)" -eq 0 ]; then
+        "$@"
+    elif command -v sudo >/dev/null; then
+        sudo "$@"
+    else
+        echo "setup.sh: $1 needs root: run this as root, or install sudo" >&2
+        exit 1
+    fi
+}
 
 # install_missing <apt-get options>... -- <package>...
 install_missing() {
     local options=()
     while [ "$1" != -- ]; do options+=("$1"); shift; done
     shift
-    local missing=()
+    local missing=() name
+    local -A installed=()
+    while read -r name; do
+        installed[$name]=1
+    done < <(dpkg-query -W -f='${Package} ${Status}\n' "$@" 2>/dev/null | awk '/ install ok installed$/ { print $1 }')
     for p in "$@"; do
-        dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
+        [ -n "${installed[$p]:-}" ] || missing+=("$p")
     done
     [ ${#missing[@]} -eq 0 ] && return 0
-    local sudo=""
-    [ "$(id -u)" -eq 0 ] || sudo="sudo"
     echo "Installing: ${missing[*]}"
-    $sudo apt-get update -qq
-    DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq "${options[@]}" "${missing[@]}"
+    as_root apt-get update -qq
+    # Through env: sudo would drop the variable, and debconf would ask.
+    as_root env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq "${options[@]}" "${missing[@]}"
 }
 
 has_display() {
@@ -64,8 +88,6 @@ has_display() {
 test_locales=(sk_SK.UTF-8 cs_CZ.UTF-8 en_US.UTF-8 de_DE.UTF-8)
 
 generate_missing_locales() {
-    local sudo=""
-    [ "$(id -u)" -eq 0 ] || sudo="sudo"
     local have
     have=$(locale -a 2>/dev/null | tr '[:upper:]' '[:lower:]' | sed 's/utf-8/utf8/')
     for l in "${test_locales[@]}"; do
@@ -73,7 +95,7 @@ generate_missing_locales() {
         key=$(echo "$l" | tr '[:upper:]' '[:lower:]' | sed 's/utf-8/utf8/')
         grep -qx "$key" <<<"$have" && continue
         echo "Generating locale: $l"
-        $sudo localedef -i "${l%%.*}" -f UTF-8 "$l"
+        as_root localedef -i "${l%%.*}" -f UTF-8 "$l"
     done
 }
 
@@ -89,16 +111,53 @@ build() {
     cmake --build build --parallel "$(nproc)" "${targets[@]}"
 }
 
+# True while a process started on the virtual display runs: the program,
+# its restarted self, or what it started. They carry the display's folder
+# in their environment (a display number alone may also be another
+# machine's, seen from a chroot).
+on_virtual_display() {
+    grep -qszxF "BRALVO_VIRTUAL_DISPLAY=$1" /proc/[0-9]*/environ
+}
+
+# Without a display the program runs in a virtual X server of its own. The
+# program restarts itself (after the language page), so the server stays
+# until no process on it is left, not only while the first one runs.
+run_on_virtual_display() {
+    local folder server display status=0
+    folder=$(mktemp -d)
+    Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$folder/display" >"$folder/xvfb.log" 2>&1 &
+    server=$!
+    # shellcheck disable=SC2064
+    trap "kill $server 2>/dev/null; rm -rf '$folder'" EXIT
+    trap 'exit 143' TERM
+    trap 'exit 130' INT
+    trap 'exit 129' HUP
+    until [ -s "$folder/display" ]; do
+        if ! kill -0 "$server" 2>/dev/null; then
+            cat "$folder/xvfb.log" >&2
+            echo "setup.sh: Xvfb did not start" >&2
+            exit 1
+        fi
+        sleep 0.1
+    done
+    display=":$(head -n1 "$folder/display")"
+    echo "No display: Bralvo runs in the virtual X server $display, which no screen shows"
+    echo "(README.md says how to see it). It stays while Bralvo runs; Ctrl+C ends both."
+    DISPLAY=$display BRALVO_VIRTUAL_DISPLAY=$folder build/app/bralvo "$@" || status=$?
+    while on_virtual_display "$folder"; do sleep 1; done
+    exit "$status"
+}
+
 if [ "$mode" = run ]; then
     wanted=("${program_packages[@]}")
     has_display || wanted+=("${headless_packages[@]}")
     install_missing --no-install-recommends -- "${wanted[@]}"
     build OFF bralvo
-    has_display || exec xvfb-run -a build/app/bralvo "${@:2}"
+    has_display || run_on_virtual_display "${@:2}"
     exec build/app/bralvo "${@:2}"
 fi
 
-install_missing -- "${program_packages[@]}" "${headless_packages[@]}" "${test_packages[@]}"
+install_missing --no-install-recommends -- "${program_packages[@]}" "${headless_packages[@]}" "${test_packages[@]}"
 generate_missing_locales
 build ON
 

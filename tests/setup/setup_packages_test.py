@@ -1,26 +1,50 @@
 #!/usr/bin/env python3
 """The README's two commands: `./setup.sh run` asks the package manager for
-no server and configures no tests; `./setup.sh test` still installs every
-peer the tests start and builds them.
+no server and configures no tests, yet for every package its configure
+step loads, and without a display keeps its X server while the program or
+its restarted self runs; `./setup.sh test` still installs every peer the
+tests start and builds them, and brings no service as a recommended extra.
 
-    setup_packages_test.py <source root>
+    setup_packages_test.py <source root> [<build folder of the tests>]
 
 setup.sh runs from a copy in a folder of its own, where the commands that
-would change the machine (apt-get, cmake, ctest, localedef, the program)
-only write down how they were called and dpkg-query finds nothing
+would change the machine (apt-get, cmake, ctest, localedef, Xvfb, the
+program) only write down how they were called and dpkg-query finds nothing
 installed, so every package the script wants shows in its apt-get call.
 The packages asked for, and what they depend on, are then judged from
 this machine's package database, where the test command installed them.
+
+What a bare machine would get is judged apart from what this one has
+installed: what the lists need through Depends and Pre-Depends, read from
+the package lists alone and chosen as apt chooses on a machine with
+nothing installed, without recommended packages. Every file the configure
+step loads (the CMake files it reads, the libraries it links, the
+compilers) must belong to a package in that set. The program's configure
+is made afresh, without the tests; the tests' is the build folder's own.
 """
 import os
 import re
 import subprocess
 import sys
 import tempfile
+import time
 
 ROOT = sys.argv[1]
+TEST_BUILD = sys.argv[2] if len(sys.argv) > 2 else None
 
 RECORDED = ["apt-get", "cmake", "ctest", "localedef", "xvfb-run"]
+
+# Services that packages of the test command only recommend: with
+# recommended extras they would come too.
+RECOMMENDED_SERVICES = ["avahi-daemon", "cups-browsed", "colord", "ipp-usb", "sane-utils",
+                        "sysstat", "polkitd", "systemd-timesyncd"]
+
+# Cache entries of libraries CMake's find modules look for whether or not
+# anything links them (FindOpenGL looks for every flavour), and the
+# compiler's optional tools: a missing one changes nothing.
+OPTIONAL_FINDS = re.compile(r"^(OPENGL_(egl|glu|gles2|gles3|EGL)_\w+|X11_\w+|"
+                            r"CMAKE_\w+_COMPILER_(AR|RANLIB)|CMAKE_(ADDR2LINE|NM|OBJCOPY|OBJDUMP|"
+                            r"READELF|STRIP|DLLTOOL|LINKER|AR|RANLIB)|CCACHE_PROGRAM)$")
 
 # The peers the tests start on 127.0.0.1, and what runs them.
 TEST_PEERS = ["cups", "printer-driver-cups-pdf", "exim4-daemon-light", "dante-server",
@@ -55,11 +79,47 @@ def make_tree(folder):
     recorder = '#!/bin/sh\nprintf "%%s\\n" "$(basename "$0") $*" >> "%s"\n' % calls
     for name in RECORDED:
         write_command(os.path.join(bin_folder, name), recorder)
-    write_command(os.path.join(folder, "build", "app", "bralvo"), recorder)
+    write_command(os.path.join(bin_folder, "Xvfb"), FAKE_XVFB % {"calls": calls, "folder": folder})
+    write_command(os.path.join(folder, "build", "app", "bralvo"),
+                  FAKE_PROGRAM % {"calls": calls, "folder": folder})
     write_command(os.path.join(bin_folder, "dpkg-query"), "#!/bin/sh\nexit 1\n")
     write_command(os.path.join(bin_folder, "locale"), "#!/bin/sh\nexit 0\n")
     write_command(os.path.join(bin_folder, "sudo"), '#!/bin/sh\nexec "$@"\n')
     return calls
+
+
+# An X server that tells its display on the -displayfd descriptor and runs
+# until it is ended.
+FAKE_XVFB = """#!/bin/bash
+printf "%%s\\n" "Xvfb $*" >> "%(calls)s"
+echo $$ > "%(folder)s/xvfb.pid"
+while [ $# -gt 0 ]; do
+    [ "$1" = -displayfd ] && { echo 99 >&$2; break; }
+    shift
+done
+exec sleep 600
+"""
+
+# The program restarts itself as after the language page: it starts its
+# own executable again and ends; the second run waits until the first has
+# ended and writes down whether its X server is still there.
+FAKE_PROGRAM = """#!/bin/bash
+if [ -z "${RESTARTED:-}" ]; then
+    printf "%%s\\n" "bralvo DISPLAY=${DISPLAY:-} $*" >> "%(calls)s"
+    first=$$
+    RESTARTED=$first "$0" "$@" </dev/null >/dev/null 2>&1 &
+    echo $! > "%(folder)s/restarted.pid"
+    exit 0
+fi
+while kill -0 "$RESTARTED" 2>/dev/null; do sleep 0.05; done
+if [ -z "${DISPLAY:-}" ]; then
+    printf "%%s\\n" "restarted" >> "%(calls)s"
+elif [ -f "%(folder)s/xvfb.pid" ] && kill -0 "$(cat "%(folder)s/xvfb.pid")" 2>/dev/null; then
+    printf "%%s\\n" "restarted DISPLAY=$DISPLAY with its X server" >> "%(calls)s"
+else
+    printf "%%s\\n" "restarted DISPLAY=$DISPLAY without its X server" >> "%(calls)s"
+fi
+"""
 
 
 def write_command(path, text):
@@ -68,21 +128,54 @@ def write_command(path, text):
     os.chmod(path, 0o755)
 
 
+SETUP_RUNS = {}
+
+
 def run_setup(mode, display):
-    """Runs the copied setup.sh; returns the commands it called, in order."""
+    """Runs the copied setup.sh once for each mode and display; returns the
+    commands it called, in order."""
+    if (mode, display) not in SETUP_RUNS:
+        SETUP_RUNS[(mode, display)] = run_setup_once(mode, display)
+    return SETUP_RUNS[(mode, display)]
+
+
+def run_setup_once(mode, display):
     with tempfile.TemporaryDirectory() as folder:
         calls = make_tree(folder)
         env = {"PATH": os.path.join(folder, "bin") + ":/usr/bin:/bin", "HOME": folder}
         if display:
             env["DISPLAY"] = ":99"
         result = subprocess.run(["bash", os.path.join(folder, "setup.sh"), mode],
-                                env=env, capture_output=True, text=True)
+                                env=env, capture_output=True, text=True, timeout=120)
         check(result.returncode == 0,
               f"setup.sh {mode} failed ({result.returncode}): {result.stderr.strip()}")
+        wait_for_restarted_program(folder)
         if not os.path.exists(calls):
             return []
         with open(calls) as f:
             return [line.split() for line in f.read().splitlines()]
+
+
+def running(pid):
+    try:
+        with open(f"/proc/{pid}/stat") as f:
+            return f.read().rsplit(")", 1)[1].split()[0] != "Z"
+    except (OSError, IndexError):
+        return False
+
+
+def wait_for_restarted_program(folder):
+    """The fake program's second run may outlive setup.sh (with a display,
+    nothing waits for it); it must end before its folder goes."""
+    try:
+        with open(os.path.join(folder, "restarted.pid")) as f:
+            pid = int(f.read())
+    except (OSError, ValueError):
+        return
+    for _ in range(600):
+        if not running(pid):
+            return
+        time.sleep(0.05)
 
 
 def installed_packages(calls):
@@ -175,8 +268,21 @@ def check_run_mode():
               f"setup.sh run builds more than the program: {builds}")
         check(not [c for c in calls if c[0] in ("ctest", "localedef")],
               "setup.sh run runs tests or generates their locales")
-        started = [c for c in calls if c[0] in ("bralvo", "xvfb-run")]
+        started = [c for c in calls if c[0] == "bralvo"]
         check(started, f"setup.sh run {where} does not start the program")
+        servers = [c for c in calls if c[0] == "Xvfb"]
+        restarts = [" ".join(c) for c in calls if c[0] == "restarted"]
+        if display:
+            check(not servers, f"setup.sh run {where} starts an X server: {servers}")
+            check(started and started[0][1] == "DISPLAY=:99",
+                  f"setup.sh run {where} does not start the program on the display: {started}")
+        else:
+            check(len(servers) == 1 and "-displayfd" in servers[0],
+                  f"setup.sh run {where} does not start one X server on a free display: {servers}")
+            check(started and started[0][1] == "DISPLAY=:99",
+                  f"setup.sh run {where} does not start the program on its X server: {started}")
+            check(restarts == ["restarted DISPLAY=:99 with its X server"],
+                  f"setup.sh run {where}: the restarted program lost its X server: {restarts}")
 
 
 def check_test_mode():
@@ -194,10 +300,168 @@ def check_test_mode():
     check(builds and not any("--target" in c for c in builds), f"setup.sh test builds a part only: {builds}")
     check([c for c in calls if c[0] == "ctest"], "setup.sh test runs no tests")
     check([c for c in calls if c[0] == "localedef"], "setup.sh test generates no locale")
+    _, options = installed_packages(calls)
+    check("--no-install-recommends" in options,
+          f"setup.sh test lets apt-get add recommended packages: {options}")
+
+
+def bare_machine_set(packages):
+    """Starts apt-cache on what the packages depend on, from the package
+    lists alone (nothing installed counts); bare_machine_closure reads it."""
+    return subprocess.Popen(["apt-cache", "depends", "--recurse", "--no-recommends", "--no-suggests",
+                             "--no-conflicts", "--no-breaks", "--no-replaces", "--no-enhances"] + packages,
+                            stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True,
+                            env=dict(os.environ, LC_ALL="C"))
+
+
+def bare_machine_closure(process, packages, what):
+    """The packages and all they need through Depends and Pre-Depends, each
+    choice taken as apt takes it on a bare machine: the first alternative
+    there is (a virtual package's first provider), unless one is chosen
+    already."""
+    out, err = process.communicate()
+    check(process.returncode == 0 and out,
+          f"apt-cache cannot say what {what} needs (run apt-get update?): {err.strip()[-500:]}")
+    groups, package, group, alternative = {}, None, [], None
+    for line in out.splitlines():
+        if not line.startswith(" "):
+            package = line.strip()
+            groups.setdefault(package, [])
+            group = []
+            continue
+        relation = re.match(r"^ ( |\|)(Pre)?Depends: (.*)$", line)
+        if relation:
+            name = relation.group(3)
+            alternative = (name.strip("<>"), name.startswith("<"), [])
+            group.append(alternative)
+            if relation.group(1) == " ":  # the group's last alternative
+                groups[package].append(group)
+                group = []
+        elif line.startswith("    ") and alternative is not None:
+            alternative[2].append(line.strip())  # a provider of a virtual package
+    chosen, queue = set(), [p for p in packages if p in groups]
+    while queue:
+        package = queue.pop()
+        if package in chosen:
+            continue
+        chosen.add(package)
+        for group in groups[package]:
+            names = []
+            for name, virtual, providers in group:
+                names += providers if virtual else [name]
+            names = [n for n in names if n in groups]
+            if names and not any(n in chosen for n in names):
+                queue.append(names[0])
+    return chosen
+
+
+def loaded_files(build):
+    """The files a configure in the build folder loaded: the CMake files it
+    read, the libraries its targets link, the compilers and the build tool;
+    those under the source and build folders left out."""
+    files = set()
+    ninja = os.path.join(build, "build.ninja")
+    with open(ninja) as f:
+        text = f.read()
+    rerun = re.search(r"^build build\.ninja: RERUN_CMAKE (.*?)[^$]\n", text, re.S | re.M)
+    if rerun:
+        files.update(rerun.group(0).replace("$\n", " ").split())
+    for line in re.findall(r"^\s*LINK_LIBRARIES = (.*)$", text, re.M):
+        files.update(word for word in line.split() if word.startswith("/"))
+    with open(os.path.join(build, "CMakeCache.txt")) as f:
+        for line in f:
+            entry = re.match(r"^(\w+):FILEPATH=(/.+)$", line.strip())
+            if entry and not OPTIONAL_FINDS.match(entry.group(1)):
+                files.add(entry.group(2))
+    source = ROOT
+    with open(os.path.join(build, "CMakeCache.txt")) as f:
+        home = re.search(r"^CMAKE_HOME_DIRECTORY:INTERNAL=(.*)$", f.read(), re.M)
+        source = home.group(1) if home else ROOT
+    ours = (os.path.realpath(source) + "/", os.path.realpath(build) + "/")
+    return {f for f in files if f.startswith("/") and os.path.exists(f)
+            and not os.path.realpath(f).startswith(ours) and not os.path.isdir(f)}
+
+
+def owners(paths):
+    """{path: packages owning it}, looking through symbolic links and the
+    /usr merge (dpkg may know a file under /lib that is read as /usr/lib)."""
+    candidates = {}
+    for path in paths:
+        real = os.path.realpath(path)
+        names = [path, real]
+        names += [n[4:] for n in (path, real) if n.startswith("/usr/")]
+        candidates[path] = names
+    every = sorted({n for names in candidates.values() for n in names})
+    out = subprocess.run(["/usr/bin/dpkg-query", "-S"] + every,
+                         capture_output=True, text=True).stdout
+    owned = {}
+    for line in out.splitlines():
+        packages, _, path = line.partition(": ")
+        if packages.startswith("diversion by"):
+            continue
+        owned.setdefault(path, set()).update(p.split(":")[0] for p in packages.split(", "))
+    return {path: set().union(*(owned.get(n, set()) for n in names))
+            for path, names in candidates.items()}
+
+
+def always_there(packages):
+    """Those of the packages a bare Debian system has anyway (essential or
+    required)."""
+    if not packages:
+        return set()
+    out = subprocess.run(["apt-cache", "show", "--no-all-versions"] + sorted(packages),
+                         capture_output=True, text=True).stdout
+    there = set()
+    for stanza in out.split("\n\n"):
+        name = re.search(r"^Package: (\S+)", stanza, re.M)
+        if name and (re.search(r"^Essential: yes", stanza, re.M)
+                     or re.search(r"^Priority: required", stanza, re.M)):
+            there.add(name.group(1))
+    return there
+
+
+def check_loaded_packages(what, build, installable):
+    missing = {}
+    for path, packages in sorted(owners(loaded_files(build)).items()):
+        if not packages:
+            missing.setdefault("(no package)", []).append(path)
+        elif not packages & installable:
+            missing.setdefault(", ".join(sorted(packages)), []).append(path)
+    for package in always_there({p for p in missing if p != "(no package)" and ", " not in p}):
+        del missing[package]
+    for package, paths in sorted(missing.items()):
+        check(False, f"{what} loads {paths[0]} (and {len(paths) - 1} more) of {package}, "
+                     f"which a bare machine does not get from its package list")
+
+
+def check_bare_machine():
+    """The configure steps on a bare machine find every package they load.
+    apt's two answers and the program's configure are worked out at once."""
+    run_wanted, _ = installed_packages(run_setup("run", display=False))
+    test_wanted, _ = installed_packages(run_setup("test", display=False))
+    run_set = bare_machine_set(run_wanted)
+    test_set = bare_machine_set(test_wanted)
+    with tempfile.TemporaryDirectory() as build:
+        env = {k: v for k, v in os.environ.items() if k not in ("CC", "CXX")}
+        configure = subprocess.Popen(["cmake", "-S", ROOT, "-B", build, "-G", "Ninja",
+                                      "-DCMAKE_BUILD_TYPE=RelWithDebInfo", "-DBRALVO_BUILD_TESTS=OFF"],
+                                     env=env, stdout=subprocess.DEVNULL, stderr=subprocess.PIPE, text=True)
+        run_installable = bare_machine_closure(run_set, run_wanted, "setup.sh run")
+        test_installable = bare_machine_closure(test_set, test_wanted, "setup.sh test")
+        _, configure_errors = configure.communicate()
+        check(configure.returncode == 0, f"the program's configure failed: {configure_errors[-2000:]}")
+        if configure.returncode == 0 and run_installable:
+            check_loaded_packages("setup.sh run's configure", build, run_installable)
+    if TEST_BUILD and test_installable:
+        check_loaded_packages("setup.sh test's configure", TEST_BUILD, test_installable)
+    for service in RECOMMENDED_SERVICES:
+        check(service not in test_installable,
+              f"setup.sh test brings the service {service}, which its packages only recommend")
 
 
 check_run_mode()
 check_test_mode()
+check_bare_machine()
 for failure in failures:
     print("FAIL:", failure)
 sys.exit(1 if failures else 0)
