@@ -39,9 +39,10 @@ RECORDED = ["apt-get", "cmake", "ctest", "localedef", "xvfb-run"]
 RECOMMENDED_SERVICES = ["avahi-daemon", "cups-browsed", "colord", "ipp-usb", "sane-utils",
                         "sysstat", "polkitd", "systemd-timesyncd"]
 
-# Cache entries of libraries CMake's find modules look for whether or not
-# anything links them (FindOpenGL looks for every flavour), and the
-# compiler's optional tools: a missing one changes nothing.
+# Cache entries a bare machine may well lack: libraries CMake's find
+# modules look for whether or not anything links them (FindOpenGL looks
+# for every flavour, FindX11 for every extension), and the binary tools
+# CMake picks among several (llvm's where they are, else binutils').
 OPTIONAL_FINDS = re.compile(r"^(OPENGL_(egl|glu|gles2|gles3|EGL)_\w+|X11_\w+|"
                             r"CMAKE_\w+_COMPILER_(AR|RANLIB)|CMAKE_(ADDR2LINE|NM|OBJCOPY|OBJDUMP|"
                             r"READELF|STRIP|DLLTOOL|LINKER|AR|RANLIB)|CCACHE_PROGRAM)$")
