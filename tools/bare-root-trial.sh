@@ -30,9 +30,8 @@
 # test: ./setup.sh test must end with status 0.
 #
 # The trial runs in a mount namespace of its own, so its mounts end with it
-# however it ends; it also ends every process left in the root. Another X
-# server on this machine may meet the root's on the same display number
-# (abstract sockets are shared): run it where no other tests run.
+# however it ends; it also ends every process left in the root (the
+# servers the packages start in it too).
 set -euo pipefail
 
 source_dir=$(cd "$(dirname "$0")/.." && pwd)
