@@ -39,11 +39,13 @@ headless_packages=(xvfb)
 # They too come without recommended extras, which the tests do not use
 # and some of which are further services (avahi-daemon, cups-browsed,
 # colord and ipp-usb beside cups, sysstat beside PostgreSQL, polkitd,
-# systemd-timesyncd).
+# systemd-timesyncd). The one the tests need is named: fluxbox sets its
+# wallpaper with feh, and without a setter opens a message window that
+# Alt+Tab then lands on.
 test_packages=(
     clang-14 python3 sqlite3 locales
     googletest libgtest-dev libgmock-dev libbenchmark-dev liblua5.4-dev libhpdf-dev
-    xauth openbox fluxbox icewm x11-utils libxtst-dev
+    xauth openbox fluxbox feh icewm x11-utils libxtst-dev
     cups cups-client printer-driver-cups-pdf poppler-utils qpdf
     exim4-daemon-light dante-server tinyproxy postgresql
 )

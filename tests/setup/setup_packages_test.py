@@ -47,9 +47,11 @@ OPTIONAL_FINDS = re.compile(r"^(OPENGL_(egl|glu|gles2|gles3|EGL)_\w+|X11_\w+|"
                             r"CMAKE_\w+_COMPILER_(AR|RANLIB)|CMAKE_(ADDR2LINE|NM|OBJCOPY|OBJDUMP|"
                             r"READELF|STRIP|DLLTOOL|LINKER|AR|RANLIB)|CCACHE_PROGRAM)$")
 
-# The peers the tests start on 127.0.0.1, and what runs them.
+# The peers the tests start on the loopback, and what runs them (fluxbox
+# only recommends the wallpaper setter it starts; without one a message
+# window of its own joins the tests' windows).
 TEST_PEERS = ["cups", "printer-driver-cups-pdf", "exim4-daemon-light", "dante-server",
-              "tinyproxy", "postgresql", "xvfb", "openbox", "icewm", "fluxbox"]
+              "tinyproxy", "postgresql", "xvfb", "openbox", "icewm", "fluxbox", "feh"]
 
 SERVER_NAMES = re.compile(r"^(cups|cups-daemon|printer-driver-cups-pdf|exim4.*|postfix.*|"
                           r"postgresql(-\d+)?|dante-server|tinyproxy.*|openssh-server|"
