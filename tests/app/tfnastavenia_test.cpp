@@ -1038,7 +1038,11 @@ TEST_F(TfNastaveniaTest, TurningTheDotMatrixSettingChecksTheFirmsAndTheUsersText
             m_main.reset();
             continue;
         }
-        ASSERT_EQ(boxes.size() - before, 1u);
+        if (boxes.size() - before != 1u) {
+            ADD_FAILURE() << "not refused";  // each case tells its own
+            m_main.reset();
+            continue;
+        }
         const QString shown = boxes.back().text;
         EXPECT_EQ(boxes.back().flags, 48);
         QString named = QString::fromUtf8(c.named);
