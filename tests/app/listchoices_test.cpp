@@ -189,6 +189,14 @@ protected:
         m_input.key(XK_F2);
         return QTest::qWaitFor([&] { return !bill.isVisible(); }, 5000);
     }
+    // The entries of the list and, after "@", the current one's row.
+    static QStringList rowsOf(const QComboBox &combo)
+    {
+        QStringList rows;
+        for (int i = 0; i < combo.count(); ++i)
+            rows << combo.itemText(i);
+        return rows << QStringLiteral("@%1").arg(combo.currentIndex());
+    }
     // The note and account of the bill stored last, "note|account".
     static QString storedBillChoices()
     {
@@ -200,11 +208,19 @@ protected:
 
 // The user's default note and account are not the first of their lists;
 // going through both lists by Tab left each showing the entry above.
+// Entering a list fills it anew (its empty "none" entry first): a new
+// bill's lists hold from the start what that fills in, so that going
+// through them moves neither their entries nor the one shown.
 TEST_F(ListChoices, NewBillStoresTheNoteAndAccountItShows)
 {
     inNewBill([&](app::TfFaktura &bill) {
         ASSERT_EQ(bill.cbPoznamka->currentText(), QString("PozA"));
         ASSERT_EQ(bill.cbUcet->currentText(), QString("UcetB"));
+        const QStringList notes = rowsOf(*bill.cbPoznamka);
+        const QStringList accounts = rowsOf(*bill.cbUcet);
+        EXPECT_EQ(notes.first(), QString()) << "the note list offers no empty entry: " << notes.join('|').toStdString();
+        EXPECT_EQ(accounts.first(), QString()) << "the account list offers no empty entry: "
+                                               << accounts.join('|').toStdString();
         clickOn(*bill.eInternaPoznamka);
         ASSERT_TRUE(waitForFocus(*bill.eInternaPoznamka));
         bool passedNotes = false;
@@ -213,11 +229,14 @@ TEST_F(ListChoices, NewBillStoresTheNoteAndAccountItShows)
             m_input.key(XK_Tab);
             ASSERT_TRUE(QTest::qWaitFor([&] { return bill.focusWidget() != from; }, 3000)) << "Tab moved nothing";
             passedNotes = passedNotes || bill.cbPoznamka->hasFocus();
-            if (bill.cbPoznamka->hasFocus())
+            if (bill.cbPoznamka->hasFocus()) {
                 EXPECT_EQ(bill.cbPoznamka->currentText(), QString("PozA")) << "entering the note list";
+                EXPECT_EQ(rowsOf(*bill.cbPoznamka), notes) << "entering the note list";
+            }
         }
         ASSERT_TRUE(passedNotes) << "Tab never went through the note list";
         ASSERT_TRUE(bill.cbUcet->hasFocus()) << "Tab never reached the account list";
+        EXPECT_EQ(rowsOf(*bill.cbUcet), accounts) << "entering the account list";
         EXPECT_EQ(bill.cbPoznamka->currentText(), QString("PozA"));
         EXPECT_EQ(bill.cbUcet->currentText(), QString("UcetB"));
         ASSERT_TRUE(saveWithF2(bill)) << shownTexts().join('\n').toStdString();
