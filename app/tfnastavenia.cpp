@@ -32,6 +32,7 @@
 #include "services/globals.h"
 #include "services/languagefiles.h"
 #include "services/leftovers.h"
+#include "services/listhelpers.h"
 #include "services/md5.h"
 #include "services/messages.h"
 #include "services/numbers.h"
@@ -563,8 +564,8 @@ void TfNastavenia::NacitajNastavenia()
     eDomacaMenaZobr->setText(ini.readString(kMena, "DomacaMenaZobr", "Sk"));
     eDomacaMenaIso->setText(ini.readString(kMena, "DomacaMenaIso", "SKK"));
     chbDomaceFADualne->setChecked(ini.readBool(kMena, "DomaceFADualne", true));
-    cbCudziaMenaZobr->setEditText(ini.readString(kMena, "CudziaMenaZobr", QString::fromUtf8("€")));
-    cbCudziaMenaIso->setEditText(ini.readString(kMena, "CudziaMenaIso", "EUR"));
+    services::ShowComboText(*cbCudziaMenaZobr, ini.readString(kMena, "CudziaMenaZobr", QString::fromUtf8("€")));
+    services::ShowComboText(*cbCudziaMenaIso, ini.readString(kMena, "CudziaMenaIso", "EUR"));
     eKurz->setText(ini.readString(kMena, "Kurz", services::FormatNumberDecimals(8, 30.126)));
     m_sameCurrencyWarned = sameSecondCurrency();
 
