@@ -1,5 +1,6 @@
 #include "app/billreports.h"
 
+#include "app/layoutrefusals.h"
 #include "app/printedboxes.h"
 #include "app/reportlayouts.h"
 #include "db/database.h"
@@ -16,6 +17,8 @@
 #include "services/settings.h"
 
 #include <QFileInfo>
+
+#include <algorithm>
 
 namespace bralvo::app {
 
@@ -35,6 +38,21 @@ void setPicture(report::TrpReport &report, const QString &objectName, const QStr
         else
             view->SetPicture(&picture);
     }
+}
+
+// The blocking text the editor shows selected: its own field first (one
+// it can shorten), with the start that both layouts print.
+StoredOverflow editorsPick(const QList<StoredOverflow> &inUse, const QList<StoredOverflow> &other)
+{
+    const QList<StoredOverflow> all = inUse + other;
+    const auto own = std::find_if(all.cbegin(), all.cend(), [](const StoredOverflow &o) {
+        return o.field.where == QString::fromUtf8("faktúra");
+    });
+    StoredOverflow pick = own == all.cend() ? inUse.first() : *own;
+    for (const StoredOverflow &o : all)
+        if (o.name == pick.name)
+            pick.characters = std::min(pick.characters, o.characters);
+    return pick;
 }
 
 } // namespace
@@ -74,6 +92,14 @@ void BillReports::setPictures()
     setPicture(*m_page, QStringLiteral("obrPodpis"), signature);
 }
 
+void BillReports::refuse(const StoredOverflow &overflow)
+{
+    const auto refused = m_data.refused;
+    m_data = BillPrintData();
+    if (refused)
+        refused(overflow.name, overflow.characters);
+}
+
 void BillReports::print(const QString &billId, BillPrintData data, int lineCount)
 {
     services::LoadPrintTexts(data.language);
@@ -87,38 +113,36 @@ void BillReports::print(const QString &billId, BillPrintData data, int lineCount
     const QString storedKs = m_data.row.value(ks);
     // A symbol of the program's own list prints as the bare symbol where
     // its description does not fit; then every typed text is measured.
-    const auto fitFor = [&](report::TrpReport &layout) {
+    const auto setSymbolFor = [&](report::TrpReport &layout) {
         if (m_data.row.contains(ks))
             m_data.row.insert(ks, PrintedConstantSymbol(layout, storedKs));
-        return StoredTextOverflow(layout, m_data);
+    };
+    const auto blockingOn = [&](report::TrpReport &layout) {
+        setSymbolFor(layout);
+        return StoredTextOverflows(layout, m_data);
     };
     const bool dotMatrix = services::ReadSettingBool(QStringLiteral("Faktura"), QStringLiteral("DotMatrix"), false);
     report::TrpReport *shown = dotMatrix ? m_cells.get() : m_page.get();
-    StoredOverflow overflow = fitFor(*shown);
-    // A stored text the dot-matrix bill cannot show need not stop the
-    // bill: the page layout prints it whole, when the user wants it.
-    if (!overflow.name.isEmpty() && dotMatrix) {
-        const StoredOverflow onPage = fitFor(*m_page);
-        if (onPage.name.isEmpty()) {
-            if (services::ShowMessageBox(PageLayoutOffer(overflow), services::kMbWarningYesNo) == services::kIdYes) {
-                shown = m_page.get();
-                overflow = onPage;
-            } else {
-                overflow.message.clear();  // the user said no: nothing more to tell
-            }
+    report::TrpReport *other = dotMatrix ? m_page.get() : m_cells.get();
+    const QList<StoredOverflow> blocking = blockingOn(*shown);
+    if (!blocking.isEmpty()) {
+        // A text the layout in use would cut or run under the next one
+        // need not stop the bill: the other layout may print it whole.
+        const QList<StoredOverflow> otherBlocking = blockingOn(*other);
+        if (otherBlocking.isEmpty()
+            && services::ShowMessageBox(OtherLayoutOffer(blocking.first(), dotMatrix), services::kMbWarningYesNo)
+                   == services::kIdYes) {
+            shown = other;
+        } else {
+            if (!otherBlocking.isEmpty())
+                services::ShowMessageBox(dotMatrix ? NoLayoutRefusal(otherBlocking, blocking)
+                                                   : NoLayoutRefusal(blocking, otherBlocking),
+                                         services::kMbWarning);
+            refuse(editorsPick(blocking, otherBlocking));
+            return;
         }
     }
-    // A text the layout cannot show even so would be cut or run under
-    // the next text: the user shortens it first.
-    if (!overflow.name.isEmpty()) {
-        const auto refused = m_data.refused;
-        m_data = BillPrintData();
-        if (!overflow.message.isEmpty())
-            services::ShowMessageBox(overflow.message, services::kMbWarning);
-        if (refused)
-            refused(overflow.name, overflow.characters);
-        return;
-    }
+    setSymbolFor(*shown);
     setPictures();
     try {
         reportShower()(*shown);

@@ -16,6 +16,8 @@ class TrpUserDataSet;
 
 namespace bralvo::app {
 
+struct StoredOverflow;
+
 class BillReports {
 public:
     BillReports();  // loads both layouts
@@ -38,12 +40,15 @@ public:
     // back to the program's Data/empty.bmp first); printing goes on.
     // A constant symbol of the program's list prints as the bare symbol
     // where its box cannot show its description (PrintedConstantSymbol).
-    // A typed text that its box on the chosen layout cannot show whole,
-    // not even smaller (printedboxes.h StoredTextOverflow), is told in a
-    // warning instead, and nothing is shown; on the dot-matrix layout,
-    // when the page layout shows every text whole, the user is asked
-    // instead (PageLayoutOffer) and Yes shows this bill on the page
-    // layout, the setting unchanged.
+    // A typed text that its box on the layout in use cannot show whole,
+    // not even smaller (printedboxes.h StoredTextOverflows), stops the
+    // print: where the other layout shows every text whole, the user is
+    // asked (layoutrefusals.h OtherLayoutOffer) and Yes shows this bill
+    // with that layout, the setting unchanged; where neither layout
+    // does, a warning names every text that blocks either layout
+    // (NoLayoutRefusal). Unless shown, data.refused is told the text to
+    // select: the editor's own field first, with the start both layouts
+    // print.
     void print(const QString &billId, BillPrintData data, int lineCount);
 
     // The data the shown report reads (valid while print runs).
@@ -51,6 +56,7 @@ public:
 
 private:
     void setPictures();
+    void refuse(const StoredOverflow &overflow);
 
     std::unique_ptr<report::TrpUserDataSet> m_lines;
     std::unique_ptr<report::TrpReport> m_page, m_cells;

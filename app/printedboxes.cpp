@@ -150,24 +150,46 @@ int rowsOf(TrpCustomMemoView &box)
     return layout->LineHeight() > 0 ? std::max(1, int((rect.height() + 0.5) / layout->LineHeight())) : 1;
 }
 
+// One typed text within a memo's printed text.
+struct TypedPart {
+    QString name;    // its bracketed name
+    int start = 0;   // where it starts in the printed text
+    int length = 0;
+};
+
 // The text as the memo prints it, when every bracketed name in it is a
-// typed one (the first of them into `first`); empty otherwise.
-QString typedTextOf(const TrpCustomMemoView &memo, const BillPrintData &data, QString &first)
+// typed one (each into `parts`); empty otherwise.
+QString typedTextOf(const TrpCustomMemoView &memo, const BillPrintData &data, QList<TypedPart> &parts)
 {
     static const QRegularExpression kName(QStringLiteral("\\[([^\\[\\]]+)\\]"));
-    QString printed = memo.Text();
-    first.clear();
-    for (auto it = kName.globalMatch(memo.Text()); it.hasNext();) {
-        const QString name = it.next().captured(1);
+    const QString own = memo.Text();
+    QString printed;
+    qsizetype from = 0;
+    parts.clear();
+    for (auto it = kName.globalMatch(own); it.hasNext();) {
+        const QRegularExpressionMatch match = it.next();
+        const QString name = match.captured(1);
         if (!typedName(name))
             return {};
         platform::Variant value;
         BillPrintValue(data, 0, name, value);
-        printed.replace(QLatin1Char('[') + name + QLatin1Char(']'), value.toString());
-        if (first.isEmpty())
-            first = name;
+        printed += own.mid(from, match.capturedStart() - from);
+        const QString text = value.toString();
+        parts.append({name, int(printed.size()), int(text.size())});
+        printed += text;
+        from = match.capturedEnd();
     }
-    return first.isEmpty() ? QString() : printed;
+    printed += own.mid(from);
+    return parts.isEmpty() ? QString() : printed;
+}
+
+// The typed text the cut falls in: its part of the printed text.
+const TypedPart &cutPart(const QList<TypedPart> &parts, int cut)
+{
+    for (const TypedPart &part : parts)
+        if (cut < part.start + part.length)
+            return part;
+    return parts.last();
 }
 
 struct FieldName {
@@ -196,12 +218,6 @@ constexpr std::pair<const char *, const char *> kPartyFields[] = {
     {"nazov", "Názov"}, {"ulica", "Ulica"}, {"psc", "PSČ"},  {"mesto", "Mesto"},
     {"stat", "Štát"},   {"ico", "IČO"},     {"dic", "DIČ"}, {"icdph", "IČ DPH"},
 };
-
-QString shortened(const QString &text)
-{
-    const QString plain = text.simplified();
-    return plain.size() > 60 ? plain.left(57) + QStringLiteral("...") : plain;
-}
 
 } // namespace
 
@@ -314,75 +330,64 @@ TypedField TypedFieldOf(const QString &name)
 
 namespace {
 
-// The first typed text of the data whose names `checked` takes that a
-// box of the report does not show whole, told by the UI text `message`.
-StoredOverflow firstOverflow(report::TrpReport &report, const BillPrintData &data, int message,
-                             const std::function<bool(const QString &)> &checked)
+// Every typed text of the data whose names `checked` takes that a box of
+// the report does not show whole, once each (where two boxes print it,
+// the one that shows less).
+QList<StoredOverflow> overflows(report::TrpReport &report, const BillPrintData &data,
+                                const std::function<bool(const QString &)> &checked)
 {
+    QList<StoredOverflow> found;
     for (report::TrpComponent *c : report.AllObjects()) {
         auto *memo = dynamic_cast<TrpCustomMemoView *>(c);
         if (!memo || !memo->Visible() || !fixedBox(*memo))
             continue;
-        QString name;
-        const QString text = typedTextOf(*memo, data, name);
-        if (text.trimmed().isEmpty() || !checked(name))
+        QList<TypedPart> parts;
+        const QString printed = typedTextOf(*memo, data, parts);
+        if (printed.trimmed().isEmpty() || !checked(parts.first().name))
             continue;
-        const BoxFit fit = FitInBox(*memo, text);
+        const BoxFit fit = FitInBox(*memo, printed);
         if (fit.whole)
             continue;
+        // Named is the text the cut falls in: shortening it is what helps.
+        const TypedPart &part = cutPart(parts, fit.characters);
         StoredOverflow overflow;
-        overflow.name = name;
-        overflow.characters = fit.characters;
-        overflow.text = text;
-        overflow.field = TypedFieldOf(name);
+        overflow.name = part.name;
+        overflow.characters = std::clamp(fit.characters - part.start, 0, part.length);
+        overflow.text = printed.mid(part.start, part.length);
+        overflow.field = TypedFieldOf(part.name);
         overflow.fit = fit;
-        overflow.message = services::FillPlaceholders(
-            services::MessageText(message),
-            {shortened(text), overflow.field.caption, overflow.field.where, QString::number(fit.rows),
-             QString::number(fit.characters), QString::number(text.size())});
-        return overflow;
+        const auto same = std::find_if(found.begin(), found.end(),
+                                       [&overflow](const StoredOverflow &o) { return o.name == overflow.name; });
+        if (same == found.end())
+            found.append(overflow);
+        else if (overflow.characters < same->characters)
+            *same = overflow;
     }
-    return {};
-}
-
-// What shortening the text where it is typed does for a stored bill.
-QString shorteningAdvice(const TypedField &field)
-{
-    const QString &where = field.where;
-    if (where == QLatin1String("firma") || where == QString::fromUtf8("užívateľ"))
-        return services::MessageText(677);
-    if (where == QString::fromUtf8("odberateľ") || where == QString::fromUtf8("účet"))
-        return services::FillPlaceholders(services::MessageText(678), {where});
-    return services::MessageText(679);
+    return found;
 }
 
 bool firmOrUserText(const QString &name)
 {
-    const QString where = TypedFieldOf(name).where;
-    return where == QLatin1String("firma") || where == QString::fromUtf8("užívateľ");
+    return IsFirmOrUserText(TypedFieldOf(name));
 }
 
 } // namespace
 
-StoredOverflow StoredTextOverflow(report::TrpReport &report, const BillPrintData &data)
+bool IsFirmOrUserText(const TypedField &field)
 {
-    return firstOverflow(report, data, 675, [](const QString &) { return true; });
+    return field.where == QLatin1String("firma") || field.where == QString::fromUtf8("užívateľ");
 }
 
-QString PageLayoutOffer(const StoredOverflow &overflow)
+QList<StoredOverflow> StoredTextOverflows(report::TrpReport &report, const BillPrintData &data)
 {
-    return services::FillPlaceholders(
-        services::MessageText(676),
-        {shortened(overflow.text), overflow.field.caption, overflow.field.where, QString::number(overflow.fit.rows),
-         QString::number(overflow.fit.characters), QString::number(overflow.text.size()),
-         shorteningAdvice(overflow.field)});
+    return overflows(report, data, [](const QString &) { return true; });
 }
 
-StoredOverflow FirmTextOverflow(report::TrpReport &report, const QHash<QString, QString> &row)
+QList<StoredOverflow> FirmTextOverflows(report::TrpReport &report, const QHash<QString, QString> &row)
 {
     BillPrintData data;
     data.row = row;
-    return firstOverflow(report, data, 674, &firmOrUserText);
+    return overflows(report, data, &firmOrUserText);
 }
 
 } // namespace bralvo::app

@@ -12,6 +12,7 @@
 #pragma once
 
 #include <QHash>
+#include <QList>
 #include <QString>
 
 class QLineEdit;
@@ -78,38 +79,28 @@ struct TypedField {
 };
 TypedField TypedFieldOf(const QString &name);
 
-// A typed text of a stored bill that its box does not show whole.
+// True for the texts of the firm and of its user, which a stored bill
+// keeps as it was issued with.
+bool IsFirmOrUserText(const TypedField &field);
+
+// A typed text of a stored bill that its box does not show whole. Where
+// a box prints several typed texts, it is the one the cut falls in.
 struct StoredOverflow {
-    QString name;        // its bracketed name ("db_opravnenie"); empty when every text fits
+    QString name;        // its bracketed name ("db_opravnenie")
     int characters = 0;  // length of its longest start that prints whole
-    QString message;     // UI text 675 (674 from FirmTextOverflow)
-    QString text;        // the text as its box prints it
+    QString text;        // the text as the bill prints it
     TypedField field;    // where it is typed
-    BoxFit fit;
+    BoxFit fit;          // of the box's whole text (its rows)
 };
 
-// The first typed text of the bill (as BillPrintValue gives it) that a
-// box of the report does not show whole (a shrinking box not even at its
-// smallest size), told by UI text 675 (the text, the field's caption and
-// where it is, the box's rows, the characters that fit, the text's
-// length). report is the layout as loaded, not prepared.
-StoredOverflow StoredTextOverflow(report::TrpReport &report, const BillPrintData &data);
+// Every typed text of the bill (as BillPrintValue gives it) that a box of
+// the report does not show whole (a shrinking box not even at its
+// smallest size), in the layout's order, each once. report is the layout
+// as loaded, not prepared.
+QList<StoredOverflow> StoredTextOverflows(report::TrpReport &report, const BillPrintData &data);
 
-// The question put when the dot-matrix bill cannot show a stored text
-// that the page bill prints whole: UI text 676 (which text, its field,
-// the rows and characters), with what shortening it where it is typed
-// would do for this bill, which keeps the data it was issued with (UI
-// text 677 for the firm's and the user's, 678 for the customer's and the
-// account's until they are chosen again in the bill, 679 for the bill's
-// own and the settings'), and whether to print the bill with the page
-// layout.
-QString PageLayoutOffer(const StoredOverflow &overflow);
-
-// The first text of the firm and its user (row: the print query's
-// columns firma_* and the user's, FirmPrintQuery) that a box of the
-// report does not show whole, told by UI text 674 (the text, the field's
-// caption and where it is, the rows, the characters that fit, the
-// text's length). report is the layout as loaded, not prepared.
-StoredOverflow FirmTextOverflow(report::TrpReport &report, const QHash<QString, QString> &row);
+// The same for the texts of the firm and its user alone (row: the print
+// query's columns firma_* and the user's, FirmPrintQuery).
+QList<StoredOverflow> FirmTextOverflows(report::TrpReport &report, const QHash<QString, QString> &row);
 
 } // namespace bralvo::app

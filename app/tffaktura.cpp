@@ -144,13 +144,13 @@ void setItems(QComboBox &combo, const QStringList &items)
     combo.setCurrentIndex(-1);
 }
 
-// New items for an editable combo; the text shown stays.
+// New items for an editable combo; the text shown stays, on its entry.
 void refillKeepingText(QComboBox &combo, const QStringList &items)
 {
     const QString text = combo.currentText();
     setItems(combo, items);
     const QSignalBlocker quiet(&combo);
-    combo.setEditText(text);
+    services::ShowComboText(combo, text);
 }
 
 void setUnderline(QLabel &label, bool underline)
@@ -567,7 +567,7 @@ bool TfFaktura::commitField(QWidget *control)
         field->setText(services::FormatNumberDecimals(decimals, FieldNumber(*field, rateCaption(*field))));
     } else if (control == cbCudziaMenaIso || control == cbCudziaMenaZobr) {
         auto *combo = static_cast<QComboBox *>(control);
-        combo->setEditText(services::StripDigits(combo->currentText()));
+        services::ShowComboText(*combo, services::StripDigits(combo->currentText()));
         return checkAdvanceCurrencies();
     } else if (auto *date = qobject_cast<platform::DateEdit *>(control)) {
         return date->commitTyping();  // a typed date not yet taken
@@ -619,9 +619,9 @@ void TfFaktura::fillNewBill(bool isAdvance, const QString &listYear)
     lblFaktura->setText(services::MessageText(isAdvance ? 210 : 170).toUpper());
     eVS->setText(ProposedVariableSymbol(eCisloFaktury->text()));
     eCisloObjednavky->clear();
-    cbKS->setEditText(services::ReadSetting("Faktura", "LastKS", ""));
+    services::ShowComboText(*cbKS, services::ReadSetting("Faktura", "LastKS", ""));
     eSS->setText(services::ReadSetting("Faktura", "LastSS", ""));
-    cbFormaUhrady->setEditText(services::ReadSetting("Faktura", "LastFormaUhrady", ""));
+    services::ShowComboText(*cbFormaUhrady, services::ReadSetting("Faktura", "LastFormaUhrady", ""));
     eOpravnenie->setText(services::ReadSetting("Faktura", "Opravnenie", ""));
     const QDate today = QDate::currentDate();
     eDatumVystavenia->setDate(today);
@@ -650,10 +650,8 @@ void TfFaktura::fillNewBill(bool isAdvance, const QString &listYear)
     for (QCheckBox *box : {chbFakturovatBezDPH, chbFakturovatVCudzejMene, chbFakturovatVDvochMenach})
         box->setChecked(false);
     chbJeHlavnaCudziaMena->setChecked(true);
-    for (QComboBox *combo : {cbCudziaMenaZobr, cbCudziaMenaIso}) {
-        combo->setCurrentIndex(-1);
-        combo->setEditText(QString());
-    }
+    for (QComboBox *combo : {cbCudziaMenaZobr, cbCudziaMenaIso})
+        services::ShowComboText(*combo, QString());
     for (QLineEdit *field : {eKurz, eKurzDomaca, eKurzCudzia, eInternaPoznamka})
         field->clear();
     fillRoundingChoices();
@@ -717,9 +715,9 @@ void TfFaktura::applyStoredBill(const db::StoredBill &bill)
     eCisloFaktury->setText(bill.number);
     eCisloObjednavky->setText(bill.orderNumber);
     eVS->setText(bill.variableSymbol);
-    cbKS->setEditText(bill.constantSymbol);
+    services::ShowComboText(*cbKS, bill.constantSymbol);
     eSS->setText(bill.specificSymbol);
-    cbFormaUhrady->setEditText(bill.paymentForm);
+    services::ShowComboText(*cbFormaUhrady, bill.paymentForm);
     eOpravnenie->setText(bill.authorization);
     eDatumVystavenia->setDate(bill.issueDate);
     eDatumSplatnosti->setDate(bill.dueDate);
@@ -741,8 +739,8 @@ void TfFaktura::applyStoredBill(const db::StoredBill &bill)
     chbJeHlavnaCudziaMena->setEnabled(bill.foreignIsMainEnabled);
     HomeCurrencySymbol = bill.homeCurrencySymbol;
     HomeCurrencyIso = bill.homeCurrencyIso;
-    cbCudziaMenaZobr->setEditText(bill.foreignSymbol);
-    cbCudziaMenaIso->setEditText(bill.foreignIso);
+    services::ShowComboText(*cbCudziaMenaZobr, bill.foreignSymbol);
+    services::ShowComboText(*cbCudziaMenaIso, bill.foreignIso);
     m_mainCurrency = bill.mainCurrency;
     eKurzDomaca->setText(bill.homeRate);
     eKurzCudzia->setText(bill.foreignRate);
@@ -1079,8 +1077,8 @@ void TfFaktura::setCurrencyState(const CurrencyState &state)
     chbFakturovatVDvochMenach->setChecked(state.inTwoCurrencies);
     chbJeHlavnaCudziaMena->setChecked(state.foreignIsMain);
     chbJeHlavnaCudziaMena->setEnabled(state.foreignIsMainEnabled);
-    cbCudziaMenaZobr->setEditText(state.foreignSymbol);
-    cbCudziaMenaIso->setEditText(state.foreignIso);
+    services::ShowComboText(*cbCudziaMenaZobr, state.foreignSymbol);
+    services::ShowComboText(*cbCudziaMenaIso, state.foreignIso);
     eKurz->setText(state.rate);
     eKurzDomaca->setText(state.homeRate);
     eKurzCudzia->setText(state.foreignRate);

@@ -7,6 +7,7 @@
 #include "app/guardedcall.h"
 #include "app/languagepage.h"
 #include "app/billprintvalues.h"
+#include "app/layoutrefusals.h"
 #include "app/printedboxes.h"
 #include "app/reportlayouts.h"
 #include "app/ratefield.h"
@@ -31,6 +32,7 @@
 #include "services/globals.h"
 #include "services/languagefiles.h"
 #include "services/leftovers.h"
+#include "services/listhelpers.h"
 #include "services/md5.h"
 #include "services/messages.h"
 #include "services/numbers.h"
@@ -562,8 +564,8 @@ void TfNastavenia::NacitajNastavenia()
     eDomacaMenaZobr->setText(ini.readString(kMena, "DomacaMenaZobr", "Sk"));
     eDomacaMenaIso->setText(ini.readString(kMena, "DomacaMenaIso", "SKK"));
     chbDomaceFADualne->setChecked(ini.readBool(kMena, "DomaceFADualne", true));
-    cbCudziaMenaZobr->setEditText(ini.readString(kMena, "CudziaMenaZobr", QString::fromUtf8("€")));
-    cbCudziaMenaIso->setEditText(ini.readString(kMena, "CudziaMenaIso", "EUR"));
+    services::ShowComboText(*cbCudziaMenaZobr, ini.readString(kMena, "CudziaMenaZobr", QString::fromUtf8("€")));
+    services::ShowComboText(*cbCudziaMenaIso, ini.readString(kMena, "CudziaMenaIso", "EUR"));
     eKurz->setText(ini.readString(kMena, "Kurz", services::FormatNumberDecimals(8, 30.126)));
     m_sameCurrencyWarned = sameSecondCurrency();
 
@@ -890,21 +892,27 @@ bool TfNastavenia::printedTextsFit()
 }
 
 // The firm's and the user's texts print on every bill: turning the
-// dot-matrix bill on tells of one it cannot show now, by its caption,
-// not at the first print.
+// dot-matrix bill on or off tells of one the layout it turns to cannot
+// show now, by its caption, not at the first print.
 bool TfNastavenia::firmTextsFit()
 {
-    const bool turnedOn = chbDotMatrix->isChecked()
-                       && !services::ReadSettingBool(QStringLiteral("Faktura"), QStringLiteral("DotMatrix"), false);
-    if (!turnedOn || !db::DbOpen || !db::DbConnection)
+    const bool toDotMatrix = chbDotMatrix->isChecked();
+    const bool turned =
+        toDotMatrix != services::ReadSettingBool(QStringLiteral("Faktura"), QStringLiteral("DotMatrix"), false);
+    if (!turned || !db::DbOpen || !db::DbConnection)
         return true;
-    report::TrpReport layout;
-    LoadReportLayout(layout, BillLayoutFile(true));
-    const StoredOverflow overflow = FirmTextOverflow(
-        layout, FirstRowTexts(*db::DbConnection->GetTable(FirmPrintQuery(db::CurrentUserId()))));
-    if (overflow.name.isEmpty())
+    const QHash<QString, QString> row =
+        FirstRowTexts(*db::DbConnection->GetTable(FirmPrintQuery(db::CurrentUserId())));
+    const auto cutOn = [&row](bool dotMatrix) {
+        report::TrpReport layout;
+        LoadReportLayout(layout, BillLayoutFile(dotMatrix));
+        return FirmTextOverflows(layout, row);
+    };
+    const QList<StoredOverflow> cut = cutOn(toDotMatrix);
+    if (cut.isEmpty())
         return true;
-    services::ShowMessageBox(overflow.message, services::kMbWarning);
+    services::ShowMessageBox(LayoutTurnRefusal(cut.first(), toDotMatrix, cutOn(!toDotMatrix).isEmpty()),
+                             services::kMbWarning);
     ShowPageOf(*chbDotMatrix);
     chbDotMatrix->setFocus();
     return false;

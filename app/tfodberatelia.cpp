@@ -380,8 +380,8 @@ void TfOdberatelia::showValues(const db::CustomerFormValues &c)
     chbFakturovatVCudzejMene->setChecked(c.inForeignCurrency);
     chbFakturovatVDvochMenach->setChecked(c.inTwoCurrencies);
     chbJeHlavnaCudziaMena->setChecked(c.foreignIsMain);
-    cbCudziaMenaZobr->setEditText(c.foreignSymbol);
-    cbCudziaMenaIso->setEditText(c.foreignIso);
+    services::ShowComboText(*cbCudziaMenaZobr, c.foreignSymbol);
+    services::ShowComboText(*cbCudziaMenaIso, c.foreignIso);
     cbJazyk->setCurrentIndex(cbJazyk->findText(c.language, Qt::MatchExactly));
     eDniSplatnosti->setText(c.dueDays);
     eVS->setText(c.variableSymbol);
@@ -509,7 +509,7 @@ void TfOdberatelia::cbCudziaMenaZobrClick(QComboBox &chosen)
 void TfOdberatelia::cbCudziaMenaZobrExit(QComboBox &combo)
 {
     services::RestoreColorOnExit(combo, kColorSlot);
-    combo.setEditText(services::StripDigits(combo.currentText()));
+    services::ShowComboText(combo, services::StripDigits(combo.currentText()));
 }
 
 void TfOdberatelia::cbHlavnyUcetEnter()

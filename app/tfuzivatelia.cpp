@@ -5,7 +5,7 @@
 
 #include "app/fieldkeys.h"
 #include "app/guardedcall.h"
-#include "app/printedboxes.h"
+#include "app/layoutrefusals.h"
 #include "app/tfmain.h"
 #include "app/tfpoznamky.h"
 #include "app/tfucty.h"
@@ -200,6 +200,7 @@ void TfUzivatelia::buildUser()
         label->setGeometry(10, top, 110, 21);
         edit = named(new QLineEdit(parent), editName);
         edit->setGeometry(122, top, 182, 21);
+        label->setBuddy(edit);  // refusals name the field by it
     };
     GroupBox3 = named(new QGroupBox(QStringLiteral("Užívateľ"), pnlMain), "GroupBox3");
     GroupBox3->setGeometry(330, 0, 320, 236);
@@ -243,6 +244,7 @@ void TfUzivatelia::buildSettings()
     Label20->setGeometry(10, 118, 104, 21);
     ePodpisText = named(new QLineEdit(GroupBox6), "ePodpisText");
     ePodpisText->setGeometry(116, 118, 182, 21);
+    Label20->setBuddy(ePodpisText);
     GroupBox7 = named(new QGroupBox(QStringLiteral("Účty"), GroupBox5), "GroupBox7");
     GroupBox7->setGeometry(6, 238, 308, 52);
     cbHlavnyUcet = named(new QComboBox(GroupBox7), "cbHlavnyUcet");
@@ -533,21 +535,28 @@ void TfUzivatelia::bitClearValuesClick()
 
 // --- saving, deleting, rights
 
-// The firm's texts print in boxes of their own on every bill: one the
-// layout in use cannot show even in a smaller type would be cut there.
-// A locked block is not the user's to change.
-bool TfUzivatelia::companyTextsFit()
+// The firm's and the user's texts print in boxes of their own on every
+// bill, and a stored bill keeps them for whichever layout is in use when
+// it prints: one either layout cannot show even in a smaller type would
+// be cut there. A locked block is not the user's to change.
+bool TfUzivatelia::printedTextsFit()
 {
-    if (!gbFirma->isEnabled())
-        return true;
-    return PrintedFieldFits(*eNazov, QStringLiteral("db_firma_nazov"))
-        && PrintedFieldFits(*eUlica, QStringLiteral("db_firma_ulica"))
-        && PrintedFieldFits(*eStat, QStringLiteral("db_firma_stat"));
+    PrintedFields fields;
+    if (gbFirma->isEnabled())
+        fields = {{QStringLiteral("db_firma_nazov"), eNazov}, {QStringLiteral("db_firma_ico"), eICO},
+                  {QStringLiteral("db_firma_dic"), eDIC},     {QStringLiteral("db_firma_icdph"), eICDPH},
+                  {QStringLiteral("db_firma_ulica"), eUlica}, {QStringLiteral("db_firma_psc"), ePSC},
+                  {QStringLiteral("db_firma_mesto"), eMesto}, {QStringLiteral("db_firma_stat"), eStat}};
+    fields += {{QStringLiteral("db_telefon"), eMobil},
+               {QStringLiteral("db_fax"), eFax},
+               {QStringLiteral("db_email"), eMail},
+               {QStringLiteral("db_uzivatel_textpodpis"), ePodpisText}};
+    return FieldsPrintOnBothLayouts(fields);
 }
 
 void TfUzivatelia::bitAddUserClick()
 {
-    if (!companyTextsFit())
+    if (!printedTextsFit())
         return;
     services::TrimMemoTail(*mInternaPoznamka);
     const QString name = eMeno->text();

@@ -169,7 +169,7 @@ private:
     void connectKeys();
     void fillForm(const db::UserFormContents &contents);
     void clearUserFields();
-    bool companyTextsFit();
+    bool printedTextsFit();
     void lockCompanyBlock(bool locked);
     // The selected entry's text; "" (after UI text 117) when none.
     QString selectedUser();

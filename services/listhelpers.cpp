@@ -5,6 +5,7 @@
 
 #include <QComboBox>
 #include <QHash>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QStringDecoder>
 
@@ -158,6 +159,24 @@ void RefillComboKeepingText(QComboBox &combo, const QStringList &entries, int no
     combo.clear();
     combo.addItems(entries);
     combo.setCurrentIndex(kept >= 0 ? kept : none < entries.size() ? none : -1);
+}
+
+void ShowComboText(QComboBox &combo, const QString &text)
+{
+    const int row = text.isEmpty() ? -1 : combo.findText(text, Qt::MatchExactly);
+    if (row >= 0 || !combo.lineEdit()) {
+        combo.setCurrentIndex(row);
+        return;
+    }
+    if (combo.currentIndex() >= 0) {
+        // Leaving the entry empties the line: unheard, and the line back
+        // as it was, so that only a changed text is announced.
+        const QString shown = combo.currentText();
+        const QSignalBlocker quiet(combo.lineEdit());
+        combo.setCurrentIndex(-1);
+        combo.setEditText(shown);
+    }
+    combo.setEditText(text);
 }
 
 void StepComboSelection(QComboBox &combo, int index, int delta)

@@ -42,6 +42,12 @@ int IndexInGridColumn(const QString &text, int col, const platform::StringGrid &
 // signals stay quiet.
 void RefillComboKeepingText(QComboBox &combo, const QStringList &entries, int none = -1);
 
+// Shows text in an editable combo as it stands, with the entry equal to it
+// (letter case too) the current one, or none where no entry is: the list
+// opens on what is shown and its arrows step from there. Only a change of
+// the shown text is heard as one.
+void ShowComboText(QComboBox &combo, const QString &text);
+
 // Selects the entry that follows a deleted one: index is where the
 // deleted entry stood, |delta| how many rows after the data the list
 // keeps (0 for lists, 1 for a grid with a totals row).

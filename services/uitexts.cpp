@@ -146,6 +146,35 @@ constexpr AddedText addedTexts[] = {
     {719, "Adresár \"%s\" pre databázu sa nepodarilo vytvoriť. Zadajte úplnú cestu (začína znakom \"/\") "
           "k adresáru, do ktorého môžete zapisovať, alebo pole nechajte prázdne."},
 
+    // Bills on either layout: 720-739
+    {720, "Faktúru nemožno vytlačiť ani stránkovou zostavou, ani zostavou pre ihličkovú tlačiareň."},
+    {721, "Text \"%s\" v poli \"%s\" (%s) sa na faktúru tlačenú %s nevojde celý (počet riadkov na faktúre: %s). "
+          "Vytlačiť sa dá najviac %s z jeho %s znakov."},
+    {722, "Text \"%s\" v poli \"%s\" (%s) sa celý nevojde na faktúru tlačenú ani jednou zostavou: stránkovou "
+          "zostavou sa dá vytlačiť najviac %s z jeho %s znakov (počet riadkov na faktúre: %s), zostavou pre "
+          "ihličkovú tlačiareň najviac %s znakov (počet riadkov na faktúre: %s)."},
+    {723, "stránkovou zostavou"},
+    {724, "zostavou pre ihličkovú tlačiareň"},
+    {725, "Skráťte ho, prosím, tam, kde je zadaný, a faktúru vytlačte znova."},
+    {726, "Stránková zostava faktúry ho vytlačí celý."},
+    {727, "Zostava faktúry pre ihličkovú tlačiareň ho vytlačí celý."},
+    {728, "Faktúra si ponecháva údaje firmy a užívateľa, s ktorými bola vystavená, a tie sa celé nevojdú ani na "
+          "jednu zostavu faktúry. Túto faktúru preto nemožno vytlačiť."},
+    {729, "Text \"%s\" v poli \"%s\" (%s) sa na faktúru tlačenú stránkovou zostavou nevojde celý (počet riadkov "
+          "na faktúre: %s). Vytlačiť sa dá najviac %s z jeho %s znakov. %s Zostava faktúry pre ihličkovú tlačiareň "
+          "ho vytlačí celý. Chcete túto faktúru vytlačiť zostavou pre ihličkovú tlačiareň? Nastavenie tlače sa tým "
+          "nezmení."},
+    {730, "Na faktúru pre ihličkovú tlačiareň sa text \"%s\" v poli \"%s\" (%s) nevojde celý (počet riadkov na "
+          "faktúre: %s). Vytlačiť sa dá najviac %s z jeho %s znakov. Skráťte ho, prosím, v okne užívateľov."},
+    {731, "Na faktúru tlačenú stránkovou zostavou sa text \"%s\" v poli \"%s\" (%s) nevojde celý (počet riadkov na "
+          "faktúre: %s). Vytlačiť sa dá najviac %s z jeho %s znakov. Skráťte ho, prosím, v okne užívateľov, alebo "
+          "faktúry tlačte naďalej zostavou pre ihličkovú tlačiareň, ktorá ho vytlačí celý."},
+    {732, "Na faktúru tlačenú stránkovou zostavou sa text \"%s\" v poli \"%s\" (%s) nevojde celý (počet riadkov na "
+          "faktúre: %s). Vytlačiť sa dá najviac %s z jeho %s znakov. Skráťte ho, prosím, v okne užívateľov."},
+    {733, "Text v poli \"%s\" sa na faktúru tlačenú %s nevojde celý (počet riadkov na faktúre: %s). Vytlačiť sa "
+          "dá najviac %s z jeho %s znakov. Údaje firmy a užívateľa ostávajú na vystavených faktúrach, ktoré sa dajú "
+          "tlačiť oboma zostavami. Skráťte ho, prosím."},
+
 };
 
 QString addedText(int number)

@@ -1,14 +1,16 @@
 // The entry a drop-down list shows stays the one the user sees or picks,
 // under real window managers (tests/app/CMakeLists.txt): a refilled list
-// keeps the name, not the place, and a pick by click, Enter or Tab
-// survives the list closing. Every key and click goes through the X
-// server; only what is not under test (the bill's customer and line, the
-// overviews' whole period) is set by code.
+// keeps the name, not the place, a pick by click, Enter or Tab survives
+// the list closing, and a list whose text the program sets opens on that
+// entry. Every key and click goes through the X server; only what is not
+// under test (the bill's customer and line, the overviews' whole period,
+// the settings' page) is set by code.
 #include "tests/app/windowmanagerfixture.h"
 
 #include "app/billlines.h"
 #include "app/tfodberatelia.h"
 #include "app/tftabulky.h"
+#include "services/settings.h"
 
 #include <QAbstractBarSeries>
 #include <QAbstractItemView>
@@ -20,6 +22,7 @@
 #include <QTabWidget>
 
 #include <X11/keysym.h>
+#include <vector>
 
 namespace bralvo::test {
 namespace {
@@ -80,6 +83,19 @@ protected:
         return QTest::qWaitFor([&] { return !combo.view()->isVisible(); }, 5000);
     }
 
+    // In the open list, the arrow keys until the entry at row is current.
+    void arrowTo(QComboBox &combo, int row)
+    {
+        QAbstractItemView &list = *combo.view();
+        for (int tries = 0; tries <= combo.count() && list.currentIndex().row() != row; ++tries) {
+            const int from = list.currentIndex().row();
+            m_input.key(from < row ? XK_Down : XK_Up);
+            ASSERT_TRUE(QTest::qWaitFor([&] { return list.currentIndex().row() != from; }, 3000))
+                << "the arrow key moved nothing";
+        }
+        ASSERT_EQ(list.currentIndex().row(), row);
+    }
+
     // Opens the list by a click on the combo, coming from another control,
     // and picks the entry named `wanted` the given way.
     void pick(QComboBox &combo, QWidget &before, const QString &wanted, Way way)
@@ -98,19 +114,50 @@ protected:
                                         3000));
             clickOn(*list.viewport(), list.visualRect(combo.model()->index(row, 0)).center());
         } else {
-            for (int tries = 0; tries < combo.count() && list.currentIndex().row() != row; ++tries) {
-                const int from = list.currentIndex().row();
-                m_input.key(from < row ? XK_Down : XK_Up);
-                ASSERT_TRUE(QTest::qWaitFor([&] { return list.currentIndex().row() != from; }, 3000))
-                    << "the arrow key moved nothing";
-            }
-            ASSERT_EQ(list.currentIndex().row(), row);
+            ASSERT_NO_FATAL_FAILURE(arrowTo(combo, row));
             m_input.key(way == Way::Enter ? XK_Return : XK_Tab);
         }
         ASSERT_TRUE(waitListClosed(combo)) << "the list stays open";
         if (way == Way::Tab)
             ASSERT_TRUE(QTest::qWaitFor([&] { return !combo.hasFocus(); }, 3000)) << "Tab left the focus";
         QTest::qWait(200);  // whatever the closing list set off has run
+    }
+
+    // Opens an editable list from the keyboard, as its user does: a click
+    // into its line, where the keyboard is elsewhere, then Alt+Down.
+    void openByKeys(QComboBox &combo)
+    {
+        if (!combo.hasFocus()) {
+            clickOn(*combo.lineEdit());
+            ASSERT_TRUE(QTest::qWaitFor([&] { return combo.hasFocus(); }, 5000)) << "the list's line took no click";
+        }
+        m_input.chord(XK_Alt_L, XK_Down);
+        ASSERT_TRUE(waitForList(combo)) << "Alt+Down dropped no list";
+    }
+    // Opens the editable list by keys, presses the arrows in it and Enter.
+    void stepInList(QComboBox &combo, const std::vector<unsigned long> &arrows)
+    {
+        ASSERT_NO_FATAL_FAILURE(openByKeys(combo));
+        QAbstractItemView &list = *combo.view();
+        for (const unsigned long arrow : arrows) {
+            const int from = list.currentIndex().row();
+            m_input.key(arrow);
+            (void)QTest::qWaitFor([&] { return list.currentIndex().row() != from; }, 2000);
+        }
+        m_input.key(XK_Return);
+        ASSERT_TRUE(waitListClosed(combo)) << "Enter left the list open";
+        QTest::qWait(200);  // whatever the closing list set off has run
+    }
+    // Opens the editable list by keys and walks to the entry `wanted`, Enter.
+    void pickByKeys(QComboBox &combo, const QString &wanted)
+    {
+        const int row = combo.findText(wanted, Qt::MatchExactly);
+        ASSERT_GE(row, 0) << "no entry " << wanted.toStdString();
+        ASSERT_NO_FATAL_FAILURE(openByKeys(combo));
+        ASSERT_NO_FATAL_FAILURE(arrowTo(combo, row));
+        m_input.key(XK_Return);
+        ASSERT_TRUE(waitListClosed(combo)) << "Enter left the list open";
+        QTest::qWait(200);
     }
 
     // Opens the list by a click and closes it again with Esc.
@@ -189,6 +236,20 @@ protected:
         m_input.key(XK_F2);
         return QTest::qWaitFor([&] { return !bill.isVisible(); }, 5000);
     }
+    // A customer whose bills are in euro.
+    static void addEuroCustomer()
+    {
+        sql(QString::fromUtf8("INSERT INTO odberatelia (nazov, ico, fakturovat_vcudzejmene, cudzia_menaZobr, "
+                              "cudzia_menaIso, existuje) VALUES ('Zakaznik Euro', '11223344', 1, '€', 'EUR', 1)"));
+    }
+    // The entries of the list and, after "@", the current one's row.
+    static QStringList rowsOf(const QComboBox &combo)
+    {
+        QStringList rows;
+        for (int i = 0; i < combo.count(); ++i)
+            rows << combo.itemText(i);
+        return rows << QStringLiteral("@%1").arg(combo.currentIndex());
+    }
     // The note and account of the bill stored last, "note|account".
     static QString storedBillChoices()
     {
@@ -200,11 +261,19 @@ protected:
 
 // The user's default note and account are not the first of their lists;
 // going through both lists by Tab left each showing the entry above.
+// Entering a list fills it anew (its empty "none" entry first): a new
+// bill's lists hold from the start what that fills in, so that going
+// through them moves neither their entries nor the one shown.
 TEST_F(ListChoices, NewBillStoresTheNoteAndAccountItShows)
 {
     inNewBill([&](app::TfFaktura &bill) {
         ASSERT_EQ(bill.cbPoznamka->currentText(), QString("PozA"));
         ASSERT_EQ(bill.cbUcet->currentText(), QString("UcetB"));
+        const QStringList notes = rowsOf(*bill.cbPoznamka);
+        const QStringList accounts = rowsOf(*bill.cbUcet);
+        EXPECT_EQ(notes.first(), QString()) << "the note list offers no empty entry: " << notes.join('|').toStdString();
+        EXPECT_EQ(accounts.first(), QString()) << "the account list offers no empty entry: "
+                                               << accounts.join('|').toStdString();
         clickOn(*bill.eInternaPoznamka);
         ASSERT_TRUE(waitForFocus(*bill.eInternaPoznamka));
         bool passedNotes = false;
@@ -213,16 +282,137 @@ TEST_F(ListChoices, NewBillStoresTheNoteAndAccountItShows)
             m_input.key(XK_Tab);
             ASSERT_TRUE(QTest::qWaitFor([&] { return bill.focusWidget() != from; }, 3000)) << "Tab moved nothing";
             passedNotes = passedNotes || bill.cbPoznamka->hasFocus();
-            if (bill.cbPoznamka->hasFocus())
+            if (bill.cbPoznamka->hasFocus()) {
                 EXPECT_EQ(bill.cbPoznamka->currentText(), QString("PozA")) << "entering the note list";
+                EXPECT_EQ(rowsOf(*bill.cbPoznamka), notes) << "entering the note list";
+            }
         }
         ASSERT_TRUE(passedNotes) << "Tab never went through the note list";
         ASSERT_TRUE(bill.cbUcet->hasFocus()) << "Tab never reached the account list";
+        EXPECT_EQ(rowsOf(*bill.cbUcet), accounts) << "entering the account list";
         EXPECT_EQ(bill.cbPoznamka->currentText(), QString("PozA"));
         EXPECT_EQ(bill.cbUcet->currentText(), QString("UcetB"));
         ASSERT_TRUE(saveWithF2(bill)) << shownTexts().join('\n').toStdString();
     });
     EXPECT_EQ(storedBillChoices(), QString("PozA|UcetB"));
+}
+
+// --- editable lists whose text the program sets
+
+struct ShownEntry {
+    const char *list;
+    const char *setting;  // [Faktura] key of the last bill's text
+    const char *shown;
+    bool opened;          // false: Enter on the closed list
+    std::vector<unsigned long> arrows;
+    const char *expected;
+};
+
+const ShownEntry kShownEntries[] = {
+    {"cbFormaUhrady", "LastFormaUhrady", "hotovosť", true, {XK_Down, XK_Up}, "hotovosť"},
+    {"cbFormaUhrady", "LastFormaUhrady", "hotovosť", true, {XK_Down}, "dobierka"},
+    {"cbFormaUhrady", "LastFormaUhrady", "hotovosť", false, {}, "hotovosť"},
+    {"cbFormaUhrady", "LastFormaUhrady", "kartou", false, {}, "kartou"},  // in no entry
+    {"cbKS", "LastKS", "0308 - Platby za služby", true, {XK_Down, XK_Up}, "0308 - Platby za služby"},
+    {"cbKS", "LastKS", "0308 - Platby za služby", true, {XK_Down}, "0358 - Hotovostné platby"},
+};
+
+// A new bill shows the last bill's payment form and constant symbol; the
+// list opened on another entry, so the arrows and Enter picked and saved
+// an entry the user never stepped to.
+TEST_F(ListChoices, NewBillListsStepFromTheTextTheyShow)
+{
+    for (const ShownEntry &c : kShownEntries) {
+        const QString shown = QString::fromUtf8(c.shown);
+        const QString expected = QString::fromUtf8(c.expected);
+        SCOPED_TRACE(std::string(c.list) + ", " + c.shown + (c.opened ? ", list opened" : ", Enter alone") + " -> "
+                     + c.expected);
+        services::WriteSetting("Faktura", c.setting, shown);
+        inNewBill([&](app::TfFaktura &bill) {
+            QComboBox &combo = child<QComboBox>(bill, c.list);
+            ASSERT_EQ(combo.currentText(), shown);
+            if (c.opened) {
+                ASSERT_NO_FATAL_FAILURE(stepInList(combo, c.arrows));
+            } else {
+                clickOn(*combo.lineEdit());
+                ASSERT_TRUE(QTest::qWaitFor([&] { return combo.hasFocus(); }, 5000));
+                m_input.key(XK_Return);
+                ASSERT_TRUE(QTest::qWaitFor([&] { return !combo.hasFocus(); }, 3000)) << "Enter stayed in the list";
+            }
+            EXPECT_EQ(combo.currentText(), expected);
+            ASSERT_TRUE(saveWithF2(bill)) << shownTexts().join('\n').toStdString();
+        });
+        const char *column = QLatin1String(c.list) == "cbKS" ? "ks" : "forma_uhrady";
+        EXPECT_EQ(value(QString("SELECT %1 FROM faktury ORDER BY id DESC LIMIT 1").arg(column)), expected);
+    }
+}
+
+// A customer's currency set into the bill after the user had picked
+// another: the list opened on the user's pick.
+TEST_F(ListChoices, BillCurrencyListStepsFromTheCurrencyACustomerSets)
+{
+    addEuroCustomer();
+    inNewBill([&](app::TfFaktura &bill) {
+        // A home customer's bill may be in two currencies already.
+        QCheckBox &foreign = *bill.chbFakturovatVCudzejMene;
+        if (!foreign.isChecked())
+            clickOn(foreign);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return foreign.isChecked() && bill.cbCudziaMenaZobr->isVisible(); }, 5000))
+            << "the currency fields never showed";
+        QComboBox &symbol = *bill.cbCudziaMenaZobr;
+        ASSERT_NO_FATAL_FAILURE(pickByKeys(symbol, "GBP"));
+        ASSERT_EQ(symbol.currentText(), QString("GBP"));
+        bill.cbOdberatel->setCurrentIndex(bill.cbOdberatel->findText("Zakaznik Euro", Qt::MatchStartsWith));
+        bill.cbOdberatelClick();
+        ASSERT_EQ(symbol.currentText(), QString::fromUtf8("€"));
+        ASSERT_NO_FATAL_FAILURE(stepInList(symbol, {XK_Down}));
+        EXPECT_EQ(symbol.currentText(), QString("$"));
+        EXPECT_EQ(bill.cbCudziaMenaIso->currentText(), QString("USD"));
+    });
+}
+
+// The settings' second currency, as stored, with the list opened on the
+// first entry.
+TEST_F(ListChoices, SettingsCurrencyListStepsFromTheCurrencyItShows)
+{
+    services::WriteSetting("Mena", "CudziaMenaIso", "EUR");
+    bool shown = false;
+    onModalNamed("fSettings", [&](QWidget &settings) {
+        shown = true;
+        child<QTabWidget>(settings, "PgCtrlCorvane").setCurrentIndex(0);
+        auto &pages = child<QTabWidget>(settings, "PgCtrlSettings");
+        pages.setCurrentWidget(&child<QWidget>(settings, "tsMena"));
+        QComboBox &iso = child<QComboBox>(settings, "cbCudziaMenaIso");
+        [&] {
+            ASSERT_TRUE(waitUntilActive(settings)) << "the settings window never became active";
+            ASSERT_EQ(iso.currentText(), QString("EUR"));
+            ASSERT_NO_FATAL_FAILURE(stepInList(iso, {XK_Down}));
+            EXPECT_EQ(iso.currentText(), QString("USD"));
+        }();
+        static_cast<QDialog &>(settings).reject();
+    });
+    m_main->menuNastaveniaClick();
+    ASSERT_TRUE(shown) << "the settings window never showed";
+}
+
+// A customer's stored currency shown in the customers window: the list
+// opened on the entry shown before.
+TEST_F(ListChoices, CustomerCurrencyListStepsFromTheCurrencyItShows)
+{
+    addEuroCustomer();
+    m_main->menuSpravaOdberatelovClick();
+    auto &customers = child<app::TfOdberatelia>(*m_main, "fOdberatelia");
+    ASSERT_TRUE(waitUntilActive(*m_main));
+    const QList<QListWidgetItem *> found = customers.lbOdberatelia->findItems("Zakaznik Euro", Qt::MatchExactly);
+    ASSERT_EQ(found.size(), 1);
+    customers.lbOdberatelia->scrollToItem(found.first());
+    clickOn(*customers.lbOdberatelia->viewport(), customers.lbOdberatelia->visualItemRect(found.first()).center());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return customers.eNazov->text() == "Zakaznik Euro"; }, 5000));
+    QComboBox &symbol = child<QComboBox>(customers, "cbCudziaMenaZobr");
+    ASSERT_EQ(symbol.currentText(), QString::fromUtf8("€"));
+    ASSERT_NO_FATAL_FAILURE(stepInList(symbol, {XK_Down}));
+    EXPECT_EQ(symbol.currentText(), QString("$"));
+    EXPECT_EQ(child<QComboBox>(customers, "cbCudziaMenaIso").currentText(), QString("USD"));
 }
 
 struct ManagedList {

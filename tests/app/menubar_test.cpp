@@ -52,8 +52,13 @@ TEST_F(MenuBar, InnerWindowIconOpensItsSystemMenuAndEscClosesIt)
     app::TfZoznamFaktur &list = openList();
     ASSERT_TRUE(waitUntilMainShows(listName())) << mainTitleAndControls();
     QSpinBox &year = *list.eRok;
-    m_input.click(year);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return year.hasFocus(); }, 2000)) << "the year field took no click";
+    // A click the X server drops on a loaded machine is clicked again, as
+    // a user would.
+    for (int tries = 0; tries < 3 && !year.hasFocus(); ++tries) {
+        m_input.click(year);
+        (void)QTest::qWaitFor([&] { return year.hasFocus(); }, 5000);
+    }
+    ASSERT_TRUE(year.hasFocus()) << "the year field took none of three clicks";
     const int before = year.value();
 
     m_input.click(*m_main->menuBar()->cornerWidget(Qt::TopLeftCorner));

@@ -394,29 +394,37 @@ TEST_F(PrintedTexts, TheEditorRefusesATradePermitTheLayoutInUseCannotShow)
 // and in the editor selects the part that does not fit. Each layout
 // refuses only what it cannot show: the page bill prints a trade-permit
 // line the dot-matrix bill cannot show, and the dot-matrix bill offers
-// it (No here).
+// it (No here). A text neither layout shows is refused with what can
+// still help: shortening the bill's own text, nothing for the firm's,
+// which the bill keeps.
 TEST_F(PrintedTexts, PrintingRefusesOnlyAStoredTextTheLayoutInUseCannotShow)
 {
     const QString twice = text(kLongAuthorisation) + QLatin1Char(' ') + text(kLongAuthorisation);
     const QString authorisation = text(kAuthorisation150);
-    const char *const permit = "Faktúru nemožno vytlačiť: text \"Zapísaná v Obchodnom registri";
-    const char *const offered = "Text \"Zapísaná v Obchodnom registri";
-    const char *const firm = "Faktúru nemožno vytlačiť: text \"Stolárstvo Šimon - Zapísaná v Obchodnom";
+    const char *const neither = "Faktúru nemožno vytlačiť ani stránkovou zostavou, ani zostavou pre ihličkovú "
+                                "tlačiareň.\n\nText \"";
+    const char *const permit = "Zapísaná v Obchodnom registri";
+    const char *const firm = "Stolárstvo Šimon - Zapísaná v Obchodnom";
+    const char *const shorten = "Skráťte ho, prosím, tam, kde je zadaný, a faktúru vytlačte znova.";
+    const char *const kept = "Faktúra si ponecháva údaje, s ktorými bola vystavená: text skrátený tam, kde je zadaný, sa "
+                             "na nej už neprejaví.";
     const struct {
         const char *update;
         QString value;
-        bool dotMatrix, refused;
-        const char *shownStart, *field;
+        bool dotMatrix, refused, offer;
+        const char *shownStart, *field, *advice;
         bool inEditor;
     } cases[] = {
-        {"UPDATE faktury SET opravnenie = '%1'", authorisation, true, true, offered,
-         "\" v poli \"Oprávnenie\" (faktúra) sa na faktúru pre ihličkovú tlačiareň", true},
-        {"UPDATE faktury SET opravnenie = '%1'", authorisation, false, false, "", "", false},
-        {"UPDATE faktury SET opravnenie = '%1'", twice, false, true, permit, "\" v poli \"Oprávnenie\" (faktúra)", true},
-        {"UPDATE firma SET nazov = 'Stolárstvo Šimon - %1'", twice, false, true, firm, "\" v poli \"Názov\" (firma)",
-         false},
-        {"UPDATE firma SET nazov = 'Stolárstvo Šimon - %1'", twice, true, true, firm, "\" v poli \"Názov\" (firma)",
-         false},
+        {"UPDATE faktury SET opravnenie = '%1'", authorisation, true, true, true, permit,
+         "\" v poli \"Oprávnenie\" (faktúra) sa na faktúru pre ihličkovú tlačiareň nevojde celý",
+         "Text môžete aj skrátiť tam, kde je zadaný", true},
+        {"UPDATE faktury SET opravnenie = '%1'", authorisation, false, false, false, "", "", "", false},
+        {"UPDATE faktury SET opravnenie = '%1'", twice, false, true, false, permit,
+         "\" v poli \"Oprávnenie\" (faktúra) sa celý nevojde na faktúru tlačenú ani jednou zostavou", shorten, true},
+        {"UPDATE firma SET nazov = 'Stolárstvo Šimon - %1'", twice, false, true, false, firm,
+         "\" v poli \"Názov\" (firma) sa celý nevojde na faktúru tlačenú ani jednou zostavou", kept, false},
+        {"UPDATE firma SET nazov = 'Stolárstvo Šimon - %1'", twice, true, true, false, firm,
+         "\" v poli \"Názov\" (firma) sa celý nevojde na faktúru tlačenú ani jednou zostavou", kept, false},
     };
     addFixtureBill(1);
     for (const auto &c : cases) {
@@ -425,10 +433,8 @@ TEST_F(PrintedTexts, PrintingRefusesOnlyAStoredTextTheLayoutInUseCannotShow)
         services::WriteSettingBool("Faktura", "DotMatrix", c.dotMatrix);
         int shown = 0;
         const qsizetype boxesBefore = m_boxes.boxes().size();
-        // The dot-matrix bill offers the page bill for a text that prints whole there.
-        const bool offer = c.shownStart == offered;
         if (c.refused)
-            m_boxes.answerBox(offer ? platform::kIdNo : platform::kIdOk);
+            m_boxes.answerBox(c.offer ? platform::kIdNo : platform::kIdOk);
         app::reportShower() = [&](report::TrpReport &) { ++shown; };
         app::TfFaktura &bill = editor();
         ASSERT_TRUE(bill.PrepareStoredBill(QString::fromLatin1(kNumber), "2009", m_advance));
@@ -450,12 +456,14 @@ TEST_F(PrintedTexts, PrintingRefusesOnlyAStoredTextTheLayoutInUseCannotShow)
             continue;
         }
         ASSERT_FALSE(shownTexts().isEmpty());
-        EXPECT_TRUE(shownTexts().last().startsWith(QString::fromUtf8(c.shownStart))) << shownTexts().last().toStdString();
-        EXPECT_TRUE(shownTexts().last().contains(QString::fromUtf8(c.field) + text(offer ? "" : " sa na faktúru")
-                                                 + text(" nevojde celý")))
-            << shownTexts().last().toStdString();
-        EXPECT_TRUE(shownTexts().last().contains(
-            text(offer ? "Text môžete aj skrátiť tam, kde je zadaný" : "Skráťte ho, prosím, tam, kde je zadaný")));
+        const QString start = (c.offer ? QStringLiteral("Text \"") : text(neither)) + text(c.shownStart);
+        EXPECT_TRUE(shownTexts().last().startsWith(start)) << shownTexts().last().toStdString();
+        for (const char *part : {c.field, c.advice})
+            EXPECT_TRUE(shownTexts().last().contains(text(part))) << part << "\n" << shownTexts().last().toStdString();
+        // Shortening the firm's name helps no bill issued with it.
+        if (c.advice == kept) {
+            EXPECT_FALSE(shownTexts().last().contains(text("Skráťte"))) << shownTexts().last().toStdString();
+        }
         sql("UPDATE faktury SET opravnenie = ''");
         sql(QString::fromUtf8("UPDATE firma SET nazov = 'Stolárstvo Šimon s.r.o.'"));
     }
@@ -475,18 +483,25 @@ const char *const kCourtyard = "Ďumbierska 12–14, vchod z dvora, kancelária 
 // A branch's billing address: wider than the dot-matrix bill's e-mail
 // cells, where it cannot wrap.
 const char *const kBranchEmail43 = "fakturacia.banska-bystrica@podlahy-kovac.sk";
+// A firm's street the dot-matrix bill prints on its two rows, longer
+// than the page bill's street box holds even at 6 pt; and one neither
+// holds.
+const char *const kIndustrialPark71 = "Priemyselný park Východ, areál bývalých Východoslovenských železiarní 5";
+const char *const kIndustrialPark100 =
+    "Priemyselný park Východ, areál bývalých Východoslovenských železiarní, hala 12B, 2. poschodie vpravo";
 
-// The bill FA2600001, saved while the page layout was in use, printed
-// from the editor (F11) with either setting.
+// The bill FA2600001, saved while the page layout was in use (or the
+// dot-matrix one), printed from the editor (F11) with either setting.
 class StoredBillOnEitherLayout : public PrintedTexts {
 protected:
     static constexpr const char *kFloorNumber = "FA2600001";
 
-    void addFloorBill()
+    // Issued with the layout dotMatrix chooses, the firm's street `street`.
+    void addFloorBill(bool dotMatrix = false, const char *street = kEmbankment45)
     {
-        services::WriteSettingBool("Faktura", "DotMatrix", false);
+        services::WriteSettingBool("Faktura", "DotMatrix", dotMatrix);
         sql(QStringLiteral("UPDATE firma SET nazov = '%1', ulica = '%2' WHERE id = 1")
-                .arg(text(kFloorFirm68), text(kEmbankment45)));
+                .arg(text(kFloorFirm68), text(street)));
         sql(QStringLiteral("UPDATE odberatelia SET nazov = '%1', ulica = '%2' WHERE ID = 50")
                 .arg(text(kOwners123), text(kCourtyard)));
         addFixtureBill(1);
@@ -652,6 +667,142 @@ TEST_F(PrintedTexts, TheDotMatrixBillPartsTheTwoNamesByTwoBlanks)
     const QStringList rows = paper.split(QStringLiteral("\r\n"));
     EXPECT_EQ(cellsBeforeTheCustomer(rows, customer), QStringList()) << paper.toStdString();
     EXPECT_EQ(cellsBeforeTheCustomer(preview, customer), QStringList()) << preview.join('\n').toStdString();
+}
+
+
+// A bill issued while the dot-matrix layout was in use, with the firm's
+// street of 71 characters its two rows hold, printed with the page
+// layout in use, whose street box does not hold it: the question names
+// the street, says that shortening it in the users window no longer
+// changes this bill, and offers the dot-matrix layout. No prints
+// nothing; Yes shows this bill on the dot-matrix layout, the street whole
+// in the preview and on paper; the setting stays the page one.
+TEST_F(StoredBillOnEitherLayout, AStreetOnlyTheDotMatrixBillHoldsOffersTheDotMatrixBill)
+{
+    const QString street = text(kIndustrialPark71);
+    ASSERT_EQ(street.size(), 71);
+    ASSERT_TRUE(app::FitOnPrintedBill("db_firma_ulica", street, app::BillLayoutFile(true)).whole);
+    ASSERT_FALSE(app::FitOnPrintedBill("db_firma_ulica", street, app::BillLayoutFile(false)).whole);
+    addFloorBill(true, kIndustrialPark71);
+    for (const int answer : {platform::kIdNo, platform::kIdYes}) {
+        SCOPED_TRACE(answer == platform::kIdYes ? "yes" : "no");
+        const QString prn = path(QStringLiteral("offered-%1.prn").arg(answer));
+        const qsizetype boxesBefore = m_boxes.boxes().size();
+        m_boxes.answerBox(answer);
+        int shown = 0;
+        QStringList preview;
+        printFloorBill(false, [&](report::TrpReport &r) {
+            ++shown;
+            EXPECT_TRUE(r.DotMatrixReport());
+            prepare(r);
+            const QStringList faults = LayoutFaults(r);
+            EXPECT_TRUE(faults.isEmpty()) << faults.join('\n').toStdString();
+            preview = drawnRows(drawnRuns(r, 0));
+            exportToDotMatrixFile(r, *report::CurrentDotMatrixExport(), prn);
+        });
+        const auto boxes = m_boxes.boxes();
+        ASSERT_EQ(boxes.size() - boxesBefore, 1u);
+        const QString question = boxes.back().text;
+        EXPECT_EQ(boxes.back().flags, services::kMbWarningYesNo);
+        EXPECT_TRUE(question.startsWith(QStringLiteral("Text \"") + street.left(40))) << question.toStdString();
+        for (const char *part :
+             {"\" v poli \"Ulica\" (firma) sa na faktúru tlačenú stránkovou zostavou nevojde celý",
+              " z jeho 71 znakov.",
+              "Faktúra si ponecháva údaje, s ktorými bola vystavená: text skrátený tam, kde je zadaný, sa na nej už "
+              "neprejaví.",
+              "Zostava faktúry pre ihličkovú tlačiareň ho vytlačí celý.",
+              "Chcete túto faktúru vytlačiť zostavou pre ihličkovú tlačiareň? Nastavenie tlače sa tým nezmení."})
+            EXPECT_TRUE(question.contains(text(part))) << part << "\n" << question.toStdString();
+        ASSERT_EQ(shown, answer == platform::kIdYes ? 1 : 0);
+        if (answer != platform::kIdYes)
+            continue;
+        expectWords(preview.join(QLatin1Char(' ')), street, false);
+        expectWords(dotMatrixText(fileContent(prn)), street, true);
+    }
+}
+
+// A bill that neither layout prints is refused in one warning that
+// names every text that blocks, with each layout it does not fit and
+// what can still help it: nothing in this bill for the firm's street,
+// choosing the customer again for the customer's name, shortening in
+// the bill for its own trade-permit line, where the other layout is
+// then free; where the firm's data block both layouts, that the bill
+// cannot be printed, and no advice to shorten anything. No preview, on
+// either layout in use; the editor selects the part of its own field
+// that does not fit.
+TEST_F(StoredBillOnEitherLayout, ABillNeitherLayoutPrintsNamesEveryTextThatBlocks)
+{
+    const char *const refusal = "Faktúru nemožno vytlačiť ani stránkovou zostavou, ani zostavou pre ihličkovú tlačiareň.";
+    const char *const firmKept =
+        "\" v poli \"Ulica\" (firma) sa na faktúru tlačenú stránkovou zostavou nevojde celý (počet riadkov na "
+        "faktúre: 1). Vytlačiť sa dá najviac %1 z jeho 71 znakov. Faktúra si ponecháva údaje, s ktorými bola "
+        "vystavená: text skrátený tam, kde je zadaný, sa na nej už neprejaví.";
+    const char *const customerOnCells = "\" v poli \"Názov\" (odberateľ) sa na faktúru tlačenú zostavou pre ihličkovú "
+                                        "tlačiareň nevojde celý";
+    const char *const chooseAgain = "prejaví, až keď v nej znova vyberiete údaj \"odberateľ\" a faktúru uložíte.";
+    const char *const permitOnCells = "\" v poli \"Oprávnenie\" (faktúra) sa na faktúru tlačenú zostavou pre "
+                                      "ihličkovú tlačiareň nevojde celý";
+    const char *const shortenHere = "Skráťte ho, prosím, tam, kde je zadaný, a faktúru vytlačte znova.";
+    const char *const streetOnBoth = "\" v poli \"Ulica\" (firma) sa celý nevojde na faktúru tlačenú ani jednou zostavou";
+    const char *const cannotPrint = "Túto faktúru preto nemožno vytlačiť.";
+    const struct {
+        const char *street, *customer, *permit;
+        std::vector<const char *> told, untold;
+        bool selected;  // the trade-permit line's cut in the editor
+    } cases[] = {
+        {kIndustrialPark71, kCustomerName150, "", {firmKept, customerOnCells, chooseAgain}, {cannotPrint, "Skráťte"},
+         false},
+        {kIndustrialPark71, kOwners123, kAuthorisation150, {firmKept, permitOnCells, shortenHere},
+         {cannotPrint, chooseAgain}, true},
+        {kIndustrialPark100, kCustomerName150, "", {streetOnBoth, customerOnCells, cannotPrint},
+         {chooseAgain, "Skráťte"}, false},
+    };
+    const int streetFits = app::FitOnPrintedBill("db_firma_ulica", text(kIndustrialPark71), app::BillLayoutFile(false))
+                               .characters;
+    for (const auto &c : cases) {
+        SCOPED_TRACE(std::string(c.street) + " | " + c.customer + " | " + c.permit);
+        sql("DELETE FROM faktury");
+        sql("DELETE FROM sp_polozky");
+        addFloorBill(true, c.street);
+        sql(QStringLiteral("UPDATE odberatelia SET nazov = '%1' WHERE ID = 50").arg(text(c.customer)));
+        sql(QStringLiteral("UPDATE faktury SET opravnenie = '%1'").arg(text(c.permit)));
+        for (const bool dotMatrix : {false, true}) {
+            SCOPED_TRACE(dotMatrix ? "dot-matrix in use" : "page in use");
+            const qsizetype boxesBefore = m_boxes.boxes().size();
+            m_boxes.answerBox(platform::kIdOk);
+            int shown = 0;
+            services::WriteSettingBool("Faktura", "DotMatrix", dotMatrix);
+            app::reportShower() = [&](report::TrpReport &) { ++shown; };
+            app::TfFaktura &bill = editor();
+            ASSERT_TRUE(bill.PrepareStoredBill(QString::fromLatin1(kFloorNumber), "2026", false));
+            QString selected;
+            onModal("fFaktura", [&](QWidget &) {
+                QApplication::setActiveWindow(&bill);
+                QTest::keyClick(&bill, Qt::Key_F11);
+                if (bill.focusWidget() == bill.eOpravnenie)
+                    selected = bill.eOpravnenie->selectedText();
+                bill.reject();
+            });
+            bill.ShowBill();
+            EXPECT_EQ(shown, 0);
+            const auto boxes = m_boxes.boxes();
+            ASSERT_EQ(boxes.size() - boxesBefore, 1u);
+            const QString warning = boxes.back().text;
+            EXPECT_EQ(boxes.back().flags, services::kMbWarning);
+            EXPECT_TRUE(warning.startsWith(text(refusal))) << warning.toStdString();
+            for (const char *part : c.told) {
+                const QString told = text(part).replace(QStringLiteral("%1"), QString::number(streetFits));
+                EXPECT_TRUE(warning.contains(told)) << told.toStdString() << "\n" << warning.toStdString();
+            }
+            for (const char *part : c.untold)
+                EXPECT_FALSE(warning.contains(text(part))) << part << "\n" << warning.toStdString();
+            if (c.selected) {
+                const int fits = app::FitOnPrintedBill("db_opravnenie", text(c.permit), app::BillLayoutFile(true))
+                                     .characters;
+                EXPECT_EQ(selected, text(c.permit).mid(fits));
+            }
+        }
+    }
 }
 
 } // namespace

@@ -961,4 +961,108 @@ TEST_F(TfNastaveniaTest, TurningTheDotMatrixBillOnChecksTheFirmsTexts)
     }
 }
 
+// Turning the dot-matrix setting on or off checks every text of the firm
+// and of its user that the bills print (street, phone, fax, e-mail,
+// signature text) against the layout it turns to: one that layout cannot
+// show is refused by its caption and where it is typed, the check box
+// takes the focus and nothing is saved. The layout the setting leaves is
+// told as a way out only where it shows all those texts whole.
+TEST_F(TfNastaveniaTest, TurningTheDotMatrixSettingChecksTheFirmsAndTheUsersTextsAgainstItsLayout)
+{
+    // Two rows of the dot-matrix bill hold it, the page bill's street box not.
+    const char *const street71 = "Priemyselný park Východ, areál bývalých Východoslovenských železiarní 5";
+    const char *const street100 =
+        "Priemyselný park Východ, areál bývalých Východoslovenských železiarní, hala 12B, 2. poschodie vpravo";
+    // Wider than the dot-matrix bill's cells of the user's texts.
+    const char *const email43 = "fakturacia.banska-bystrica@podlahy-kovac.sk";
+    const char *const email80 = "fakturacia.strediska.banska-bystrica.juh.hala-12b@podlahy-a-parkety-kovac-sro.sk";
+    const char *const phone45 = "+421 905 123 456, +421 2 4445 6677 (ústredňa)";
+    const char *const fax42 = "+421 2 4445 6678, +421 2 4445 6679 (sklad)";
+    const char *const signature55 = "Ing. Eva Adminová, PhD., konateľka a výkonná riaditeľka";
+    const char *const toCells = "Na faktúru pre ihličkovú tlačiareň sa text \"";
+    const char *const toPage = "Na faktúru tlačenú stránkovou zostavou sa text \"";
+    const char *const pageWayOut = ", alebo faktúry tlačte stránkovou zostavou, ktorá ho vytlačí celý.";
+    const char *const cellsWayOut =
+        ", alebo faktúry tlačte naďalej zostavou pre ihličkovú tlačiareň, ktorá ho vytlačí celý.";
+    struct Text {
+        const char *column, *value;  // firma.ulica, or a column of uzivatelia
+    };
+    const struct {
+        std::vector<Text> texts;
+        bool toDotMatrix;
+        const char *refusedStart;  // nullptr: taken
+        const char *named, *caption, *where, *wayOut;
+    } cases[] = {
+        {{{"ulica", street71}}, false, toPage, street71, "Ulica", "firma", cellsWayOut},
+        {{{"ulica", street71}}, true, nullptr, "", "", "", ""},
+        {{{"ulica", street100}}, true, toCells, street100, "Ulica", "firma", nullptr},
+        {{{"ulica", street100}}, false, toPage, street100, "Ulica", "firma", nullptr},
+        {{{"email", email43}}, true, toCells, email43, "E-mail", "užívateľ", pageWayOut},
+        {{{"email", email43}}, false, nullptr, "", "", "", ""},
+        {{{"email", email43}, {"ulica", street71}}, true, toCells, email43, "E-mail", "užívateľ", nullptr},
+        {{{"telefon", phone45}}, true, toCells, phone45, "Telefón / mobil", "užívateľ", pageWayOut},
+        {{{"fax", fax42}}, true, toCells, fax42, "Fax", "užívateľ", pageWayOut},
+        {{{"text_podpis", signature55}}, true, toCells, signature55, "Text v podpise", "užívateľ", pageWayOut},
+        {{{"email", email80}}, false, toPage, email80, "E-mail", "užívateľ", nullptr},
+    };
+    withDatabase({addUser("Eva Adminová", "eva", "", 1)});
+    for (const auto &c : cases) {
+        SCOPED_TRACE(std::string(c.texts.front().value) + (c.toDotMatrix ? ", on" : ", off"));
+        services::WriteSettingBool("Faktura", "DotMatrix", !c.toDotMatrix);
+        TfNastavenia &settings = window();
+        ASSERT_TRUE(db::DbOpen || db::OpenDatabase());
+        db::SetCurrentUser("eva");
+        const QString user = db::CurrentUserId();
+        ASSERT_FALSE(user.isEmpty());
+        const auto sql = [](const QString &statement) { db::DbConnection->ExecSql(statement); };
+        sql(QStringLiteral("UPDATE firma SET ulica = 'Dlhá 7' WHERE id = (SELECT id_firma FROM uzivatelia WHERE id = %1)")
+                .arg(user));
+        sql(QStringLiteral("UPDATE uzivatelia SET email = '', telefon = '', fax = '', text_podpis = '' WHERE id = %1")
+                .arg(user));
+        for (const Text &t : c.texts)
+            sql(QString::fromLatin1(t.column) == QLatin1String("ulica")
+                    ? QStringLiteral("UPDATE firma SET ulica = '%1' WHERE id = (SELECT id_firma FROM uzivatelia "
+                                     "WHERE id = %2)").arg(QString::fromUtf8(t.value), user)
+                    : QStringLiteral("UPDATE uzivatelia SET %1 = '%2' WHERE id = %3")
+                          .arg(QLatin1String(t.column), QString::fromUtf8(t.value), user));
+        child<QLineEdit>("eOpravnenie").clear();
+        child<QCheckBox>("chbDotMatrix").setChecked(c.toDotMatrix);
+        const std::size_t before = m_boxes.boxes().size();
+        if (c.refusedStart)
+            m_boxes.answerBox(platform::kIdOk);
+        settings.bitSaveClick();
+        const auto boxes = m_boxes.boxes();
+        if (!c.refusedStart) {
+            EXPECT_EQ(boxes.size(), before) << boxes.back().text.toStdString();
+            EXPECT_EQ(setting("Faktura", "DotMatrix"), c.toDotMatrix ? "1" : "0");
+            m_main.reset();
+            continue;
+        }
+        if (boxes.size() - before != 1u) {
+            ADD_FAILURE() << "not refused";  // each case tells its own
+            m_main.reset();
+            continue;
+        }
+        const QString shown = boxes.back().text;
+        EXPECT_EQ(boxes.back().flags, 48);
+        QString named = QString::fromUtf8(c.named);
+        if (named.size() > 60)
+            named = named.left(57) + QStringLiteral("...");
+        EXPECT_TRUE(shown.startsWith(QString::fromUtf8(c.refusedStart) + named
+                                     + QString::fromUtf8("\" v poli \"%1\" (%2) nevojde celý")
+                                           .arg(QString::fromUtf8(c.caption), QString::fromUtf8(c.where))))
+            << shown.toStdString();
+        EXPECT_TRUE(shown.contains(QString::fromUtf8(" z jeho %1 znakov. Skráťte ho, prosím, v okne užívateľov")
+                                       .arg(QString::fromUtf8(c.named).size())))
+            << shown.toStdString();
+        // The other layout only where it prints all of the firm's and user's texts.
+        const char *const end = c.wayOut ? c.wayOut : "v okne užívateľov.";
+        EXPECT_TRUE(shown.endsWith(QString::fromUtf8(end))) << shown.toStdString();
+        EXPECT_EQ(setting("Faktura", "DotMatrix"), c.toDotMatrix ? "0" : "1");
+        EXPECT_NE(settings.result(), QDialog::Accepted);
+        EXPECT_EQ(settings.focusWidget(), &child<QCheckBox>("chbDotMatrix"));
+        m_main.reset();
+    }
+}
+
 } // namespace

@@ -2,6 +2,7 @@
 // and re-saving users with the required fields, deleting, rights and the
 // admin role with their refusals, the locked company block, pictures and
 // the keys of the fields.
+#include "app/printedboxes.h"
 #include "app/tfmain.h"
 #include "app/tfmenu.h"
 #include "app/tfuzivatelia.h"
@@ -27,6 +28,7 @@
 #include <QMdiSubWindow>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QTest>
 
 using namespace bralvo;
@@ -149,8 +151,9 @@ TEST_F(UsersWindowTest, AddingANewUserReportsText144AndClearsTheFields)
 // The firm's name, street and country print on every bill: one the
 // layout in use cannot show even so is refused where it is typed, named
 // by the caption the user sees, with the focus in the field and the part
-// that does not fit selected; nothing is stored. The page bill takes what
-// only the dot-matrix bill refuses.
+// that does not fit selected; nothing is stored. What only the
+// dot-matrix bill cannot show is refused with the page layout in use
+// too, naming the dot-matrix layout: a stored bill may print on it.
 TEST_F(UsersWindowTest, FirmTextsTheBillLayoutInUseCannotShowAreRefusedWithTheCutSelected)
 {
     // The field's 200 characters: more than either bill holds.
@@ -163,17 +166,22 @@ TEST_F(UsersWindowTest, FirmTextsTheBillLayoutInUseCannotShowAreRefusedWithTheCu
     const QString premises =
         QString::fromUtf8("Bratislavská cesta 1234/56, areál Agropark B2, administratívna budova Západ");
     const QString country = QString::fromUtf8("Spojené kráľovstvo Veľkej Británie a Severného Írska");
+    // A stored bill prints on either layout: the refusal tells the start
+    // both print, naming the other layout where that one cuts it shorter.
+    const char *const page = " tlačenú stránkovou zostavou";
+    const char *const cells = " tlačenú zostavou pre ihličkovú tlačiareň";
     const struct {
         const char *field, *caption;
         QString text;
         bool dotMatrix;
+        const char *otherLayout;
     } cases[] = {
-        {"eNazov", "Názov", name, false},
-        {"eNazov", "Názov", name, true},
-        {"eUlica", "Ulica", premises, true},
-        {"eUlica", "Ulica", QStringList(4, street).join(QStringLiteral(", ")), false},
-        {"eStat", "Štát", country, true},
-        {"eStat", "Štát", QStringList(4, country).join(QStringLiteral(" / ")), false},
+        {"eNazov", "Názov", name, false, ""},
+        {"eNazov", "Názov", name, true, page},
+        {"eUlica", "Ulica", premises, true, page},
+        {"eUlica", "Ulica", QStringList(4, street).join(QStringLiteral(", ")), false, ""},
+        {"eStat", "Štát", country, true, ""},
+        {"eStat", "Štát", QStringList(4, country).join(QStringLiteral(" / ")), false, cells},
     };
     ASSERT_EQ(name.size(), 200);
     int added = 0;
@@ -199,14 +207,16 @@ TEST_F(UsersWindowTest, FirmTextsTheBillLayoutInUseCannotShowAreRefusedWithTheCu
         w.bitAddUser->click();
         ASSERT_EQ(m_boxes.boxes().size() - before, 1u);
         const QString shown = lastBox();
-        EXPECT_TRUE(shown.startsWith(QString::fromUtf8("Text v poli \"%1\" sa na faktúru nevojde celý").arg(
-            QString::fromUtf8(c.caption))))
+        EXPECT_TRUE(shown.startsWith(QString::fromUtf8("Text v poli \"%1\" sa na faktúru%2 nevojde celý")
+                                         .arg(QString::fromUtf8(c.caption), QString::fromUtf8(c.otherLayout))))
             << shown.toStdString();
-        const QString tail = QString::fromUtf8(" z jeho %1 znakov. Skráťte ho, prosím.").arg(c.text.size());
-        ASSERT_TRUE(shown.endsWith(tail)) << shown.toStdString();
+        ASSERT_TRUE(shown.endsWith(QString::fromUtf8("Skráťte ho, prosím."))) << shown.toStdString();
+        const QRegularExpression fitting(QString::fromUtf8(" najviac (\\d+) z jeho %1 znakov\\.").arg(c.text.size()));
+        const QRegularExpressionMatch told = fitting.match(shown);
+        ASSERT_TRUE(told.hasMatch()) << shown.toStdString();
         EXPECT_EQ(lastFlags(), 48);
         EXPECT_EQ(w.focusWidget(), &typed);
-        const int fits = shown.left(shown.size() - tail.size()).section(QLatin1Char(' '), -1).toInt();
+        const int fits = told.captured(1).toInt();
         EXPECT_GT(fits, 0);
         EXPECT_EQ(typed.selectionStart(), fits);
         EXPECT_EQ(typed.selectedText(), c.text.mid(fits));
@@ -216,13 +226,100 @@ TEST_F(UsersWindowTest, FirmTextsTheBillLayoutInUseCannotShowAreRefusedWithTheCu
         // page bill's street box holds too.
         if (!c.dotMatrix || c.text == name || c.text == premises)
             continue;
-        // The page bill shows it.
+        // The page bill shows it, but a stored bill may print on the
+        // dot-matrix layout: with the page layout in use it is refused
+        // naming that layout, at the same cut.
         services::WriteSettingBool("Faktura", "DotMatrix", false);
         m_boxes.answerBox(platform::kIdOk);
         w.bitAddUser->click();
+        ASSERT_EQ(m_boxes.boxes().size() - before, 2u);
+        EXPECT_TRUE(lastBox().startsWith(QString::fromUtf8("Text v poli \"%1\" sa na faktúru tlačenú zostavou pre "
+                                                           "ihličkovú tlačiareň nevojde celý")
+                                             .arg(QString::fromUtf8(c.caption))))
+            << lastBox().toStdString();
+        EXPECT_TRUE(lastBox().contains(QString::fromUtf8(" najviac %1 z jeho %2 znakov.").arg(fits).arg(c.text.size())))
+            << lastBox().toStdString();
+        EXPECT_EQ(typed.selectedText(), c.text.mid(fits));
+        EXPECT_TRUE(w.lbUzivatelia->findItems(user, Qt::MatchExactly).isEmpty());
+        EXPECT_EQ(value("SELECT nazov || '|' || ulica || '|' || stat FROM firma"), firmBefore);
+    }
+}
+
+// A stored bill keeps the firm's and the user's texts and prints them on
+// whichever layout is in use then: the window refuses a text either bill
+// layout cannot show (the firm's street and city, the user's phone, fax,
+// e-mail and signature text), naming the layout that cuts it where that
+// is not the one in use, telling the start both layouts print, with the
+// rest selected and nothing stored. That start is taken, and prints
+// whole on both layouts.
+TEST_F(UsersWindowTest, FirmAndUserTextsEitherBillLayoutCannotShowAreRefusedNamingIt)
+{
+    const char *const page = "stránkovou zostavou";
+    const char *const cells = "zostavou pre ihličkovú tlačiareň";
+    const struct {
+        const char *field, *name, *caption, *text;
+        bool dotMatrix;
+        const char *layout;  // named in the refusal; nullptr: the one in use
+    } cases[] = {
+        {"eUlica", "db_firma_ulica", "Ulica", "Priemyselný park Východ, areál bývalých Východoslovenských železiarní 5",
+         true, page},
+        {"eMesto", "", "Mesto",
+         "Bratislava - mestská časť Ružinov, Prievoz, priemyselný areál Slovnaft, brána 3", true, nullptr},
+        {"eMail", "db_email", "E-mail", "fakturacia.banska-bystrica@podlahy-kovac.sk", false, cells},
+        {"eMail", "db_email", "E-mail", "fakturacia.banska-bystrica@podlahy-kovac.sk", true, nullptr},
+        {"eMobil", "db_telefon", "Telefón / mobil", "+421 905 123 456, +421 2 4445 6677 (ústredňa)", false, cells},
+        {"eFax", "db_fax", "Fax", "+421 2 4445 6678, +421 2 4445 6679 (sklad)", false, cells},
+        {"ePodpisText", "db_uzivatel_textpodpis", "Text v podpise",
+         "Ing. Eva Adminová, PhD., konateľka a výkonná riaditeľka", false, cells},
+    };
+    int added = 0;
+    for (const auto &c : cases) {
+        SCOPED_TRACE(std::string(c.field) + (c.dotMatrix ? ", dot-matrix" : ", page"));
+        services::WriteSettingBool("Faktura", "DotMatrix", c.dotMatrix);
+        TfUzivatelia &w = open();
+        ASSERT_TRUE(w.gbFirma->isEnabled());
+        auto *found = w.findChild<QLineEdit *>(QString::fromLatin1(c.field));
+        ASSERT_NE(found, nullptr);
+        QLineEdit &typed = *found;
+        w.eNazov->setText(QString::fromUtf8("Stolárstvo Šimon s.r.o."));
+        w.eUlica->setText(QString::fromUtf8("Dlhá 7"));
+        w.ePSC->setText(QString::fromUtf8("811 02"));
+        w.eMesto->setText(QString::fromUtf8("Bratislava"));
+        w.eStat->setText(QString::fromUtf8("Slovensko"));
+        const QString text = QString::fromUtf8(c.text);
+        typed.setText(text);
+        const QString user = QStringLiteral("Používateľ %1").arg(added++);
+        typeUser(w, user, QStringLiteral("login%1").arg(added), "heslo");
+        const std::size_t before = m_boxes.boxes().size();
+        m_boxes.answerBox(platform::kIdOk);
+        w.bitAddUser->click();
+        ASSERT_EQ(m_boxes.boxes().size() - before, 1u);
+        const QString shown = lastBox();
+        const QString layout = c.layout ? QString::fromUtf8(" tlačenú ") + QString::fromUtf8(c.layout) : QString();
+        EXPECT_TRUE(shown.startsWith(QString::fromUtf8("Text v poli \"%1\" sa na faktúru%2 nevojde celý")
+                                         .arg(QString::fromUtf8(c.caption), layout)))
+            << shown.toStdString();
+        EXPECT_EQ(lastFlags(), 48);
+        EXPECT_EQ(w.focusWidget(), &typed);
+        const int fits = typed.selectionStart();
+        EXPECT_GT(fits, 0);
+        EXPECT_EQ(typed.selectedText(), text.mid(fits));
+        EXPECT_TRUE(shown.contains(QString::fromUtf8(" najviac %1 z jeho %2 znakov.").arg(fits).arg(text.size())))
+            << shown.toStdString();
+        EXPECT_TRUE(w.lbUzivatelia->findItems(user, Qt::MatchExactly).isEmpty());
+
+        // The start both layouts print is taken.
+        typed.setText(text.left(fits));
+        m_boxes.answerBox(platform::kIdOk);
+        w.bitAddUser->click();
         EXPECT_EQ(w.lbUzivatelia->findItems(user, Qt::MatchExactly).size(), 1) << lastBox().toStdString();
-        EXPECT_TRUE(value("SELECT nazov || '|' || ulica || '|' || stat FROM firma").contains(c.text));
-        ++added;
+        for (const bool dotMatrix : {false, true}) {
+            if (*c.name) {
+                EXPECT_TRUE(app::FitOnPrintedBill(QString::fromLatin1(c.name), text.left(fits),
+                                                  app::BillLayoutFile(dotMatrix))
+                                .whole);
+            }
+        }
     }
 }
 

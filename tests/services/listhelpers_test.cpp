@@ -149,3 +149,47 @@ TEST(RefillComboKeepingText, KeepsTheShownNameNotItsPlace)
         EXPECT_EQ(changes, 0) << "a refill is no choice";
     }
 }
+
+// An editable list given a text opens on the entry equal to it, or on none
+// where no entry is; the text stays as given, and only a changed text is
+// heard as an edit (never the empty line between two entries).
+TEST(ShowComboText, OpensOnTheEntryShownOrOnNone)
+{
+    const QStringList forms = {QString::fromUtf8("prevodný príkaz"), QString::fromUtf8("hotovosť"), "dobierka"};
+    struct Case {
+        int before;          // the entry current before; -1: none, `typed` in the line
+        const char *typed;
+        const char *shown;
+        int expected;
+    };
+    const Case cases[] = {
+        {0, "", "hotovosť", 1},           // another entry current
+        {-1, "", "dobierka", 2},          // none current
+        {-1, "dobierka", "dobierka", 2},  // typed as an entry reads
+        {2, "", "0308", -1},              // in no entry: none
+        {1, "", "Hotovosť", -1},          // another letter case is another text
+        {1, "", "", -1},
+        {1, "", "hotovosť", 1},           // shown already
+        {-1, "EUR", "EUR", -1},           // as typed: nothing changes
+    };
+    for (const Case &c : cases) {
+        const QString shown = QString::fromUtf8(c.shown);
+        SCOPED_TRACE(testing::Message() << c.before << "/" << c.typed << " -> " << c.shown);
+        QComboBox combo;
+        combo.setEditable(true);
+        combo.addItems(forms);
+        combo.setCurrentIndex(c.before);
+        if (c.before < 0)
+            combo.setEditText(QString::fromUtf8(c.typed));
+        const QString first = combo.currentText();
+        QStringList edits;
+        int picks = 0;
+        QObject::connect(&combo, &QComboBox::editTextChanged, [&](const QString &text) { edits << text; });
+        QObject::connect(&combo, &QComboBox::activated, [&] { ++picks; });
+        ShowComboText(combo, shown);
+        EXPECT_EQ(combo.currentIndex(), c.expected);
+        EXPECT_EQ(combo.currentText(), shown);
+        EXPECT_EQ(edits, first == shown ? QStringList() : QStringList{shown});
+        EXPECT_EQ(picks, 0) << "showing is no choice";
+    }
+}

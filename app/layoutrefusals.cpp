@@ -1,0 +1,161 @@
+// The messages about texts a bill layout cannot show whole.
+#include "app/layoutrefusals.h"
+
+#include "app/billprintvalues.h"
+#include "app/numberfields.h"
+#include "app/reportlayouts.h"
+#include "report/model/trpreport.h"
+#include "services/messages.h"
+#include "services/uitexts.h"
+
+#include <QLineEdit>
+
+#include <algorithm>
+#include <optional>
+
+namespace bralvo::app {
+
+namespace {
+
+QString number(int n)
+{
+    return QString::number(n);
+}
+
+QString shortened(const QString &text)
+{
+    const QString plain = text.simplified();
+    return plain.size() > 60 ? plain.left(57) + QStringLiteral("...") : plain;
+}
+
+QString fill(int message, const QStringList &arguments)
+{
+    return services::FillPlaceholders(services::MessageText(message), arguments);
+}
+
+// What shortening the text where it is typed does for a stored bill;
+// ownText tells it for the bill's own texts and the settings'.
+QString shorteningAdvice(const TypedField &field, int ownText)
+{
+    if (IsFirmOrUserText(field))
+        return services::MessageText(677);
+    if (field.where == QString::fromUtf8("odberateľ") || field.where == QString::fromUtf8("účet"))
+        return fill(678, {field.where});
+    return services::MessageText(ownText);
+}
+
+std::optional<StoredOverflow> overflowOf(const QList<StoredOverflow> &list, const QString &name)
+{
+    for (const StoredOverflow &o : list)
+        if (o.name == name)
+            return o;
+    return std::nullopt;
+}
+
+// A layout that prints the bill once the texts blocking it are
+// shortened: none of them is the firm's or the user's.
+bool freedByShortening(const QList<StoredOverflow> &blocking)
+{
+    return std::none_of(blocking.cbegin(), blocking.cend(),
+                        [](const StoredOverflow &o) { return IsFirmOrUserText(o.field); });
+}
+
+// The text and the layouts that cut it.
+QString blockedText(const StoredOverflow &any, const std::optional<StoredOverflow> &page,
+                    const std::optional<StoredOverflow> &cells)
+{
+    const QString text = shortened(any.text), length = number(int(any.text.size()));
+    if (page && cells)
+        return fill(722, {text, any.field.caption, any.field.where, number(page->characters), length,
+                          number(page->fit.rows), number(cells->characters), number(cells->fit.rows)});
+    const StoredOverflow &cut = page ? *page : *cells;
+    return fill(721, {text, any.field.caption, any.field.where, BillLayoutName(!page), number(cut.fit.rows),
+                      number(cut.characters), length});
+}
+
+} // namespace
+
+QString BillLayoutName(bool dotMatrix)
+{
+    return services::MessageText(dotMatrix ? 724 : 723);
+}
+
+QString OtherLayoutOffer(const StoredOverflow &overflow, bool dotMatrix)
+{
+    return fill(dotMatrix ? 676 : 729,
+                {shortened(overflow.text), overflow.field.caption, overflow.field.where, number(overflow.fit.rows),
+                 number(overflow.characters), number(int(overflow.text.size())), shorteningAdvice(overflow.field, 679)});
+}
+
+QString NoLayoutRefusal(const QList<StoredOverflow> &page, const QList<StoredOverflow> &cells)
+{
+    const bool pageFreed = freedByShortening(page), cellsFreed = freedByShortening(cells);
+    QStringList parts{services::MessageText(720)};
+    QStringList told;
+    for (const StoredOverflow &any : page + cells) {
+        if (told.contains(any.name))
+            continue;
+        told << any.name;
+        const auto onPage = overflowOf(page, any.name);
+        const auto onCells = overflowOf(cells, any.name);
+        QString entry = blockedText(any, onPage, onCells);
+        QString advice;
+        if (IsFirmOrUserText(any.field) || (onPage && pageFreed) || (onCells && cellsFreed))
+            advice = shorteningAdvice(any.field, 725);
+        else if (pageFreed || cellsFreed)
+            advice = services::MessageText(onPage ? 727 : 726);  // the layout it does not block
+        if (!advice.isEmpty())
+            entry += QLatin1Char(' ') + advice;
+        parts << entry;
+    }
+    if (!pageFreed && !cellsFreed)
+        parts << services::MessageText(728);
+    return parts.join(QStringLiteral("\n\n"));
+}
+
+QString LayoutTurnRefusal(const StoredOverflow &overflow, bool toDotMatrix, bool otherShowsAll)
+{
+    const int message = toDotMatrix ? (otherShowsAll ? 674 : 730) : (otherShowsAll ? 731 : 732);
+    return fill(message, {shortened(overflow.text), overflow.field.caption, overflow.field.where,
+                          number(overflow.fit.rows), number(overflow.characters), number(int(overflow.text.size()))});
+}
+
+bool FieldsPrintOnBothLayouts(const PrintedFields &fields)
+{
+    QHash<QString, QString> row;
+    for (const auto &[name, field] : fields)
+        row.insert(name.mid(3), field->text());
+    const bool inUse = BillLayoutInUse() == BillLayoutFile(true);
+    QList<StoredOverflow> cut[2];  // on the page layout, on the dot-matrix layout
+    for (const bool dotMatrix : {false, true}) {
+        report::TrpReport layout;
+        LoadReportLayout(layout, BillLayoutFile(dotMatrix));
+        cut[dotMatrix] = FirmTextOverflows(layout, row);
+    }
+    for (const auto &[name, field] : fields) {
+        const auto ownLayout = overflowOf(cut[inUse], name);
+        const auto otherLayout = overflowOf(cut[!inUse], name);
+        if (!ownLayout && !otherLayout)
+            continue;
+        // The layout that prints the least of it: shortened to that, the
+        // text prints whole on both.
+        const bool other = !ownLayout || (otherLayout && otherLayout->characters < ownLayout->characters);
+        const StoredOverflow &least = other ? *otherLayout : *ownLayout;
+        BoxFit fit = least.fit;
+        fit.characters = least.characters;
+        const int length = int(field->text().size());
+        const QString caption = FieldCaption(*field);
+        services::ShowMessageBox(
+            other ? fill(733, {caption, BillLayoutName(!inUse), number(least.fit.rows), number(least.characters),
+                               number(length)})
+                  : PrintedFieldRefusal(caption, fit, length),
+            services::kMbWarning);
+        ShowPageOf(*field);
+        field->setFocus();
+        field->setSelection(least.characters, length - least.characters);
+        return false;
+    }
+    return true;
+}
+
+} // namespace bralvo::app

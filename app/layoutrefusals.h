@@ -1,0 +1,70 @@
+// What the program tells where typed texts do not fit a bill layout:
+// the two layouts named as the user knows them, the question that
+// offers the other layout for a stored bill, the refusal where neither
+// layout prints it, and the refusals of the settings and the users
+// windows for the firm's and the user's texts, which every bill prints
+// on whichever layout. Every claim about a layout is a measured one
+// (printedboxes.h).
+#pragma once
+
+#include "app/printedboxes.h"
+
+#include <QList>
+#include <QString>
+
+#include <utility>
+
+class QLineEdit;
+
+namespace bralvo::app {
+
+// The layout as a bill is printed with: UI text 723 ("stránkovou
+// zostavou") or 724 ("zostavou pre ihličkovú tlačiareň").
+QString BillLayoutName(bool dotMatrix);
+
+// The question put when the layout in use (dotMatrix) cannot show a
+// stored text that the other layout prints whole, with every other text
+// of the bill: UI text 676 (from the dot-matrix layout) or 729 (from the
+// page layout), telling the text, its field, the rows and characters,
+// what shortening it where it is typed would do for this bill, which
+// keeps the data it was issued with (UI text 677 for the firm's and the
+// user's, 678 for the customer's and the account's until they are chosen
+// again in the bill, 679 for the bill's own and the settings'), and
+// whether to print this bill with the other layout.
+QString OtherLayoutOffer(const StoredOverflow &overflow, bool dotMatrix);
+
+// The refusal where neither layout prints a stored bill whole (both
+// lists not empty): UI text 720, then every text that blocks a layout,
+// once, with each layout it does not fit (721, or 722 for both) and what
+// still helps: for the firm's and the user's nothing in this bill (677).
+// A layout no firm's or user's text blocks is freed by shortening: a
+// text that blocks such a layout is told the shortening (678 for the
+// customer's and the account's, 725 for the bill's own and the
+// settings'), a text that blocks only the other layout that the freed
+// one prints it whole (726, 727). Where the firm's and user's texts
+// block both layouts, 728 tells that this bill cannot be printed, and
+// no shortening is advised.
+QString NoLayoutRefusal(const QList<StoredOverflow> &page, const QList<StoredOverflow> &cells);
+
+// The warning where a text of the firm or its user does not fit the
+// layout the settings turn to (toDotMatrix), with the other layout as a
+// way out only where it shows all those texts whole (otherShowsAll): to
+// the dot-matrix layout UI text 674 (with the page layout) or 730, to
+// the page layout 731 (with the dot-matrix layout) or 732.
+QString LayoutTurnRefusal(const StoredOverflow &overflow, bool toDotMatrix, bool otherShowsAll);
+
+// The users window's fields of the firm's and the user's texts, each
+// with the bracketed name the bills print it by ("db_firma_ulica").
+using PrintedFields = QList<std::pair<QString, QLineEdit *>>;
+
+// True when the fields' texts print whole on both bill layouts: a stored
+// bill keeps them and prints on whichever layout is in use then.
+// Otherwise, for the first field (in the given order) whose text a
+// layout cuts, a warning tells the longest start both layouts print:
+// UI text 673 where the layout in use cuts it there, else 733 naming
+// the other layout; the field's tab page is shown, the field takes the
+// focus with the part that does not fit selected, and false is
+// returned. Throws bralvo::Error when a layout does not load.
+bool FieldsPrintOnBothLayouts(const PrintedFields &fields);
+
+} // namespace bralvo::app
