@@ -48,6 +48,28 @@ protected:
             throw std::runtime_error("users window not open");
         return *window;
     }
+    // The users window opened with the layout setting given and the
+    // firm's texts short, as every layout shows them.
+    TfUzivatelia &openWithShortFirmTexts(bool dotMatrix)
+    {
+        services::WriteSettingBool("Faktura", "DotMatrix", dotMatrix);
+        TfUzivatelia &w = open();
+        if (!w.gbFirma->isEnabled())
+            throw std::runtime_error("the firm's block is locked");
+        w.eNazov->setText(QString::fromUtf8("Stolárstvo Šimon s.r.o."));
+        w.eUlica->setText(QString::fromUtf8("Dlhá 7"));
+        w.ePSC->setText(QString::fromUtf8("811 02"));
+        w.eMesto->setText(QString::fromUtf8("Bratislava"));
+        w.eStat->setText(QString::fromUtf8("Slovensko"));
+        return w;
+    }
+    static QLineEdit &field(TfUzivatelia &w, const char *name)
+    {
+        auto *found = w.findChild<QLineEdit *>(QString::fromLatin1(name));
+        if (!found)
+            throw std::runtime_error(std::string("no field ") + name);
+        return *found;
+    }
     static void select(TfUzivatelia &w, const QString &name)
     {
         const auto found = w.lbUzivatelia->findItems(name, Qt::MatchExactly);
@@ -187,17 +209,9 @@ TEST_F(UsersWindowTest, FirmTextsTheBillLayoutInUseCannotShowAreRefusedWithTheCu
     int added = 0;
     for (const auto &c : cases) {
         SCOPED_TRACE(std::string(c.field) + (c.dotMatrix ? ", dot-matrix" : ", page"));
-        services::WriteSettingBool("Faktura", "DotMatrix", c.dotMatrix);
-        TfUzivatelia &w = open();
-        ASSERT_TRUE(w.gbFirma->isEnabled());
+        TfUzivatelia &w = openWithShortFirmTexts(c.dotMatrix);
         const QString firmBefore = value("SELECT nazov || '|' || ulica || '|' || stat FROM firma");
-        auto *found = w.findChild<QLineEdit *>(QString::fromLatin1(c.field));
-        ASSERT_NE(found, nullptr);
-        QLineEdit &typed = *found;
-        // The other texts are short, as every layout shows them.
-        w.eNazov->setText(QString::fromUtf8("Stolárstvo Šimon s.r.o."));
-        w.eUlica->setText(QString::fromUtf8("Dlhá 7"));
-        w.eStat->setText(QString::fromUtf8("Slovensko"));
+        QLineEdit &typed = field(w, c.field);
         typed.setText(c.text);
         ASSERT_EQ(typed.text(), c.text);
         const QString user = QStringLiteral("Používateľ %1").arg(added);
@@ -275,17 +289,8 @@ TEST_F(UsersWindowTest, FirmAndUserTextsEitherBillLayoutCannotShowAreRefusedNami
     int added = 0;
     for (const auto &c : cases) {
         SCOPED_TRACE(std::string(c.field) + (c.dotMatrix ? ", dot-matrix" : ", page"));
-        services::WriteSettingBool("Faktura", "DotMatrix", c.dotMatrix);
-        TfUzivatelia &w = open();
-        ASSERT_TRUE(w.gbFirma->isEnabled());
-        auto *found = w.findChild<QLineEdit *>(QString::fromLatin1(c.field));
-        ASSERT_NE(found, nullptr);
-        QLineEdit &typed = *found;
-        w.eNazov->setText(QString::fromUtf8("Stolárstvo Šimon s.r.o."));
-        w.eUlica->setText(QString::fromUtf8("Dlhá 7"));
-        w.ePSC->setText(QString::fromUtf8("811 02"));
-        w.eMesto->setText(QString::fromUtf8("Bratislava"));
-        w.eStat->setText(QString::fromUtf8("Slovensko"));
+        TfUzivatelia &w = openWithShortFirmTexts(c.dotMatrix);
+        QLineEdit &typed = field(w, c.field);
         const QString text = QString::fromUtf8(c.text);
         typed.setText(text);
         const QString user = QStringLiteral("Používateľ %1").arg(added++);
