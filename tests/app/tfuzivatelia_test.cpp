@@ -63,6 +63,17 @@ protected:
         w.eStat->setText(QString::fromUtf8("Slovensko"));
         return w;
     }
+    // Types a new user and presses "Pridať / uložiť užívateľa" where a
+    // text is refused: the one message box that shows (answered OK).
+    QString addRefusedUser(TfUzivatelia &w, const QString &user, int number)
+    {
+        typeUser(w, user, QStringLiteral("login%1").arg(number), "heslo");
+        const std::size_t before = m_boxes.boxes().size();
+        m_boxes.answerBox(platform::kIdOk);
+        w.bitAddUser->click();
+        EXPECT_EQ(m_boxes.boxes().size() - before, 1u);
+        return lastBox();
+    }
     static QLineEdit &field(TfUzivatelia &w, const char *name)
     {
         auto *found = w.findChild<QLineEdit *>(QString::fromLatin1(name));
@@ -215,12 +226,8 @@ TEST_F(UsersWindowTest, FirmTextsTheBillLayoutInUseCannotShowAreRefusedWithTheCu
         typed.setText(c.text);
         ASSERT_EQ(typed.text(), c.text);
         const QString user = QStringLiteral("Používateľ %1").arg(added);
-        typeUser(w, user, QStringLiteral("login%1").arg(added), "heslo");
         const std::size_t before = m_boxes.boxes().size();
-        m_boxes.answerBox(platform::kIdOk);
-        w.bitAddUser->click();
-        ASSERT_EQ(m_boxes.boxes().size() - before, 1u);
-        const QString shown = lastBox();
+        const QString shown = addRefusedUser(w, user, added);
         EXPECT_TRUE(shown.startsWith(QString::fromUtf8("Text v poli \"%1\" sa na faktúru%2 nevojde celý")
                                          .arg(QString::fromUtf8(c.caption), QString::fromUtf8(c.otherLayout))))
             << shown.toStdString();
@@ -294,12 +301,7 @@ TEST_F(UsersWindowTest, FirmAndUserTextsEitherBillLayoutCannotShowAreRefusedNami
         const QString text = QString::fromUtf8(c.text);
         typed.setText(text);
         const QString user = QStringLiteral("Používateľ %1").arg(added++);
-        typeUser(w, user, QStringLiteral("login%1").arg(added), "heslo");
-        const std::size_t before = m_boxes.boxes().size();
-        m_boxes.answerBox(platform::kIdOk);
-        w.bitAddUser->click();
-        ASSERT_EQ(m_boxes.boxes().size() - before, 1u);
-        const QString shown = lastBox();
+        const QString shown = addRefusedUser(w, user, added);
         const QString layout = c.layout ? QString::fromUtf8(" tlačenú ") + QString::fromUtf8(c.layout) : QString();
         EXPECT_TRUE(shown.startsWith(QString::fromUtf8("Text v poli \"%1\" sa na faktúru%2 nevojde celý")
                                          .arg(QString::fromUtf8(c.caption), layout)))
