@@ -41,7 +41,7 @@ void setPicture(report::TrpReport &report, const QString &objectName, const QStr
 }
 
 // The blocking text the editor shows selected: its own field first (one
-// it can shorten), with the start that both layouts print.
+// it can shorten), with what both layouts print of it.
 StoredOverflow editorsPick(const QList<StoredOverflow> &inUse, const QList<StoredOverflow> &other)
 {
     const QList<StoredOverflow> all = inUse + other;
@@ -50,8 +50,8 @@ StoredOverflow editorsPick(const QList<StoredOverflow> &inUse, const QList<Store
     });
     StoredOverflow pick = own == all.cend() ? inUse.first() : *own;
     for (const StoredOverflow &o : all)
-        if (o.name == pick.name)
-            pick.characters = std::min(pick.characters, o.characters);
+        if (o.name == pick.name && o.characters < pick.characters)
+            pick = o;
     return pick;
 }
 
@@ -97,7 +97,7 @@ void BillReports::refuse(const StoredOverflow &overflow)
     const auto refused = m_data.refused;
     m_data = BillPrintData();
     if (refused)
-        refused(overflow.name, overflow.characters);
+        refused(overflow.name, overflow.selectFrom);
 }
 
 void BillReports::print(const QString &billId, BillPrintData data, int lineCount)

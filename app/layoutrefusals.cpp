@@ -141,18 +141,16 @@ bool FieldsPrintOnBothLayouts(const PrintedFields &fields)
         // text prints whole on both.
         const bool other = !ownLayout || (otherLayout && otherLayout->characters < ownLayout->characters);
         const StoredOverflow &least = other ? *otherLayout : *ownLayout;
-        BoxFit fit = least.fit;
-        fit.characters = least.characters;
         const int length = int(field->text().size());
         const QString caption = FieldCaption(*field);
         services::ShowMessageBox(
             other ? fill(733, {caption, BillLayoutName(!inUse), number(least.fit.rows), number(least.characters),
                                number(length)})
-                  : PrintedFieldRefusal(caption, fit, length),
+                  : PrintedFieldRefusal(caption, least.fit.rows, least.characters, length),
             services::kMbWarning);
         ShowPageOf(*field);
         field->setFocus();
-        field->setSelection(least.characters, length - least.characters);
+        field->setSelection(least.selectFrom, length - least.selectFrom);
         return false;
     }
     return true;

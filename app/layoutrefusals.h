@@ -60,11 +60,11 @@ using PrintedFields = QList<std::pair<QString, QLineEdit *>>;
 // True when the fields' texts print whole on both bill layouts: a stored
 // bill keeps them and prints on whichever layout is in use then.
 // Otherwise, for the first field (in the given order) whose text a
-// layout cuts, a warning tells the longest start both layouts print:
-// UI text 673 where the layout in use cuts it there, else 733 naming
-// the other layout; the field's tab page is shown, the field takes the
-// focus with the part that does not fit selected, and false is
-// returned. Throws bralvo::Error when a layout does not load.
+// layout cuts, a warning tells what both layouts print of it, at whole
+// words (printedboxes.h CutAtWords): UI text 673 where the layout in use
+// cuts it there, else 733 naming the other layout; the field's tab page
+// is shown, the field takes the focus with the part that does not fit
+// selected, and false is returned. Throws bralvo::Error when a layout does not load.
 bool FieldsPrintOnBothLayouts(const PrintedFields &fields);
 
 } // namespace bralvo::app

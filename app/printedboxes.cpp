@@ -254,6 +254,25 @@ BoxFit FitInBox(report::TrpCustomMemoView &box, const QString &text)
     return fit;
 }
 
+WordCut CutAtWords(const QString &text, int shown)
+{
+    const int length = int(text.size());
+    shown = std::clamp(shown, 0, length);
+    if (shown == length)
+        return {length, length};
+    // Back from the cut to the end of a word: one the cut falls in is
+    // not shown whole.
+    int end = shown;
+    if (!text.at(end).isSpace())
+        while (end > 0 && !text.at(end - 1).isSpace())
+            --end;
+    while (end > 0 && text.at(end - 1).isSpace())
+        --end;
+    if (end == 0)
+        return {shown, 0};
+    return {end, end};
+}
+
 QString BillLayoutFile(bool dotMatrix)
 {
     return dotMatrix ? QStringLiteral("faktura_ihlickova.rpx") : QStringLiteral("faktura.rpx");
@@ -275,10 +294,10 @@ BoxFit FitOnPrintedBill(const QString &name, const QString &text, const QString 
     return whole;
 }
 
-QString PrintedFieldRefusal(const QString &caption, const BoxFit &fit, int length)
+QString PrintedFieldRefusal(const QString &caption, int rows, int characters, int length)
 {
     return services::FillPlaceholders(services::MessageText(673),
-                                      {caption, QString::number(fit.rows), QString::number(fit.characters),
+                                      {caption, QString::number(rows), QString::number(characters),
                                        QString::number(length)});
 }
 
@@ -288,11 +307,13 @@ bool PrintedFieldFits(QLineEdit &field, const QString &name, const QString &layo
     if (fit.whole)
         return true;
     const int length = int(field.text().size());
-    services::ShowMessageBox(PrintedFieldRefusal(FieldCaption(field), fit, length), services::kMbWarning);
+    const WordCut cut = CutAtWords(field.text(), fit.characters);
+    services::ShowMessageBox(PrintedFieldRefusal(FieldCaption(field), fit.rows, cut.characters, length),
+                             services::kMbWarning);
     ShowPageOf(field);
     field.setFocus();
-    // From the first character that does not fit: the user sees the cut.
-    field.setSelection(fit.characters, length - fit.characters);
+    // The user sees the cut; Delete leaves whole words.
+    field.setSelection(cut.selectFrom, length - cut.selectFrom);
     return false;
 }
 
@@ -352,8 +373,10 @@ QList<StoredOverflow> overflows(report::TrpReport &report, const BillPrintData &
         const TypedPart &part = cutPart(parts, fit.characters);
         StoredOverflow overflow;
         overflow.name = part.name;
-        overflow.characters = std::clamp(fit.characters - part.start, 0, part.length);
         overflow.text = printed.mid(part.start, part.length);
+        const WordCut cut = CutAtWords(overflow.text, fit.characters - part.start);
+        overflow.characters = cut.characters;
+        overflow.selectFrom = cut.selectFrom;
         overflow.field = TypedFieldOf(part.name);
         overflow.fit = fit;
         const auto same = std::find_if(found.begin(), found.end(),

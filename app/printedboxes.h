@@ -41,6 +41,21 @@ report::TrpCustomMemoView *PrintedBox(report::TrpReport &report, const QString &
 // The box keeps its own text and font.
 BoxFit FitInBox(report::TrpCustomMemoView &box, const QString &text);
 
+// Where a refusal cuts a text of which a box shows the first `shown`
+// characters: between words (separated by blanks), so that deleting the
+// selected part leaves no piece of a word to print.
+struct WordCut {
+    // Told as the characters that print: the start up to the last word
+    // shown whole, the blanks after it not counted. Where not even the
+    // first word is shown whole, `shown`: the room the box has for it.
+    int characters = 0;
+    // Where the part to shorten starts: at `characters`, so the blanks
+    // before the first word not shown whole go with it; at 0 where not
+    // even the first word is shown whole, as no cut keeps it whole.
+    int selectFrom = 0;
+};
+WordCut CutAtWords(const QString &text, int shown);
+
 // The bill layout's file: "faktura_ihlickova.rpx" for the dot-matrix
 // printer, else "faktura.rpx".
 QString BillLayoutFile(bool dotMatrix);
@@ -54,14 +69,14 @@ QString BillLayoutInUse();
 BoxFit FitOnPrintedBill(const QString &name, const QString &text, const QString &layout = BillLayoutInUse());
 
 // UI text 673 (the field's caption, the box's rows, the characters
-// that fit, the text's length).
-QString PrintedFieldRefusal(const QString &caption, const BoxFit &fit, int length);
+// that print as CutAtWords tells them, the text's length).
+QString PrintedFieldRefusal(const QString &caption, int rows, int characters, int length);
 
 // True when the field's text prints whole in the box of `name` on the
 // bill layout (the one in use by default). Otherwise the warning of UI text 673 names the
 // field by its caption (numberfields.h FieldCaption), the field's tab
 // page is shown, the field takes the focus with the part that does not
-// fit selected, and false is returned.
+// fit selected (CutAtWords), and false is returned.
 bool PrintedFieldFits(QLineEdit &field, const QString &name, const QString &layout = BillLayoutInUse());
 
 // The constant symbol as the layout prints it: the text itself where its
@@ -87,7 +102,8 @@ bool IsFirmOrUserText(const TypedField &field);
 // a box prints several typed texts, it is the one the cut falls in.
 struct StoredOverflow {
     QString name;        // its bracketed name ("db_opravnenie")
-    int characters = 0;  // length of its longest start that prints whole
+    int characters = 0;  // what prints of it (CutAtWords)
+    int selectFrom = 0;  // where the part to shorten starts (CutAtWords)
     QString text;        // the text as the bill prints it
     TypedField field;    // where it is typed
     BoxFit fit;          // of the box's whole text (its rows)

@@ -293,7 +293,7 @@ private:
     bool refusedBeforeSave();
     bool datesRefused();
     bool amountsRefused();
-    void showRefusedText(const QString &name, int characters);
+    void showRefusedText(const QString &name, int selectFrom);
     void FormClose();
     // db::BillSaveUi
     void focusField(db::BillField field) override;

@@ -403,8 +403,8 @@ void TfFaktura::bitPrintClick()
 }
 
 // A stored text printing refused that this window holds: its field takes
-// the focus with the part that does not fit selected.
-void TfFaktura::showRefusedText(const QString &name, int characters)
+// the focus with the part to shorten selected.
+void TfFaktura::showRefusedText(const QString &name, int selectFrom)
 {
     const std::pair<const char *, QLineEdit *> fields[] = {
         {"db_cislo", eCisloFaktury}, {"db_cislo_objednavky", eCisloObjednavky}, {"db_vs", eVS},
@@ -414,7 +414,7 @@ void TfFaktura::showRefusedText(const QString &name, int characters)
     for (const auto &[printed, field] : fields)
         if (field && name == QLatin1String(printed)) {
             field->setFocus();
-            field->setSelection(characters, int(field->text().size()) - characters);
+            field->setSelection(selectFrom, int(field->text().size()) - selectFrom);
         }
 }
 

@@ -5,9 +5,10 @@
 // else as the bare symbol. Only a text the layout in use cannot show
 // even so is refused: where it is typed, and at printing when it was
 // stored before, naming the field and selecting the part that does not
-// fit.
+// fit, from the first word that does not fit whole.
 #include "tests/app/billdocumentsfixture.h"
 #include "tests/app/layoutfaults.h"
+#include "tests/app/wholewordcut.h"
 #include "tests/report/export/pdftools.h"
 
 #include "app/printedboxes.h"
@@ -60,6 +61,45 @@ const char *const kLongAuthorisation =
 QString text(const char *utf8) { return QString::fromUtf8(utf8); }
 
 QStringList wordsOf(const QString &s) { return s.split(QLatin1Char(' '), Qt::SkipEmptyParts); }
+
+// Where a refusal cuts the text of the box `name` on the chosen bill
+// layouts (both by default): after the last word they all print whole.
+WholeWordCut cutOn(const char *name, const QString &value, std::initializer_list<bool> dotMatrix = {false, true})
+{
+    return ExpectedWholeWordCut(value, [&](const QString &start) {
+        return std::all_of(dotMatrix.begin(), dotMatrix.end(), [&](bool cells) {
+            return app::FitOnPrintedBill(QString::fromLatin1(name), start, app::BillLayoutFile(cells)).whole;
+        });
+    });
+}
+
+// A refusal's cut falls between words: what it tells prints ends with a
+// whole word, no blank after it counted, and the selection takes the
+// rest from there, so deleting it leaves whole words. Where not even the
+// first word fits whole, all is selected and the room is told.
+TEST(CutAtWords, CutsBetweenWholeWords)
+{
+    const struct {
+        const char *text;
+        int shown, told, selectFrom;
+    } cases[] = {
+        {"Zapísaná v registri", 12, 10, 10},  // inside a word
+        {"Zapísaná v registri", 11, 10, 10},  // on the blank after a word
+        {"Zapísaná v registri", 10, 10, 10},  // at a word's end
+        {"Zapísaná  v registri", 10, 8, 8},   // two blanks
+        {"abc\tdef ghi", 5, 3, 3},            // a tab is a blank too
+        {"Východoslovenských strojární", 13, 13, 0},
+        {"  Východoslovenských strojární", 5, 5, 0},
+        {"abc def", 0, 0, 0},
+        {"abc def", 7, 7, 7},  // whole
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(std::string(c.text) + " | " + std::to_string(c.shown));
+        const app::WordCut cut = app::CutAtWords(text(c.text), c.shown);
+        EXPECT_EQ(cut.characters, c.told);
+        EXPECT_EQ(cut.selectFrom, c.selectFrom);
+    }
+}
 
 class PrintedTexts : public ExportedPdfFixture {
 protected:
@@ -342,17 +382,22 @@ TEST_F(PrintedTexts, AConstantSymbolChosenFromTheBillsListPrints)
 
 // Where it is typed: a trade-permit line the layout in use cannot show
 // even so is refused, naming the field, with the part that does not fit
-// selected; the longest start the field takes prints whole on that
-// layout. The page bill takes what the dot-matrix bill refuses.
+// selected from the first word it does not show whole; the longest start
+// the field takes prints whole on that layout, every word of it. The
+// page bill takes what the dot-matrix bill refuses.
 TEST_F(PrintedTexts, TheEditorRefusesATradePermitTheLayoutInUseCannotShow)
 {
     addFixtureBill(1);
     const QString longest190 = text(kLongAuthorisation);
     ASSERT_EQ(longest190.size(), 190);
+    // The dot-matrix bill's two rows end inside "zapísaná".
+    const QString registered = text("Stolárstvo Šimon s.r.o., so sídlom Dlhá 7, 811 02 Bratislava, IČO 35123456, "
+                                    "DIČ 2020123456, IČ DPH SK2020123456, je to spoločnosť zapísaná dňa 12.03.2005 v "
+                                    "Obchodnom registri Okresného súdu Košice");
     const struct {
         bool dotMatrix;
         QString tooLong;
-    } cases[] = {{true, longest190}, {false, longest190 + QLatin1Char(' ') + longest190}};
+    } cases[] = {{true, longest190}, {false, longest190 + QLatin1Char(' ') + longest190}, {true, registered}};
     QString dotMatrixLongest;
     for (const auto &c : cases) {
         SCOPED_TRACE(c.dotMatrix ? "dot-matrix" : "page");
@@ -373,13 +418,14 @@ TEST_F(PrintedTexts, TheEditorRefusesATradePermitTheLayoutInUseCannotShow)
         EXPECT_EQ(m_selectionStart, fits.toInt()) << refusal.toStdString();
         ASSERT_GT(m_selectionStart, 60);
         EXPECT_EQ(m_selected, c.tooLong.mid(m_selectionStart));
+        EXPECT_EQ((WholeWordCut{fits.toInt(), m_selectionStart}), cutOn("db_opravnenie", c.tooLong, {c.dotMatrix}));
 
         const QString longest = c.tooLong.left(m_selectionStart);
-        if (c.dotMatrix)
+        if (c.dotMatrix && dotMatrixLongest.isEmpty())
             dotMatrixLongest = longest;
         ASSERT_TRUE(saveAuthorisation(longest)) << shownTexts().join('\n').toStdString();
         EXPECT_EQ(storedAuthorisation(), longest);
-        expectWords(printed(c.dotMatrix), longest.left(longest.lastIndexOf(QLatin1Char(' '))), c.dotMatrix);
+        expectWords(printed(c.dotMatrix), longest, c.dotMatrix);
     }
     // The page bill takes a register entry the dot-matrix bill refuses.
     const QString entry = text(kAuthorisation150);
@@ -446,6 +492,8 @@ TEST_F(PrintedTexts, PrintingRefusesOnlyAStoredTextTheLayoutInUseCannotShow)
                 const int start = bill.eOpravnenie->selectionStart();
                 EXPECT_GT(start, 60);
                 EXPECT_EQ(bill.eOpravnenie->selectedText(), c.value.mid(start));
+                // From the first word that both layouts do not print whole.
+                EXPECT_EQ(start, cutOn("db_opravnenie", c.value).selectFrom);
             }
             bill.reject();
         });
@@ -558,8 +606,9 @@ TEST_F(StoredBillOnEitherLayout, PrintsTheFirmsStreetAndTheAssociationWhole)
 }
 
 // A stored text the dot-matrix bill cannot show, though the page bill
-// can: the question names the text and its field, says what shortening
-// it where it is typed does for this bill, and offers the page layout.
+// can: the question names the text and its field, how much of it prints
+// up to its last whole word, says what shortening it where it is typed
+// does for this bill, and offers the page layout.
 // No prints nothing; Yes prints this bill on the page layout, every word
 // whole; the setting stays the dot-matrix one.
 TEST_F(StoredBillOnEitherLayout, ATextTheDotMatrixBillCannotShowOffersThePageBill)
@@ -603,6 +652,10 @@ TEST_F(StoredBillOnEitherLayout, ATextTheDotMatrixBillCannotShowOffersThePageBil
             for (const char *part : {c.field, c.advice, "Stránková zostava faktúry ho vytlačí celý.",
                                      "Chcete túto faktúru vytlačiť stránkovou zostavou?"})
                 EXPECT_TRUE(question.contains(text(part))) << part << "\n" << question.toStdString();
+            const QString told = text(" najviac %1 z jeho %2 znakov.")
+                                     .arg(cutOn(c.name, text(c.value), {true}).told)
+                                     .arg(text(c.value).size());
+            EXPECT_TRUE(question.contains(told)) << told.toStdString() << "\n" << question.toStdString();
             EXPECT_EQ(shown, answer == platform::kIdYes ? 1 : 0);
             if (answer == platform::kIdYes)
                 expectWords(report::testing::pdftotext(pdf), text(c.value), false);
@@ -673,10 +726,11 @@ TEST_F(PrintedTexts, TheDotMatrixBillPartsTheTwoNamesByTwoBlanks)
 // A bill issued while the dot-matrix layout was in use, with the firm's
 // street of 71 characters its two rows hold, printed with the page
 // layout in use, whose street box does not hold it: the question names
-// the street, says that shortening it in the users window no longer
-// changes this bill, and offers the dot-matrix layout. No prints
-// nothing; Yes shows this bill on the dot-matrix layout, the street whole
-// in the preview and on paper; the setting stays the page one.
+// the street and how much of it prints up to its last whole word, says
+// that shortening it in the users window no longer changes this bill,
+// and offers the dot-matrix layout. No prints nothing; Yes shows this
+// bill on the dot-matrix layout, the street whole in the preview and on
+// paper; the setting stays the page one.
 TEST_F(StoredBillOnEitherLayout, AStreetOnlyTheDotMatrixBillHoldsOffersTheDotMatrixBill)
 {
     const QString street = text(kIndustrialPark71);
@@ -705,9 +759,11 @@ TEST_F(StoredBillOnEitherLayout, AStreetOnlyTheDotMatrixBillHoldsOffersTheDotMat
         const QString question = boxes.back().text;
         EXPECT_EQ(boxes.back().flags, services::kMbWarningYesNo);
         EXPECT_TRUE(question.startsWith(QStringLiteral("Text \"") + street.left(40))) << question.toStdString();
+        const QString told =
+            text(" najviac %1 z jeho 71 znakov.").arg(cutOn("db_firma_ulica", street, {false}).told);
+        EXPECT_TRUE(question.contains(told)) << told.toStdString() << "\n" << question.toStdString();
         for (const char *part :
              {"\" v poli \"Ulica\" (firma) sa na faktúru tlačenú stránkovou zostavou nevojde celý",
-              " z jeho 71 znakov.",
               "Faktúra si ponecháva údaje, s ktorými bola vystavená: text skrátený tam, kde je zadaný, sa na nej už "
               "neprejaví.",
               "Zostava faktúry pre ihličkovú tlačiareň ho vytlačí celý.",
@@ -729,7 +785,7 @@ TEST_F(StoredBillOnEitherLayout, AStreetOnlyTheDotMatrixBillHoldsOffersTheDotMat
 // then free; where the firm's data block both layouts, that the bill
 // cannot be printed, and no advice to shorten anything. No preview, on
 // either layout in use; the editor selects the part of its own field
-// that does not fit.
+// from the first word that both layouts do not print whole.
 TEST_F(StoredBillOnEitherLayout, ABillNeitherLayoutPrintsNamesEveryTextThatBlocks)
 {
     const char *const refusal = "Faktúru nemožno vytlačiť ani stránkovou zostavou, ani zostavou pre ihličkovú tlačiareň.";
@@ -757,8 +813,8 @@ TEST_F(StoredBillOnEitherLayout, ABillNeitherLayoutPrintsNamesEveryTextThatBlock
         {kIndustrialPark100, kCustomerName150, "", {streetOnBoth, customerOnCells, cannotPrint},
          {chooseAgain, "Skráťte"}, false},
     };
-    const int streetFits = app::FitOnPrintedBill("db_firma_ulica", text(kIndustrialPark71), app::BillLayoutFile(false))
-                               .characters;
+    // Told up to the street's last word the page prints whole.
+    const int streetFits = cutOn("db_firma_ulica", text(kIndustrialPark71), {false}).told;
     for (const auto &c : cases) {
         SCOPED_TRACE(std::string(c.street) + " | " + c.customer + " | " + c.permit);
         sql("DELETE FROM faktury");
@@ -797,11 +853,75 @@ TEST_F(StoredBillOnEitherLayout, ABillNeitherLayoutPrintsNamesEveryTextThatBlock
             for (const char *part : c.untold)
                 EXPECT_FALSE(warning.contains(text(part))) << part << "\n" << warning.toStdString();
             if (c.selected) {
-                const int fits = app::FitOnPrintedBill("db_opravnenie", text(c.permit), app::BillLayoutFile(true))
-                                     .characters;
-                EXPECT_EQ(selected, text(c.permit).mid(fits));
+                EXPECT_EQ(selected, text(c.permit).mid(cutOn("db_opravnenie", text(c.permit)).selectFrom));
             }
         }
+    }
+}
+
+// A bill neither layout prints, where the page layout is freed by
+// shortening the bill's own trade-permit line (381 characters, too long
+// for either), while the user's e-mail address keeps the dot-matrix
+// layout blocked: of the customer's name, which only the dot-matrix
+// layout cuts, the warning says that the page layout prints it whole.
+// The same warning on either layout in use, each figure up to the last
+// whole word; the editor selects the trade-permit line from the first
+// word both layouts do not print whole.
+TEST_F(StoredBillOnEitherLayout, ABillThePageLayoutPrintsOnceShortenedTellsWhatItPrintsWhole)
+{
+    const QString permit = text(kLongAuthorisation) + QLatin1Char(' ') + text(kLongAuthorisation);
+    const QString email = text(kBranchEmail43), customer = text(kCustomerName150);
+    ASSERT_EQ(permit.size(), 381);
+    addFloorBill();
+    sql(QStringLiteral("UPDATE uzivatelia SET email = '%1'").arg(email));
+    sql(QStringLiteral("UPDATE odberatelia SET nazov = '%1' WHERE ID = 50").arg(customer));
+    sql(QStringLiteral("UPDATE faktury SET opravnenie = '%1'").arg(permit));
+    const WholeWordCut permitOnBoth = cutOn("db_opravnenie", permit);
+    const QString expected =
+        text("Faktúru nemožno vytlačiť ani stránkovou zostavou, ani zostavou pre ihličkovú tlačiareň.\n\n"
+             "Text \"%1...\" v poli \"Oprávnenie\" (faktúra) sa celý nevojde na faktúru tlačenú ani jednou zostavou: "
+             "stránkovou zostavou sa dá vytlačiť najviac %2 z jeho 381 znakov (počet riadkov na faktúre: 3), "
+             "zostavou pre ihličkovú tlačiareň najviac %3 znakov (počet riadkov na faktúre: 2). Skráťte ho, "
+             "prosím, tam, kde je zadaný, a faktúru vytlačte znova.\n\n"
+             "Text \"%4...\" v poli \"Názov\" (odberateľ) sa na faktúru tlačenú zostavou pre ihličkovú tlačiareň "
+             "nevojde celý (počet riadkov na faktúre: 4). Vytlačiť sa dá najviac %5 z jeho 150 znakov. Stránková "
+             "zostava faktúry ho vytlačí celý.\n\n"
+             "Text \"%6\" v poli \"E-mail\" (užívateľ) sa na faktúru tlačenú zostavou pre ihličkovú tlačiareň "
+             "nevojde celý (počet riadkov na faktúre: 1). Vytlačiť sa dá najviac %7 z jeho 43 znakov. Faktúra si "
+             "ponecháva údaje, s ktorými bola vystavená: text skrátený tam, kde je zadaný, sa na nej už "
+             "neprejaví.")
+            .arg(permit.left(57))
+            .arg(cutOn("db_opravnenie", permit, {false}).told)
+            .arg(cutOn("db_opravnenie", permit, {true}).told)
+            .arg(customer.left(57))
+            .arg(cutOn("db_odberatel_nazov", customer, {true}).told)
+            .arg(email)
+            .arg(cutOn("db_email", email, {true}).told);
+    for (const bool dotMatrix : {false, true}) {
+        SCOPED_TRACE(dotMatrix ? "dot-matrix in use" : "page in use");
+        const qsizetype boxesBefore = m_boxes.boxes().size();
+        m_boxes.answerBox(platform::kIdOk);
+        int shown = 0;
+        services::WriteSettingBool("Faktura", "DotMatrix", dotMatrix);
+        app::reportShower() = [&](report::TrpReport &) { ++shown; };
+        app::TfFaktura &bill = editor();
+        ASSERT_TRUE(bill.PrepareStoredBill(QString::fromLatin1(kFloorNumber), "2026", false));
+        int selectedFrom = -1;
+        onModal("fFaktura", [&](QWidget &) {
+            QApplication::setActiveWindow(&bill);
+            QTest::keyClick(&bill, Qt::Key_F11);
+            const int start = bill.eOpravnenie->selectionStart();
+            if (bill.focusWidget() == bill.eOpravnenie && bill.eOpravnenie->selectedText() == permit.mid(start))
+                selectedFrom = start;
+            bill.reject();
+        });
+        bill.ShowBill();
+        EXPECT_EQ(shown, 0);
+        const auto boxes = m_boxes.boxes();
+        ASSERT_EQ(boxes.size() - boxesBefore, 1u);
+        EXPECT_EQ(boxes.back().flags, services::kMbWarning);
+        EXPECT_EQ(boxes.back().text, expected);
+        EXPECT_EQ(selectedFrom, permitOnBoth.selectFrom);
     }
 }
 

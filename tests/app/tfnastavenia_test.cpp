@@ -4,6 +4,7 @@
 // delivered through a real exim on 127.0.0.1.
 #include "app/appstate.h"
 #include "app/numberfields.h"
+#include "app/printedboxes.h"
 #include "app/tfmain.h"
 #include "app/tfnastavenia.h"
 #include "db/currentuser.h"
@@ -17,6 +18,7 @@
 #include "services/databaselist.h"
 #include "services/settings.h"
 #include "tests/app/appfixture.h"
+#include "tests/app/wholewordcut.h"
 #include "tests/support/modalhelper.h"
 #include "tests/support/nodesktopopener.h"
 #include "tests/net/localservers.h"
@@ -33,9 +35,12 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QRegularExpression>
 #include <QTabWidget>
 #include <QTest>
 #include <QTextEdit>
+
+#include <algorithm>
 
 using namespace bralvo;
 using app::TfNastavenia;
@@ -839,8 +844,9 @@ TEST_F(TfNastaveniaTest, NumberFieldsTakeOnlyNumbersWhenTyped)
 
 // Texts the bill prints in a box of their own: one the layout in use
 // cannot show even in its smallest type is refused on its page, naming
-// the field by its caption, saying how much of it fits and selecting the
-// rest; the same text may suit the other layout. One that fits is saved.
+// the field by its caption, saying how much of it fits up to its last
+// whole word and selecting the rest; the same text may suit the other
+// layout. One that fits is saved.
 TEST_F(TfNastaveniaTest, TextsTooLongForTheLayoutInUseAreRefusedWhereTyped)
 {
     const QString permit = QString::fromUtf8(
@@ -849,18 +855,24 @@ TEST_F(TfNastaveniaTest, TextsTooLongForTheLayoutInUseAreRefusedWhereTyped)
     const QString invoiceLine = QString::fromUtf8(
         "FAKTÚRUJEM VÁM ZA DODANÝ TOVAR A VYKONANÉ PRÁCE PODĽA ZMLUVY O DIELO Č. 2025/0456 ZO DŇA 31.12.2025 "
         "A PODĽA OBJEDNÁVKY Č. OBJ-25-0456 ZO DŇA 15.12.2025:");
+    // The dot-matrix bill's two rows end inside "zapísaná".
+    const QString registered = QString::fromUtf8(
+        "Stolárstvo Šimon s.r.o., so sídlom Dlhá 7, 811 02 Bratislava, IČO 35123456, DIČ 2020123456, IČ DPH "
+        "SK2020123456, je to spoločnosť zapísaná dňa 12.03.2005 v Obchodnom registri Okresného súdu Košice");
     const struct {
-        const char *field, *caption;
+        const char *field, *name, *caption;
         bool dotMatrix;
         QString tooLong, fits;
     } cases[] = {
-        {"eOpravnenie", "Oprávnenie na podnikanie", true, permit,
+        {"eOpravnenie", "db_opravnenie", "Oprávnenie na podnikanie", true, permit,
          QString::fromUtf8("Zapísaná v Obchodnom registri Okresného súdu Bratislava I, oddiel Sro, vložka č. 12345/B")},
-        {"eOpravnenie", "Oprávnenie na podnikanie", false, permit + QLatin1Char(' ') + permit, permit.left(150)},
-        {"eFakturujemVam", "Text vo faktúre (FAKTÚRUJEM VÁM:)", true, invoiceLine,
+        {"eOpravnenie", "db_opravnenie", "Oprávnenie na podnikanie", true, registered, registered.left(60)},
+        {"eOpravnenie", "db_opravnenie", "Oprávnenie na podnikanie", false, permit + QLatin1Char(' ') + permit,
+         permit.left(150)},
+        {"eFakturujemVam", "fakturujemvam", "Text vo faktúre (FAKTÚRUJEM VÁM:)", true, invoiceLine,
          QString::fromUtf8("FAKTÚRUJEM VÁM ZA DODANÝ TOVAR:")},
-        {"eFakturujemVam", "Text vo faktúre (FAKTÚRUJEM VÁM:)", false, invoiceLine + QLatin1Char(' ') + invoiceLine,
-         invoiceLine},
+        {"eFakturujemVam", "fakturujemvam", "Text vo faktúre (FAKTÚRUJEM VÁM:)", false,
+         invoiceLine + QLatin1Char(' ') + invoiceLine, invoiceLine},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(std::string(c.field) + (c.dotMatrix ? ", dot-matrix" : ", page"));
@@ -891,11 +903,16 @@ TEST_F(TfNastaveniaTest, TextsTooLongForTheLayoutInUseAreRefusedWhereTyped)
         EXPECT_NE(settings.result(), QDialog::Accepted);
         EXPECT_TRUE(field.isVisibleTo(&settings));
         EXPECT_EQ(settings.focusWidget(), &field);
-        // Selected from the first character that does not fit.
+        // Selected from the first word that does not fit whole.
         const int fits = shown.left(shown.size() - tail.size()).section(QLatin1Char(' '), -1).toInt();
         EXPECT_GT(fits, 0);
         EXPECT_EQ(field.selectionStart(), fits);
         EXPECT_EQ(field.selectedText(), c.tooLong.mid(fits));
+        const QString layout = app::BillLayoutFile(c.dotMatrix);
+        const auto prints = [&](const QString &start) {
+            return app::FitOnPrintedBill(QString::fromLatin1(c.name), start, layout).whole;
+        };
+        EXPECT_EQ((test::WholeWordCut{fits, field.selectionStart()}), test::ExpectedWholeWordCut(c.tooLong, prints));
 
         field.setText(c.fits);
         settings.bitSaveClick();
@@ -965,8 +982,9 @@ TEST_F(TfNastaveniaTest, TurningTheDotMatrixBillOnChecksTheFirmsTexts)
 // and of its user that the bills print (street, phone, fax, e-mail,
 // signature text) against the layout it turns to: one that layout cannot
 // show is refused by its caption and where it is typed, the check box
-// takes the focus and nothing is saved. The layout the setting leaves is
-// told as a way out only where it shows all those texts whole.
+// takes the focus and nothing is saved; how much of it that layout
+// prints is told up to its last whole word. The layout the setting
+// leaves is told as a way out only where it shows all those texts whole.
 TEST_F(TfNastaveniaTest, TurningTheDotMatrixSettingChecksTheFirmsAndTheUsersTextsAgainstItsLayout)
 {
     // Two rows of the dot-matrix bill hold it, the page bill's street box not.
@@ -1054,6 +1072,21 @@ TEST_F(TfNastaveniaTest, TurningTheDotMatrixSettingChecksTheFirmsAndTheUsersText
             << shown.toStdString();
         EXPECT_TRUE(shown.contains(QString::fromUtf8(" z jeho %1 znakov. Skráťte ho, prosím, v okne užívateľov")
                                        .arg(QString::fromUtf8(c.named).size())))
+            << shown.toStdString();
+        const auto namedText = std::find_if(c.texts.cbegin(), c.texts.cend(),
+                                            [&c](const Text &t) { return std::string(t.value) == c.named; });
+        ASSERT_NE(namedText, c.texts.cend());
+        const QString column = QString::fromLatin1(namedText->column);
+        const QString printedName = column == QLatin1String("ulica")         ? QStringLiteral("db_firma_ulica")
+                                    : column == QLatin1String("text_podpis") ? QStringLiteral("db_uzivatel_textpodpis")
+                                                                             : QStringLiteral("db_") + column;
+        const QString turnedTo = app::BillLayoutFile(c.toDotMatrix);
+        const auto prints = [&](const QString &start) {
+            return app::FitOnPrintedBill(printedName, start, turnedTo).whole;
+        };
+        const QRegularExpressionMatch told =
+            QRegularExpression(QString::fromUtf8(" najviac (\\d+) z jeho ")).match(shown);
+        EXPECT_EQ(told.captured(1).toInt(), test::ExpectedWholeWordCut(QString::fromUtf8(c.named), prints).told)
             << shown.toStdString();
         // The other layout only where it prints all of the firm's and user's texts.
         const char *const end = c.wayOut ? c.wayOut : "v okne užívateľov.";

@@ -1,6 +1,7 @@
 // The customers window driven offscreen: opening from the menu, adding,
 // changing, deleting, the required name, the currency pairs, the accounts
 // and notes buttons with their rights, the map search, and closing.
+#include "app/printedboxes.h"
 #include "app/tfmain.h"
 #include "app/tfmenu.h"
 #include "app/tfodberatelia.h"
@@ -11,6 +12,7 @@
 #include "services/uitexts.h"
 #include "tests/support/modalhelper.h"
 #include "tests/app/recordsfixture.h"
+#include "tests/app/wholewordcut.h"
 #include "tests/support/urlrecorder.h"
 
 #include <QCheckBox>
@@ -117,8 +119,9 @@ TEST_F(CustomersWindowTest, DecliningOverwriteChangesNothingAndShowsNoSuccess)
 // A text the bill layout in use cannot show, not even in the page's
 // smallest type, would be cut on the bill: it is refused where it is
 // typed, naming the field by its caption, with the focus in the field
-// and the part that does not fit selected, and nothing is stored. A text
-// only the dot-matrix bill refuses is stored for the page bill.
+// and the part that does not fit selected from the first word that does
+// not fit whole, and nothing is stored. A text only the dot-matrix bill
+// refuses is stored for the page bill.
 TEST_F(CustomersWindowTest, TextsTheBillLayoutInUseCannotShowAreRefusedWithTheCutSelected)
 {
     const QString street = QString::fromUtf8("Priemyselný park Senec - Juh, Šamorínska cesta 1234/56, areál tehelní, hala");
@@ -127,16 +130,22 @@ TEST_F(CustomersWindowTest, TextsTheBillLayoutInUseCannotShowAreRefusedWithTheCu
         "Spoločenstvo vlastníkov bytov a nebytových priestorov v bytovom dome Námestie Slobody 1234/56, 1234/57 a "
         "1234/58, Bratislava - Staré Mesto, zastúpené správcom Stavebné bytové družstvo Petržalka, a. s.");
     const QString country = QString::fromUtf8("Spojené kráľovstvo Veľkej Británie a Severného Írska (UK)");
+    // The dot-matrix bill shows 143 characters of it, the last two of
+    // them the start of "dielov": 141 are whole words.
+    const QString owners = QString::fromUtf8(
+        "Spoločenstvo vlastníkov bytov a nebytových priestorov Košice - Juh, správca areálu a Východoslovenských "
+        "strojární, hala 4, skladov náhradných dielov");
     const struct {
-        const char *field, *caption;
+        const char *field, *name, *caption;
         QString text;
         bool dotMatrix;
     } cases[] = {
-        {"eNazov", "Názov", name, true},
-        {"eUlica", "Ulica", street, true},
-        {"eUlica", "Ulica", QStringList(3, street).join(QStringLiteral(", ")), false},
-        {"eStat", "Štát", country, true},
-        {"eStat", "Štát", QStringList(4, country).join(QStringLiteral(" / ")), false},
+        {"eNazov", "db_odberatel_nazov", "Názov", name, true},
+        {"eNazov", "db_odberatel_nazov", "Názov", owners, true},
+        {"eUlica", "db_odberatel_ulica", "Ulica", street, true},
+        {"eUlica", "db_odberatel_ulica", "Ulica", QStringList(3, street).join(QStringLiteral(", ")), false},
+        {"eStat", "db_odberatel_stat", "Štát", country, true},
+        {"eStat", "db_odberatel_stat", "Štát", QStringList(4, country).join(QStringLiteral(" / ")), false},
     };
     ASSERT_EQ(name.size(), 200);
     const int before = value("SELECT COUNT(*) FROM odberatelia WHERE existuje = 1").toInt();
@@ -167,6 +176,12 @@ TEST_F(CustomersWindowTest, TextsTheBillLayoutInUseCannotShowAreRefusedWithTheCu
         EXPECT_GT(fits, 0);
         EXPECT_EQ(typed.selectionStart(), fits);
         EXPECT_EQ(typed.selectedText(), c.text.mid(fits));
+        // Up to the last word the layout in use shows whole.
+        const QString layout = app::BillLayoutFile(c.dotMatrix);
+        const auto prints = [&](const QString &start) {
+            return app::FitOnPrintedBill(QString::fromLatin1(c.name), start, layout).whole;
+        };
+        EXPECT_EQ((test::WholeWordCut{fits, typed.selectionStart()}), test::ExpectedWholeWordCut(c.text, prints));
         EXPECT_EQ(value("SELECT COUNT(*) FROM odberatelia WHERE nazov = '" + customer + "'"), "0");
         if (!c.dotMatrix)
             continue;

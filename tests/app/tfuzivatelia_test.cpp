@@ -3,17 +3,20 @@
 // admin role with their refusals, the locked company block, pictures and
 // the keys of the fields.
 #include "app/printedboxes.h"
+#include "app/reportlayouts.h"
 #include "app/tfmain.h"
 #include "app/tfmenu.h"
 #include "app/tfuzivatelia.h"
 #include "db/lookups.h"
 #include "db/namelists.h"
+#include "report/model/trpreport.h"
 #include "services/globals.h"
 #include "services/settings.h"
 #include "services/uitexts.h"
 #include "services/windowhelpers.h"
 #include "tests/support/modalhelper.h"
 #include "tests/app/usersfixture.h"
+#include "tests/app/wholewordcut.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -73,6 +76,32 @@ protected:
         w.bitAddUser->click();
         EXPECT_EQ(m_boxes.boxes().size() - before, 1u);
         return lastBox();
+    }
+    // Whether both bill layouts print the text of the field whole, as
+    // the bills print it by its bracketed name (with the window's
+    // postcode beside the city).
+    static bool printsOnBothLayouts(TfUzivatelia &w, const char *name, const QString &text)
+    {
+        const QHash<QString, QString> row{{QString::fromLatin1(name).mid(3), text},
+                                          {QStringLiteral("firma_psc"), w.ePSC->text()}};
+        for (const bool dotMatrix : {false, true}) {
+            report::TrpReport layout;
+            app::LoadReportLayout(layout, app::BillLayoutFile(dotMatrix));
+            for (const app::StoredOverflow &cut : app::FirmTextOverflows(layout, row))
+                if (cut.name == QLatin1String(name))
+                    return false;
+        }
+        return true;
+    }
+    // The refusal's cut (what the message tells, the selection's start)
+    // against the one measured between whole words.
+    static void expectWholeWordCut(TfUzivatelia &w, const char *name, QLineEdit &typed, int told)
+    {
+        const QString text = typed.text();
+        const test::WholeWordCut expected =
+            test::ExpectedWholeWordCut(text, [&](const QString &start) { return printsOnBothLayouts(w, name, start); });
+        EXPECT_EQ((test::WholeWordCut{told, typed.selectionStart()}), expected) << text.toStdString();
+        EXPECT_EQ(typed.selectedText(), text.mid(expected.selectFrom));
     }
     static QLineEdit &field(TfUzivatelia &w, const char *name)
     {
@@ -204,17 +233,17 @@ TEST_F(UsersWindowTest, FirmTextsTheBillLayoutInUseCannotShowAreRefusedWithTheCu
     const char *const page = " tlačenú stránkovou zostavou";
     const char *const cells = " tlačenú zostavou pre ihličkovú tlačiareň";
     const struct {
-        const char *field, *caption;
+        const char *field, *name, *caption;
         QString text;
         bool dotMatrix;
         const char *otherLayout;
     } cases[] = {
-        {"eNazov", "Názov", name, false, ""},
-        {"eNazov", "Názov", name, true, page},
-        {"eUlica", "Ulica", premises, true, page},
-        {"eUlica", "Ulica", QStringList(4, street).join(QStringLiteral(", ")), false, ""},
-        {"eStat", "Štát", country, true, ""},
-        {"eStat", "Štát", QStringList(4, country).join(QStringLiteral(" / ")), false, cells},
+        {"eNazov", "db_firma_nazov", "Názov", name, false, ""},
+        {"eNazov", "db_firma_nazov", "Názov", name, true, page},
+        {"eUlica", "db_firma_ulica", "Ulica", premises, true, page},
+        {"eUlica", "db_firma_ulica", "Ulica", QStringList(4, street).join(QStringLiteral(", ")), false, ""},
+        {"eStat", "db_firma_stat", "Štát", country, true, ""},
+        {"eStat", "db_firma_stat", "Štát", QStringList(4, country).join(QStringLiteral(" / ")), false, cells},
     };
     ASSERT_EQ(name.size(), 200);
     int added = 0;
@@ -240,7 +269,8 @@ TEST_F(UsersWindowTest, FirmTextsTheBillLayoutInUseCannotShowAreRefusedWithTheCu
         const int fits = told.captured(1).toInt();
         EXPECT_GT(fits, 0);
         EXPECT_EQ(typed.selectionStart(), fits);
-        EXPECT_EQ(typed.selectedText(), c.text.mid(fits));
+        // Between whole words: what both layouts print of it.
+        expectWholeWordCut(w, c.name, typed, fits);
         EXPECT_EQ(value("SELECT nazov || '|' || ulica || '|' || stat FROM firma"), firmBefore);
         EXPECT_TRUE(w.lbUzivatelia->findItems(user, Qt::MatchExactly).isEmpty());
         // A street of three of the dot-matrix rows is longer than the
@@ -270,9 +300,11 @@ TEST_F(UsersWindowTest, FirmTextsTheBillLayoutInUseCannotShowAreRefusedWithTheCu
 // whichever layout is in use then: the window refuses a text either bill
 // layout cannot show (the firm's street and city, the user's phone, fax,
 // e-mail and signature text), naming the layout that cuts it where that
-// is not the one in use, telling the start both layouts print, with the
-// rest selected and nothing stored. That start is taken, and prints
-// whole on both layouts.
+// is not the one in use, telling the start both layouts print up to its
+// last whole word, with the rest selected and nothing stored; an address
+// of one word that does not fit is selected whole, the message telling
+// the room there is. That start is taken, and prints whole on both
+// layouts.
 TEST_F(UsersWindowTest, FirmAndUserTextsEitherBillLayoutCannotShowAreRefusedNamingIt)
 {
     const char *const page = "stránkovou zostavou";
@@ -284,7 +316,9 @@ TEST_F(UsersWindowTest, FirmAndUserTextsEitherBillLayoutCannotShowAreRefusedNami
     } cases[] = {
         {"eUlica", "db_firma_ulica", "Ulica", "Priemyselný park Východ, areál bývalých Východoslovenských železiarní 5",
          true, page},
-        {"eMesto", "", "Mesto",
+        {"eUlica", "db_firma_ulica", "Ulica",
+         "Priemyselný park Východ, areál bývalých Východoslovenských strojární, hala 4", false, nullptr},
+        {"eMesto", "db_firma_mesto", "Mesto",
          "Bratislava - mestská časť Ružinov, Prievoz, priemyselný areál Slovnaft, brána 3", true, nullptr},
         {"eMail", "db_email", "E-mail", "fakturacia.banska-bystrica@podlahy-kovac.sk", false, cells},
         {"eMail", "db_email", "E-mail", "fakturacia.banska-bystrica@podlahy-kovac.sk", true, nullptr},
@@ -308,11 +342,12 @@ TEST_F(UsersWindowTest, FirmAndUserTextsEitherBillLayoutCannotShowAreRefusedNami
             << shown.toStdString();
         EXPECT_EQ(lastFlags(), 48);
         EXPECT_EQ(w.focusWidget(), &typed);
-        const int fits = typed.selectionStart();
+        const QRegularExpression fitting(QString::fromUtf8(" najviac (\\d+) z jeho %1 znakov\\.").arg(text.size()));
+        const QRegularExpressionMatch told = fitting.match(shown);
+        ASSERT_TRUE(told.hasMatch()) << shown.toStdString();
+        const int fits = told.captured(1).toInt();
         EXPECT_GT(fits, 0);
-        EXPECT_EQ(typed.selectedText(), text.mid(fits));
-        EXPECT_TRUE(shown.contains(QString::fromUtf8(" najviac %1 z jeho %2 znakov.").arg(fits).arg(text.size())))
-            << shown.toStdString();
+        expectWholeWordCut(w, c.name, typed, fits);
         EXPECT_TRUE(w.lbUzivatelia->findItems(user, Qt::MatchExactly).isEmpty());
 
         // The start both layouts print is taken.
@@ -320,13 +355,7 @@ TEST_F(UsersWindowTest, FirmAndUserTextsEitherBillLayoutCannotShowAreRefusedNami
         m_boxes.answerBox(platform::kIdOk);
         w.bitAddUser->click();
         EXPECT_EQ(w.lbUzivatelia->findItems(user, Qt::MatchExactly).size(), 1) << lastBox().toStdString();
-        for (const bool dotMatrix : {false, true}) {
-            if (*c.name) {
-                EXPECT_TRUE(app::FitOnPrintedBill(QString::fromLatin1(c.name), text.left(fits),
-                                                  app::BillLayoutFile(dotMatrix))
-                                .whole);
-            }
-        }
+        EXPECT_TRUE(printsOnBothLayouts(w, c.name, text.left(fits)));
     }
 }
 

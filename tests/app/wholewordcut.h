@@ -1,0 +1,49 @@
+// Where a refusal of a typed text should cut it, found by measuring
+// starts of the text one by one: after the last word that prints whole,
+// so that deleting the selected part leaves whole words. The program
+// finds it another way (by halving); the tests hold it to this.
+#pragma once
+
+#include <QString>
+
+#include <functional>
+#include <ostream>
+
+namespace bralvo::test {
+
+struct WholeWordCut {
+    int told = 0;        // the characters the refusal tells print
+    int selectFrom = 0;  // where the selected part starts
+    bool operator==(const WholeWordCut &o) const { return told == o.told && selectFrom == o.selectFrom; }
+};
+
+inline std::ostream &operator<<(std::ostream &out, const WholeWordCut &cut)
+{
+    return out << "tells " << cut.told << ", selects from " << cut.selectFrom;
+}
+
+// For a text `prints` does not take whole: the start up to the last
+// word it takes whole, the blanks after that word not told and selected
+// with the rest. Where it takes not even the first word whole, no cut
+// keeps a word whole: all is selected, and the characters it takes are
+// told, the room there is.
+inline WholeWordCut ExpectedWholeWordCut(const QString &text, const std::function<bool(const QString &)> &prints)
+{
+    int lastWhole = 0;
+    for (int end = 1; end <= text.size(); ++end) {
+        const bool wordEnds = !text.at(end - 1).isSpace() && (end == text.size() || text.at(end).isSpace());
+        if (!wordEnds)
+            continue;
+        if (!prints(text.left(end)))
+            break;
+        lastWhole = end;
+    }
+    if (lastWhole > 0)
+        return {lastWhole, lastWhole};
+    int room = 0;
+    while (room < text.size() && prints(text.left(room + 1)))
+        ++room;
+    return {room, 0};
+}
+
+} // namespace bralvo::test
