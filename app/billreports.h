@@ -47,8 +47,8 @@ public:
     // with that layout, the setting unchanged; where neither layout
     // does, a warning names every text that blocks either layout
     // (NoLayoutRefusal). Unless shown, data.refused is told the text to
-    // select: the editor's own field first, with the start both layouts
-    // print.
+    // select: the editor's own field first, from the first word both
+    // layouts do not print whole.
     void print(const QString &billId, BillPrintData data, int lineCount);
 
     // The data the shown report reads (valid while print runs).

@@ -64,7 +64,8 @@ using PrintedFields = QList<std::pair<QString, QLineEdit *>>;
 // words (printedboxes.h CutAtWords): UI text 673 where the layout in use
 // cuts it there, else 733 naming the other layout; the field's tab page
 // is shown, the field takes the focus with the part that does not fit
-// selected, and false is returned. Throws bralvo::Error when a layout does not load.
+// selected, and false is returned. Throws bralvo::Error when a layout
+// does not load.
 bool FieldsPrintOnBothLayouts(const PrintedFields &fields);
 
 } // namespace bralvo::app
