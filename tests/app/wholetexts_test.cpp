@@ -322,6 +322,71 @@ TEST_F(WholeTexts, EveryPageLayoutPrintsTheLongestTextsWholeAndApart)
     }
 }
 
+// Streets as databases of earlier versions hold them: up to 79
+// characters, the most the dot-matrix bill ever took.
+const QString kStreetBase = QString::fromUtf8("Priemyselný park Východ, areál bývalých Strojární, hala C 12");
+const QString kLongStreets[] = {kStreetBase, kStreetBase + QString::fromUtf8(", brána 3/B"),
+                                kStreetBase + QString::fromUtf8(", vchod z ul. Lesná"),
+                                (kStreetBase + QString::fromUtf8(", vchod z ul. Lesná")).toUpper()};
+
+// The top of the first word of text among the PDF's words; -1 when none.
+double topOf(const QList<pdf::PdfWord> &words, const QString &text)
+{
+    const QString first = wordsOf(text).value(0);
+    for (const pdf::PdfWord &w : words)
+        if (w.text == first)
+            return w.box.top();
+    return -1;
+}
+
+// The lists and the receipts give a long firm street the rows it needs:
+// every word shows, in the street's own rows above the town, no smaller
+// than 6 pt, and the rows under it move down inside the frame.
+TEST_F(WholeTexts, AFirmStreetOfUpTo79CharactersPrintsWholeAboveTheTown)
+{
+    constexpr int kDpi = 150;
+    for (const QString &street : kLongStreets) {
+        Party firm = kLongFirm;
+        firm.street = street;
+        for (const Case &c : kCases) {
+            if (c.file == QLatin1String("faktura.rpx"))
+                continue;  // the bill refuses a street its box cannot show
+            SCOPED_TRACE(QStringLiteral("%1, a street of %2").arg(c.file).arg(street.size()).toStdString());
+            report::TrpUserDataSet rows(nullptr);
+            report::TrpReport r;
+            prepare(r, rows, c, c.answers(firm, kLongCustomer));
+            const QStringList faults = test::LayoutFaults(r);
+            EXPECT_TRUE(faults.isEmpty()) << faults.join('\n').toStdString();
+
+            const QString base = QStringLiteral("%1-%2%3")
+                                     .arg(QFileInfo(c.file).completeBaseName())
+                                     .arg(street.size())
+                                     .arg(street == street.toUpper() ? QStringLiteral("-caps") : QString());
+            const QString file = exported(r, base + QStringLiteral(".pdf"));
+            const QList<pdf::PdfWord> words = pdf::firstPageWords(file);
+            const QStringList overlaps = pdf::overlappingWords(words);
+            EXPECT_TRUE(overlaps.isEmpty()) << overlaps.join('\n').toStdString();
+            const auto [small, shown] = under6pt(file);
+            EXPECT_GT(shown, 20);
+            EXPECT_TRUE(small.isEmpty()) << small.join('\n').toStdString();
+            const QImage page = pdf::renderFirstPage(file, kDpi);
+            ASSERT_FALSE(page.isNull());
+            if (const QString shots = qEnvironmentVariable("BRALVO_SCREENSHOT_DIR"); !shots.isEmpty()) {
+                page.save(QDir(shots).filePath(base + QStringLiteral(".png")));
+                QFile::copy(file, QDir(shots).filePath(base + QStringLiteral(".pdf")));
+            }
+            const QStringList hidden = missingOrHidden(words, {firm.name, street, firm.town, firm.country}, page, kDpi);
+            EXPECT_TRUE(hidden.isEmpty()) << hidden.join('\n').toStdString();
+            // The street's last row stands above the town's row.
+            double streetBottom = 0;
+            for (const pdf::PdfWord &w : words)
+                if (wordsOf(street).contains(w.text) && w.box.top() < topOf(words, firm.country))
+                    streetBottom = std::max(streetBottom, w.box.bottom());
+            EXPECT_LE(streetBottom, topOf(words, firm.postcode) + 0.5);
+        }
+    }
+}
+
 // A firm and a customer of short names print in the layout's own type:
 // no box shrinks a text that fits it.
 TEST_F(WholeTexts, ShortTextsKeepTheLayoutsOwnType)
