@@ -19,6 +19,7 @@
 #include "report/engine/trppreviewpages.h"
 #include "report/export/trppdfexport.h"
 #include "report/model/trpdataset.h"
+#include "report/model/trplineview.h"
 #include "report/model/trpmemoview.h"
 #include "report/model/trppage.h"
 #include "report/model/trpreport.h"
@@ -340,9 +341,34 @@ double topOf(const QList<pdf::PdfWord> &words, const QString &text)
     return -1;
 }
 
+// The dividers that start on a frame's top side and do not reach its
+// bottom side, on the prepared first page.
+QStringList shortDividers(report::TrpReport &r)
+{
+    QStringList faults;
+    auto *page = r.PreparedPages()->GetPage(0);
+    const QList<report::TrpComponent *> objects = page->AllObjects();
+    for (report::TrpComponent *f : objects) {
+        auto *frame = dynamic_cast<report::TrpCustomMemoView *>(f);
+        if (!frame || !frame->Text().trimmed().isEmpty() || !(frame->Frame()->Typ() & report::ftBottom))
+            continue;
+        for (report::TrpComponent *l : objects) {
+            auto *line = dynamic_cast<report::TrpLineView *>(l);
+            if (!line || line->Width() != 0 || std::abs(line->AbsTop() - frame->AbsTop()) > 0.5 ||
+                line->AbsLeft() <= frame->AbsLeft() || line->AbsLeft() >= frame->AbsLeft() + frame->Width())
+                continue;
+            const double gap = frame->AbsTop() + frame->Height() - line->AbsTop() - line->Height();
+            if (std::abs(gap) > 0.5)
+                faults << QStringLiteral("%1 ends %2 px from the bottom of %3").arg(line->name()).arg(gap).arg(frame->name());
+        }
+    }
+    return faults;
+}
+
 // The lists and the receipts give a long firm street the rows it needs:
 // every word shows, in the street's own rows above the town, no smaller
-// than 6 pt, and the rows under it move down inside the frame.
+// than 6 pt, and the rows under it move down inside the frame, which
+// grows with its dividers.
 TEST_F(WholeTexts, AFirmStreetOfUpTo79CharactersPrintsWholeAboveTheTown)
 {
     constexpr int kDpi = 150;
@@ -356,7 +382,7 @@ TEST_F(WholeTexts, AFirmStreetOfUpTo79CharactersPrintsWholeAboveTheTown)
             report::TrpUserDataSet rows(nullptr);
             report::TrpReport r;
             prepare(r, rows, c, c.answers(firm, kLongCustomer));
-            const QStringList faults = test::LayoutFaults(r);
+            const QStringList faults = test::LayoutFaults(r) + shortDividers(r);
             EXPECT_TRUE(faults.isEmpty()) << faults.join('\n').toStdString();
 
             const QString base = QStringLiteral("%1-%2%3")
