@@ -4,7 +4,8 @@
 // the active tab's list report or, in chart mode, as the chart itself.
 //
 // The report values are those of listreportvalues.h; the several-firms
-// warning is shown at most once per print.
+// warning is shown at most once per print. A stored text the list cannot
+// print whole stops it with a warning (documentrefusals.h).
 #pragma once
 
 #include "app/listreportvalues.h"

@@ -3,6 +3,7 @@
 
 #include "app/appstate.h"
 #include "app/billprintvalues.h"
+#include "app/documentrefusals.h"
 #include "app/qtoverviewchart.h"
 #include "app/reportlayouts.h"
 #include "db/company.h"
@@ -112,7 +113,12 @@ void TfTabulky::bitTlacitZoznamFakturClick()
             }
             m_rows->SetRangeEnd(report::reCount);
             m_rows->SetRangeEndCount(std::max(0, sgTabulky->rowCount() - 2));
-            reportShower()(reportOf(activeTab()));
+            const ListReportData data = reportData();
+            const auto value = [tab = activeTab(), &data](const QString &name, platform::Variant &v) {
+                return OverviewReportValue(tab, data, 0, name, v);
+            };
+            if (DocumentPrintsWhole(reportOf(activeTab()), value))
+                reportShower()(reportOf(activeTab()));
         }
     } catch (...) {
         m_company.reset();

@@ -4,6 +4,7 @@
 #include "app/appstate.h"
 #include "app/billlines.h"
 #include "app/billprintvalues.h"
+#include "app/documentrefusals.h"
 #include "app/datefields.h"
 #include "app/fieldkeys.h"
 #include "app/guardedcall.h"
@@ -434,7 +435,11 @@ void TfUhrady::bitTlacitUhraduClick()
         ReceiptNumber = seam.askText(services::ProgramTitle, services::MessageText(301), QString()).value_or(QString());
         ReceiptPurpose = seam.askText(services::ProgramTitle, services::MessageText(302), QString()).value_or(QString());
     }
-    reportShower()(chbVytlacit2Sucasne->isChecked() ? *m_twoReceipts : *m_receipt);
+    report::TrpReport &receipt = chbVytlacit2Sucasne->isChecked() ? *m_twoReceipts : *m_receipt;
+    const ReceiptData data = receiptData();
+    const auto value = [&data](const QString &name, platform::Variant &v) { return ReceiptValue(data, name, v); };
+    if (DocumentPrintsWhole(receipt, value, !data.automatic))
+        reportShower()(receipt);
     m_receiptRow.clear();
 }
 

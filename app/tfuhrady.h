@@ -5,7 +5,9 @@
 //
 // The bill's paid flag is stored when the user ticks or clears the paid
 // box, and after a payment was saved; a tick the window makes itself
-// (the loaded state, the open amount typed) only changes the box.
+// (the loaded state, the open amount typed) only changes the box. A
+// stored or typed text a receipt cannot print whole stops it with a
+// warning (documentrefusals.h).
 #pragma once
 
 #include "app/receiptvalues.h"

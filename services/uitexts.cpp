@@ -175,6 +175,12 @@ constexpr AddedText addedTexts[] = {
           "dá najviac %s z jeho %s znakov. Údaje firmy a užívateľa ostávajú na vystavených faktúrach, ktoré sa dajú "
           "tlačiť oboma zostavami. Skráťte ho, prosím."},
 
+    // Lists and receipts: 740-749
+    {740, "Zostavu \"%s\" nemožno vytlačiť celú."},
+    {741, "Text \"%s\" v poli \"%s\" (%s) sa na zostavu nevojde celý (počet riadkov na zostave: %s). Vytlačiť sa "
+          "dá najviac %s z jeho %s znakov."},
+    {742, "Skráťte ho, prosím, tam, kde je zadaný, a zostavu vytlačte znova."},
+
 };
 
 QString addedText(int number)

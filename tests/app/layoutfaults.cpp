@@ -188,6 +188,25 @@ void checkPageMemo(int page, TrpCustomMemoView &memo, QStringList &faults, QList
                           memo.Font()->height(), QStringLiteral("line"), entries, entryEnds(entries, wrapped)};
 }
 
+// The sides an empty framed memo (a box around other texts) draws, as
+// lines half a pixel either way.
+QList<QPair<QString, QRectF>> frameSides(int page, const TrpCustomMemoView &memo)
+{
+    QList<QPair<QString, QRectF>> sides;
+    const int typ = memo.Frame()->Typ();
+    const double x = memo.AbsLeft(), y = memo.AbsTop(), w = memo.Width(), h = memo.Height();
+    const QString who = QStringLiteral("page %1, frame %2").arg(page + 1).arg(memo.name());
+    if (typ & ftLeft)
+        sides << qMakePair(who, QRectF(x - 0.5, y - 0.5, 1, h + 1));
+    if (typ & ftRight)
+        sides << qMakePair(who, QRectF(x + w - 0.5, y - 0.5, 1, h + 1));
+    if (typ & ftTop)
+        sides << qMakePair(who, QRectF(x - 0.5, y - 0.5, w + 1, 1));
+    if (typ & ftBottom)
+        sides << qMakePair(who, QRectF(x - 0.5, y + h - 0.5, w + 1, 1));
+    return sides;
+}
+
 void pageFaults(int index, TrpReportPage &page, QStringList &faults)
 {
     QList<Ink> inks;
@@ -196,6 +215,8 @@ void pageFaults(int index, TrpReportPage &page, QStringList &faults)
     for (TrpComponent *c : page.AllObjects()) {
         if (auto *memo = dynamic_cast<TrpCustomMemoView *>(c)) {
             checkPageMemo(index, *memo, faults, inks, lists);
+            if (memo->Text().trimmed().isEmpty())
+                lines += frameSides(index, *memo);
         } else if (auto *line = dynamic_cast<TrpLineView *>(c)) {
             lines << qMakePair(QStringLiteral("page %1, line %2").arg(index + 1).arg(line->name()),
                                QRectF(line->AbsLeft() - 0.5, line->AbsTop() - 0.5, line->Width() + 1,

@@ -22,10 +22,11 @@ namespace bralvo::test {
 //   text set smaller than 6 pt;
 // - a number wrapped at the blank between two digits (an amount or an
 //   IBAN split over two lines reads as two numbers);
-// - two texts, or a text and a line, on the same place; on the
-//   character grid also two texts with no blank between them, and the
-//   words of two texts a single blank apart (a letter ending one and
-//   starting the other): blocks side by side keep two;
+// - two texts, or a text and a line (on a page also the side of an
+//   empty frame), on the same place; on the character grid also two
+//   texts with no blank between them, and the words of two texts a
+//   single blank apart (a letter ending one and starting the other):
+//   blocks side by side keep two;
 // - two lists side by side (texts of as many lines each, starting on
 //   one row: captions and their amounts) whose lines no longer stand
 //   beside each other, because one wrapped where the other did not;

@@ -236,8 +236,12 @@ TEST_F(ReportLayouts, DotMatrixAndReceiptPages)
         ASSERT_NE(p, nullptr);
         for (double margin : {p->LeftMargin(), p->RightMargin(), p->TopMargin(), p->BottomMargin()})
             EXPECT_EQ(margin, 20) << file;
-        const double expected = QLatin1String(file) == QLatin1String("prijmovy_doklad.rpx") ? 107 : 249;
-        EXPECT_NEAR(mm(receipt.FindObject(QStringLiteral("ReportTitle1"))->Height()), expected, 0.01) << file;
+        // A block of 112 mm (the firm's street has two rows); the second
+        // block starts 140 mm below the first, and both stay on the sheet.
+        const double expected = QLatin1String(file) == QLatin1String("prijmovy_doklad.rpx") ? 112 : 254;
+        const double title = mm(receipt.FindObject(QStringLiteral("ReportTitle1"))->Height());
+        EXPECT_NEAR(title, expected, 0.01) << file;
+        EXPECT_LE(title, p->PaperHeight() - p->TopMargin() - p->BottomMargin()) << file;
     }
 }
 

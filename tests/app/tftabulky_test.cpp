@@ -194,6 +194,41 @@ TEST_F(OverviewsWindow, PrintedListValuesAndOneFirmWarning)
     EXPECT_EQ(shownTexts().size(), 2);  // once for each print
 }
 
+// Every tab's list prints a firm street of 79 characters, as earlier
+// versions stored; a town the list cannot print whole stops the print
+// before its preview, with a warning that names the list and the field.
+TEST_F(OverviewsWindow, PrintingRefusesAFirmTextTheListCannotPrintWhole)
+{
+    const char *const lists[] = {"Prehľad faktúr", "Prehľad odberateľov", "Prehľad kategórií položiek",
+                                 "Prehľad položiek"};
+    sql(QString::fromUtf8("UPDATE firma SET ulica = 'Priemyselný park Východ, areál bývalých Strojární, hala C 12, "
+                          "vchod z ul. Lesná' WHERE existuje = 1"));
+    auto w = open(false);
+    int shown = 0;
+    app::reportShower() = [&](report::TrpReport &) { ++shown; };
+    for (int tab = 0; tab < 4; ++tab) {
+        w->pgTriedenie->setCurrentIndex(tab);
+        w->bitTlacitZoznamFaktur->click();
+    }
+    EXPECT_EQ(shown, 4);
+    EXPECT_TRUE(shownTexts().isEmpty()) << shownTexts().join('\n').toStdString();
+
+    sql(QString::fromUtf8("UPDATE firma SET mesto = 'Nová Ves nad Žitavou, miestna časť Dolné Lužany pri Nitre, "
+                          "okres Nitra' WHERE existuje = 1"));
+    for (int tab = 0; tab < 4; ++tab) {
+        SCOPED_TRACE(lists[tab]);
+        w->pgTriedenie->setCurrentIndex(tab);
+        m_boxes.answerBox(platform::kIdOk);
+        QTest::keyClick(w.get(), Qt::Key_F11);
+        EXPECT_EQ(shown, 4);
+        ASSERT_EQ(shownTexts().size(), tab + 1);
+        const QString text = shownTexts().last();
+        EXPECT_TRUE(text.startsWith(QString::fromUtf8("Zostavu \"%1\" nemožno vytlačiť").arg(QString::fromUtf8(lists[tab]))))
+            << text.toStdString();
+        EXPECT_TRUE(text.contains(QString::fromUtf8("v poli \"Mesto\" (firma)"))) << text.toStdString();
+    }
+}
+
 TEST_F(OverviewsWindow, SumOfTotalsCountsEachBillOnce)
 {
     sql("INSERT INTO sp_polozky (id_faktura, cena, pocet) VALUES (1, 50, 1), (1, 50, 1), (1, 0, 1)");

@@ -179,6 +179,65 @@ TEST_F(PaymentsWindow, ReceiptShowsTheWindowsValues)
     EXPECT_EQ(app::ReceiptPurpose, "");
 }
 
+// Both receipts print a firm street of 79 characters, as earlier
+// versions stored. A firm street, a customer name or a purpose typed at
+// print that a receipt cannot print whole stops it before its preview,
+// with a warning that names the text's field and where it is typed.
+TEST_F(PaymentsWindow, ReceiptsRefuseATextTheyCannotPrintWhole)
+{
+    const QString street = QString::fromUtf8("Priemyselný park Východ, areál bývalých Strojární, hala C 12, "
+                                             "vchod z ul. Lesná");
+    const QString customer = QString::fromUtf8("Spoločenstvo vlastníkov bytov a nebytových priestorov v bytovom "
+                                               "dome Ďumbierska 12–14, Banská Bystrica, zastúpené predsedom ")
+                                 .repeated(4);
+    const QString purpose = QString::fromUtf8("Úhrada za pokládku a renováciu drevených podláh v budove ").repeated(4);
+    window->eSumaDomaca->setText(QStringLiteral("1 234,25"));
+    window->bitAddUhradu->click();
+    int shown = 0;
+    app::reportShower() = [&](report::TrpReport &) { ++shown; };
+    const auto print = [&](bool two) {
+        window->sgUhrady->setCurrentRowIndex(1);
+        window->chbVytlacit2Sucasne->setChecked(two);
+        window->bitTlacitUhradu->click();
+    };
+    sql("UPDATE firma SET ulica = '" + street + "' WHERE existuje = 1");
+    print(false);
+    print(true);
+    EXPECT_EQ(shown, 2);
+    EXPECT_TRUE(shownTexts().isEmpty()) << shownTexts().join('\n').toStdString();
+
+    const struct {
+        QString sql, purpose, field;
+    } refused[] = {
+        {"UPDATE firma SET ulica = '" + street.repeated(3) + "' WHERE existuje = 1", {}, "\"Ulica\" (firma)"},
+        {"UPDATE odberatelia SET nazov = '" + customer + "' WHERE id = 9", {}, QString::fromUtf8("\"Názov\" (odberateľ)")},
+        {{}, purpose, QString::fromUtf8("\"Účel\" (príjmový doklad)")},
+    };
+    for (const auto &r : refused) {
+        SCOPED_TRACE(r.field.toStdString());
+        sql("UPDATE firma SET ulica = '" + street + "' WHERE existuje = 1");
+        sql("UPDATE odberatelia SET nazov = 'Odberateľ Ľubo' WHERE id = 9");
+        if (!r.sql.isEmpty())
+            sql(r.sql);
+        services::WriteSettingBool("Faktura", "PrijmovyAT", r.purpose.isEmpty());
+        for (const bool two : {false, true}) {
+            const int before = int(shownTexts().size());
+            if (!r.purpose.isEmpty()) {
+                m_boxes.answerText(QStringLiteral("PD-1"));
+                m_boxes.answerText(r.purpose);
+            }
+            m_boxes.answerBox(platform::kIdOk);
+            print(two);
+            EXPECT_EQ(shown, 2);
+            ASSERT_EQ(shownTexts().size(), before + 1);
+            const QString text = shownTexts().last();
+            EXPECT_TRUE(text.startsWith(QString::fromUtf8("Zostavu \"Príjmový doklad\" nemožno vytlačiť")))
+                << text.toStdString();
+            EXPECT_TRUE(text.contains("v poli " + r.field)) << text.toStdString();
+        }
+    }
+}
+
 TEST_F(PaymentsWindow, NoReceiptWithoutAPayment)
 {
     bool shown = false;

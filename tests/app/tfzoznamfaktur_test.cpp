@@ -10,6 +10,7 @@
 #include "platform/messageboxseam.h"
 #include "platform/widgets/stringgrid.h"
 #include "services/listhelpers.h"
+#include "services/messages.h"
 #include "services/settings.h"
 #include "services/uitexts.h"
 #include "tests/support/filecontent.h"
@@ -360,6 +361,35 @@ TEST_F(BillList, ListReportGoesThroughTheLayout)
     list.bitTlacitZoznamFakturClick();
     app::reportShower() = previous;
     EXPECT_EQ(values, (std::vector<QString>{QString::fromUtf8("Zoznam faktúr"), "B2", "rok " + m_year, "15,00 Sk"}));
+}
+
+// A firm street of 79 characters, as earlier versions stored, prints; a
+// town the list cannot print whole stops the print before its preview,
+// with a warning that names it and where it is typed.
+TEST_F(BillList, PrintingRefusesAFirmTextTheListCannotPrintWhole)
+{
+    addBill("B1", 1, 10, 10);
+    sql(QString::fromUtf8("UPDATE firma SET ulica = 'Priemyselný park Východ, areál bývalých Strojární, hala C 12, "
+                          "vchod z ul. Lesná' WHERE existuje = 1"));
+    app::TfZoznamFaktur &list = openList();
+    int shown = 0;
+    const app::ReportShower previous = app::reportShower();
+    app::reportShower() = [&](report::TrpReport &) { ++shown; };
+    list.bitTlacitZoznamFakturClick();
+    EXPECT_EQ(shown, 1);
+    EXPECT_TRUE(shownTexts().isEmpty()) << shownTexts().join('\n').toStdString();
+
+    sql(QString::fromUtf8("UPDATE firma SET mesto = 'Nová Ves nad Žitavou, miestna časť Dolné Lužany pri Nitre, "
+                          "okres Nitra' WHERE existuje = 1"));
+    m_boxes.answerBox(platform::kIdOk);
+    QTest::keyClick(&list, Qt::Key_F11);
+    app::reportShower() = previous;
+    EXPECT_EQ(shown, 1);
+    ASSERT_EQ(m_boxes.boxes().size(), 1u);
+    EXPECT_EQ(m_boxes.boxes()[0].flags, services::kMbWarning);
+    const QString text = m_boxes.boxes()[0].text;
+    EXPECT_TRUE(text.startsWith(QString::fromUtf8("Zostavu \"Zoznam faktúr\" nemožno vytlačiť"))) << text.toStdString();
+    EXPECT_TRUE(text.contains(QString::fromUtf8("v poli \"Mesto\" (firma)"))) << text.toStdString();
 }
 
 // The list's order (bill numbers as text, then ids), its cells, a payment

@@ -9,6 +9,7 @@
 #include "tests/report/export/pdftools.h"
 
 #include "app/billprintvalues.h"
+#include "app/documentrefusals.h"
 #include "app/listreportvalues.h"
 #include "app/printedboxes.h"
 #include "app/receiptvalues.h"
@@ -18,6 +19,7 @@
 #include "report/engine/trppreviewpages.h"
 #include "report/export/trppdfexport.h"
 #include "report/model/trpdataset.h"
+#include "report/model/trplineview.h"
 #include "report/model/trpmemoview.h"
 #include "report/model/trppage.h"
 #include "report/model/trpreport.h"
@@ -320,6 +322,238 @@ TEST_F(WholeTexts, EveryPageLayoutPrintsTheLongestTextsWholeAndApart)
         const QStringList hidden = missingOrHidden(words, texts, page, kDpi);
         EXPECT_TRUE(hidden.isEmpty()) << hidden.join('\n').toStdString();
     }
+}
+
+// Streets as databases of earlier versions hold them: up to 79
+// characters, the most the dot-matrix bill ever took.
+const QString kStreetBase = QString::fromUtf8("Priemyselný park Východ, areál bývalých Strojární, hala C 12");
+const QString kLongStreets[] = {kStreetBase, kStreetBase + QString::fromUtf8(", brána 3/B"),
+                                kStreetBase + QString::fromUtf8(", vchod z ul. Lesná"),
+                                (kStreetBase + QString::fromUtf8(", vchod z ul. Lesná")).toUpper()};
+
+// The top of the first word of text among the PDF's words; -1 when none.
+double topOf(const QList<pdf::PdfWord> &words, const QString &text)
+{
+    const QString first = wordsOf(text).value(0);
+    for (const pdf::PdfWord &w : words)
+        if (w.text == first)
+            return w.box.top();
+    return -1;
+}
+
+// The dividers that start on a frame's top side and do not reach its
+// bottom side, on the prepared first page.
+QStringList shortDividers(report::TrpReport &r)
+{
+    QStringList faults;
+    auto *page = r.PreparedPages()->GetPage(0);
+    const QList<report::TrpComponent *> objects = page->AllObjects();
+    for (report::TrpComponent *f : objects) {
+        auto *frame = dynamic_cast<report::TrpCustomMemoView *>(f);
+        if (!frame || !frame->Text().trimmed().isEmpty() || !(frame->Frame()->Typ() & report::ftBottom))
+            continue;
+        for (report::TrpComponent *l : objects) {
+            auto *line = dynamic_cast<report::TrpLineView *>(l);
+            if (!line || line->Width() != 0 || std::abs(line->AbsTop() - frame->AbsTop()) > 0.5 ||
+                line->AbsLeft() <= frame->AbsLeft() || line->AbsLeft() >= frame->AbsLeft() + frame->Width())
+                continue;
+            const double gap = frame->AbsTop() + frame->Height() - line->AbsTop() - line->Height();
+            if (std::abs(gap) > 0.5)
+                faults << QStringLiteral("%1 ends %2 px from the bottom of %3").arg(line->name()).arg(gap).arg(frame->name());
+        }
+    }
+    return faults;
+}
+
+// The lists and the receipts give a long firm street the rows it needs:
+// every word shows, in the street's own rows above the town, no smaller
+// than 6 pt, and the rows under it move down inside the frame, which
+// grows with its dividers.
+TEST_F(WholeTexts, AFirmStreetOfUpTo79CharactersPrintsWholeAboveTheTown)
+{
+    constexpr int kDpi = 150;
+    for (const QString &street : kLongStreets) {
+        Party firm = kLongFirm;
+        firm.street = street;
+        for (const Case &c : kCases) {
+            if (c.file == QLatin1String("faktura.rpx"))
+                continue;  // the bill refuses a street its box cannot show
+            SCOPED_TRACE(QStringLiteral("%1, a street of %2").arg(c.file).arg(street.size()).toStdString());
+            report::TrpUserDataSet rows(nullptr);
+            report::TrpReport r;
+            prepare(r, rows, c, c.answers(firm, kLongCustomer));
+            const QStringList faults = test::LayoutFaults(r) + shortDividers(r);
+            EXPECT_TRUE(faults.isEmpty()) << faults.join('\n').toStdString();
+
+            const QString base = QStringLiteral("%1-%2%3")
+                                     .arg(QFileInfo(c.file).completeBaseName())
+                                     .arg(street.size())
+                                     .arg(street == street.toUpper() ? QStringLiteral("-caps") : QString());
+            const QString file = exported(r, base + QStringLiteral(".pdf"));
+            const QList<pdf::PdfWord> words = pdf::firstPageWords(file);
+            const QStringList overlaps = pdf::overlappingWords(words);
+            EXPECT_TRUE(overlaps.isEmpty()) << overlaps.join('\n').toStdString();
+            const auto [small, shown] = under6pt(file);
+            EXPECT_GT(shown, 20);
+            EXPECT_TRUE(small.isEmpty()) << small.join('\n').toStdString();
+            const QImage page = pdf::renderFirstPage(file, kDpi);
+            ASSERT_FALSE(page.isNull());
+            if (const QString shots = qEnvironmentVariable("BRALVO_SCREENSHOT_DIR"); !shots.isEmpty()) {
+                page.save(QDir(shots).filePath(base + QStringLiteral(".png")));
+                QFile::copy(file, QDir(shots).filePath(base + QStringLiteral(".pdf")));
+            }
+            const QStringList hidden = missingOrHidden(words, {firm.name, street, firm.town, firm.country}, page, kDpi);
+            EXPECT_TRUE(hidden.isEmpty()) << hidden.join('\n').toStdString();
+            // The street's last row stands above the town's row.
+            double streetBottom = 0;
+            for (const pdf::PdfWord &w : words)
+                if (wordsOf(street).contains(w.text) && w.box.top() < topOf(words, firm.country))
+                    streetBottom = std::max(streetBottom, w.box.bottom());
+            EXPECT_LE(streetBottom, topOf(words, firm.postcode) + 0.5);
+        }
+    }
+}
+
+// The refusal's measure of a document's stored and typed texts.
+QList<app::DocumentOverflow> overflowsOf(const Case &c, const Answers &answers, bool asked = false)
+{
+    report::TrpReport r;
+    report::TrpUserDataSet rows(nullptr);
+    rows.SetUserName(QString::fromLatin1(c.dataSet ? c.dataSet : "unused"));
+    app::LoadReportLayout(r, c.file, c.dataSet ? &rows : nullptr);
+    return app::DocumentOverflows(
+        r, [&answers](const QString &name, platform::Variant &value) { return answers(name, 0, value); }, asked);
+}
+
+QStringList namesOf(const QList<app::DocumentOverflow> &overflows)
+{
+    QStringList names;
+    for (const app::DocumentOverflow &o : overflows)
+        names << o.name + QStringLiteral(" (") + o.field.caption + QStringLiteral(", ") + o.field.where +
+                     QStringLiteral(")");
+    return names;
+}
+
+bool isReceipt(const Case &c) { return c.file.startsWith(QLatin1String("prijmovy")); }
+
+enum class Stored { FirmStreet, FirmTown, CustomerName, CustomerStreet, CustomerCountry, Purpose };
+
+// The document's answers with one text set: the long firm and customer
+// otherwise, and a receipt's number and purpose typed at print for
+// Stored::Purpose.
+Answers answersWith(const Case &c, Stored field, const QString &text)
+{
+    Party firm = kLongFirm, customer = kLongCustomer;
+    if (field == Stored::FirmStreet)
+        firm.street = text;
+    else if (field == Stored::FirmTown)
+        firm.town = text;
+    else if (field == Stored::CustomerName)
+        customer.name = text;
+    else if (field == Stored::CustomerStreet)
+        customer.street = text;
+    else if (field == Stored::CustomerCountry)
+        customer.country = text;
+    if (field != Stored::Purpose)
+        return c.answers(firm, customer);
+    app::ReceiptData data = receipt(firm, customer);
+    data.automatic = false;
+    data.number = QStringLiteral("PD-2026-17");
+    data.purpose = text;
+    return [data](const QString &n, int, platform::Variant &v) { return app::ReceiptValue(data, n, v); };
+}
+
+// The lists and the receipts measure every stored text as their prepared
+// pages show it: the longest texts of the other tests and streets of up
+// to 79 characters pass; a text that still cannot print whole is named
+// with its field, and what prints of it is the words shown whole: that
+// much passes, one word more does not.
+TEST_F(WholeTexts, AListOrReceiptRefusesOnlyATextItCannotPrintWhole)
+{
+    struct Refused {
+        bool receipt;  // the receipts, else the lists
+        Stored field;
+        QString text;
+        const char *named;  // the text refused, with its field
+    };
+    const Refused refusals[] = {
+        {false, Stored::FirmTown,
+         QString::fromUtf8("Nová Ves nad Žitavou, miestna časť Dolné Lužany pri Nitre, okres Nitra, SR"),
+         "db_mesto (Mesto, firma)"},
+        {false, Stored::FirmStreet, (kLongStreets[2] + QStringLiteral("; ")).repeated(40),
+         "db_ulica (Ulica, firma)"},
+        {true, Stored::FirmStreet, (kLongStreets[2] + QStringLiteral(" ")).repeated(3), "db_ulica (Ulica, firma)"},
+        {true, Stored::CustomerName, (kLongCustomer.name + QStringLiteral(" ")).repeated(3),
+         "db_firmao (Názov, odberateľ)"},
+        {true, Stored::Purpose,
+         QString::fromUtf8("Úhrada za pokládku a renováciu drevených podláh v administratívnej budove ").repeated(3),
+         "db_vs2 (Účel, príjmový doklad)"},
+    };
+    for (const Case &c : kCases) {
+        if (c.file == QLatin1String("faktura.rpx"))
+            continue;
+        SCOPED_TRACE(c.file.toStdString());
+        for (const QString &street : kLongStreets)
+            EXPECT_TRUE(overflowsOf(c, answersWith(c, Stored::FirmStreet, street)).isEmpty()) << street.toStdString();
+        for (const Refused &r : refusals) {
+            if (r.receipt != isReceipt(c))
+                continue;
+            const bool asked = r.field == Stored::Purpose;
+            const QList<app::DocumentOverflow> found = overflowsOf(c, answersWith(c, r.field, r.text), asked);
+            ASSERT_EQ(namesOf(found), QStringList{QString::fromUtf8(r.named)});
+            const app::DocumentOverflow &o = found.first();
+            ASSERT_EQ(o.text, r.text);
+            // The prepared page does cut it: the refusal is no false alarm.
+            report::TrpUserDataSet rows(nullptr);
+            report::TrpReport prepared;
+            prepare(prepared, rows, c, answersWith(c, r.field, r.text));
+            EXPECT_FALSE(test::LayoutFaults(prepared).isEmpty()) << o.name.toStdString();
+            // What is said to print ends at a word and prints; a word more does not.
+            ASSERT_GT(o.characters, 0);
+            ASSERT_LT(o.characters, o.text.size());
+            EXPECT_TRUE(o.text.at(o.characters).isSpace()) << o.text.left(o.characters + 1).toStdString();
+            const QString shown = o.text.left(o.characters);
+            const qsizetype more = o.text.indexOf(QLatin1Char(' '), o.characters + 1);
+            const QString oneWordMore = o.text.left(more < 0 ? o.text.size() : more);
+            EXPECT_TRUE(overflowsOf(c, answersWith(c, r.field, shown), asked).isEmpty()) << shown.toStdString();
+            EXPECT_FALSE(overflowsOf(c, answersWith(c, r.field, oneWordMore), asked).isEmpty())
+                << oneWordMore.toStdString();
+            // A growing street may take the rows its band has on the page.
+            EXPECT_GE(o.rows, r.field == Stored::FirmStreet && !r.receipt ? 40 : 1);
+        }
+    }
+}
+
+// A customer's name, street and state print on both receipts whole as
+// far as the customers window takes them: as much as either bill layout
+// shows (the window measures them on the layout in use), and a name of
+// no more than the 200 characters its field holds.
+TEST_F(WholeTexts, TheReceiptsPrintTheCustomersTextsTheCustomersWindowTakes)
+{
+    const QString plain = (kLongCustomer.name + QLatin1Char(' ') + kLongCustomer.street + QLatin1Char(' ')).repeated(3);
+    const struct {
+        const char *billName;
+        Stored field;
+        int fieldLength;
+    } texts[] = {{"db_odberatel_nazov", Stored::CustomerName, 200},
+                 {"db_odberatel_ulica", Stored::CustomerStreet, 32767},
+                 {"db_odberatel_stat", Stored::CustomerCountry, 32767}};
+    for (const auto &t : texts)
+        for (const QString &words : {plain, plain.toUpper()}) {
+        int most = 0;
+        for (const bool dotMatrix : {false, true}) {
+            const QString layout = app::BillLayoutFile(dotMatrix);
+            most = std::max(most, app::FitOnPrintedBill(QString::fromLatin1(t.billName), words, layout).characters);
+        }
+        const QString taken = words.left(std::min(most, t.fieldLength));
+        SCOPED_TRACE(QStringLiteral("%1 of %2 characters").arg(t.billName).arg(taken.size()).toStdString());
+        ASSERT_GT(taken.size(), 60);
+        for (const Case &c : kCases) {
+            if (!isReceipt(c))
+                continue;
+            EXPECT_EQ(namesOf(overflowsOf(c, answersWith(c, t.field, taken))), QStringList()) << c.file.toStdString();
+        }
+        }
 }
 
 // A firm and a customer of short names print in the layout's own type:

@@ -404,19 +404,6 @@ constexpr int kCellRateFirst = kCellTextLast - 9;
 // block of seven rows and the frame again.
 constexpr int kCellSummaryLines = 9;
 
-// A memo that grows to its text, and one that moves down when what is
-// above it has grown into it.
-TrpDMPMemoView *growing(TrpDMPMemoView *m)
-{
-    m->SetStretchMode(smActualHeight);
-    return m;
-}
-TrpDMPMemoView *following(TrpDMPMemoView *m)
-{
-    m->SetShiftMode(smWhenOverlapped);
-    return m;
-}
-
 // A framed column of the summary, columns first..last inside its frame:
 // it reaches down to the band's last row, where its frame runs.
 void summaryColumn(CellPage &p, TrpBand *s, int first, int last)

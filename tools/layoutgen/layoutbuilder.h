@@ -33,6 +33,21 @@ void setCommonOptions(TrpReport &report, const QString &name);
 // Boxes that grow with their band keep their type. Call it last.
 void shrinkTypedTexts(TrpReport &report);
 
+// A memo that grows to its text, and a view that moves down when what is
+// above it has grown into it (it keeps its place otherwise).
+template <class Memo>
+Memo *growing(Memo *m)
+{
+    m->SetStretchMode(smActualHeight);
+    return m;
+}
+template <class View>
+View *following(View *v)
+{
+    v->SetShiftMode(smWhenOverlapped);
+    return v;
+}
+
 // Text style of a memo.
 struct Text {
     int px = 12;                 // font height in pixels at 96 dpi

@@ -29,6 +29,9 @@ struct Sum {
     const char *title, *value;
 };
 
+// Where the title block's frame ends while nothing has grown.
+constexpr double kTitleFrameBottom = 43;
+
 struct ListSpec {
     const char *title;
     std::vector<Group> groups;
@@ -38,18 +41,21 @@ struct ListSpec {
 };
 
 // The firm's name may take two lines, and three of a smaller type (a
-// name of 100 characters).
+// name of 100 characters). The street grows to the rows it needs in its
+// own type (a street of 79 characters, as earlier versions stored, takes
+// three): the rows under it follow it down, each box reaching the next
+// so that the last one carries the frame's bottom with it.
 void companyBlock(MmPage &p, TrpBand *b)
 {
     p.memo(b, 2, 7, 56, 9.5, QStringLiteral("[db_firma]"), bold(12));
-    p.memo(b, 2, 16.5, 56, 4, QStringLiteral("[db_ulica]"), plain(11));
-    p.memo(b, 2, 20.5, 56, 4, QStringLiteral("[db_psc], [db_mesto]"), plain(11));
-    p.memo(b, 2, 24.5, 56, 4, QStringLiteral("[db_stat]"), plain(11));
+    growing(p.memo(b, 2, 16.5, 56, 4, QStringLiteral("[db_ulica]"), plain(11)));
+    following(p.memo(b, 2, 20.5, 56, 4, QStringLiteral("[db_psc], [db_mesto]"), plain(11)));
+    following(p.memo(b, 2, 24.5, 56, 4.5, QStringLiteral("[db_stat]"), plain(11)));
     const char *const ids[] = {"ico", "dic", "icdph"};
     for (int i = 0; i < 3; ++i) {
-        const double y = 29 + 3.5 * i;
-        p.memo(b, 1, y, 18, 3.5, QStringLiteral("[%1]:").arg(QLatin1String(ids[i])), plain(9, haRight));
-        p.memo(b, 20, y, 38, 3.5, QStringLiteral("[db_%1]").arg(QLatin1String(ids[i])), plain(9));
+        const double y = 29 + 3.5 * i, h = i < 2 ? 3.5 : kTitleFrameBottom - y;
+        following(p.memo(b, 1, y, 18, h, QStringLiteral("[%1]:").arg(QLatin1String(ids[i])), plain(9, haRight)));
+        following(p.memo(b, 20, y, 38, h, QStringLiteral("[db_%1]").arg(QLatin1String(ids[i])), plain(9)));
     }
 }
 
@@ -66,13 +72,15 @@ void filterGroup(MmPage &p, TrpBand *b, const Group &g)
     }
 }
 
+// The band ends with its frame, both as low as the company block reaches.
 void titleBand(MmPage &p, const ListSpec &s)
 {
-    auto *b = p.band<TrpReportTitle>(QStringLiteral("ReportTitle1"), 43);
+    auto *b = p.band<TrpReportTitle>(QStringLiteral("ReportTitle1"), kTitleFrameBottom);
+    b->SetStretched(true);
     p.frame(b, 0, 0, 196, 6);
     p.memo(b, 0, 0, 196, 6, QStringLiteral("[%1]").arg(QLatin1String(s.title)), bold(16, haCenter));
-    p.frame(b, 0, 6, 196, 36);
-    p.vline(b, 59, 6, 36);
+    p.frame(b, 0, 6, 196, kTitleFrameBottom - 6)->SetStretchMode(smMaxHeight);
+    p.vline(b, 59, 6, kTitleFrameBottom - 6)->SetStretchMode(smMaxHeight);
     companyBlock(p, b);
     for (const Group &g : s.groups)
         filterGroup(p, b, g);

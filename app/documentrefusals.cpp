@@ -1,0 +1,225 @@
+// What the lists and the receipts cannot print whole, and their warning.
+#include "app/documentrefusals.h"
+
+#include "report/model/trpband.h"
+#include "report/model/trpmemoview.h"
+#include "report/model/trpoptions.h"
+#include "report/model/trppage.h"
+#include "report/model/trpreport.h"
+#include "services/messages.h"
+#include "services/uitexts.h"
+
+#include <QRegularExpression>
+
+#include <algorithm>
+#include <utility>
+
+namespace bralvo::app {
+
+namespace {
+
+using report::TrpCustomMemoView;
+
+struct NamedField {
+    const char *name, *caption, *where;
+};
+// The windows' captions of the fields the documents' texts come from.
+constexpr NamedField kFields[] = {
+    {"db_firma", "Názov", "firma"},
+    {"db_ulica", "Ulica", "firma"},
+    {"db_psc", "PSČ", "firma"},
+    {"db_mesto", "Mesto", "firma"},
+    {"db_stat", "Štát", "firma"},
+    {"db_ico", "IČO", "firma"},
+    {"db_dic", "DIČ", "firma"},
+    {"db_icdph", "IČ DPH", "firma"},
+    {"db_firmao", "Názov", "odberateľ"},
+    {"db_ulicao", "Ulica", "odberateľ"},
+    {"db_psco", "PSČ", "odberateľ"},
+    {"db_mestoo", "Mesto", "odberateľ"},
+    {"db_stato", "Štát", "odberateľ"},
+    {"db_icoo", "IČO", "odberateľ"},
+    {"db_dico", "DIČ", "odberateľ"},
+    {"db_icdpho", "IČ DPH", "odberateľ"},
+    {"db_vystavil", "Meno", "užívateľ"},
+    // A filter prints the customer's name with the IČO after it.
+    {"db_odberatelovi", "Názov", "odberateľ"},
+    {"db_katpoloziek", "Interný názov", "kategória položiek"},
+    {"db_polozky", "Názov", "položka"},
+    {"db_suma_od", "Suma od", "prehľady"},
+    {"db_suma_do", "Suma do", "prehľady"},
+    {"db_vs1", "Variabilný symbol", "faktúra"},
+    {"db_vs2", "Variabilný symbol", "faktúra"},
+};
+
+bool inDataBand(const report::TrpComponent &c)
+{
+    for (const report::TrpComponent *p = c.Parent(); p; p = p->Parent())
+        if (dynamic_cast<const report::TrpDataBand *>(p))
+            return true;
+    return false;
+}
+
+// One text within a memo's printed text.
+struct Part {
+    QString name;
+    int start = 0;
+    int length = 0;
+};
+
+// The text as the memo prints it, when every bracketed name in it has a
+// field (each into `parts`); empty otherwise.
+QString printedText(const TrpCustomMemoView &memo, const DocumentValue &value, bool asked, QList<Part> &parts)
+{
+    static const QRegularExpression kName(QStringLiteral("\\[([^\\[\\]]+)\\]"));
+    const QString own = memo.Text();
+    QString printed;
+    qsizetype from = 0;
+    parts.clear();
+    for (auto it = kName.globalMatch(own); it.hasNext();) {
+        const QRegularExpressionMatch match = it.next();
+        const QString name = match.captured(1);
+        if (DocumentFieldOf(name, asked).caption.isEmpty())
+            return {};
+        platform::Variant answer;
+        const QString text = value(name, answer) ? answer.toString() : QString();
+        printed += own.mid(from, match.capturedStart() - from);
+        parts.append({name, int(printed.size()), int(text.size())});
+        printed += text;
+        from = match.capturedEnd();
+    }
+    printed += own.mid(from);
+    return parts.isEmpty() ? QString() : printed;
+}
+
+// The most a growing box may take: its band stays on one page with the
+// page's header and footer.
+double growingRoom(const TrpCustomMemoView &box)
+{
+    const report::TrpBand *band = nullptr;
+    for (const report::TrpComponent *p = box.Parent(); p && !band; p = p->Parent())
+        band = dynamic_cast<const report::TrpBand *>(p);
+    const auto *page = band ? dynamic_cast<const report::TrpReportPage *>(band->Parent()) : nullptr;
+    if (!page)
+        return box.Height();
+    double room = (page->PaperHeight() - page->TopMargin() - page->BottomMargin()) * report::kPixelsPerMm;
+    for (const report::TrpComponent *c : page->Objects())
+        if (dynamic_cast<const report::TrpPageHeader *>(c) || dynamic_cast<const report::TrpPageFooter *>(c))
+            room -= c->Height();
+    return std::max(box.Height(), room - (band->Height() - box.Height()));
+}
+
+// The fit of text in the box: a growing one given all its room.
+BoxFit fitOf(TrpCustomMemoView &box, const QString &text)
+{
+    if (box.StretchMode() != report::smActualHeight)
+        return FitInBox(box, text);
+    const double own = box.Height();
+    box.SetHeight(growingRoom(box));
+    const BoxFit fit = FitInBox(box, text);
+    box.SetHeight(own);
+    return fit;
+}
+
+// A box that keeps its size or grows to its text; a box stretched to its
+// band (a frame) holds no text of these.
+bool measured(const TrpCustomMemoView &memo)
+{
+    return memo.Visible() && memo.StretchMode() != report::smMaxHeight && !inDataBand(memo);
+}
+
+// Of a text cut after `shown` characters, what prints: up to the last
+// word shown whole, the blanks after it not counted.
+int wholeWords(const QString &text, int shown)
+{
+    if (shown >= text.size())
+        return int(text.size());
+    int end = shown;
+    if (!text.at(end).isSpace())
+        while (end > 0 && !text.at(end - 1).isSpace())
+            --end;
+    while (end > 0 && text.at(end - 1).isSpace())
+        --end;
+    return end;
+}
+
+DocumentOverflow overflowOf(const QList<Part> &parts, const QString &printed, const BoxFit &fit, bool asked)
+{
+    const auto cut = std::find_if(parts.cbegin(), parts.cend(),
+                                  [&fit](const Part &p) { return fit.characters < p.start + p.length; });
+    const Part &part = cut == parts.cend() ? parts.last() : *cut;
+    DocumentOverflow overflow;
+    overflow.name = part.name;
+    overflow.text = printed.mid(part.start, part.length);
+    overflow.characters = wholeWords(overflow.text, std::clamp(fit.characters - part.start, 0, part.length));
+    overflow.rows = fit.rows;
+    overflow.field = DocumentFieldOf(part.name, asked);
+    return overflow;
+}
+
+QString shortened(const QString &text)
+{
+    const QString plain = text.simplified();
+    return plain.size() > 60 ? plain.left(57) + QStringLiteral("...") : plain;
+}
+
+} // namespace
+
+TypedField DocumentFieldOf(const QString &name, bool asked)
+{
+    if (asked && (name == QLatin1String("db_vs1") || name == QLatin1String("db_vs2")))
+        return {services::MessageText(name == QLatin1String("db_vs1") ? 301 : 302),
+                QString::fromUtf8("príjmový doklad")};
+    for (const NamedField &f : kFields)
+        if (name == QLatin1String(f.name))
+            return {QString::fromUtf8(f.caption), QString::fromUtf8(f.where)};
+    return {};
+}
+
+QList<DocumentOverflow> DocumentOverflows(report::TrpReport &report, const DocumentValue &value, bool asked)
+{
+    QList<DocumentOverflow> found;
+    for (report::TrpComponent *c : report.AllObjects()) {
+        auto *memo = dynamic_cast<TrpCustomMemoView *>(c);
+        if (!memo || !measured(*memo))
+            continue;
+        QList<Part> parts;
+        const QString printed = printedText(*memo, value, asked, parts);
+        if (printed.trimmed().isEmpty())
+            continue;
+        const BoxFit fit = fitOf(*memo, printed);
+        if (fit.whole)
+            continue;
+        const DocumentOverflow overflow = overflowOf(parts, printed, fit, asked);
+        const auto same = std::find_if(found.begin(), found.end(),
+                                       [&overflow](const DocumentOverflow &o) { return o.name == overflow.name; });
+        if (same == found.end())
+            found.append(overflow);
+        else if (overflow.characters < same->characters)
+            *same = overflow;
+    }
+    return found;
+}
+
+QString DocumentRefusal(const QString &document, const QList<DocumentOverflow> &overflows)
+{
+    QStringList parts{services::FillPlaceholders(services::MessageText(740), {document})};
+    for (const DocumentOverflow &o : overflows)
+        parts << services::FillPlaceholders(services::MessageText(741),
+                                            {shortened(o.text), o.field.caption, o.field.where,
+                                             QString::number(o.rows), QString::number(o.characters),
+                                             QString::number(o.text.size())})
+                     + QLatin1Char(' ') + services::MessageText(742);
+    return parts.join(QStringLiteral("\n\n"));
+}
+
+bool DocumentPrintsWhole(report::TrpReport &report, const DocumentValue &value, bool asked)
+{
+    const QList<DocumentOverflow> overflows = DocumentOverflows(report, value, asked);
+    if (overflows.isEmpty())
+        return true;
+    services::ShowMessageBox(DocumentRefusal(report.ReportOptions()->Name(), overflows), services::kMbWarning);
+    return false;
+}
+
+} // namespace bralvo::app

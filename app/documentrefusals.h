@@ -1,0 +1,62 @@
+// The refusal of the bill list, the four overviews and both receipts:
+// they print texts stored elsewhere (the firm's, the customer's, the
+// user's, the names the filters chose) and, on a receipt, the number and
+// purpose typed at print. Each such text is measured in its box as the
+// layout lays it out (printedboxes.h FitInBox): a box of fixed size at
+// its smallest type, a box that grows with its text in the room its band
+// has on one page beside the page's header and footer. A text no box
+// shows whole stops the print before anything is shown, with a warning
+// that names it and where it is typed.
+#pragma once
+
+#include "app/printedboxes.h"
+#include "platform/variant.h"
+
+#include <QList>
+#include <QString>
+
+#include <functional>
+
+namespace bralvo::report {
+class TrpReport;
+}
+
+namespace bralvo::app {
+
+// The document's answer to a bracketed name, as its window gives it to
+// the report but without side effects: sets value and gives true, or
+// leaves it untouched and gives false.
+using DocumentValue = std::function<bool(const QString &name, platform::Variant &value)>;
+
+// The field a text of these documents is typed in, by its bracketed name
+// ("db_ulica": "Ulica" of "firma"). asked: a receipt's number and
+// purpose (db_vs1, db_vs2) were typed at print (UI texts 301 and 302),
+// not taken from the bill's variable symbol. Empty texts for a name no
+// one types (the period's dates, the program's own figures).
+TypedField DocumentFieldOf(const QString &name, bool asked = false);
+
+struct DocumentOverflow {
+    QString name;        // its bracketed name ("db_ulica")
+    QString text;        // the text as printed
+    int characters = 0;  // what prints of it: up to the last word shown whole
+    int rows = 0;        // rows of its box; of a growing box, the most it may take
+    TypedField field;    // where it is typed
+};
+
+// Every text with a field (DocumentFieldOf) that its box in the report
+// (as loaded, not prepared; outside the data bands) does not show whole,
+// in the layout's order, each once (where two boxes print it, the one
+// that shows less). Where a box prints several texts, it is the one the
+// cut falls in. An unanswered name counts as empty.
+QList<DocumentOverflow> DocumentOverflows(report::TrpReport &report, const DocumentValue &value, bool asked = false);
+
+// UI text 740 naming the document, then each text (741) with the advice
+// to shorten it where it is typed (742), parted by blank lines.
+QString DocumentRefusal(const QString &document, const QList<DocumentOverflow> &overflows);
+
+// True when the report shows every such text whole. Otherwise the
+// warning (DocumentRefusal, the document named by the report's name) is
+// shown and false is returned: the caller prints nothing.
+bool DocumentPrintsWhole(report::TrpReport &report, const DocumentValue &value, bool asked = false);
+
+} // namespace bralvo::app
