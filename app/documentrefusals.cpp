@@ -9,7 +9,6 @@
 #include "services/messages.h"
 #include "services/uitexts.h"
 
-#include <QRegularExpression>
 
 #include <algorithm>
 #include <utility>
@@ -60,38 +59,6 @@ bool inDataBand(const report::TrpComponent &c)
     return false;
 }
 
-// One text within a memo's printed text.
-struct Part {
-    QString name;
-    int start = 0;
-    int length = 0;
-};
-
-// The text as the memo prints it, when every bracketed name in it has a
-// field (each into `parts`); empty otherwise.
-QString printedText(const TrpCustomMemoView &memo, const DocumentValue &value, bool asked, QList<Part> &parts)
-{
-    static const QRegularExpression kName(QStringLiteral("\\[([^\\[\\]]+)\\]"));
-    const QString own = memo.Text();
-    QString printed;
-    qsizetype from = 0;
-    parts.clear();
-    for (auto it = kName.globalMatch(own); it.hasNext();) {
-        const QRegularExpressionMatch match = it.next();
-        const QString name = match.captured(1);
-        if (DocumentFieldOf(name, asked).caption.isEmpty())
-            return {};
-        platform::Variant answer;
-        const QString text = value(name, answer) ? answer.toString() : QString();
-        printed += own.mid(from, match.capturedStart() - from);
-        parts.append({name, int(printed.size()), int(text.size())});
-        printed += text;
-        from = match.capturedEnd();
-    }
-    printed += own.mid(from);
-    return parts.isEmpty() ? QString() : printed;
-}
-
 // The most a growing box may take: its band stays on one page with the
 // page's header and footer.
 double growingRoom(const TrpCustomMemoView &box)
@@ -128,30 +95,13 @@ bool measured(const TrpCustomMemoView &memo)
     return memo.Visible() && memo.StretchMode() != report::smMaxHeight && !inDataBand(memo);
 }
 
-// Of a text cut after `shown` characters, what prints: up to the last
-// word shown whole, the blanks after it not counted.
-int wholeWords(const QString &text, int shown)
+DocumentOverflow overflowOf(const QList<TypedPart> &parts, const QString &printed, const BoxFit &fit, bool asked)
 {
-    if (shown >= text.size())
-        return int(text.size());
-    int end = shown;
-    if (!text.at(end).isSpace())
-        while (end > 0 && !text.at(end - 1).isSpace())
-            --end;
-    while (end > 0 && text.at(end - 1).isSpace())
-        --end;
-    return end;
-}
-
-DocumentOverflow overflowOf(const QList<Part> &parts, const QString &printed, const BoxFit &fit, bool asked)
-{
-    const auto cut = std::find_if(parts.cbegin(), parts.cend(),
-                                  [&fit](const Part &p) { return fit.characters < p.start + p.length; });
-    const Part &part = cut == parts.cend() ? parts.last() : *cut;
+    const TypedPart &part = CutPart(parts, fit.characters);
     DocumentOverflow overflow;
     overflow.name = part.name;
     overflow.text = printed.mid(part.start, part.length);
-    overflow.characters = wholeWords(overflow.text, std::clamp(fit.characters - part.start, 0, part.length));
+    overflow.characters = CutAtWords(overflow.text, fit.characters - part.start).characters;
     overflow.rows = fit.rows;
     overflow.field = DocumentFieldOf(part.name, asked);
     return overflow;
@@ -183,8 +133,14 @@ QList<DocumentOverflow> DocumentOverflows(report::TrpReport &report, const Docum
         auto *memo = dynamic_cast<TrpCustomMemoView *>(c);
         if (!memo || !measured(*memo))
             continue;
-        QList<Part> parts;
-        const QString printed = printedText(*memo, value, asked, parts);
+        QList<TypedPart> parts;
+        const QString printed = MemoTextOf(*memo, [&](const QString &name, QString &text) {
+            if (DocumentFieldOf(name, asked).caption.isEmpty())
+                return false;
+            platform::Variant answer;
+            text = value(name, answer) ? answer.toString() : QString();
+            return true;
+        }, parts);
         if (printed.trimmed().isEmpty())
             continue;
         const BoxFit fit = fitOf(*memo, printed);

@@ -150,48 +150,6 @@ int rowsOf(TrpCustomMemoView &box)
     return layout->LineHeight() > 0 ? std::max(1, int((rect.height() + 0.5) / layout->LineHeight())) : 1;
 }
 
-// One typed text within a memo's printed text.
-struct TypedPart {
-    QString name;    // its bracketed name
-    int start = 0;   // where it starts in the printed text
-    int length = 0;
-};
-
-// The text as the memo prints it, when every bracketed name in it is a
-// typed one (each into `parts`); empty otherwise.
-QString typedTextOf(const TrpCustomMemoView &memo, const BillPrintData &data, QList<TypedPart> &parts)
-{
-    static const QRegularExpression kName(QStringLiteral("\\[([^\\[\\]]+)\\]"));
-    const QString own = memo.Text();
-    QString printed;
-    qsizetype from = 0;
-    parts.clear();
-    for (auto it = kName.globalMatch(own); it.hasNext();) {
-        const QRegularExpressionMatch match = it.next();
-        const QString name = match.captured(1);
-        if (!typedName(name))
-            return {};
-        platform::Variant value;
-        BillPrintValue(data, 0, name, value);
-        printed += own.mid(from, match.capturedStart() - from);
-        const QString text = value.toString();
-        parts.append({name, int(printed.size()), int(text.size())});
-        printed += text;
-        from = match.capturedEnd();
-    }
-    printed += own.mid(from);
-    return parts.isEmpty() ? QString() : printed;
-}
-
-// The typed text the cut falls in: its part of the printed text.
-const TypedPart &cutPart(const QList<TypedPart> &parts, int cut)
-{
-    for (const TypedPart &part : parts)
-        if (cut < part.start + part.length)
-            return part;
-    return parts.last();
-}
-
 struct FieldName {
     const char *name, *caption, *where;
 };
@@ -271,6 +229,36 @@ WordCut CutAtWords(const QString &text, int shown)
     if (end == 0)
         return {shown, 0};
     return {end, end};
+}
+
+QString MemoTextOf(const TrpCustomMemoView &memo, const MemoValue &value, QList<TypedPart> &parts)
+{
+    static const QRegularExpression kName(QStringLiteral("\\[([^\\[\\]]+)\\]"));
+    const QString own = memo.Text();
+    QString printed;
+    qsizetype from = 0;
+    parts.clear();
+    for (auto it = kName.globalMatch(own); it.hasNext();) {
+        const QRegularExpressionMatch match = it.next();
+        const QString name = match.captured(1);
+        QString text;
+        if (!value(name, text))
+            return {};
+        printed += own.mid(from, match.capturedStart() - from);
+        parts.append({name, int(printed.size()), int(text.size())});
+        printed += text;
+        from = match.capturedEnd();
+    }
+    printed += own.mid(from);
+    return parts.isEmpty() ? QString() : printed;
+}
+
+const TypedPart &CutPart(const QList<TypedPart> &parts, int cut)
+{
+    for (const TypedPart &part : parts)
+        if (cut < part.start + part.length)
+            return part;
+    return parts.last();
 }
 
 QString BillLayoutFile(bool dotMatrix)
@@ -363,14 +351,21 @@ QList<StoredOverflow> overflows(report::TrpReport &report, const BillPrintData &
         if (!memo || !memo->Visible() || !fixedBox(*memo))
             continue;
         QList<TypedPart> parts;
-        const QString printed = typedTextOf(*memo, data, parts);
+        const QString printed = MemoTextOf(*memo, [&data](const QString &name, QString &text) {
+            if (!typedName(name))
+                return false;
+            platform::Variant value;
+            BillPrintValue(data, 0, name, value);
+            text = value.toString();
+            return true;
+        }, parts);
         if (printed.trimmed().isEmpty() || !checked(parts.first().name))
             continue;
         const BoxFit fit = FitInBox(*memo, printed);
         if (fit.whole)
             continue;
         // Named is the text the cut falls in: shortening it is what helps.
-        const TypedPart &part = cutPart(parts, fit.characters);
+        const TypedPart &part = CutPart(parts, fit.characters);
         StoredOverflow overflow;
         overflow.name = part.name;
         overflow.text = printed.mid(part.start, part.length);

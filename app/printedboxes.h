@@ -15,6 +15,8 @@
 #include <QList>
 #include <QString>
 
+#include <functional>
+
 class QLineEdit;
 
 namespace bralvo::report {
@@ -55,6 +57,24 @@ struct WordCut {
     int selectFrom = 0;
 };
 WordCut CutAtWords(const QString &text, int shown);
+
+// One text within a memo's printed text.
+struct TypedPart {
+    QString name;    // its bracketed name
+    int start = 0;   // where it starts in the printed text
+    int length = 0;
+};
+
+// Gives the text printed for a bracketed name and true, or false where
+// the name is not one the caller measures.
+using MemoValue = std::function<bool(const QString &name, QString &text)>;
+
+// The text as the memo prints it, when `value` answers every bracketed
+// name in it (each into `parts`); empty otherwise.
+QString MemoTextOf(const report::TrpCustomMemoView &memo, const MemoValue &value, QList<TypedPart> &parts);
+
+// The part the cut falls in (the last where the cut is past them all).
+const TypedPart &CutPart(const QList<TypedPart> &parts, int cut);
 
 // The bill layout's file: "faktura_ihlickova.rpx" for the dot-matrix
 // printer, else "faktura.rpx".
