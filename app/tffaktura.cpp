@@ -35,6 +35,7 @@
 #include "platform/widgets/stringgrid.h"
 #include "services/billnumbers.h"
 #include "services/dates.h"
+#include "services/editablelist.h"
 #include "services/globals.h"
 #include "services/gridhelpers.h"
 #include "services/listhelpers.h"
@@ -280,6 +281,9 @@ void TfFaktura::buildHeader()
     cbFormaUhrady = place(new QComboBox(header), "cbFormaUhrady", {256, 68, 236, 23});
     cbFormaUhrady->setEditable(true);
     cbFormaUhrady->setMaxVisibleItems(15);
+    // A symbol or payment form of the user's own stays until one is picked.
+    for (QComboBox *typed : {cbKS, cbFormaUhrady})
+        services::KeepListOnShownText(*typed);
     label(header, "Label7", "Dátum vystavenia", {8, 96, 116, 16});
     eDatumVystavenia = dateEdit(header, "eDatumVystavenia", {8, 112, 116, 23});
     label(header, "Label8", "Dátum splatnosti", {130, 96, 116, 16});
@@ -333,6 +337,7 @@ void TfFaktura::buildCurrency()
     for (QComboBox *combo : {cbCudziaMenaZobr, cbCudziaMenaIso}) {
         combo->setEditable(true);
         combo->setCurrentIndex(-1);
+        services::KeepListOnShownText(*combo);  // a currency of the user's own stays
     }
     Label12 = label(pMena, "Label12", "(ISO 4217)", {156, 8, 70, 16});
     Label12->setToolTip(QLatin1String(kIsoListLink));
@@ -725,7 +730,7 @@ void TfFaktura::applyStoredBill(const db::StoredBill &bill)
     eDatumPlatby->setMaskText(bill.paymentDate);
     mVystavil->setPlainText(bill.supplierLines.join(QLatin1Char('\n')));
     const std::optional<db::CustomerBillDefaults> customer =
-        db::ApplyCustomerToBill(bill.customerKey, {true, bill.customerKey, bill.issueDate});
+        db::ApplyCustomerToBill(bill.customerKey, {true, bill.customerKey, bill.issueDate, QString()});
     mOdberatel->setPlainText(customer ? customer->addressLines.join(QLatin1Char('\n')) : QString());
     setItems(*cbUcet, QStringList{QString()} + bill.accountNames);
     selectIgnoringCase(*cbUcet, bill.accountName);

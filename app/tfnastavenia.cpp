@@ -29,6 +29,7 @@
 #include "report/model/trpreport.h"
 #include "services/backup.h"
 #include "services/databaselist.h"
+#include "services/editablelist.h"
 #include "services/globals.h"
 #include "services/languagefiles.h"
 #include "services/leftovers.h"
@@ -331,6 +332,9 @@ QWidget *TfNastavenia::buildCurrencyPage()
     cbCudziaMenaIso = named(new QComboBox(page), "cbCudziaMenaIso");
     cbCudziaMenaIso->setEditable(true);
     cbCudziaMenaIso->addItems({"CZK", "SKK", "EUR", "USD", "GBP", "HUF", "PLN", "CHF"});
+    // A currency of the user's own stays until one is picked.
+    for (QComboBox *typed : {cbCudziaMenaZobr, cbCudziaMenaIso})
+        services::KeepListOnShownText(*typed);
     eKurz = named(new QLineEdit(page), "eKurz");
     eKurz->setMaxLength(15);
     AcceptOnlyNumbers(*eKurz);

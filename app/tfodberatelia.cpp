@@ -15,6 +15,7 @@
 #include "platform/widgets/mdihost.h"
 #include "platform/widgets/named.h"
 #include "services/backup.h"
+#include "services/editablelist.h"
 #include "services/globals.h"
 #include "services/gridhelpers.h"
 #include "services/languagefiles.h"
@@ -242,6 +243,9 @@ void TfOdberatelia::buildSettings()
     cbCudziaMenaIso->setEditable(true);
     cbCudziaMenaIso->addItems({"CZK", "SKK", "EUR", "USD", "GBP", "HUF", "PLN", "CHF"});
     cbCudziaMenaIso->setGeometry(182, 86, 76, 23);
+    // A currency of the user's own stays until one is picked.
+    for (QComboBox *typed : {cbCudziaMenaZobr, cbCudziaMenaIso})
+        services::KeepListOnShownText(*typed);
     Label15 = label(GroupBox5, "Label15", "(ISO 4217)", {264, 90, 76, 16});
     Label15->setToolTip(QLatin1String(kIsoListLink));
     Label15->setCursor(Qt::PointingHandCursor);

@@ -44,8 +44,9 @@ void RefillComboKeepingText(QComboBox &combo, const QStringList &entries, int no
 
 // Shows text in an editable combo as it stands, with the entry equal to it
 // (letter case too) the current one, or none where no entry is: the list
-// opens on what is shown and its arrows step from there. Only a change of
-// the shown text is heard as one.
+// opens on what is shown (on none where the combo keeps its list on its
+// text, KeepListOnShownText) and its arrows step from there. Only a change
+// of the shown text is heard as one.
 void ShowComboText(QComboBox &combo, const QString &text);
 
 // Selects the entry that follows a deleted one: index is where the

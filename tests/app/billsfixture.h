@@ -129,8 +129,8 @@ protected:
     void workInShownPicker(QWidget &window, const std::function<void(app::TfVyber &)> &fill)
     {
         app::TfVyber &p = picker();
-        QTest::qWaitFor([&] { return p.cbKategoria->view()->isVisible() || p.cbPolozka->view()->isVisible(); },
-                        5000);
+        (void)QTest::qWaitFor([&] { return p.cbKategoria->view()->isVisible() || p.cbPolozka->view()->isVisible(); },
+                              5000);
         p.cbPolozka->hidePopup();
         p.cbKategoria->hidePopup();
         QApplication::setActiveWindow(&window);

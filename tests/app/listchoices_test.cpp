@@ -1,8 +1,9 @@
 // The entry a drop-down list shows stays the one the user sees or picks,
 // under real window managers (tests/app/CMakeLists.txt): a refilled list
 // keeps the name, not the place, a pick by click, Enter or Tab survives
-// the list closing, and a list whose text the program sets opens on that
-// entry. Every key and click goes through the X server; only what is not
+// the list closing, a list whose text the program sets opens on that
+// entry, and a text typed or stored that is no entry stays until an entry
+// is picked. Every key and click goes through the X server; only what is not
 // under test (the bill's customer and line, the overviews' whole period,
 // the settings' page) is set by code.
 #include "tests/app/windowmanagerfixture.h"
@@ -118,8 +119,9 @@ protected:
             m_input.key(way == Way::Enter ? XK_Return : XK_Tab);
         }
         ASSERT_TRUE(waitListClosed(combo)) << "the list stays open";
-        if (way == Way::Tab)
+        if (way == Way::Tab) {
             ASSERT_TRUE(QTest::qWaitFor([&] { return !combo.hasFocus(); }, 3000)) << "Tab left the focus";
+        }
         QTest::qWait(200);  // whatever the closing list set off has run
     }
 
@@ -134,8 +136,10 @@ protected:
         m_input.chord(XK_Alt_L, XK_Down);
         ASSERT_TRUE(waitForList(combo)) << "Alt+Down dropped no list";
     }
-    // Opens the editable list by keys, presses the arrows in it and Enter.
-    void stepInList(QComboBox &combo, const std::vector<unsigned long> &arrows)
+    // Opens the editable list by keys, presses the arrows in it and then
+    // the closing key (XK_Return, XK_Escape, XK_Tab; 0: a click beside the
+    // list, on the panel that holds it).
+    void stepInList(QComboBox &combo, const std::vector<unsigned long> &arrows, unsigned long closing = XK_Return)
     {
         ASSERT_NO_FATAL_FAILURE(openByKeys(combo));
         QAbstractItemView &list = *combo.view();
@@ -144,9 +148,30 @@ protected:
             m_input.key(arrow);
             (void)QTest::qWaitFor([&] { return list.currentIndex().row() != from; }, 2000);
         }
-        m_input.key(XK_Return);
-        ASSERT_TRUE(waitListClosed(combo)) << "Enter left the list open";
+        if (closing)
+            m_input.key(closing);
+        else
+            clickOn(*combo.parentWidget(), QPoint(2, 2));
+        ASSERT_TRUE(waitListClosed(combo)) << "the list stays open";
         QTest::qWait(200);  // whatever the closing list set off has run
+    }
+    // Types the text over all the editable list's line holds, as its user
+    // does: a click into the line, Ctrl+A, the keys. With `leave`, Tab
+    // then leaves the list and a click comes back into its line.
+    void typeInto(QComboBox &combo, const QString &text, bool leave)
+    {
+        clickOn(*combo.lineEdit());
+        ASSERT_TRUE(waitForFocus(combo)) << "the list's line took no click";
+        m_input.chord(XK_Control_L, XK_a);
+        m_input.type(text);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return combo.currentText() == text; }, 3000))
+            << "typed, the line shows " << combo.currentText().toStdString();
+        if (!leave)
+            return;
+        m_input.key(XK_Tab);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !combo.hasFocus(); }, 3000)) << "Tab stayed in the list";
+        clickOn(*combo.lineEdit());
+        ASSERT_TRUE(waitForFocus(combo)) << "the list's line took no click";
     }
     // Opens the editable list by keys and walks to the entry `wanted`, Enter.
     void pickByKeys(QComboBox &combo, const QString &wanted)
@@ -229,6 +254,35 @@ protected:
         });
         list.bitPridatFakturuClick();
         ASSERT_TRUE(ran) << "the new bill never opened";
+    }
+    // A stored bill opened from the list; work runs while it is shown and
+    // active.
+    void inStoredBill(const QString &number, const std::function<void(app::TfFaktura &)> &work)
+    {
+        app::TfZoznamFaktur &list = openList();
+        list.bitClearZoznamClick();
+        const int row = rowOf(list, number);
+        ASSERT_GT(row, 0) << "the list shows no bill " << number.toStdString();
+        list.sgFaktury->setCurrentRowIndex(row);
+        bool ran = false;
+        onModal("fFaktura", [&](QWidget &) {
+            app::TfFaktura &bill = editor();
+            ran = true;
+            if (!waitUntilActive(bill))
+                ADD_FAILURE() << "the stored bill never became active";
+            workOnShownBill(bill, work);
+        });
+        list.sgFakturyDblClick();
+        ASSERT_TRUE(ran) << "the stored bill never opened";
+    }
+    // Shows the bill's currency fields, as a click on their check box does.
+    void showCurrencyFields(app::TfFaktura &bill)
+    {
+        QCheckBox &foreign = *bill.chbFakturovatVCudzejMene;
+        if (!foreign.isChecked())
+            clickOn(foreign);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return foreign.isChecked() && bill.cbCudziaMenaZobr->isVisible(); }, 5000))
+            << "the currency fields never showed";
     }
     // F2 on the bill; true once it has saved and closed.
     bool saveWithF2(app::TfFaktura &bill)
@@ -413,6 +467,233 @@ TEST_F(ListChoices, CustomerCurrencyListStepsFromTheCurrencyItShows)
     ASSERT_NO_FATAL_FAILURE(stepInList(symbol, {XK_Down}));
     EXPECT_EQ(symbol.currentText(), QString("$"));
     EXPECT_EQ(child<QComboBox>(customers, "cbCudziaMenaIso").currentText(), QString("USD"));
+}
+
+// --- editable lists keep what the user typed
+
+// A text in an editable list that is no entry of it: shown as the window
+// opens, or typed over what it shows (and the list left with Tab and
+// entered again); then the list opened by Alt+Down, arrows pressed in it
+// and the list closed, or the arrows pressed in the closed field.
+struct TypedText {
+    const char *list;
+    const char *shown;      // as the window opens
+    const char *typed;      // typed over it; nullptr: nothing typed
+    bool leave;             // typed, left with Tab and entered again
+    bool opened;            // false: the arrows go to the closed field
+    std::vector<unsigned long> arrows;
+    unsigned long closing;  // XK_Return, XK_Escape, XK_Tab; 0: a click beside the (opened) list
+    const char *expected;
+    const char *paired;     // the other currency list afterwards; nullptr: not looked at
+};
+
+std::string describe(const TypedText &c)
+{
+    std::string steps = std::string(c.list) + " showing \"" + c.shown + "\"";
+    if (c.typed)
+        steps += std::string(", \"") + c.typed + "\" typed" + (c.leave ? ", Tab and back" : "");
+    steps += c.opened ? ", Alt+Down" : ", in the closed field";
+    for (const unsigned long arrow : c.arrows)
+        steps += arrow == XK_Down ? ", Down" : ", Up";
+    if (c.opened)
+        steps += c.closing == XK_Return   ? ", Enter"
+                 : c.closing == XK_Escape ? ", Esc"
+                 : c.closing == XK_Tab    ? ", Tab"
+                                          : ", a click beside";
+    return steps + " -> " + c.expected;
+}
+
+class TypedListTexts : public ListChoices {
+protected:
+    // The row's steps in the list; the text it then shows checked.
+    void workInList(QComboBox &combo, const TypedText &c)
+    {
+        ASSERT_EQ(combo.currentText(), QString::fromUtf8(c.shown)) << "as the window opened";
+        if (c.typed) {
+            ASSERT_NO_FATAL_FAILURE(typeInto(combo, QString::fromUtf8(c.typed), c.leave));
+        }
+        if (c.opened) {
+            ASSERT_NO_FATAL_FAILURE(stepInList(combo, c.arrows, c.closing));
+        } else {
+            if (!combo.hasFocus())
+                clickOn(*combo.lineEdit());
+            ASSERT_TRUE(waitForFocus(combo)) << "the list's line took no click";
+            for (const unsigned long arrow : c.arrows) {
+                const QString from = combo.currentText();
+                m_input.key(arrow);
+                (void)QTest::qWaitFor([&] { return combo.currentText() != from; }, 2000);
+            }
+        }
+        EXPECT_EQ(combo.currentText(), QString::fromUtf8(c.expected));
+    }
+    static void expectPaired(QWidget &window, const TypedText &c)
+    {
+        if (!c.paired)
+            return;
+        const char *other = QLatin1String(c.list) == "cbCudziaMenaZobr" ? "cbCudziaMenaIso" : "cbCudziaMenaZobr";
+        EXPECT_EQ(child<QComboBox>(window, other).currentText(), QString::fromUtf8(c.paired)) << other;
+    }
+};
+
+const TypedText kBillTexts[] = {
+    {"cbFormaUhrady", "hotovosť", "kartou", false, true, {}, XK_Return, "kartou", nullptr},
+    {"cbFormaUhrady", "dobierka", "kartou", true, true, {}, XK_Return, "kartou", nullptr},
+    {"cbFormaUhrady", "hotovosť", "kartou", false, true, {}, XK_Tab, "kartou", nullptr},
+    {"cbFormaUhrady", "hotovosť", "kartou", false, true, {}, 0, "kartou", nullptr},
+    {"cbFormaUhrady", "hotovosť", "kartou", false, true, {XK_Down}, XK_Return, "prevodný príkaz", nullptr},
+    {"cbFormaUhrady", "kartou", nullptr, false, true, {}, XK_Return, "kartou", nullptr},
+    {"cbFormaUhrady", "kartou", nullptr, false, true, {}, XK_Escape, "kartou", nullptr},
+    {"cbFormaUhrady", "kartou", nullptr, false, true, {XK_Down}, XK_Return, "prevodný príkaz", nullptr},
+    {"cbFormaUhrady", "hotovosť", "kartou", false, false, {XK_Down}, 0, "prevodný príkaz", nullptr},
+    {"cbKS", "0308 - Platby za služby", "0138", false, true, {}, XK_Return, "0138", nullptr},
+    {"cbKS", "0308 - Platby za služby", "0138", true, true, {XK_Down}, XK_Return, "0008 - Platby za tovar", nullptr},
+    {"cbKS", "0138", nullptr, false, true, {}, XK_Return, "0138", nullptr},
+    {"cbKS", "0138", nullptr, false, true, {XK_Down}, XK_Return, "0008 - Platby za tovar", nullptr},
+};
+
+// A new bill shows the last bill's payment form and constant symbol, as
+// stored or typed over; the list opened on the entry picked before (or on
+// the first one) and Enter put it in place of the text.
+TEST_F(TypedListTexts, NewBillKeepsAPaymentFormAndSymbolThatAreNoEntry)
+{
+    for (const TypedText &c : kBillTexts) {
+        SCOPED_TRACE(describe(c));
+        const bool payment = QLatin1String(c.list) == "cbFormaUhrady";
+        services::WriteSetting("Faktura", payment ? "LastFormaUhrady" : "LastKS", QString::fromUtf8(c.shown));
+        inNewBill([&](app::TfFaktura &bill) {
+            ASSERT_NO_FATAL_FAILURE(workInList(child<QComboBox>(bill, c.list), c));
+            ASSERT_TRUE(saveWithF2(bill)) << shownTexts().join('\n').toStdString();
+        });
+        EXPECT_EQ(value(QString("SELECT %1 FROM faktury ORDER BY id DESC LIMIT 1").arg(payment ? "forma_uhrady" : "ks")),
+                  QString::fromUtf8(c.expected));
+    }
+}
+
+const TypedText kBillCurrencies[] = {
+    {"cbCudziaMenaZobr", "€", "Lt", false, true, {}, XK_Return, "Lt", "EUR"},
+    {"cbCudziaMenaZobr", "€", "Lt", true, true, {}, XK_Return, "Lt", "EUR"},
+    {"cbCudziaMenaZobr", "€", "Lt", true, true, {XK_Down}, XK_Return, "Kč", "CZK"},
+    {"cbCudziaMenaZobr", "€", "Lt", true, false, {XK_Down}, 0, "Kč", "CZK"},
+    {"cbCudziaMenaIso", "EUR", "LTL", true, true, {}, XK_Return, "LTL", "€"},
+    {"cbCudziaMenaIso", "EUR", "LTL", false, true, {XK_Down}, XK_Return, "CZK", "Kč"},
+};
+
+// The euro customer's currency in a new bill, typed over: the list opened
+// on the customer's entry, after Tab and back on the first one.
+TEST_F(TypedListTexts, NewBillKeepsACurrencyThatIsNoEntry)
+{
+    addEuroCustomer();
+    for (const TypedText &c : kBillCurrencies) {
+        SCOPED_TRACE(describe(c));
+        inNewBill([&](app::TfFaktura &bill) {
+            bill.cbOdberatel->setCurrentIndex(bill.cbOdberatel->findText("Zakaznik Euro", Qt::MatchStartsWith));
+            bill.cbOdberatelClick();
+            ASSERT_NO_FATAL_FAILURE(showCurrencyFields(bill));
+            if (QLatin1String(c.list) == "cbCudziaMenaIso" && !c.arrows.empty())
+                m_boxes.answerBox(platform::kIdNo);  // a code picked offers its rate
+            ASSERT_NO_FATAL_FAILURE(workInList(child<QComboBox>(bill, c.list), c));
+            expectPaired(bill, c);
+            ASSERT_TRUE(saveWithF2(bill)) << shownTexts().join('\n').toStdString();
+        });
+        const QString stored = value("SELECT cudzia_menaZobr || '|' || cudzia_menaIso FROM faktury ORDER BY id DESC LIMIT 1");
+        const int part = QLatin1String(c.list) == "cbCudziaMenaZobr" ? 0 : 1;
+        EXPECT_EQ(stored.section('|', part, part), QString::fromUtf8(c.expected)) << "stored: " << stored.toStdString();
+    }
+}
+
+const TypedText kStoredBillTexts[] = {
+    {"cbFormaUhrady", "kartou", nullptr, false, true, {}, XK_Return, "kartou", nullptr},
+    {"cbFormaUhrady", "kartou", nullptr, false, true, {XK_Down}, XK_Return, "prevodný príkaz", nullptr},
+    {"cbKS", "0138", nullptr, false, true, {}, XK_Return, "0138", nullptr},
+    {"cbCudziaMenaZobr", "Lt", nullptr, false, true, {}, XK_Return, "Lt", "LTL"},
+    {"cbCudziaMenaZobr", "Lt", nullptr, false, true, {XK_Down}, XK_Return, "Kč", "CZK"},
+    {"cbCudziaMenaIso", "LTL", nullptr, false, true, {}, XK_Return, "LTL", "Lt"},
+};
+
+// A stored bill whose payment form, constant symbol and currency are no
+// entries of their lists: each list opened on its first entry.
+TEST_F(TypedListTexts, StoredBillKeepsTextsThatAreNoEntry)
+{
+    addBill("L1", 1, 100, 100);
+    sql("UPDATE faktury SET forma_uhrady = 'kartou', ks = '0138', fakturovat_vcudzejmene = 1, "
+        "cudzia_menaZobr = 'Lt', cudzia_menaIso = 'LTL' WHERE cislo = 'L1'");
+    for (const TypedText &c : kStoredBillTexts) {
+        SCOPED_TRACE(describe(c));
+        inStoredBill("L1", [&](app::TfFaktura &bill) {
+            ASSERT_TRUE(QTest::qWaitFor([&] { return bill.cbCudziaMenaZobr->isVisible(); }, 5000))
+                << "the stored bill's currency fields never showed";
+            ASSERT_NO_FATAL_FAILURE(workInList(child<QComboBox>(bill, c.list), c));
+            expectPaired(bill, c);
+        });
+    }
+}
+
+const TypedText kSettingsTexts[] = {
+    {"cbCudziaMenaIso", "EUR", "LTL", false, true, {}, XK_Return, "LTL", nullptr},
+    {"cbCudziaMenaIso", "EUR", "LTL", true, true, {XK_Down}, XK_Return, "CZK", nullptr},
+    {"cbCudziaMenaIso", "LTL", nullptr, false, true, {}, XK_Return, "LTL", nullptr},
+    {"cbCudziaMenaZobr", "€", "Lt", true, true, {}, XK_Return, "Lt", nullptr},
+    {"cbCudziaMenaZobr", "Lt", nullptr, false, true, {XK_Down}, XK_Return, "Kč", nullptr},
+};
+
+// The settings' second currency, stored or typed, that is no entry.
+TEST_F(TypedListTexts, SettingsKeepACurrencyThatIsNoEntry)
+{
+    for (const TypedText &c : kSettingsTexts) {
+        SCOPED_TRACE(describe(c));
+        services::WriteSetting("Mena", QLatin1String(c.list).mid(2), QString::fromUtf8(c.shown));
+        bool shown = false;
+        onModalNamed("fSettings", [&](QWidget &settings) {
+            shown = true;
+            child<QTabWidget>(settings, "PgCtrlCorvane").setCurrentIndex(0);
+            child<QTabWidget>(settings, "PgCtrlSettings").setCurrentWidget(&child<QWidget>(settings, "tsMena"));
+            [&] {
+                ASSERT_TRUE(waitUntilActive(settings)) << "the settings window never became active";
+                ASSERT_NO_FATAL_FAILURE(workInList(child<QComboBox>(settings, c.list), c));
+            }();
+            static_cast<QDialog &>(settings).reject();
+        });
+        m_main->menuNastaveniaClick();
+        ASSERT_TRUE(shown) << "the settings window never showed";
+    }
+}
+
+const TypedText kCustomerTexts[] = {
+    {"cbCudziaMenaZobr", "€", "Lt", true, true, {}, XK_Return, "Lt", "EUR"},
+    {"cbCudziaMenaZobr", "€", "Lt", true, true, {XK_Down}, XK_Return, "Kč", "CZK"},
+    {"cbCudziaMenaIso", "EUR", "LTL", true, true, {}, XK_Return, "LTL", "€"},
+    {"cbCudziaMenaIso", "EUR", "LTL", false, true, {XK_Down}, XK_Return, "CZK", "Kč"},
+};
+
+// The euro customer's currency typed over in the customers window, and
+// saved.
+TEST_F(TypedListTexts, CustomersWindowKeepsACurrencyThatIsNoEntry)
+{
+    addEuroCustomer();
+    m_main->menuSpravaOdberatelovClick();
+    auto &customers = child<app::TfOdberatelia>(*m_main, "fOdberatelia");
+    ASSERT_TRUE(waitUntilActive(*m_main));
+    for (const TypedText &c : kCustomerTexts) {
+        SCOPED_TRACE(describe(c));
+        sql(QString::fromUtf8("UPDATE odberatelia SET cudzia_menaZobr = '€', cudzia_menaIso = 'EUR' "
+                              "WHERE nazov = 'Zakaznik Euro'"));
+        const QList<QListWidgetItem *> found = customers.lbOdberatelia->findItems("Zakaznik Euro", Qt::MatchExactly);
+        ASSERT_EQ(found.size(), 1);
+        customers.lbOdberatelia->scrollToItem(found.first());
+        clickOn(*customers.lbOdberatelia->viewport(), customers.lbOdberatelia->visualItemRect(found.first()).center());
+        ASSERT_TRUE(QTest::qWaitFor([&] { return customers.eNazov->text() == "Zakaznik Euro"; }, 5000));
+        ASSERT_NO_FATAL_FAILURE(workInList(child<QComboBox>(customers, c.list), c));
+        expectPaired(customers, c);
+        m_boxes.answerBox(platform::kIdYes);  // the customer exists: overwrite
+        m_boxes.answerBox(platform::kIdOk);
+        const std::size_t before = m_boxes.boxes().size();
+        clickOn(child<QPushButton>(customers, "bitAddOdberatel"));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return m_boxes.boxes().size() == before + 2; }, 5000))
+            << shownTexts().join('\n').toStdString();
+        const QString column = QLatin1String(c.list) == "cbCudziaMenaZobr" ? "cudzia_menaZobr" : "cudzia_menaIso";
+        EXPECT_EQ(value("SELECT " + column + " FROM odberatelia WHERE nazov = 'Zakaznik Euro' AND existuje = 1"),
+                  QString::fromUtf8(c.expected));
+    }
 }
 
 struct ManagedList {
