@@ -118,8 +118,9 @@ protected:
             m_input.key(way == Way::Enter ? XK_Return : XK_Tab);
         }
         ASSERT_TRUE(waitListClosed(combo)) << "the list stays open";
-        if (way == Way::Tab)
+        if (way == Way::Tab) {
             ASSERT_TRUE(QTest::qWaitFor([&] { return !combo.hasFocus(); }, 3000)) << "Tab left the focus";
+        }
         QTest::qWait(200);  // whatever the closing list set off has run
     }
 

@@ -144,8 +144,9 @@ TEST(RefillComboKeepingText, KeepsTheShownNameNotItsPlace)
         RefillComboKeepingText(combo, c.after, c.none);
         EXPECT_EQ(combo.currentIndex(), c.expected);
         EXPECT_EQ(combo.count(), c.after.size());
-        if (c.expected > 0)
+        if (c.expected > 0) {
             EXPECT_EQ(combo.currentText().toLower(), shown.toLower());
+        }
         EXPECT_EQ(changes, 0) << "a refill is no choice";
     }
 }
