@@ -104,12 +104,14 @@ generate_missing_locales() {
 # build ON|OFF [target]: the tests are configured only when asked for.
 build() {
     # ccache's settings travel with the build (cmake/compilercache.sh).
-    # CC and CXX pick the compilers (CI takes clang, developers gcc).
+    # CC and CXX pick the compilers (CI takes clang, developers gcc);
+    # BRALVO_WARNINGS_AS_ERRORS=ON fails the build on a warning (CI's).
     local compilers=() targets=()
     [ -n "${CC:-}" ] && compilers+=("-DCMAKE_C_COMPILER=$CC")
     [ -n "${CXX:-}" ] && compilers+=("-DCMAKE_CXX_COMPILER=$CXX")
     [ -n "${2:-}" ] && targets+=(--target "$2")
-    cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBRALVO_BUILD_TESTS="$1" "${compilers[@]}"
+    cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBRALVO_BUILD_TESTS="$1" \
+        -DBRALVO_WARNINGS_AS_ERRORS="${BRALVO_WARNINGS_AS_ERRORS:-OFF}" "${compilers[@]}"
     cmake --build build --parallel "$(nproc)" "${targets[@]}"
 }
 

@@ -172,10 +172,10 @@ def run_setup(mode, display):
     return SETUP_RUNS[(mode, display)]
 
 
-def run_setup_once(mode, display):
+def run_setup_once(mode, display, extra_env=None):
     with tempfile.TemporaryDirectory() as folder:
         calls = make_tree(folder)
-        env = {"PATH": os.path.join(folder, "bin") + ":/usr/bin:/bin", "HOME": folder}
+        env = {"PATH": os.path.join(folder, "bin") + ":/usr/bin:/bin", "HOME": folder, **(extra_env or {})}
         if display:
             env["DISPLAY"] = ":99"
         result = subprocess.run(["bash", os.path.join(folder, "setup.sh"), mode],
@@ -329,6 +329,14 @@ def check_test_mode():
     configures = [c for c in calls if c[0] == "cmake" and "-S" in c]
     check(configures and all("-DBRALVO_BUILD_TESTS=ON" in c for c in configures),
           f"setup.sh test does not configure the tests: {configures}")
+    # A user's compiler may be newer than CI's and warn where CI's does not:
+    # only CI, through the variable, fails on a warning.
+    check(configures and all("-DBRALVO_WARNINGS_AS_ERRORS=OFF" in c for c in configures),
+          f"setup.sh test does not configure a user's build with BRALVO_WARNINGS_AS_ERRORS=OFF: {configures}")
+    strict = run_setup_once("test", False, {"BRALVO_WARNINGS_AS_ERRORS": "ON"})
+    strict_configures = [c for c in strict if c[0] == "cmake" and "-S" in c]
+    check(strict_configures and all("-DBRALVO_WARNINGS_AS_ERRORS=ON" in c for c in strict_configures),
+          f"setup.sh test does not pass BRALVO_WARNINGS_AS_ERRORS=ON on: {strict_configures}")
     builds = [c for c in calls if c[0] == "cmake" and "--build" in c]
     check(builds and not any("--target" in c for c in builds), f"setup.sh test builds a part only: {builds}")
     check([c for c in calls if c[0] == "ctest"], "setup.sh test runs no tests")
