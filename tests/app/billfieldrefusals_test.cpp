@@ -171,7 +171,9 @@ TEST_F(BillFieldRefusals, ReadOnlyNumberFieldsTakeNoTypedCharacter)
             else if (c.lock == Lock::Disabled)
                 field.setEnabled(false);
             ASSERT_TRUE(field.isReadOnly() || !field.isEnabled());
-            focus(field);
+            // A disabled field takes no focus; the keys are sent to it all the same.
+            if (field.isEnabled())
+                focus(field);
             before = field.text();
             for (const QChar key : keys)
                 QTest::keyClick(&field, key.toLatin1());
