@@ -104,12 +104,14 @@ generate_missing_locales() {
 # build ON|OFF [target]: the tests are configured only when asked for.
 build() {
     # ccache's settings travel with the build (cmake/compilercache.sh).
-    # CC and CXX pick the compilers (CI takes clang, developers gcc).
+    # CC and CXX pick the compilers (CI takes clang, developers gcc);
+    # BRALVO_WARNINGS_AS_ERRORS=ON fails the build on a warning (CI's).
     local compilers=() targets=()
     [ -n "${CC:-}" ] && compilers+=("-DCMAKE_C_COMPILER=$CC")
     [ -n "${CXX:-}" ] && compilers+=("-DCMAKE_CXX_COMPILER=$CXX")
     [ -n "${2:-}" ] && targets+=(--target "$2")
-    cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBRALVO_BUILD_TESTS="$1" "${compilers[@]}"
+    cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBRALVO_BUILD_TESTS="$1" \
+        -DBRALVO_WARNINGS_AS_ERRORS="${BRALVO_WARNINGS_AS_ERRORS:-OFF}" "${compilers[@]}"
     cmake --build build --parallel "$(nproc)" "${targets[@]}"
 }
 
@@ -121,32 +123,69 @@ on_virtual_display() {
     grep -qszxF "BRALVO_VIRTUAL_DISPLAY=$1" /proc/[0-9]*/environ
 }
 
+# The process ids of those processes.
+processes_on_virtual_display() {
+    grep -lszxF "BRALVO_VIRTUAL_DISPLAY=$1" /proc/[0-9]*/environ | cut -d/ -f3 || true
+}
+
+# Set while the virtual X server runs: its folder, its process and the
+# signal that ends what runs on it.
+virtual_folder='' virtual_server='' virtual_signal=TERM
+
+# On any exit: ends what still runs on the virtual display, then the X
+# server, and removes the folder, keeping the status setup.sh ends with.
+# The restarted program runs in a session of its own, which Ctrl+C does not
+# reach; it has to go before its X server, or it dies reporting the lost
+# connection. Nothing here may fail: under set -e that would end the trap
+# early and turn the status into 1.
+end_virtual_display() {
+    local status=$? pids
+    trap '' INT TERM HUP
+    set +e
+    pids=$(processes_on_virtual_display "$virtual_folder")
+    # shellcheck disable=SC2086
+    [ -n "$pids" ] && kill -"$virtual_signal" $pids 2>/dev/null
+    for _ in $(seq 50); do
+        on_virtual_display "$virtual_folder" || break
+        sleep 0.1
+    done
+    pids=$(processes_on_virtual_display "$virtual_folder")
+    # shellcheck disable=SC2086
+    [ -n "$pids" ] && kill -KILL $pids 2>/dev/null
+    kill "$virtual_server" 2>/dev/null
+    wait "$virtual_server" 2>/dev/null
+    rm -rf "$virtual_folder"
+    exit "$status"
+}
+
 # Without a display the program runs in a virtual X server of its own. The
 # program restarts itself (after the language page), so the server stays
-# until no process on it is left, not only while the first one runs.
+# until no process on it is left, not only while the first one runs. The
+# server runs in a session of its own, so that Ctrl+C, which the terminal
+# sends to setup.sh and the program, does not end it under the program.
 run_on_virtual_display() {
-    local folder server display status=0
-    folder=$(mktemp -d)
-    Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$folder/display" >"$folder/xvfb.log" 2>&1 &
-    server=$!
-    # shellcheck disable=SC2064
-    trap "kill $server 2>/dev/null; rm -rf '$folder'" EXIT
-    trap 'exit 143' TERM
-    trap 'exit 130' INT
-    trap 'exit 129' HUP
-    until [ -s "$folder/display" ]; do
-        if ! kill -0 "$server" 2>/dev/null; then
-            cat "$folder/xvfb.log" >&2
+    local display status=0
+    virtual_folder=$(mktemp -d)
+    trap end_virtual_display EXIT
+    trap 'virtual_signal=TERM; exit 143' TERM
+    trap 'virtual_signal=INT; exit 130' INT
+    trap 'virtual_signal=HUP; exit 129' HUP
+    setsid Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp \
+        3>"$virtual_folder/display" >"$virtual_folder/xvfb.log" 2>&1 &
+    virtual_server=$!
+    until [ -s "$virtual_folder/display" ]; do
+        if ! kill -0 "$virtual_server" 2>/dev/null; then
+            cat "$virtual_folder/xvfb.log" >&2
             echo "setup.sh: Xvfb did not start" >&2
             exit 1
         fi
         sleep 0.1
     done
-    display=":$(head -n1 "$folder/display")"
+    display=":$(head -n1 "$virtual_folder/display")"
     echo "No display: Bralvo runs in the virtual X server $display, which no screen shows"
     echo "(README.md says how to see it). It stays while Bralvo runs; Ctrl+C ends both."
-    DISPLAY=$display BRALVO_VIRTUAL_DISPLAY=$folder build/app/bralvo "$@" || status=$?
-    while on_virtual_display "$folder"; do sleep 1; done
+    DISPLAY=$display BRALVO_VIRTUAL_DISPLAY=$virtual_folder build/app/bralvo "$@" || status=$?
+    while on_virtual_display "$virtual_folder"; do sleep 1; done
     exit "$status"
 }
 

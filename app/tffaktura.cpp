@@ -730,7 +730,7 @@ void TfFaktura::applyStoredBill(const db::StoredBill &bill)
     eDatumPlatby->setMaskText(bill.paymentDate);
     mVystavil->setPlainText(bill.supplierLines.join(QLatin1Char('\n')));
     const std::optional<db::CustomerBillDefaults> customer =
-        db::ApplyCustomerToBill(bill.customerKey, {true, bill.customerKey, bill.issueDate, QString()});
+        db::ApplyCustomerToBill(bill.customerKey, {true, bill.customerKey, bill.issueDate, bill.homeCurrencyIso});
     mOdberatel->setPlainText(customer ? customer->addressLines.join(QLatin1Char('\n')) : QString());
     setItems(*cbUcet, QStringList{QString()} + bill.accountNames);
     selectIgnoringCase(*cbUcet, bill.accountName);

@@ -225,11 +225,11 @@ void TfVyber::connectHandlers()
             RunGuarded([this, page] { pageChanged(page); });
     });
     connect(chbCenySuBezDPH, &QCheckBox::clicked, this,
-            [this](bool on) { services::WriteSettingBool("Faktura", "CenySuBezDPH", on); });
+            [](bool on) { services::WriteSettingBool("Faktura", "CenySuBezDPH", on); });
     connect(chbAddDphToZalFakt, &QCheckBox::clicked, this,
-            [this](bool on) { services::WriteSettingBool("Faktura", "AddDphToZalFakt", on); });
+            [](bool on) { services::WriteSettingBool("Faktura", "AddDphToZalFakt", on); });
     connect(chbAddItemsToBralvo, &QCheckBox::clicked, this,
-            [this](bool on) { services::WriteSettingBool("Faktura", "AddItemsToBralvo", on); });
+            [](bool on) { services::WriteSettingBool("Faktura", "AddItemsToBralvo", on); });
 }
 
 void TfVyber::done(int result)

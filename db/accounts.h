@@ -10,13 +10,14 @@
 
 namespace bralvo::db {
 
+// The form's fields; one left out of an initializer stays empty.
 struct AccountFormValues {
-    QString name;          // eNazov (internal name)
-    QString bankName;      // eNazovBanky
-    QString number;        // eCisloUctu
-    QString iban;          // eIban
-    QString swift;         // eSwift
-    QString internalNote;  // mInternaPoznamka
+    QString name{};        // eNazov (internal name)
+    QString bankName{};    // eNazovBanky
+    QString number{};      // eCisloUctu
+    QString iban{};        // eIban
+    QString swift{};       // eSwift
+    QString internalNote{};  // mInternaPoznamka
 };
 
 // True when stored. False after a refused check (UI text 129 or 130,

@@ -244,13 +244,13 @@ Outcome numberConflict(const QString &billNumber, const QString &year, const QSt
 {
     if (!storedNumber.isEmpty() && billNumber == storedNumber) {
         if (BillNumberExists(billNumber, year, BillIsAdvance))
-            return {Outcome::TakenInYear, std::nullopt};
+            return {Outcome::TakenInYear, std::nullopt, QString()};
         return {};
     }
     if (BillNumberHeldInYear(billNumber, year, BillIsAdvance))
-        return {Outcome::TakenInYear, std::nullopt};
+        return {Outcome::TakenInYear, std::nullopt, QString()};
     if (auto holder = BillNumberInOtherYear(billNumber, year, BillIsAdvance))
-        return {Outcome::TakenInOtherYear, std::move(holder)};
+        return {Outcome::TakenInOtherYear, std::move(holder), QString()};
     return {};
 }
 

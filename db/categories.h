@@ -9,11 +9,12 @@
 
 namespace bralvo::db {
 
+// The form's fields; one left out of an initializer stays empty.
 struct CategoryFormValues {
-    QString name;               // eNazov
-    QString internalNote;       // mInternaPoznamka
+    QString name{};             // eNazov
+    QString internalNote{};     // mInternaPoznamka
     bool renameMode = false;    // chbPremenovat
-    QString selectedCategory;   // lbKategorie selection ("" none)
+    QString selectedCategory{}; // lbKategorie selection ("" none)
 };
 
 // A new name is inserted; an existing one (after question 162) gets the

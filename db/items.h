@@ -11,15 +11,16 @@
 
 namespace bralvo::db {
 
+// The form's fields; one left out of an initializer stays empty.
 struct ItemFormValues {
-    QString name;          // eNazov
-    QString code;          // eKod
-    QString category;      // cbKategoria selection ("" none)
-    QString unit;          // eMernaJednotka
-    QString vatRate;       // eDPH (percent)
-    QString price;         // eCena (home currency)
-    QString perUnit;       // eZaMJ
-    QString internalNote;  // mInternaPoznamka
+    QString name{};        // eNazov
+    QString code{};        // eKod
+    QString category{};    // cbKategoria selection ("" none)
+    QString unit{};        // eMernaJednotka
+    QString vatRate{};     // eDPH (percent)
+    QString price{};       // eCena (home currency)
+    QString perUnit{};     // eZaMJ
+    QString internalNote{};  // mInternaPoznamka
 };
 
 // True when stored. False after a refused check (UI text 154, focus

@@ -9,10 +9,11 @@
 
 namespace bralvo::db {
 
+// The form's fields; one left out of an initializer stays empty.
 struct NoteFormValues {
-    QString name;          // eNazov (internal name)
-    QString note;          // mPoznamka
-    QString internalNote;  // mInternaPoznamka
+    QString name{};        // eNazov (internal name)
+    QString note{};        // mPoznamka
+    QString internalNote{};  // mInternaPoznamka
 };
 
 // True when stored. False after a refused check (UI text 135, focus on

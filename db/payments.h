@@ -10,14 +10,15 @@
 
 namespace bralvo::db {
 
+// The form's fields; one left out of an initializer stays empty.
 struct PaymentFormValues {
-    QDate date;              // eDatum
+    QDate date{};            // eDatum
     bool bankTransfer = false;  // rbBankovyPrevod
     bool cash = false;          // rbHotovost
-    QString homeAmount;      // eSumaDomaca
-    QString foreignAmount;   // eSumaZahranicna
-    QString rate;            // eKurz
-    QString internalNote;    // mInternaPoznamka
+    QString homeAmount{};    // eSumaDomaca
+    QString foreignAmount{}; // eSumaZahranicna
+    QString rate{};          // eKurz
+    QString internalNote{};  // mInternaPoznamka
     bool paidBox = false;    // chbFakturaJeUhradena
 };
 

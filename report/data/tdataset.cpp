@@ -13,7 +13,7 @@ const platform::ClassInfo &TDataSet::staticClass()
 }
 
 TDataSet::TDataSet(platform::Component *owner)
-    : platform::Component(owner), m_fields(std::make_unique<TFields>(this)),
+    : platform::Component(owner), m_fields(std::make_unique<TFields>()),
       m_fieldDefs(std::make_unique<TFieldDefs>(this))
 {
 }

@@ -112,7 +112,6 @@ std::unique_ptr<TField> createField(TDataSet *dataSet, int column, const QString
 class TFields : public platform::Persistent, public platform::HandleTarget {
     BRALVO_CLASS(TFields)
 public:
-    explicit TFields(TDataSet *dataSet) : m_dataSet(dataSet) {}
     QString scriptClassName() const override { return className(); }
 
     int Count() const { return int(m_fields.size()); }
@@ -124,7 +123,6 @@ public:
     void clear() { m_fields.clear(); }
 
 private:
-    TDataSet *m_dataSet;
     std::vector<std::unique_ptr<TField>> m_fields;
 };
 

@@ -111,14 +111,14 @@ public:
     bool Export(TrpCustomExportFilter *filter) override;
 
     // --- anchors ("Engine.AddAnchor", "Engine.GetAnchorPage")
-    void AddAnchor(const QString &text);
+    void AddAnchor(const QString &text) override;
     // The last anchor of that text ignoring case; nullptr when none.
     TrpXMLItem *FindAnchor(const QString &text);
     // Its page + 1; 1 when there is none.
-    int GetAnchorPage(const QString &text);
+    int GetAnchorPage(const QString &text) override;
     // Pages of endless height or width: the size in pixels of every
     // prepared page of that report page.
-    void SetSourcePageSize(TrpReportPage *page, double height, double width);
+    void SetSourcePageSize(TrpReportPage *page, double height, double width) override;
     // Forgets the built pages (the document is about to change).
     void ClearPageCache();
     // Forgets them too, sending file-cached pages back to the file.

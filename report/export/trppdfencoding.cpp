@@ -5,16 +5,17 @@ namespace bralvo::report {
 namespace {
 
 // Runs as text: the start code, then names; "afiiA-B" stands for the
-// names afiiA to afiiB, "afiiA-B~C" the same without afiiC.
+// names afiiA to afiiB, "afiiA-B~C" the same without afiiC. A run split
+// over lines stands in parentheses: its literals are joined on purpose.
 const char *const kCyrillic[] = {
-    "129 afii10052 quotesinglbase afii10100 quotedblbase ellipsis dagger daggerdbl Euro perthousand "
-    "afii10058 guilsinglleft afii10059 afii10061 afii10060 afii10145 afii10099 quoteleft quoteright "
-    "quotedblleft quotedblright bullet endash emdash space trademark afii10106 guilsinglright afii10107 "
-    "afii10109 afii10108 afii10193 space afii10062 afii10110 afii10057 currency afii10050 brokenbar "
-    "section afii10023 copyright afii10053 guillemotleft logicalnot hyphen registered afii10056 degree "
-    "plusminus afii10055 afii10103 afii10098 mu paragraph periodcentered afii10071 afii61352 afii10101 "
-    "guillemotright afii10105 afii10054 afii10102 afii10104 afii10017-10049~10023 "
-    "afii10065-10097~10071 space",
+    ("129 afii10052 quotesinglbase afii10100 quotedblbase ellipsis dagger daggerdbl Euro perthousand "
+     "afii10058 guilsinglleft afii10059 afii10061 afii10060 afii10145 afii10099 quoteleft quoteright "
+     "quotedblleft quotedblright bullet endash emdash space trademark afii10106 guilsinglright afii10107 "
+     "afii10109 afii10108 afii10193 space afii10062 afii10110 afii10057 currency afii10050 brokenbar "
+     "section afii10023 copyright afii10053 guillemotleft logicalnot hyphen registered afii10056 degree "
+     "plusminus afii10055 afii10103 afii10098 mu paragraph periodcentered afii10071 afii61352 afii10101 "
+     "guillemotright afii10105 afii10054 afii10102 afii10104 afii10017-10049~10023 "
+     "afii10065-10097~10071 space"),
 };
 
 const char *const kCentralEuropean[] = {
@@ -31,20 +32,20 @@ const char *const kCentralEuropean[] = {
 const char *const kGreek[] = {
     "128 Euro", "160 quoteleft quoteright", "175 afii00208", "180 tonos dieresistonos Alphatonos",
     "184 Epsilontonos Etatonos Iotatonos", "188 Omicrontonos",
-    "190 Upsilontonos Omegatonos iotadieresistonos Alpha Beta Gamma Delta Epsilon Zeta Eta Theta Iota "
-    "Kappa Lambda Mu Nu Xi Omicron Pi Rho",
-    "211 Sigma Tau Upsilon Phi Chi Psi Omega Iotadieresis Upsilondieresis alphatonos epsilontonos "
-    "etatonos iotatonos upsilondieresistonos alpha beta gamma delta epsilon zeta eta theta iota kappa "
-    "lambda mu nu xi omicron pi rho sigma1 sigma tau upsilon phi chi psi omega iotadieresis "
-    "upsilondieresis omicrontonos upsilontonos omegatonos",
+    ("190 Upsilontonos Omegatonos iotadieresistonos Alpha Beta Gamma Delta Epsilon Zeta Eta Theta Iota "
+     "Kappa Lambda Mu Nu Xi Omicron Pi Rho"),
+    ("211 Sigma Tau Upsilon Phi Chi Psi Omega Iotadieresis Upsilondieresis alphatonos epsilontonos "
+     "etatonos iotatonos upsilondieresistonos alpha beta gamma delta epsilon zeta eta theta iota kappa "
+     "lambda mu nu xi omicron pi rho sigma1 sigma tau upsilon phi chi psi omega iotadieresis "
+     "upsilondieresis omicrontonos upsilontonos omegatonos"),
 };
 
 const char *const kTurkish[] = {
     "128 Euro",
-    "130 quotesinglbase florin quotedblbase ellipsis dagger daggerdbl circumflex perthousand Scaron "
-    "guilsinglleft OE",
-    "145 quoteleft quoteright quotedblleft quotedblright bullet endash emdash tilde trademark scaron "
-    "guilsinglright oe",
+    ("130 quotesinglbase florin quotedblbase ellipsis dagger daggerdbl circumflex perthousand Scaron "
+     "guilsinglleft OE"),
+    ("145 quoteleft quoteright quotedblleft quotedblright bullet endash emdash tilde trademark scaron "
+     "guilsinglright oe"),
     "159 Ydieresis", "208 Gbreve", "221 Idotaccent Scedilla", "240 gbreve", "253 dotlessi scedilla",
 };
 
@@ -54,16 +55,16 @@ const char *const kHebrew[] = {
     "139 guilsinglleft",
     "145 quoteleft quoteright quotedblleft quotedblright bullet endash emdash tilde trademark",
     "155 perthousand", "164 afii57636", "170 multiply", "186 divide",
-    "192 afii57799 afii57801 afii57800 afii57802 afii57793 afii57794 afii57795 afii57798 afii57797 "
-    "afii57806",
-    "203 afii57796 afii57807 afii57839 afii57645 afii57841 afii57842 afii57804 afii57803 afii57658 "
-    "afii57716 afii57717 afii57718",
+    ("192 afii57799 afii57801 afii57800 afii57802 afii57793 afii57794 afii57795 afii57798 afii57797 "
+     "afii57806"),
+    ("203 afii57796 afii57807 afii57839 afii57645 afii57841 afii57842 afii57804 afii57803 afii57658 "
+     "afii57716 afii57717 afii57718"),
     "224 afii57664-57690", "253 afii299 afii300",
 };
 
 const char *const kArabic[] = {
-    "128 Euro afii57506 quotesinglbase florin quotedblbase ellipsis dagger daggerdbl circumflex "
-    "perthousand afii57511 guilsinglleft OE afii57507 afii57508",
+    ("128 Euro afii57506 quotesinglbase florin quotedblbase ellipsis dagger daggerdbl circumflex "
+     "perthousand afii57511 guilsinglleft OE afii57507 afii57508"),
     "144 afii57509 quoteleft quoteright quotedblleft quotedblright bullet endash emdash",
     "153 trademark afii57513 guilsinglright oe afii61664 afii301 afii57514",
     "161 afii57388", "186 afii57403", "191 afii57407", "193 afii57409-57430",
@@ -73,13 +74,13 @@ const char *const kArabic[] = {
 };
 
 const char *const kBaltic[] = {
-    "128 Euro space quotesinglbase space quotedblbase ellipsis dagger daggerdbl space perthousand space "
-    "guilsinglleft space dieresis caron cedilla space quoteleft quoteright quotedblleft quotedblright "
-    "bullet endash emdash space trademark space guilsinglright space macron ogonek space",
+    ("128 Euro space quotesinglbase space quotedblbase ellipsis dagger daggerdbl space perthousand space "
+     "guilsinglleft space dieresis caron cedilla space quoteleft quoteright quotedblleft quotedblright "
+     "bullet endash emdash space trademark space guilsinglright space macron ogonek space"),
     "170 Rcommaaccent", "175 AE", "184 oslash", "186 rcommaaccent", "191 ae Aogonek Iogonek Amacron Cacute",
     "198 Eogonek Emacron Ccaron",
-    "202 Zacute Edotaccent Gcommaaccent Kcommaaccent Imacron Lcommaaccent Scaron Nacute Ncommaaccent "
-    "Oacute Omacron",
+    ("202 Zacute Edotaccent Gcommaaccent Kcommaaccent Imacron Lcommaaccent Scaron Nacute Ncommaaccent "
+     "Oacute Omacron"),
     "216 Uogonek Lslash Sacute Umacron", "221 Zdotaccent Zcaron", "224 aogonek iogonek amacron cacute",
     "230 eogonek emacron ccaron",
     "234 zacute edotaccent gcommaaccent kcommaaccent imacron lcommaaccent scaron nacute ncommaaccent",

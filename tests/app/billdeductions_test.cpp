@@ -478,7 +478,7 @@ TEST_F(BillDeductions, SaveAndPrintFromEachRateFieldPrintsTheTypedRate)
                 QApplication::setActiveWindow(&bill);
                 auto &field = child<QLineEdit>(bill, name);
                 field.setFocus();
-                QTest::qWaitFor([&] { return field.hasFocus(); }, 2000);
+                ASSERT_TRUE(QTest::qWaitFor([&] { return field.hasFocus(); }, 2000)) << name << " took no focus";
                 field.clear();
                 QTest::keyClicks(&field, std::string(name) == "eKurzCudzia" ? "0,5" : "31,5");
                 QTest::keyClick(&field, Qt::Key_F12);

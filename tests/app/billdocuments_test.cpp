@@ -339,8 +339,9 @@ TEST_F(PrintedBill, EveryLinesUnitPriceTimesQuantityIsItsTotal)
             for (const QString &price : grossPrices)
                 EXPECT_EQ(text.contains(QRegularExpression("\\b" + price + "\\s")), kind.advance)
                     << price.toStdString() << "\n" << text.toStdString();
-            if (kind.advance)
+            if (kind.advance) {
                 EXPECT_FALSE(text.contains(QStringLiteral("bez DPH"))) << text.toStdString();
+            }
         }
     }
 }
@@ -388,8 +389,9 @@ TEST_F(PrintedBill, SummaryWithoutRoomGoesAloneAboveTheLastFooter)
     EXPECT_EQ(countNamed(second, "ReportTitle1"), 0);
     ASSERT_EQ(countNamed(second, "ReportSummary1"), 1);
     for (const auto &band : second) {
-        if (band.first == "ReportSummary1")
+        if (band.first == "ReportSummary1") {
             EXPECT_NEAR(band.second, pageHeight - footer - summary - 0.1, 0.01);
+        }
     }
 }
 
@@ -534,8 +536,9 @@ TEST_F(PrintedBill, EveryLayoutPreparesThroughTheEngine)
         prepare(r);
         EXPECT_TRUE(r.ErrorList().text().isEmpty()) << r.ErrorList().text().toStdString();
         ASSERT_GE(r.PreparedPages()->GetCount(), 1);
-        if (l.dataSet)
+        if (l.dataSet) {
             EXPECT_EQ(countNamed(bandsOf(*r.PreparedPages()->GetPage(0)), "MasterData1"), 3);
+        }
     }
 }
 

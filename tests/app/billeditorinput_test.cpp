@@ -347,8 +347,9 @@ TEST_F(BillEditorInput, OneTabLeavesADatePicker)
                 m_input.key(XK_Tab);
                 EXPECT_TRUE(QTest::qWaitFor([&] { return focusedControl(bill) == "eDatumSplatnosti"; }, 3000))
                     << "the focus is in " << focusedControl(bill).toStdString();
-                if (*typed)
+                if (*typed) {
                     EXPECT_EQ(bill.eDatumVystavenia->date(), QDate(2026, 3, 15));
+                }
             }
         }
     });

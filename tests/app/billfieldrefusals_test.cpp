@@ -39,14 +39,16 @@ protected:
     {
         QApplication::setActiveWindow(field.window());
         field.setFocus(Qt::TabFocusReason);
-        QTest::qWaitFor([&] { return field.hasFocus(); }, 2000);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return field.hasFocus(); }, 2000))
+            << field.objectName().toStdString() << " took no focus";
     }
     // Ticks or unticks the box with a click, as a user does, once the
     // window has settled (its currency panel follows the box).
     static void clickTo(app::TfFaktura &bill, QCheckBox &box, bool checked)
     {
-        QTest::qWaitFor([&] { return bill.pMena->isVisible() == bill.chbFakturovatVCudzejMene->isChecked(); },
-                        2000);
+        EXPECT_TRUE(QTest::qWaitFor(
+            [&] { return bill.pMena->isVisible() == bill.chbFakturovatVCudzejMene->isChecked(); }, 2000))
+            << "the currency panel did not follow its box";
         if (box.isChecked() != checked)
             QTest::mouseClick(&box, Qt::LeftButton);
         EXPECT_EQ(box.isChecked(), checked);
@@ -169,7 +171,9 @@ TEST_F(BillFieldRefusals, ReadOnlyNumberFieldsTakeNoTypedCharacter)
             else if (c.lock == Lock::Disabled)
                 field.setEnabled(false);
             ASSERT_TRUE(field.isReadOnly() || !field.isEnabled());
-            focus(field);
+            // A disabled field takes no focus; the keys are sent to it all the same.
+            if (field.isEnabled())
+                focus(field);
             before = field.text();
             for (const QChar key : keys)
                 QTest::keyClick(&field, key.toLatin1());

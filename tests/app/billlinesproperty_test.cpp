@@ -436,7 +436,8 @@ protected:
         QApplication::setActiveWindow(&bill);
         auto &field = child<QLineEdit>(bill, name);
         field.setFocus();
-        QTest::qWaitFor([&] { return field.hasFocus(); }, 2000);
+        if (!QTest::qWaitFor([&] { return field.hasFocus(); }, 2000))
+            return fail(name + " took no focus");
         field.clear();
         QTest::keyClicks(&field, name == "eKurzCudzia" ? "1,5" : "28,75");
         m_printed = QStringList{"not printed"};

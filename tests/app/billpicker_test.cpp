@@ -53,7 +53,8 @@ protected:
         pick.cbKategoria->hidePopup();
         pick.cbPolozka->hidePopup();
         QApplication::setActiveWindow(&pick);
-        QTest::qWaitFor([&] { return !QApplication::activePopupWidget() && pick.isActiveWindow(); }, 5000);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !QApplication::activePopupWidget() && pick.isActiveWindow(); }, 5000))
+            << "the picker's lists stayed open or the picker did not become active";
         QTest::qWait(5);
     }
 };

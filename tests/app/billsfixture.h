@@ -129,8 +129,12 @@ protected:
     void workInShownPicker(QWidget &window, const std::function<void(app::TfVyber &)> &fill)
     {
         app::TfVyber &p = picker();
-        (void)QTest::qWaitFor([&] { return p.cbKategoria->view()->isVisible() || p.cbPolozka->view()->isVisible(); },
-                              5000);
+        if (!QTest::qWaitFor([&] { return p.cbKategoria->view()->isVisible() || p.cbPolozka->view()->isVisible(); },
+                             5000)) {
+            ADD_FAILURE() << "the picker dropped down no list on showing";
+            p.reject();
+            return;
+        }
         p.cbPolozka->hidePopup();
         p.cbKategoria->hidePopup();
         QApplication::setActiveWindow(&window);

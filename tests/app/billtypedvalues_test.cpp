@@ -39,10 +39,12 @@ protected:
     {
         QApplication::setActiveWindow(field.window());
         field.setFocus(Qt::TabFocusReason);
-        QTest::qWaitFor([&] { return field.hasFocus(); }, 2000);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return field.hasFocus(); }, 2000))
+            << field.objectName().toStdString() << " took no focus";
         field.setText(text);
         next.setFocus(Qt::TabFocusReason);
-        QTest::qWaitFor([&] { return next.hasFocus(); }, 2000);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return next.hasFocus(); }, 2000))
+            << next.objectName().toStdString() << " took no focus";
     }
     static void addOneOffLine(app::TfSimplePolozka &s, const QString &price, const QString &quantity)
     {
@@ -221,7 +223,7 @@ TEST_F(BillTypedValues, LoginTypedInAnotherCaseIsNotTheListedUser)
         QApplication::setActiveWindow(&login);
         const auto attempt = [&](const char *name) {
             cbLogin.setFocus();
-            QTest::qWaitFor([&] { return cbLogin.hasFocus(); }, 2000);
+            EXPECT_TRUE(QTest::qWaitFor([&] { return cbLogin.hasFocus(); }, 2000)) << "the login list took no focus";
             cbLogin.lineEdit()->selectAll();
             QTest::keyClick(cbLogin.lineEdit(), Qt::Key_Delete);
             QTest::keyClicks(cbLogin.lineEdit(), name);

@@ -780,7 +780,7 @@ TEST_F(LayoutFit, TheBillSummaryKeepsEveryCaptionBesideItsAmount)
             const Answers answers = [&bill](const QString &n, int recNo, platform::Variant &v) {
                 return app::BillPrintValue(bill, recNo, n, v);
             };
-            for (const QString layout : {QStringLiteral("faktura_ihlickova.rpx"), QStringLiteral("faktura.rpx")}) {
+            for (const QString &layout : {QStringLiteral("faktura_ihlickova.rpx"), QStringLiteral("faktura.rpx")}) {
                 const QStringList faults = prepared({layout, "rpUDSpolozky", answers});
                 EXPECT_TRUE(faults.isEmpty()) << layout.toStdString() << "\n" << faults.join('\n').toStdString();
             }

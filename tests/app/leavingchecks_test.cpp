@@ -191,8 +191,9 @@ public:
                 QWidget *found = window.findChild<QWidget *>(QString::fromLatin1(f.field));
                 ASSERT_NE(found, nullptr) << "no field " << f.field;
                 QWidget &field = *found;
-                if (away == Away::AltTabToAnotherProgram)
+                if (away == Away::AltTabToAnotherProgram) {
                     ASSERT_TRUE(otherProgramUsedLast(top)) << "the window did not take the keyboard back";
+                }
                 if (!qobject_cast<QDateEdit *>(&field))
                     editOf(field).clear();
                 ASSERT_TRUE(focusInto(field)) << "the field took no focus";

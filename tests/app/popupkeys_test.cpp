@@ -192,7 +192,8 @@ protected:
         if (!QTest::qWaitFor([&] { return focusedControl(window) == field.objectName(); }, 3000))
             return "(the click gave the field no focus)";
         m_input.key(XK_Tab);
-        QTest::qWaitFor([&] { return focusedControl(window) != field.objectName(); }, 3000);
+        if (!QTest::qWaitFor([&] { return focusedControl(window) != field.objectName(); }, 3000))
+            return "(Tab left the focus in the field)";
 
         return focusedControl(window);
     }

@@ -62,8 +62,9 @@ protected:
     {
         serverBack();
         services::WriteSettingBool("Faktura", "DotMatrix", false);
-        if (s_server && s_server->error().isEmpty())
+        if (s_server && s_server->error().isEmpty()) {
             EXPECT_EQ(s_server->reset(), QString());
+        }
         report::rpForgetPrinters();
         WindowManagerFixture::TearDown();
     }
@@ -181,10 +182,12 @@ TEST_P(PreviewKeys, CtrlPOpensThePrintDialogAgainWithoutAClick)
     printFromEditor(m_savedShower);
     ASSERT_TRUE(previewShown) << "no bill preview with the keyboard";
     ASSERT_TRUE(firstOpened) << "Ctrl+P in the opened preview showed no print dialog";
-    if (ending == Ending::Printed)
+    if (ending == Ending::Printed) {
         EXPECT_EQ(jobs, 1) << "the job did not reach the print server";
-    if (ending == Ending::ErrorBox)
+    }
+    if (ending == Ending::ErrorBox) {
         EXPECT_TRUE(boxShown) << "no error box for the server that is down";
+    }
     ASSERT_TRUE(ended) << "the print did not end with the preview in front";
     EXPECT_TRUE(reopened) << "Ctrl+P did nothing " << name(ending);
 }

@@ -103,8 +103,9 @@ TEST(PrintedLineFigures, EveryPrintedLineChecksByHand)
         const QString discount = cell(app::kColDiscount).chopped(1), total = cell(app::kColTotal).chopped(2);
         const std::string shown = (unitPrice + " x " + quantity + " less " + discount + "% is not " + total).toStdString();
         ASSERT_TRUE(test::lineChecksOut(unitPrice, quantity, discount, total)) << i << ": " << shown;
-        if (line.vat == std::floor(line.vat))
+        if (line.vat == std::floor(line.vat)) {
             ASSERT_LE(unitPrice.size() - unitPrice.indexOf(u',') - 1, 4) << i << ": " << shown;
+        }
     }
 }
 

@@ -146,8 +146,9 @@ TEST_F(StartupSequenceTest, LoginDecisionFollowsUsersAndPasswords)
         app::ResetAppState();
         EXPECT_EQ(run({"bralvo", "vybranaDB"}), Outcome::Started);
         EXPECT_EQ(called("login"), c.expectLogin);
-        if (!c.expectLogin)
+        if (!c.expectLogin) {
             EXPECT_EQ(db::CurrentUserLogin(), "eva");
+        }
         db::CloseDatabase();
     }
 }

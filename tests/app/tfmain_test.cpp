@@ -244,7 +244,7 @@ TEST_F(TfMainTest, DemoUserLogsInWithAnyPasswordAndEnterKeysMoveOn)
 {
     chooseSlovak();
     withDatabase({addUser("Eva", "eva", "", 1), addUser("Jozef", "jozef", "", 0)});
-    test::onNextModal([this](QWidget &window) {
+    test::onNextModal([](QWidget &window) {
         auto &cbLogin = child<QComboBox>(window, "cbLogin");
         auto &eHeslo = child<QLineEdit>(window, "eHeslo");
         cbLogin.setEditText("demo");
@@ -326,8 +326,9 @@ TEST_F(TfMainTest, DatabaseErrorShowsPanelAndKeepsMenuEnabled)
     EXPECT_TRUE(m_main->statusPanel()->isVisibleTo(m_main.get()));
     EXPECT_EQ(m_main->startMenu(), nullptr);
     for (QAction *action : m_main->findChildren<QAction *>())
-        if (action->objectName().startsWith("menu"))
+        if (action->objectName().startsWith("menu")) {
             EXPECT_TRUE(action->isEnabled()) << action->objectName().toStdString();
+        }
     EXPECT_TRUE(app::StartupPending);
 }
 
@@ -653,7 +654,7 @@ TEST_F(TfMainTest, WorkingWindowsReplaceEachOtherAndLoginBringsTheStartMenu)
     item("menuSpravaOdberatelov").trigger();
     EXPECT_EQ(openNames(), QStringList{"fOdberatelia"});
 
-    test::onNextModal([this](QWidget &login) {
+    test::onNextModal([](QWidget &login) {
         child<QComboBox>(login, "cbLogin").setEditText("eva");
         child<QPushButton>(login, "bitOK").click();
     });

@@ -312,8 +312,9 @@ TEST_F(ItemsWindowTest, PastedNonNumbersAreRefusedNotStoredAsZero)
         m_items->eDPH->setText("20");
         c.field->setText(c.pasted);
         leave(*c.field);
-        if (QString(c.pasted) != "120")
+        if (QString(c.pasted) != "120") {
             EXPECT_EQ(c.field->text(), c.pasted);
+        }
         m_items->eNazov->setText("Skrutka");
         const std::size_t before = m_boxes.boxes().size();
         m_boxes.answerBox(platform::kIdOk);

@@ -184,7 +184,8 @@ const ShownWindow kWindows[] = {
          for (int i = 0; i < 2; ++i) {
              const QString from = focusedName(w);
              t.tab();
-             QTest::qWaitFor([&] { return focusedName(w) != from; }, 3000) || (ADD_FAILURE(), true);
+             EXPECT_TRUE(QTest::qWaitFor([&] { return focusedName(w) != from; }, 3000))
+                << "Tab left the focus in " << from.toStdString();
          }
      },
      [](QWidget &w) {
@@ -218,7 +219,8 @@ const ShownWindow kWindows[] = {
          payments.eSumaDomaca->clear();
          t.typeInto(*payments.eSumaDomaca, "12");
          t.tab();
-         QTest::qWaitFor([&] { return !payments.eSumaDomaca->hasFocus(); }, 3000) || (ADD_FAILURE(), true);
+         EXPECT_TRUE(QTest::qWaitFor([&] { return !payments.eSumaDomaca->hasFocus(); }, 3000))
+            << "Tab left the focus in the amount";
      },
      [](QWidget &w) {
          auto &payments = static_cast<app::TfUhrady &>(w);

@@ -89,7 +89,7 @@ TEST_F(BillLoading, ChosenCustomerGivesAddressAndDefaults)
     const Case cases[] = {{"NULL", 10}, {"0", 0}, {"30", 30}};
     for (const Case &c : cases) {
         exec("UPDATE odberatelia SET dni_splatnosti = " + c.days + " WHERE id = 11");
-        const auto defaults = ApplyCustomerToBill("Live s.r.o. - 456", {true, "Live s.r.o. - 456", QDate(2009, 3, 5)});
+        const auto defaults = ApplyCustomerToBill("Live s.r.o. - 456", {true, "Live s.r.o. - 456", QDate(2009, 3, 5), QString()});
         ASSERT_TRUE(defaults);
         EXPECT_EQ(defaults->dueDate, QDate(2009, 3, 5).addDays(c.expected)) << c.days;
         EXPECT_EQ(defaults->addressLines,
@@ -103,7 +103,7 @@ TEST_F(BillLoading, ChosenCustomerGivesAddressAndDefaults)
 TEST_F(BillLoading, HomeBillsBecomeDualWithTheSettingsCurrency)
 {
     BillIsNew = true;
-    const auto defaults = ApplyCustomerToBill("Live s.r.o. - 456", {true, "Live s.r.o. - 456", QDate(2009, 3, 5)});
+    const auto defaults = ApplyCustomerToBill("Live s.r.o. - 456", {true, "Live s.r.o. - 456", QDate(2009, 3, 5), QString()});
     ASSERT_TRUE(defaults);
     EXPECT_TRUE(defaults->dualHomeBilling);
     EXPECT_TRUE(defaults->inForeignCurrency);
@@ -120,7 +120,7 @@ TEST_F(BillLoading, LoadedCustomerIsReadByIdOthersOnlyWhenLive)
 {
     LoadedCustomerId = "10";
     LoadedCustomerKey = "O'Neil s.r.o. - 123";
-    const BillCustomerContext context{true, "O'Neil s.r.o. - 123", QDate(2009, 3, 5)};
+    const BillCustomerContext context{true, "O'Neil s.r.o. - 123", QDate(2009, 3, 5), QString()};
     ASSERT_TRUE(ApplyCustomerToBill("o'neil S.R.O. - 123", context));  // the same key, other case
     BillIsNew = true;
     EXPECT_FALSE(ApplyCustomerToBill("O'Neil s.r.o. - 123", context));

@@ -457,8 +457,9 @@ TEST(TSMTPSend, DrippingPeersEndWithinTheTimeoutPromptOnesAreServed)
         const bool served = c.call(smtp, QByteArray::number(peer.port()));
         EXPECT_LT(clock.elapsed(), kTimeout + 1000);
         EXPECT_EQ(served, c.served);
-        if (!c.served)
+        if (!c.served) {
             EXPECT_EQ(smtp.Sock->LastError(), 10060);
+        }
     }
 }
 

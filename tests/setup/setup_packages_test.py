@@ -2,7 +2,9 @@
 """The README's two commands: `./setup.sh run` asks the package manager for
 no server and configures no tests, yet for every package its configure
 step loads, and without a display keeps its X server while the program or
-its restarted self runs; `./setup.sh test` still installs every peer the
+its restarted self runs and ends cleanly however they and the server end
+(its status the program's or the signal's, nothing left behind, the
+program ended before its server); `./setup.sh test` still installs every peer the
 tests start and builds them, and brings no service as a recommended extra.
 
     setup_packages_test.py <source root> [<build folder of the tests>]
@@ -24,6 +26,7 @@ is made afresh, without the tests; the tests' is the build folder's own.
 """
 import os
 import re
+import signal
 import subprocess
 import sys
 import tempfile
@@ -92,36 +95,63 @@ def make_tree(folder):
 
 
 # An X server that tells its display on the -displayfd descriptor and runs
-# until it is ended.
-FAKE_XVFB = """#!/bin/bash
-printf "%%s\\n" "Xvfb $*" >> "%(calls)s"
-echo $$ > "%(folder)s/xvfb.pid"
-while [ $# -gt 0 ]; do
-    [ "$1" = -displayfd ] && { echo 99 >&$2; break; }
-    shift
-done
-exec sleep 600
+# until it is ended. Like a real one it ends on SIGINT, also where its
+# parent shell started it with SIGINT ignored.
+FAKE_XVFB = """#!/usr/bin/env python3
+import os, signal, sys, time
+with open("%(calls)s", "a") as calls:
+    calls.write(" ".join(["Xvfb"] + sys.argv[1:]) + "\\n")
+with open("%(folder)s/xvfb.pid", "w") as pid:
+    pid.write(str(os.getpid()))
+signal.signal(signal.SIGINT, signal.SIG_DFL)
+os.write(int(sys.argv[sys.argv.index("-displayfd") + 1]), b"99\\n")
+time.sleep(600)
 """
 
 # The program restarts itself as after the language page: it starts its
-# own executable again and ends; the second run waits until the first has
-# ended and writes down whether its X server is still there.
+# own executable again in a session of its own (so Ctrl+C from the terminal
+# does not reach that) and ends; the second run waits until the first has
+# ended and writes down whether its X server is still there. With the
+# argument "hold" the first run, with "stay" the second, goes on until its
+# X server goes, when it dies as the program does, with a status of its
+# own (told apart from setup.sh's), or until a signal ends it.
 FAKE_PROGRAM = """#!/bin/bash
+record() { printf "%%s\\n" "$*" >> "%(calls)s"; }
+# runs <pid>: true while the process runs (a zombie waiting for its parent
+# has ended).
+runs() {
+    local state
+    state=$(sed 's/.*) //' "/proc/$1/stat" 2>/dev/null | cut -d' ' -f1)
+    [ -n "$state" ] && [ "$state" != Z ]
+}
+x_server_runs() { runs "$(cat "%(folder)s/xvfb.pid" 2>/dev/null)"; }
+with_x_server() { x_server_runs && echo with || echo without; }
+go_on() {
+    who=$1
+    trap 'record "$who ended by SIGINT $(with_x_server) its X server"; exit 130' INT
+    trap 'record "$who ended by SIGTERM $(with_x_server) its X server"; exit 143' TERM
+    record "$who waits on its X server"
+    while x_server_runs; do sleep 0.05; done
+    echo "The X11 connection broke (error 1). Did the X11 server die?" >&2
+    record "$who lost its X server"
+    exit 3
+}
 if [ -z "${RESTARTED:-}" ]; then
-    printf "%%s\\n" "bralvo DISPLAY=${DISPLAY:-} $*" >> "%(calls)s"
-    first=$$
-    RESTARTED=$first "$0" "$@" </dev/null >/dev/null 2>&1 &
-    echo $! > "%(folder)s/restarted.pid"
+    record "bralvo DISPLAY=${DISPLAY:-} $*"
+    [ "${1:-}" = hold ] && go_on bralvo
+    RESTARTED=$$ setsid -f "$0" "$@" </dev/null
+    until [ -s "%(folder)s/restarted.pid" ]; do sleep 0.01; done
     exit 0
 fi
-while kill -0 "$RESTARTED" 2>/dev/null; do sleep 0.05; done
+echo $$ > "%(folder)s/restarted.pid.new" && mv "%(folder)s/restarted.pid.new" "%(folder)s/restarted.pid"
+while runs "$RESTARTED"; do sleep 0.05; done
 if [ -z "${DISPLAY:-}" ]; then
-    printf "%%s\\n" "restarted" >> "%(calls)s"
-elif [ -f "%(folder)s/xvfb.pid" ] && kill -0 "$(cat "%(folder)s/xvfb.pid")" 2>/dev/null; then
-    printf "%%s\\n" "restarted DISPLAY=$DISPLAY with its X server" >> "%(calls)s"
+    record "restarted"
 else
-    printf "%%s\\n" "restarted DISPLAY=$DISPLAY without its X server" >> "%(calls)s"
+    record "restarted DISPLAY=$DISPLAY $(with_x_server) its X server"
 fi
+[ "${1:-}" = stay ] && go_on restarted
+exit 0
 """
 
 
@@ -142,10 +172,10 @@ def run_setup(mode, display):
     return SETUP_RUNS[(mode, display)]
 
 
-def run_setup_once(mode, display):
+def run_setup_once(mode, display, extra_env=None):
     with tempfile.TemporaryDirectory() as folder:
         calls = make_tree(folder)
-        env = {"PATH": os.path.join(folder, "bin") + ":/usr/bin:/bin", "HOME": folder}
+        env = {"PATH": os.path.join(folder, "bin") + ":/usr/bin:/bin", "HOME": folder, **(extra_env or {})}
         if display:
             env["DISPLAY"] = ":99"
         result = subprocess.run(["bash", os.path.join(folder, "setup.sh"), mode],
@@ -299,6 +329,14 @@ def check_test_mode():
     configures = [c for c in calls if c[0] == "cmake" and "-S" in c]
     check(configures and all("-DBRALVO_BUILD_TESTS=ON" in c for c in configures),
           f"setup.sh test does not configure the tests: {configures}")
+    # A user's compiler may be newer than CI's and warn where CI's does not:
+    # only CI, through the variable, fails on a warning.
+    check(configures and all("-DBRALVO_WARNINGS_AS_ERRORS=OFF" in c for c in configures),
+          f"setup.sh test does not configure a user's build with BRALVO_WARNINGS_AS_ERRORS=OFF: {configures}")
+    strict = run_setup_once("test", False, {"BRALVO_WARNINGS_AS_ERRORS": "ON"})
+    strict_configures = [c for c in strict if c[0] == "cmake" and "-S" in c]
+    check(strict_configures and all("-DBRALVO_WARNINGS_AS_ERRORS=ON" in c for c in strict_configures),
+          f"setup.sh test does not pass BRALVO_WARNINGS_AS_ERRORS=ON on: {strict_configures}")
     builds = [c for c in calls if c[0] == "cmake" and "--build" in c]
     check(builds and not any("--target" in c for c in builds), f"setup.sh test builds a part only: {builds}")
     check([c for c in calls if c[0] == "ctest"], "setup.sh test runs no tests")
@@ -306,6 +344,105 @@ def check_test_mode():
     _, options = installed_packages(calls)
     check("--no-install-recommends" in options,
           f"setup.sh test lets apt-get add recommended packages: {options}")
+
+
+# The ways `./setup.sh run` without a display ends: what the program is
+# given ("hold": the first run goes on; "stay": the restarted one does),
+# what ends it, the status setup.sh must end with (the program's, or that
+# of the signal), and what the program's runs must write down.
+ENDINGS = [
+    ("the X server ending first", "hold", "x server", 3, ["bralvo lost its X server"]),
+    ("the X server ending first after a restart", "stay", "x server", 0, ["restarted lost its X server"]),
+    ("Ctrl+C", "hold", "ctrl+c", 130, ["bralvo ended by SIGINT with its X server"]),
+    ("Ctrl+C after a restart", "stay", "ctrl+c", 130, ["restarted ended by SIGINT with its X server"]),
+    ("SIGTERM to setup.sh after a restart", "stay", "sigterm", 143,
+     ["restarted ended by SIGTERM with its X server"]),
+]
+
+
+def wait_until(condition, seconds):
+    for _ in range(int(seconds / 0.05)):
+        if condition():
+            return True
+        time.sleep(0.05)
+    return condition()
+
+
+def read_lines(path):
+    try:
+        with open(path) as f:
+            return f.read().splitlines()
+    except OSError:
+        return []
+
+
+def processes_marked(prefix):
+    """The processes whose BRALVO_VIRTUAL_DISPLAY starts with the prefix."""
+    marked = []
+    for entry in os.listdir("/proc"):
+        try:
+            with open(f"/proc/{entry}/environ", "rb") as f:
+                environ = f.read().split(b"\0")
+        except OSError:
+            continue
+        if any(v.startswith(b"BRALVO_VIRTUAL_DISPLAY=" + prefix.encode()) for v in environ):
+            marked.append(int(entry))
+    return marked
+
+
+def run_setup_ending(argument, ending):
+    """Runs the copied `setup.sh run <argument>` without a display, as a
+    terminal's foreground job (a process group of its own), ends it as told
+    once the program waits on its X server, and returns setup.sh's status,
+    the lines written down, what it printed, what it left in its temporary
+    folder, and which of its processes outlived it."""
+    with tempfile.TemporaryDirectory() as folder:
+        calls = make_tree(folder)
+        temporary = os.path.join(folder, "tmp")
+        os.makedirs(temporary)
+        env = {"PATH": os.path.join(folder, "bin") + ":/usr/bin:/bin", "HOME": folder, "TMPDIR": temporary}
+        output = os.path.join(folder, "output")
+        with open(output, "w") as out:
+            process = subprocess.Popen(["bash", os.path.join(folder, "setup.sh"), "run", argument],
+                                       env=env, stdin=subprocess.DEVNULL, stdout=out, stderr=out,
+                                       start_new_session=True)
+        who = "restarted" if argument == "stay" else "bralvo"
+        if wait_until(lambda: f"{who} waits on its X server" in read_lines(calls), 60):
+            if ending == "x server":
+                os.kill(int(read_lines(os.path.join(folder, "xvfb.pid"))[0]), signal.SIGTERM)
+            elif ending == "ctrl+c":
+                os.killpg(process.pid, signal.SIGINT)  # as the terminal sends it
+            else:
+                process.send_signal(signal.SIGTERM)
+        try:
+            status = process.wait(timeout=60)
+        except subprocess.TimeoutExpired:
+            process.kill()
+            status = process.wait()
+        server = [int(p) for p in read_lines(os.path.join(folder, "xvfb.pid"))]
+        left = lambda: [p for p in server if running(p)] + processes_marked(temporary)
+        # The old way ended the X server under the restarted program,
+        # which then dies on its own: give it time to.
+        wait_until(lambda: not left(), 5)
+        outlived = left()
+        for pid in outlived:
+            os.kill(pid, signal.SIGKILL)
+        return status, read_lines(calls), "\n".join(read_lines(output)), os.listdir(temporary), outlived
+
+
+def check_virtual_display_endings():
+    for what, argument, ending, expected, written in ENDINGS:
+        status, calls, output, left_files, outlived = run_setup_ending(argument, ending)
+        check(status == expected, f"setup.sh run ended by {what} with status {status}, not {expected}: {output}")
+        check(not left_files, f"setup.sh run ended by {what} left {left_files} in its temporary folder")
+        check(not outlived, f"setup.sh run ended by {what} left processes {outlived} running")
+        for line in written:
+            check(line in calls, f"setup.sh run ended by {what}: the program did not write \"{line}\": {calls}")
+        if ending != "x server":
+            check(not [c for c in calls if c.endswith("lost its X server")],
+                  f"setup.sh run ended by {what}: the program lost its X server first: {calls}")
+            check("X11 connection broke" not in output,
+                  f"setup.sh run ended by {what} printed the program's lost connection: {output}")
 
 
 def bare_machine_set(packages):
@@ -464,6 +601,7 @@ def check_bare_machine():
 
 check_run_mode()
 check_test_mode()
+check_virtual_display_endings()
 check_bare_machine()
 for failure in failures:
     print("FAIL:", failure)

@@ -131,8 +131,9 @@ TEST_F(PopupWindow, KeysInAnOpenCalendarActOnTheCalendarAlone)
         QWidget *focused = QApplication::focusWidget();
         EXPECT_TRUE(focused && (focused == fields.at(c.focusedAfter) || fields.at(c.focusedAfter)->isAncestorOf(focused)))
             << "the focus is in " << (focused ? focused->metaObject()->className() : "nothing");
-        if (c.dateAfter.isValid())
+        if (c.dateAfter.isValid()) {
             EXPECT_EQ(m_date->date(), c.dateAfter);
+        }
         calendar().hide();
     }
     // With the calendar closed, Esc is the window's again.

@@ -69,8 +69,9 @@ struct Pair {
         for (int y : {0, 100, windowed.viewport()->height() - 1})
             EXPECT_EQ(shownAt(windowed, y), shownAt(whole, y)) << after << " at y " << y;
         const QModelIndex current = windowed.currentIndex();
-        if (current.isValid())
+        if (current.isValid()) {
             EXPECT_EQ(current.data().toString(), windowed.cell(current.column(), windowed.currentRow())) << after;
+        }
     }
 };
 

@@ -123,8 +123,9 @@ TEST_F(Components, RangeModesAroundTheCurrentRecord)
         query->SetRangeBegin(c.begin);
         query->SetRangeEnd(c.end);
         EXPECT_EQ(walk(*query, QStringLiteral("OrderNo")), c.rows) << c.begin << c.end;
-        if (c.begin == rbCurrent || c.end == reCurrent)
+        if (c.begin == rbCurrent || c.end == reCurrent) {
             EXPECT_EQ(platform->FieldByName(QStringLiteral("OrderNo"))->AsInteger(), 1003) << "back on the saved record";
+        }
     }
 }
 

@@ -154,7 +154,7 @@ TEST_F(EngineTest, EachRowOfAShrinkingMemoStartsFromItsOwnSize)
         memo->SetShrinkToFit(true);
     }
     ASSERT_TRUE(r.prepare()) << r.errors().toStdString();
-    for (const QString memoName : {QStringLiteral("BandsFont"), QStringLiteral("OwnFont")}) {
+    for (const QString &memoName : {QStringLiteral("BandsFont"), QStringLiteral("OwnFont")}) {
         SCOPED_TRACE(memoName.toStdString());
         std::vector<std::pair<QString, int>> printed;
         for (const RecordedBand &band : r.page(0).bands)

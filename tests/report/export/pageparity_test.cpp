@@ -35,8 +35,7 @@ using namespace bralvo::report::testing;
 
 namespace {
 
-constexpr int kRed = 0x0000D0;  // colours as the report stores them (BGR)
-constexpr int kPaleGreen = 0xC0F0C0;
+constexpr int kPaleGreen = 0xC0F0C0;  // as the report stores colours (BGR)
 
 // A picture whose left half is red and right half blue, in a format.
 QByteArray twoColourPicture(const char *format)

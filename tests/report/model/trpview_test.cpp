@@ -241,8 +241,9 @@ TEST(ViewDrawing, FrameThinnerThanAPixelDrawsLikeWidthOne)
             Canvas c;
             c.draw(v);
             EXPECT_TRUE(c.image == expected.image);
-            if (style == fsSolid)
+            if (style == fsSolid) {
                 EXPECT_EQ(c.at(20, 20), kBlack); // the bottom side's extra pixel
+            }
         }
     }
 }

@@ -368,8 +368,9 @@ TEST(TrpPreviewSearch, FindsRunsInDrawingOrderAcrossPages)
     for (const Step &s : steps) {
         EXPECT_EQ(searchState().TextFound, s.found);
         EXPECT_EQ(f.area().SearchPage(), s.page);
-        if (s.found)
+        if (s.found) {
             EXPECT_NEAR(searchState().FoundRect.left(), s.left, 1);
+        }
         f.key(Qt::Key_F3);
     }
     // A match below the view scrolled it into view.

@@ -418,7 +418,7 @@ TEST(TrpPreviewForm, ZoomBoxShowsTheWholeZoomText)
 {
     FormFixture f(1, programButtons);
     QLineEdit *edit = f.form->ZoomCB->lineEdit();
-    for (const QString zoom : {QStringLiteral("100%"), QStringLiteral("200%")}) {
+    for (const QString &zoom : {QStringLiteral("100%"), QStringLiteral("200%")}) {
         f.form->ZoomCB->setEditText(zoom);
         QCoreApplication::processEvents();
         // The line edit keeps 2 pixels on each side of its text.

@@ -233,6 +233,7 @@ TEST(PropertyList, RegisteredEditorsAndHiddenProperties)
     EXPECT_NE(dynamic_cast<TrpCharProperty *>(list.EditorOf("Count")), nullptr);
     // A set's elements take the set's own registration too.
     for (int i = 0; i < list.Count(); ++i)
-        if (list.Items(i).Editor->GetName() == "Kinds")
+        if (list.Items(i).Editor->GetName() == "Kinds") {
             EXPECT_EQ(list.Items(i).SubProperties->Count(), 3);
+        }
 }
