@@ -51,14 +51,6 @@ constexpr NamedField kFields[] = {
     {"db_vs2", "Variabilný symbol", "faktúra"},
 };
 
-bool inDataBand(const report::TrpComponent &c)
-{
-    for (const report::TrpComponent *p = c.Parent(); p; p = p->Parent())
-        if (dynamic_cast<const report::TrpDataBand *>(p))
-            return true;
-    return false;
-}
-
 // The most a growing box may take: its band stays on one page with the
 // page's header and footer.
 double growingRoom(const TrpCustomMemoView &box)
@@ -92,7 +84,7 @@ BoxFit fitOf(TrpCustomMemoView &box, const QString &text)
 // band (a frame) holds no text of these.
 bool measured(const TrpCustomMemoView &memo)
 {
-    return memo.Visible() && memo.StretchMode() != report::smMaxHeight && !inDataBand(memo);
+    return memo.Visible() && memo.StretchMode() != report::smMaxHeight && !InDataBand(memo);
 }
 
 DocumentOverflow overflowOf(const QList<TypedPart> &parts, const QString &printed, const BoxFit &fit, bool asked)

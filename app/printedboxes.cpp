@@ -38,18 +38,10 @@ bool typedName(const QString &name)
     return name.startsWith(QLatin1String("db_")) || name == QLatin1String("fakturujemvam");
 }
 
-bool inDataBand(const report::TrpComponent &c)
-{
-    for (const report::TrpComponent *p = c.Parent(); p; p = p->Parent())
-        if (dynamic_cast<const report::TrpDataBand *>(p))
-            return true;
-    return false;
-}
-
 // A memo that keeps its size: a growing one moves what is below it.
 bool fixedBox(const TrpCustomMemoView &memo)
 {
-    return memo.StretchMode() == report::smDontStretch && !inDataBand(memo);
+    return memo.StretchMode() == report::smDontStretch && !InDataBand(memo);
 }
 
 // Puts a text into the box for a measurement and its own back after.
@@ -229,6 +221,14 @@ WordCut CutAtWords(const QString &text, int shown)
     if (end == 0)
         return {shown, 0};
     return {end, end};
+}
+
+bool InDataBand(const report::TrpComponent &c)
+{
+    for (const report::TrpComponent *p = c.Parent(); p; p = p->Parent())
+        if (dynamic_cast<const report::TrpDataBand *>(p))
+            return true;
+    return false;
 }
 
 QString MemoTextOf(const TrpCustomMemoView &memo, const MemoValue &value, QList<TypedPart> &parts)

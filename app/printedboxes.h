@@ -20,6 +20,7 @@
 class QLineEdit;
 
 namespace bralvo::report {
+class TrpComponent;
 class TrpCustomMemoView;
 class TrpReport;
 }
@@ -57,6 +58,9 @@ struct WordCut {
     int selectFrom = 0;
 };
 WordCut CutAtWords(const QString &text, int shown);
+
+// True when c lies in a data band, where it prints once per row.
+bool InDataBand(const report::TrpComponent &c);
 
 // One text within a memo's printed text.
 struct TypedPart {

@@ -59,6 +59,29 @@ protected:
     {
         m_input.click(onScreen(widget) + (at.x() < 0 ? widget.rect().center() : at));
     }
+    // A click on the customer `name` in the customers window's list, until
+    // the window shows that customer.
+    void clickCustomer(app::TfOdberatelia &customers, const QString &name)
+    {
+        QListWidget &list = *customers.lbOdberatelia;
+        const QList<QListWidgetItem *> found = list.findItems(name, Qt::MatchExactly);
+        ASSERT_EQ(found.size(), 1) << "no one customer " << name.toStdString();
+        list.scrollToItem(found.first());
+        clickOn(*list.viewport(), list.visualItemRect(found.first()).center());
+        ASSERT_TRUE(QTest::qWaitFor([&] { return customers.eNazov->text() == name; }, 5000))
+            << "the window never showed " << name.toStdString();
+    }
+    // Saves the customer shown over the stored one: the overwrite question
+    // answered yes, the message after it OK.
+    void saveShownCustomer(app::TfOdberatelia &customers)
+    {
+        m_boxes.answerBox(platform::kIdYes);
+        m_boxes.answerBox(platform::kIdOk);
+        const std::size_t before = m_boxes.boxes().size();
+        clickOn(child<QPushButton>(customers, "bitAddOdberatel"));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return m_boxes.boxes().size() == before + 2; }, 5000))
+            << shownTexts().join('\n').toStdString();
+    }
     static bool waitForFocus(const QWidget &widget)
     {
         return QTest::qWaitFor([&] { return widget.hasFocus(); }, 5000);
@@ -457,11 +480,7 @@ TEST_F(ListChoices, CustomerCurrencyListStepsFromTheCurrencyItShows)
     m_main->menuSpravaOdberatelovClick();
     auto &customers = child<app::TfOdberatelia>(*m_main, "fOdberatelia");
     ASSERT_TRUE(waitUntilActive(*m_main));
-    const QList<QListWidgetItem *> found = customers.lbOdberatelia->findItems("Zakaznik Euro", Qt::MatchExactly);
-    ASSERT_EQ(found.size(), 1);
-    customers.lbOdberatelia->scrollToItem(found.first());
-    clickOn(*customers.lbOdberatelia->viewport(), customers.lbOdberatelia->visualItemRect(found.first()).center());
-    ASSERT_TRUE(QTest::qWaitFor([&] { return customers.eNazov->text() == "Zakaznik Euro"; }, 5000));
+    ASSERT_NO_FATAL_FAILURE(clickCustomer(customers, "Zakaznik Euro"));
     QComboBox &symbol = child<QComboBox>(customers, "cbCudziaMenaZobr");
     ASSERT_EQ(symbol.currentText(), QString::fromUtf8("€"));
     ASSERT_NO_FATAL_FAILURE(stepInList(symbol, {XK_Down}));
@@ -677,19 +696,10 @@ TEST_F(TypedListTexts, CustomersWindowKeepsACurrencyThatIsNoEntry)
         SCOPED_TRACE(describe(c));
         sql(QString::fromUtf8("UPDATE odberatelia SET cudzia_menaZobr = '€', cudzia_menaIso = 'EUR' "
                               "WHERE nazov = 'Zakaznik Euro'"));
-        const QList<QListWidgetItem *> found = customers.lbOdberatelia->findItems("Zakaznik Euro", Qt::MatchExactly);
-        ASSERT_EQ(found.size(), 1);
-        customers.lbOdberatelia->scrollToItem(found.first());
-        clickOn(*customers.lbOdberatelia->viewport(), customers.lbOdberatelia->visualItemRect(found.first()).center());
-        ASSERT_TRUE(QTest::qWaitFor([&] { return customers.eNazov->text() == "Zakaznik Euro"; }, 5000));
+        ASSERT_NO_FATAL_FAILURE(clickCustomer(customers, "Zakaznik Euro"));
         ASSERT_NO_FATAL_FAILURE(workInList(child<QComboBox>(customers, c.list), c));
         expectPaired(customers, c);
-        m_boxes.answerBox(platform::kIdYes);  // the customer exists: overwrite
-        m_boxes.answerBox(platform::kIdOk);
-        const std::size_t before = m_boxes.boxes().size();
-        clickOn(child<QPushButton>(customers, "bitAddOdberatel"));
-        ASSERT_TRUE(QTest::qWaitFor([&] { return m_boxes.boxes().size() == before + 2; }, 5000))
-            << shownTexts().join('\n').toStdString();
+        ASSERT_NO_FATAL_FAILURE(saveShownCustomer(customers));
         const QString column = QLatin1String(c.list) == "cbCudziaMenaZobr" ? "cudzia_menaZobr" : "cudzia_menaIso";
         EXPECT_EQ(value("SELECT " + column + " FROM odberatelia WHERE nazov = 'Zakaznik Euro' AND existuje = 1"),
                   QString::fromUtf8(c.expected));
@@ -742,11 +752,7 @@ TEST_F(ListChoices, CustomerListsKeepTheirEntryAfterTheirManagementWindow)
     for (const ManagedList &c : kManagedLists) {
         SCOPED_TRACE(c.name);
         QComboBox &combo = *(QLatin1String(c.window) == "fUcty" ? customers.cbHlavnyUcet : customers.cbHlavnaPoznamka);
-        const QList<QListWidgetItem *> found = customers.lbOdberatelia->findItems("Zakaznik A", Qt::MatchExactly);
-        ASSERT_EQ(found.size(), 1);
-        customers.lbOdberatelia->scrollToItem(found.first());
-        clickOn(*customers.lbOdberatelia->viewport(), customers.lbOdberatelia->visualItemRect(found.first()).center());
-        ASSERT_TRUE(QTest::qWaitFor([&] { return customers.eNazov->text() == "Zakaznik A"; }, 5000));
+        ASSERT_NO_FATAL_FAILURE(clickCustomer(customers, "Zakaznik A"));
         ASSERT_EQ(combo.currentText(), QString(c.shown));
         inModalOpenedBy(child<QPushButton>(customers, c.button), c.window,
                         [&](QWidget &window) { addEntryAndClose(window, c.fields, c.addButton); });
@@ -754,12 +760,7 @@ TEST_F(ListChoices, CustomerListsKeepTheirEntryAfterTheirManagementWindow)
         EXPECT_EQ(combo.currentText(), QString(c.shown)) << "after the management window";
         openAndClose(combo);
         EXPECT_EQ(combo.currentText(), QString(c.shown)) << "after entering the list";
-        m_boxes.answerBox(platform::kIdYes);  // the customer exists: overwrite
-        m_boxes.answerBox(platform::kIdOk);
-        const std::size_t before = m_boxes.boxes().size();
-        clickOn(child<QPushButton>(customers, "bitAddOdberatel"));
-        ASSERT_TRUE(QTest::qWaitFor([&] { return m_boxes.boxes().size() == before + 2; }, 5000))
-            << shownTexts().join('\n').toStdString();
+        ASSERT_NO_FATAL_FAILURE(saveShownCustomer(customers));
         const QString stored = QLatin1String(c.window) == "fUcty"
                                    ? "SELECT u.nazov FROM odberatelia o JOIN ucty u ON u.id = o.id_hlavnyucet"
                                    : "SELECT p.nazov FROM odberatelia o JOIN poznamky p ON p.id = o.id_hlavnapoznamka";

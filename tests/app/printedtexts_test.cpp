@@ -573,6 +573,47 @@ protected:
         bill.ShowBill();
         EXPECT_EQ(services::ReadSettingBool("Faktura", "DotMatrix", !dotMatrix), dotMatrix);
     }
+
+    // What F11 on the stored bill leaves when printing is refused: its
+    // one warning, and where the trade-permit line has the focus, its
+    // selection.
+    struct Refusal {
+        QString warning;
+        int selectionStart = -1;
+        QString selected;
+    };
+    Refusal refusedPrint(bool dotMatrix)
+    {
+        Refusal refusal;
+        const qsizetype boxesBefore = m_boxes.boxes().size();
+        m_boxes.answerBox(platform::kIdOk);
+        int shown = 0;
+        services::WriteSettingBool("Faktura", "DotMatrix", dotMatrix);
+        app::reportShower() = [&](report::TrpReport &) { ++shown; };
+        app::TfFaktura &bill = editor();
+        if (!bill.PrepareStoredBill(QString::fromLatin1(kFloorNumber), "2026", false)) {
+            ADD_FAILURE() << "the stored bill did not open";
+            return refusal;
+        }
+        onModal("fFaktura", [&](QWidget &) {
+            QApplication::setActiveWindow(&bill);
+            QTest::keyClick(&bill, Qt::Key_F11);
+            if (bill.focusWidget() == bill.eOpravnenie) {
+                refusal.selectionStart = bill.eOpravnenie->selectionStart();
+                refusal.selected = bill.eOpravnenie->selectedText();
+            }
+            bill.reject();
+        });
+        bill.ShowBill();
+        EXPECT_EQ(shown, 0) << "a refused bill was shown";
+        const auto boxes = m_boxes.boxes();
+        EXPECT_EQ(boxes.size() - boxesBefore, 1u) << "not one message";
+        if (boxes.size() > std::size_t(boxesBefore)) {
+            EXPECT_EQ(boxes.back().flags, services::kMbWarning);
+            refusal.warning = boxes.back().text;
+        }
+        return refusal;
+    }
 };
 
 // The firm's street of 45 characters and the association's name and
@@ -824,27 +865,8 @@ TEST_F(StoredBillOnEitherLayout, ABillNeitherLayoutPrintsNamesEveryTextThatBlock
         sql(QStringLiteral("UPDATE faktury SET opravnenie = '%1'").arg(text(c.permit)));
         for (const bool dotMatrix : {false, true}) {
             SCOPED_TRACE(dotMatrix ? "dot-matrix in use" : "page in use");
-            const qsizetype boxesBefore = m_boxes.boxes().size();
-            m_boxes.answerBox(platform::kIdOk);
-            int shown = 0;
-            services::WriteSettingBool("Faktura", "DotMatrix", dotMatrix);
-            app::reportShower() = [&](report::TrpReport &) { ++shown; };
-            app::TfFaktura &bill = editor();
-            ASSERT_TRUE(bill.PrepareStoredBill(QString::fromLatin1(kFloorNumber), "2026", false));
-            QString selected;
-            onModal("fFaktura", [&](QWidget &) {
-                QApplication::setActiveWindow(&bill);
-                QTest::keyClick(&bill, Qt::Key_F11);
-                if (bill.focusWidget() == bill.eOpravnenie)
-                    selected = bill.eOpravnenie->selectedText();
-                bill.reject();
-            });
-            bill.ShowBill();
-            EXPECT_EQ(shown, 0);
-            const auto boxes = m_boxes.boxes();
-            ASSERT_EQ(boxes.size() - boxesBefore, 1u);
-            const QString warning = boxes.back().text;
-            EXPECT_EQ(boxes.back().flags, services::kMbWarning);
+            const Refusal refused = refusedPrint(dotMatrix);
+            const QString &warning = refused.warning;
             EXPECT_TRUE(warning.startsWith(text(refusal))) << warning.toStdString();
             for (const char *part : c.told) {
                 const QString told = text(part).replace(QStringLiteral("%1"), QString::number(streetFits));
@@ -853,7 +875,7 @@ TEST_F(StoredBillOnEitherLayout, ABillNeitherLayoutPrintsNamesEveryTextThatBlock
             for (const char *part : c.untold)
                 EXPECT_FALSE(warning.contains(text(part))) << part << "\n" << warning.toStdString();
             if (c.selected) {
-                EXPECT_EQ(selected, text(c.permit).mid(cutOn("db_opravnenie", text(c.permit)).selectFrom));
+                EXPECT_EQ(refused.selected, text(c.permit).mid(cutOn("db_opravnenie", text(c.permit)).selectFrom));
             }
         }
     }
@@ -899,29 +921,10 @@ TEST_F(StoredBillOnEitherLayout, ABillThePageLayoutPrintsOnceShortenedTellsWhatI
             .arg(cutOn("db_email", email, {true}).told);
     for (const bool dotMatrix : {false, true}) {
         SCOPED_TRACE(dotMatrix ? "dot-matrix in use" : "page in use");
-        const qsizetype boxesBefore = m_boxes.boxes().size();
-        m_boxes.answerBox(platform::kIdOk);
-        int shown = 0;
-        services::WriteSettingBool("Faktura", "DotMatrix", dotMatrix);
-        app::reportShower() = [&](report::TrpReport &) { ++shown; };
-        app::TfFaktura &bill = editor();
-        ASSERT_TRUE(bill.PrepareStoredBill(QString::fromLatin1(kFloorNumber), "2026", false));
-        int selectedFrom = -1;
-        onModal("fFaktura", [&](QWidget &) {
-            QApplication::setActiveWindow(&bill);
-            QTest::keyClick(&bill, Qt::Key_F11);
-            const int start = bill.eOpravnenie->selectionStart();
-            if (bill.focusWidget() == bill.eOpravnenie && bill.eOpravnenie->selectedText() == permit.mid(start))
-                selectedFrom = start;
-            bill.reject();
-        });
-        bill.ShowBill();
-        EXPECT_EQ(shown, 0);
-        const auto boxes = m_boxes.boxes();
-        ASSERT_EQ(boxes.size() - boxesBefore, 1u);
-        EXPECT_EQ(boxes.back().flags, services::kMbWarning);
-        EXPECT_EQ(boxes.back().text, expected);
-        EXPECT_EQ(selectedFrom, permitOnBoth.selectFrom);
+        const Refusal refused = refusedPrint(dotMatrix);
+        EXPECT_EQ(refused.warning, expected);
+        EXPECT_EQ(refused.selectionStart, permitOnBoth.selectFrom);
+        EXPECT_EQ(refused.selected, permit.mid(permitOnBoth.selectFrom));
     }
 }
 
