@@ -19,6 +19,7 @@
 #include <QChart>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QTabWidget>
 
@@ -185,7 +186,16 @@ protected:
     {
         clickOn(*combo.lineEdit());
         ASSERT_TRUE(waitForFocus(combo)) << "the list's line took no click";
-        m_input.chord(XK_Control_L, XK_a);
+        // Under load the X server may drop the chord: the line selected
+        // whole is what the typing needs.
+        QLineEdit &line = *combo.lineEdit();
+        const auto allSelected = [&] { return line.text().isEmpty() || line.selectedText() == line.text(); };
+        for (int tries = 0; tries < 3 && !allSelected(); ++tries) {
+            m_input.chord(XK_Control_L, XK_a);
+            if (QTest::qWaitFor(allSelected, 2000))
+                break;
+        }
+        ASSERT_TRUE(allSelected()) << "Ctrl+A selected the line in none of three tries";
         m_input.type(text);
         ASSERT_TRUE(QTest::qWaitFor([&] { return combo.currentText() == text; }, 3000))
             << "typed, the line shows " << combo.currentText().toStdString();
