@@ -60,18 +60,15 @@ private:
         const int row = shownRow();
         if (row == m_combo.currentIndex())
             return;
-        if (row >= 0) {
-            m_combo.setCurrentIndex(row);  // its text is the line's already
-            return;
-        }
-        // Leaving the entry empties the line: put back as the user left it.
+        // A change of the current entry sets the line anew (leaving the
+        // entry empties it): put back as the user left it.
         QLineEdit &line = *m_combo.lineEdit();
         const QString text = line.text();
         const int cursor = line.cursorPosition();
         const int start = line.selectionStart();
         const int length = int(line.selectedText().size());
         const QSignalBlocker quiet(&line);
-        m_combo.setCurrentIndex(-1);
+        m_combo.setCurrentIndex(row);
         line.setText(text);
         if (length == 0)
             line.setCursorPosition(cursor);
@@ -122,6 +119,9 @@ void KeepListOnShownText(QComboBox &combo)
     if (!combo.isEditable() || !combo.lineEdit() || combo.property(kInstalled).toBool())
         return;
     combo.setProperty(kInstalled, true);
+    // Enter in the line keeps a typed text as the field's text; it does not
+    // join the entries, which the window fills.
+    combo.setInsertPolicy(QComboBox::NoInsert);
     new ShownTextKeeper(combo);
 }
 

@@ -20,6 +20,7 @@ namespace bralvo::services {
 // - the list opens with that entry current, or with no entry current or
 //   selected; then Enter, like Esc, closes it and keeps the text, and
 //   Down makes the first entry current;
+// - Enter in the line keeps the text without adding it to the entries;
 // - a pick from the list replaces the text as ever.
 // Qt itself still takes a text equal to an entry but for letter case for
 // that entry when the line is left (the list opening leaves it too), and

@@ -42,7 +42,7 @@ void press(QComboBox &combo, const char *keys)
 
 // Typed over an entry, stored as no entry, or typed as an entry reads:
 // the list opens on the entry equal to the text, or on none; Enter with
-// none keeps the text, Down reaches the first entry.
+// none keeps the text, Down reaches the first entry. The entries stay.
 TEST(KeepListOnShownText, OpensOnTheEntryTheTextIsOrOnNone)
 {
     struct Case {
@@ -64,6 +64,7 @@ TEST(KeepListOnShownText, OpensOnTheEntryTheTextIsOrOnNone)
         {0, "", "*Dobierka>E", 2, "dobierka", 2},          // Qt takes it for that entry as the line is left
         {1, "", "$<<xy", -2, "hotovoxysť", -1},           // the line stays as the user left it
         {1, "", "*kartouv", -2, "prevodný príkaz", 0},     // and steps from none
+        {1, "", "*kartouE", -2, "kartou", -1},            // Enter in the line adds no entry
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(testing::Message() << c.before << "/" << c.shown << " " << c.keys);
@@ -91,5 +92,6 @@ TEST(KeepListOnShownText, OpensOnTheEntryTheTextIsOrOnNone)
         EXPECT_FALSE(combo.view()->isVisible());
         EXPECT_EQ(combo.currentText(), QString::fromUtf8(c.expected));
         EXPECT_EQ(combo.currentIndex(), c.expectedIndex);
+        EXPECT_EQ(combo.count(), kForms.size()) << "the entries changed";
     }
 }
