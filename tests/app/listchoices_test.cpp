@@ -186,19 +186,21 @@ protected:
     {
         clickOn(*combo.lineEdit());
         ASSERT_TRUE(waitForFocus(combo)) << "the list's line took no click";
-        // Under load the X server may drop the chord: the line selected
-        // whole is what the typing needs.
+        // Ctrl+A, then the text over the whole line. The X server may drop
+        // the chord under load, and a window just opened may still set its
+        // line once more after the chord: then both again.
         QLineEdit &line = *combo.lineEdit();
         const auto allSelected = [&] { return line.text().isEmpty() || line.selectedText() == line.text(); };
-        for (int tries = 0; tries < 3 && !allSelected(); ++tries) {
+        const auto typed = [&] { return combo.currentText() == text; };
+        for (int tries = 0; tries < 3 && !typed(); ++tries) {
             m_input.chord(XK_Control_L, XK_a);
-            if (QTest::qWaitFor(allSelected, 2000))
+            if (!QTest::qWaitFor(allSelected, 2000))
+                continue;
+            m_input.type(text);
+            if (QTest::qWaitFor(typed, 3000))
                 break;
         }
-        ASSERT_TRUE(allSelected()) << "Ctrl+A selected the line in none of three tries";
-        m_input.type(text);
-        ASSERT_TRUE(QTest::qWaitFor([&] { return combo.currentText() == text; }, 3000))
-            << "typed, the line shows " << combo.currentText().toStdString();
+        ASSERT_TRUE(typed()) << "typed three times, the line shows " << combo.currentText().toStdString();
         if (!leave)
             return;
         m_input.key(XK_Tab);
