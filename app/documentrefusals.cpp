@@ -68,16 +68,37 @@ double growingRoom(const TrpCustomMemoView &box)
     return std::max(box.Height(), room - (band->Height() - box.Height()));
 }
 
+// Gives a growing box all its room while it is measured.
+class GrowingRoom {
+public:
+    explicit GrowingRoom(TrpCustomMemoView &box)
+        : m_box(box), m_own(box.Height())
+    {
+        if (box.StretchMode() == report::smActualHeight)
+            box.SetHeight(growingRoom(box));
+    }
+    ~GrowingRoom() { m_box.SetHeight(m_own); }
+    GrowingRoom(const GrowingRoom &) = delete;
+    GrowingRoom &operator=(const GrowingRoom &) = delete;
+
+private:
+    TrpCustomMemoView &m_box;
+    double m_own;
+};
+
 // The fit of text in the box: a growing one given all its room.
 BoxFit fitOf(TrpCustomMemoView &box, const QString &text)
 {
-    if (box.StretchMode() != report::smActualHeight)
-        return FitInBox(box, text);
-    const double own = box.Height();
-    box.SetHeight(growingRoom(box));
-    const BoxFit fit = FitInBox(box, text);
-    box.SetHeight(own);
-    return fit;
+    const GrowingRoom room(box);
+    return FitInBox(box, text);
+}
+
+ShowsWhole wholeInRoom(TrpCustomMemoView &box)
+{
+    return [&box](const QString &text) {
+        const GrowingRoom room(box);
+        return WholeIn(box)(text);
+    };
 }
 
 // A box that keeps its size or grows to its text; a box stretched to its
@@ -87,13 +108,15 @@ bool measured(const TrpCustomMemoView &memo)
     return memo.Visible() && memo.StretchMode() != report::smMaxHeight && !InDataBand(memo);
 }
 
-DocumentOverflow overflowOf(const QList<TypedPart> &parts, const QString &printed, const BoxFit &fit, bool asked)
+DocumentOverflow overflowOf(TrpCustomMemoView &box, const QList<TypedPart> &parts, const QString &printed,
+                            const BoxFit &fit, bool asked)
 {
-    const TypedPart &part = CutPart(parts, fit.characters);
+    const PartToShorten named = PartToShortenIn(printed, parts, fit.characters, wholeInRoom(box));
+    const TypedPart &part = parts.at(named.index);
     DocumentOverflow overflow;
     overflow.name = part.name;
     overflow.text = printed.mid(part.start, part.length);
-    overflow.characters = CutAtWords(overflow.text, fit.characters - part.start).characters;
+    overflow.characters = CutAtWords(overflow.text, named.room).characters;
     overflow.rows = fit.rows;
     overflow.field = DocumentFieldOf(part.name, asked);
     return overflow;
@@ -138,7 +161,7 @@ QList<DocumentOverflow> DocumentOverflows(report::TrpReport &report, const Docum
         const BoxFit fit = fitOf(*memo, printed);
         if (fit.whole)
             continue;
-        const DocumentOverflow overflow = overflowOf(parts, printed, fit, asked);
+        const DocumentOverflow overflow = overflowOf(*memo, parts, printed, fit, asked);
         const auto same = std::find_if(found.begin(), found.end(),
                                        [&overflow](const DocumentOverflow &o) { return o.name == overflow.name; });
         if (same == found.end())

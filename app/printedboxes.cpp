@@ -261,6 +261,54 @@ const TypedPart &CutPart(const QList<TypedPart> &parts, int cut)
     return parts.last();
 }
 
+ShowsWhole WholeIn(report::TrpCustomMemoView &box)
+{
+    return [&box](const QString &text) {
+        const SmallestSize smallest(box);
+        return showsWhole(box, text);
+    };
+}
+
+int PartRoom(const QString &printed, const TypedPart &part, const ShowsWhole &whole)
+{
+    const QString before = printed.left(part.start);
+    const QString after = printed.mid(part.start + part.length);
+    const QString own = printed.mid(part.start, part.length);
+    const auto with = [&](int length) { return whole(before + own.left(length) + after); };
+    if (with(part.length))
+        return part.length;
+    if (!with(0))
+        return -1;
+    // A start that fits never grows into one that does not by losing
+    // characters.
+    int low = 0, high = part.length - 1;
+    while (low < high) {
+        const int middle = (low + high + 1) / 2;
+        if (with(middle))
+            low = middle;
+        else
+            high = middle - 1;
+    }
+    return low;
+}
+
+PartToShorten PartToShortenIn(const QString &printed, const QList<TypedPart> &parts, int cut,
+                              const ShowsWhole &whole)
+{
+    QList<int> longestFirst;
+    for (int i = 0; i < parts.size(); ++i)
+        longestFirst.append(i);
+    std::stable_sort(longestFirst.begin(), longestFirst.end(),
+                     [&parts](int a, int b) { return parts.at(a).length > parts.at(b).length; });
+    if (parts.size() > 1)
+        for (int i : longestFirst)
+            if (const int room = PartRoom(printed, parts.at(i), whole); room >= 0)
+                return {i, room};
+    const TypedPart &part = CutPart(parts, cut);
+    const int index = int(&part - parts.data());
+    return {index, std::clamp(cut - part.start, 0, part.length)};
+}
+
 QString BillLayoutFile(bool dotMatrix)
 {
     return dotMatrix ? QStringLiteral("faktura_ihlickova.rpx") : QStringLiteral("faktura.rpx");
@@ -364,12 +412,13 @@ QList<StoredOverflow> overflows(report::TrpReport &report, const BillPrintData &
         const BoxFit fit = FitInBox(*memo, printed);
         if (fit.whole)
             continue;
-        // Named is the text the cut falls in: shortening it is what helps.
-        const TypedPart &part = CutPart(parts, fit.characters);
+        // Named is the text whose shortening is what helps.
+        const PartToShorten named = PartToShortenIn(printed, parts, fit.characters, WholeIn(*memo));
+        const TypedPart &part = parts.at(named.index);
         StoredOverflow overflow;
         overflow.name = part.name;
         overflow.text = printed.mid(part.start, part.length);
-        const WordCut cut = CutAtWords(overflow.text, fit.characters - part.start);
+        const WordCut cut = CutAtWords(overflow.text, named.room);
         overflow.characters = cut.characters;
         overflow.selectFrom = cut.selectFrom;
         overflow.field = TypedFieldOf(part.name);

@@ -80,6 +80,32 @@ QString MemoTextOf(const report::TrpCustomMemoView &memo, const MemoValue &value
 // The part the cut falls in (the last where the cut is past them all).
 const TypedPart &CutPart(const QList<TypedPart> &parts, int cut);
 
+// Whether a box shows a text whole: how a caller measures its box (a
+// fixed one at its smallest type, a growing one in its room).
+using ShowsWhole = std::function<bool(const QString &text)>;
+
+// The test of FitInBox: the box at its smallest type.
+ShowsWhole WholeIn(report::TrpCustomMemoView &box);
+
+// How much of one part a box shows with every other part of the printed
+// text as it is: the length of the part's longest start with which the
+// whole text shows whole; -1 where not even without the part does it.
+int PartRoom(const QString &printed, const TypedPart &part, const ShowsWhole &whole);
+
+// The part a refusal names where a box does not show `printed` whole,
+// and how much of it prints (PartRoom). Where several texts share the
+// box ("[db_firma_psc], [db_firma_mesto]"), the one whose shortening
+// alone lets the box show the rest whole, the longest first: a long PSČ
+// is named, not the town after it. Where no part alone does, the part
+// the cut falls in (`cut`: the characters the box shows of the whole
+// text), with what prints of it.
+struct PartToShorten {
+    int index = 0;  // into parts
+    int room = 0;   // characters of it that print with the rest
+};
+PartToShorten PartToShortenIn(const QString &printed, const QList<TypedPart> &parts, int cut,
+                              const ShowsWhole &whole);
+
 // The bill layout's file: "faktura_ihlickova.rpx" for the dot-matrix
 // printer, else "faktura.rpx".
 QString BillLayoutFile(bool dotMatrix);
