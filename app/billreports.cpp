@@ -130,7 +130,7 @@ void BillReports::print(const QString &billId, BillPrintData data, int lineCount
         // need not stop the bill: the other layout may print it whole.
         const QList<StoredOverflow> otherBlocking = blockingOn(*other);
         if (otherBlocking.isEmpty()
-            && services::ShowMessageBox(OtherLayoutOffer(blocking.first(), dotMatrix), services::kMbWarningYesNo)
+            && services::ShowMessageBox(OtherLayoutOffer(blocking, dotMatrix), services::kMbWarningYesNo)
                    == services::kIdYes) {
             shown = other;
         } else {

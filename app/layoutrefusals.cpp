@@ -80,11 +80,24 @@ QString BillLayoutName(bool dotMatrix)
     return services::MessageText(dotMatrix ? 724 : 723);
 }
 
-QString OtherLayoutOffer(const StoredOverflow &overflow, bool dotMatrix)
+QString OtherLayoutOffer(const QList<StoredOverflow> &blocking, bool dotMatrix)
 {
-    return fill(dotMatrix ? 676 : 729,
-                {shortened(overflow.text), overflow.field.caption, overflow.field.where, number(overflow.fit.rows),
-                 number(overflow.characters), number(int(overflow.text.size())), shorteningAdvice(overflow.field, 679)});
+    if (blocking.size() == 1) {
+        const StoredOverflow &only = blocking.first();
+        return fill(dotMatrix ? 676 : 729,
+                    {shortened(only.text), only.field.caption, only.field.where, number(only.fit.rows),
+                     number(only.characters), number(int(only.text.size())), shorteningAdvice(only.field, 679)});
+    }
+    // Each text on its own, so that the user sees all that the other
+    // layout is chosen for, not only the first.
+    QStringList parts;
+    for (const StoredOverflow &o : blocking) {
+        const std::optional<StoredOverflow> page = dotMatrix ? std::nullopt : std::optional(o);
+        const std::optional<StoredOverflow> cells = dotMatrix ? std::optional(o) : std::nullopt;
+        parts << blockedText(o, page, cells) + QLatin1Char(' ') + shorteningAdvice(o.field, 679);
+    }
+    parts << services::MessageText(dotMatrix ? 770 : 771);
+    return parts.join(QStringLiteral("\n\n"));
 }
 
 QString NoLayoutRefusal(const QList<StoredOverflow> &page, const QList<StoredOverflow> &cells)

@@ -22,16 +22,20 @@ namespace bralvo::app {
 // zostavou") or 724 ("zostavou pre ihličkovú tlačiareň").
 QString BillLayoutName(bool dotMatrix);
 
-// The question put when the layout in use (dotMatrix) cannot show a
-// stored text that the other layout prints whole, with every other text
-// of the bill: UI text 676 (from the dot-matrix layout) or 729 (from the
-// page layout), telling the text, its field, the rows and characters,
-// what shortening it where it is typed would do for this bill, which
-// keeps the data it was issued with (UI text 677 for the firm's and the
-// user's, 678 for the customer's and the account's until they are chosen
-// again in the bill, 679 for the bill's own and the settings'), and
-// whether to print this bill with the other layout.
-QString OtherLayoutOffer(const StoredOverflow &overflow, bool dotMatrix);
+// The question put when the layout in use (dotMatrix) cannot show the
+// stored texts `blocking` (not empty, each once) that the other layout
+// prints whole, with every other text of the bill. For one text: UI text
+// 676 (from the dot-matrix layout) or 729 (from the page layout),
+// telling the text, its field, the rows and characters, what shortening
+// it where it is typed would do for this bill, which keeps the data it
+// was issued with (UI text 677 for the firm's and the user's, 678 for
+// the customer's and the account's until they are chosen again in the
+// bill, 679 for the bill's own and the settings'), and whether to print
+// this bill with the other layout. For several: each in the given order
+// as UI text 721 naming the layout in use, with the same advice, then
+// UI text 770 (to the page layout) or 771 (to the dot-matrix layout),
+// which asks the same for all of them.
+QString OtherLayoutOffer(const QList<StoredOverflow> &blocking, bool dotMatrix);
 
 // The refusal where neither layout prints a stored bill whole (both
 // lists not empty): UI text 720, then every text that blocks a layout,

@@ -181,6 +181,12 @@ constexpr AddedText addedTexts[] = {
           "dá najviac %s z jeho %s znakov."},
     {742, "Skráťte ho, prosím, tam, kde je zadaný, a zostavu vytlačte znova."},
 
+    // The other bill layout for several texts: 770-774
+    {770, "Stránková zostava faktúry vytlačí celé všetky tieto texty. Chcete túto faktúru vytlačiť stránkovou "
+          "zostavou? Nastavenie tlače sa tým nezmení."},
+    {771, "Zostava faktúry pre ihličkovú tlačiareň vytlačí celé všetky tieto texty. Chcete túto faktúru vytlačiť "
+          "zostavou pre ihličkovú tlačiareň? Nastavenie tlače sa tým nezmení."},
+
 };
 
 QString addedText(int number)

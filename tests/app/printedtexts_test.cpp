@@ -764,6 +764,75 @@ TEST_F(PrintedTexts, TheDotMatrixBillPartsTheTwoNamesByTwoBlanks)
 }
 
 
+// The stored bill printed with F11, the dot-matrix layout in use, with
+// no message expected (an unexpected one fails the test): the rows of
+// the printer's paper and of the preview's first page.
+class DotMatrixBill : public PrintedTexts {
+protected:
+    struct Rows {
+        QStringList paper, preview;
+    };
+    Rows printedRows()
+    {
+        services::WriteSettingBool("Faktura", "DotMatrix", true);
+        const QString prn = path("cells.prn");
+        const qsizetype boxesBefore = m_boxes.boxes().size();
+        int shown = 0;
+        Rows rows;
+        printFromEditor([&](report::TrpReport &r) {
+            ++shown;
+            EXPECT_TRUE(r.DotMatrixReport());
+            prepare(r);
+            const QStringList faults = LayoutFaults(r);
+            EXPECT_TRUE(faults.isEmpty()) << faults.join('\n').toStdString();
+            rows.preview = drawnRows(drawnRuns(r, 0));
+            exportToDotMatrixFile(r, *report::CurrentDotMatrixExport(), prn);
+        });
+        EXPECT_EQ(m_boxes.boxes().size(), boxesBefore) << shownTexts().join('\n').toStdString();
+        EXPECT_EQ(shown, 1);
+        rows.paper = dotMatrixText(fileContent(prn)).split(QStringLiteral("\r\n"));
+        return rows;
+    }
+};
+
+// Whether `first` stands on a row and `second` right below its start.
+bool onTwoRows(const QStringList &rows, const QString &first, const QString &second)
+{
+    for (qsizetype i = 0; i + 1 < rows.size(); ++i)
+        if (const qsizetype at = rows[i].indexOf(first); at >= 0 && rows[i + 1].mid(at, second.size()) == second)
+            return true;
+    return false;
+}
+
+// A bill of the demo account of a new database (its SWIFT code has 12
+// characters) prints at once on the dot-matrix bill: the code whole
+// beside its caption, on paper and in the preview.
+TEST_F(DotMatrixBill, TheDemoAccountPrintsAtOnce)
+{
+    ASSERT_EQ(value("SELECT count(*) || ' ' || swift FROM ucty"), QStringLiteral("1 112233112233"));
+    addFixtureBill(1, {QStringLiteral("UPDATE faktury SET id_ucet = (SELECT id FROM ucty) WHERE ID = 40")});
+    const Rows rows = printedRows();
+    const QString swift = QStringLiteral("SWIFT: 112233112233");
+    EXPECT_EQ(rows.paper.filter(swift).size(), 1) << rows.paper.join('\n').toStdString();
+    EXPECT_EQ(rows.preview.filter(swift).size(), 1) << rows.preview.join('\n').toStdString();
+}
+
+// A signature text of 30 characters prints on the two rows the
+// dot-matrix bill gives it, broken at a blank, on paper and in the
+// preview; its first row of 20 characters whole.
+TEST_F(DotMatrixBill, ASignatureTextOfThirtyCharactersPrintsOnTwoRows)
+{
+    const QString signature = text("Ing. Mária Kováčová, konateľka");
+    ASSERT_EQ(signature.size(), 30);
+    sql(QStringLiteral("UPDATE uzivatelia SET text_podpis = '%1'").arg(signature));
+    addFixtureBill(1);
+    const Rows rows = printedRows();
+    const QString first = text("Ing. Mária Kováčová,"), second = text("konateľka");
+    EXPECT_TRUE(onTwoRows(rows.preview, first, second)) << rows.preview.join('\n').toStdString();
+    const auto printed = [](const QString &t) { return report::TrpDMPMemoView::PrintedText(t); };
+    EXPECT_TRUE(onTwoRows(rows.paper, printed(first), printed(second))) << rows.paper.join('\n').toStdString();
+}
+
 // A bill issued while the dot-matrix layout was in use, with the firm's
 // street of 71 characters its two rows hold, printed with the page
 // layout in use, whose street box does not hold it: the question names
@@ -815,6 +884,62 @@ TEST_F(StoredBillOnEitherLayout, AStreetOnlyTheDotMatrixBillHoldsOffersTheDotMat
             continue;
         expectWords(preview.join(QLatin1Char(' ')), street, false);
         expectWords(dotMatrixText(fileContent(prn)), street, true);
+    }
+}
+
+// Several stored texts the dot-matrix bill cannot show, though the page
+// bill can (the account's SWIFT codes, the user's signature text of
+// three of its rows): the question names each, in the bill's order, with
+// how much of it prints and what shortening it does for this bill, then
+// offers the page layout for all of them. No prints nothing; Yes prints
+// the page bill with every word of both.
+TEST_F(StoredBillOnEitherLayout, TextsTheDotMatrixBillCannotShowAreAllNamedInTheQuestion)
+{
+    const QString swift = text("SUBASKBX / TATRSKBX");
+    const QString signature = text("Ing. Mária Kováčová, PhD., konateľka spoločnosti");
+    addFloorBill();
+    sql(QStringLiteral("UPDATE ucty SET swift = '%1'").arg(swift));
+    sql("UPDATE faktury SET id_ucet = (SELECT id FROM ucty)");
+    sql(QStringLiteral("UPDATE uzivatelia SET text_podpis = '%1'").arg(signature));
+    for (const auto &[name, typed] : {std::pair{"db_swift", swift}, std::pair{"db_uzivatel_textpodpis", signature}}) {
+        ASSERT_FALSE(app::FitOnPrintedBill(QString::fromLatin1(name), typed, app::BillLayoutFile(true)).whole) << name;
+        ASSERT_TRUE(app::FitOnPrintedBill(QString::fromLatin1(name), typed, app::BillLayoutFile(false)).whole) << name;
+    }
+    const QString expected =
+        text("Text \"%1\" v poli \"SWIFT\" (účet) sa na faktúru tlačenú zostavou pre ihličkovú tlačiareň nevojde "
+             "celý (počet riadkov na faktúre: 1). Vytlačiť sa dá najviac %2 z jeho 19 znakov. Faktúra si ponecháva "
+             "údaje, s ktorými bola vystavená: text skrátený tam, kde je zadaný, sa na nej prejaví, až keď v nej "
+             "znova vyberiete údaj \"účet\" a faktúru uložíte.\n\n"
+             "Text \"%3\" v poli \"Text v podpise\" (užívateľ) sa na faktúru tlačenú zostavou pre ihličkovú "
+             "tlačiareň nevojde celý (počet riadkov na faktúre: 2). Vytlačiť sa dá najviac %4 z jeho 48 znakov. "
+             "Faktúra si ponecháva údaje, s ktorými bola vystavená: text skrátený tam, kde je zadaný, sa na nej už "
+             "neprejaví.\n\n"
+             "Stránková zostava faktúry vytlačí celé všetky tieto texty. Chcete túto faktúru vytlačiť stránkovou "
+             "zostavou? Nastavenie tlače sa tým nezmení.")
+            .arg(swift)
+            .arg(cutOn("db_swift", swift, {true}).told)
+            .arg(signature)
+            .arg(cutOn("db_uzivatel_textpodpis", signature, {true}).told);
+    for (const int answer : {platform::kIdNo, platform::kIdYes}) {
+        SCOPED_TRACE(answer == platform::kIdYes ? "yes" : "no");
+        const QString pdf = path(QStringLiteral("both-%1.pdf").arg(answer));
+        const qsizetype boxesBefore = m_boxes.boxes().size();
+        m_boxes.answerBox(answer);
+        int shown = 0;
+        printFloorBill(true, [&](report::TrpReport &r) {
+            ++shown;
+            EXPECT_FALSE(r.DotMatrixReport());
+            prepare(r);
+            exportPdf(r, pdf);
+        });
+        const auto boxes = m_boxes.boxes();
+        ASSERT_EQ(boxes.size() - boxesBefore, 1u);
+        EXPECT_EQ(boxes.back().flags, services::kMbWarningYesNo);
+        EXPECT_EQ(boxes.back().text, expected);
+        ASSERT_EQ(shown, answer == platform::kIdYes ? 1 : 0);
+        if (answer == platform::kIdYes)
+            for (const QString &t : {swift, signature})
+                expectWords(report::testing::pdftotext(pdf), t, false);
     }
 }
 

@@ -359,6 +359,23 @@ TEST_F(UsersWindowTest, FirmAndUserTextsEitherBillLayoutCannotShowAreRefusedNami
     }
 }
 
+// A signature text of 30 characters fills the dot-matrix bill's two rows
+// for it ("Ing. Mária Kováčová," and "konateľka"): with that layout in
+// use the window stores it, and the user is added as any other.
+TEST_F(UsersWindowTest, ASignatureTextOfTwoDotMatrixRowsIsTaken)
+{
+    const QString signature = QString::fromUtf8("Ing. Mária Kováčová, konateľka");
+    ASSERT_EQ(signature.size(), 30);
+    TfUzivatelia &w = openWithShortFirmTexts(true);
+    typeUser(w, QString::fromUtf8("Mária Kováčová"), "maria", "heslo");
+    w.ePodpisText->setText(signature);
+    m_boxes.answerBox(platform::kIdOk);
+    w.bitAddUser->click();
+    EXPECT_EQ(lastBox(), QString::fromUtf8("Užívateľ \"Mária Kováčová\" bol úspešne pridaný. Nastavte, prosím, tomuto "
+                                           "užívateľovi práva."));
+    EXPECT_EQ(value("SELECT text_podpis FROM uzivatelia WHERE username = 'maria'"), signature);
+}
+
 TEST_F(UsersWindowTest, ResavingAnExistingUserAsksTwiceAndReportsText145)
 {
     start();

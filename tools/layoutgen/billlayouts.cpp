@@ -283,19 +283,24 @@ void cellParty(CellPage &p, TrpBand *b, int col, int last, const QString &captio
 }
 
 // The bank and contacts on the left keep a blank before the line that
-// parts them from the dates (a SWIFT code of 11 letters, an e-mail
-// address of 30 characters).
+// parts them from the dates (an e-mail address of 30 characters).
 constexpr int kCellPaymentSplit = 43;
+
+// The SWIFT code shares the caption's row, whose longest text
+// ("Bankovní spojení:") leaves room for a code from column 27 up to the
+// dates: the account number beside it needs its 22 cells. The program's
+// own demo account has a code of 12 characters.
+constexpr int kCellSwiftFirst = 27;
 
 void cellPayment(CellPage &p, TrpBand *b)
 {
     constexpr int top = kCellPaymentTop;
     p.hline(b, 0, top, kCellLast);
-    p.memo(b, 1, 41, top + 1, top + 1, QStringLiteral("[bankovespojenie]:"), fsxBold);
+    p.memo(b, 1, kCellSwiftFirst - 9, top + 1, top + 1, QStringLiteral("[bankovespojenie]:"), fsxBold);
     p.memo(b, 1, 41, top + 2, top + 2, QStringLiteral("[db_nazov_banky]"));
     p.memo(b, 1, 22, top + 3, top + 3, QStringLiteral("[db_cislo_uctu]"));
-    p.memo(b, 24, 29, top + 3, top + 3, QStringLiteral("[swift]:"));
-    p.memo(b, 31, 41, top + 3, top + 3, QStringLiteral("[db_swift]"));
+    p.memo(b, kCellSwiftFirst - 7, kCellSwiftFirst - 2, top + 1, top + 1, QStringLiteral("[swift]:"));
+    p.memo(b, kCellSwiftFirst, kCellPaymentSplit - 2, top + 1, top + 1, QStringLiteral("[db_swift]"));
     // The IBAN has a line of its own: it is copied by hand and must show whole.
     p.memo(b, 1, 5, top + 4, top + 4, QStringLiteral("[iban]:"));
     p.memo(b, 7, 41, top + 4, top + 4, QStringLiteral("[db_iban]"));
@@ -383,19 +388,21 @@ void cellLines(CellPage &p, TrpUserDataSet *lines)
 // the next caption, so the amounts have the cells of the widest one the
 // editor accepts: "-999 999 999 999,99 EUR" (23, the printer gets "EUR"
 // for the euro sign). The captions keep 17 cells, a rate with a decimal
-// ("tax base at 19,5%") included. The note keeps 19 cells, with a blank
-// before its right line, and grows to its text. What is left holds who
-// issued and who received the bill in 16 cells and a blank: their
-// captions on one row ("Ausgestellt von:"), the signature text on five.
+// ("tax base at 19,5%") included. Who issued and who received the bill
+// take the columns up to the line at 22: their captions on one row
+// ("Ausgestellt von:"), the signature text on two rows of 20 cells and a
+// blank ("Ing. Mária Kováčová," and "konateľka"). The note takes the
+// rest, with a blank before its right line, and grows to its text.
 constexpr int kCellAmountCells = 23;
 constexpr int kCellCaptionCells = 17;
-constexpr int kCellNoteCells = 19;
+constexpr int kCellSignedSplit = 22;
 constexpr int kCellAmountsFirst = kCellTextLast - kCellAmountCells + 1;
 constexpr int kCellSumsFirst = kCellAmountsFirst - 1 - kCellCaptionCells;
 constexpr int kCellNoteLast = kCellSumsFirst - 3;
-constexpr int kCellNoteFirst = kCellNoteLast - kCellNoteCells + 1;
-constexpr int kCellSignedLast = kCellNoteFirst - 3;
+constexpr int kCellNoteFirst = kCellSignedSplit + 1;
+constexpr int kCellSignedLast = kCellSignedSplit - 2;
 static_assert(kCellSignedLast >= 16, "the issuer's block holds \"Ausgestellt von:\" on a row");
+static_assert(kCellNoteLast - kCellNoteFirst + 1 >= 10, "the note's caption holds \"Anmerkung:\" on a row");
 // The rate as typed ("30,126000") after its caption ("Umrechnungskurs
 // EUR/SKK:").
 constexpr int kCellRateFirst = kCellTextLast - 9;
