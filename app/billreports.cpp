@@ -62,11 +62,6 @@ bool isKept(const StoredOverflow &o)
     return IsFirmOrUserText(o.field);
 }
 
-bool keptOnly(const QList<StoredOverflow> &blocking)
-{
-    return std::all_of(blocking.cbegin(), blocking.cend(), &isKept);
-}
-
 bool anyKept(const QList<StoredOverflow> &blocking)
 {
     return std::any_of(blocking.cbegin(), blocking.cend(), &isKept);
@@ -179,14 +174,11 @@ report::TrpReport *BillReports::chosenLayout(bool dotMatrix)
     // need not stop the bill: the other layout may print it whole.
     const QList<StoredOverflow> otherBlocking = blockingOn(*other);
     if (otherBlocking.isEmpty()) {
+        // The other layout is the way out for the kept texts too.
         if (services::ShowMessageBox(OtherLayoutOffer(blocking.first(), dotMatrix), services::kMbWarningYesNo)
             == services::kIdYes)
             return other;
-        const KeptCutAnswer cut = keptOnly(blocking) ? askToCutKeptTexts(*shown, dotMatrix) : KeptCutAnswer::Impossible;
-        if (cut == KeptCutAnswer::Yes)
-            return shown;
-        if (cut == KeptCutAnswer::Impossible)
-            refuse(editorsPick(blocking, otherBlocking));
+        refuse(editorsPick(blocking, otherBlocking));
         return nullptr;
     }
     const QList<StoredOverflow> changeable = changeableOf(blocking);

@@ -49,9 +49,8 @@ public:
     // with that layout, the setting unchanged; where neither layout
     // does, a warning names every text that blocks either layout
     // (NoLayoutRefusal). The firm's and the user's texts, which the bill
-    // keeps as issued, never stop it for good: where they alone block the
-    // layout in use and the other layout is no way out (not offered as
-    // it cuts a text too, or declined), each is cut after its last word
+    // keeps as issued, never stop it for good: where they block both
+    // layouts (so no other layout is offered), each is cut after its last word
     // that prints, the question (UI text 750, 752 for each, 753) names
     // them, and Yes shows the bill on the layout in use with those texts
     // cut (the stored rows untouched). Where they block both layouts, the

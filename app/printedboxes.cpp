@@ -467,7 +467,7 @@ QString KeptCutLines(const QList<KeptCut> &cuts)
         lines << services::FillPlaceholders(services::MessageText(752),
                                             {shortened(c.text), c.field.caption, c.field.where,
                                              QString::number(c.characters), QString::number(c.text.size()),
-                                             shortened(c.text.left(c.characters))});
+                                             shortened(c.text.mid(c.characters))});
     return lines.join(QStringLiteral("\n\n"));
 }
 

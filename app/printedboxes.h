@@ -164,7 +164,8 @@ struct KeptCut {
 void AddKeptCut(QList<KeptCut> &cuts, const QString &name, const QString &shown, int characters,
                 const TypedField &field);
 
-// UI text 752 for each cut, parted by blank lines.
+// UI text 752 for each cut (the text, its field, the characters that
+// print, its length, the part left out), parted by blank lines.
 QString KeptCutLines(const QList<KeptCut> &cuts);
 
 // A typed text of a stored bill that its box does not show whole. Where

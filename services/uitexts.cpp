@@ -187,7 +187,7 @@ constexpr AddedText addedTexts[] = {
     {751, "Zostava \"%s\" tlačí údaje firmy, odberateľa a užívateľa, s ktorými bola faktúra vystavená, a tieto texty "
           "z nich sa na ňu celé nevojdú:"},
     {752, "Text \"%s\" v poli \"%s\" (%s, ponecháva si ho faktúra): vytlačí sa najviac %s z jeho %s znakov, po "
-          "posledné celé slovo: \"%s\"."},
+          "posledné celé slovo; vynechá sa \"%s\"."},
     {753, "Text skrátený tam, kde je zadaný, sa na tejto faktúre už neprejaví. Chcete ju vytlačiť s textami "
           "skrátenými takto? Uložené údaje sa tým nezmenia."},
     {754, "Text skrátený tam, kde je zadaný, sa na faktúre už neprejaví. Chcete zostavu vytlačiť s textami "

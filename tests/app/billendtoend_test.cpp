@@ -260,7 +260,7 @@ TEST_F(EndToEnd, ReceiptPreviewOfAPayment)
 TEST_F(EndToEnd, AReceiptPrintsTheTextsItsBillKeepsCutAfterTheQuestion)
 {
     const QString ids = QString::fromUtf8("36 482 951, Obchodný register OS Trenčín, vl. 1234/R.");
-    const QString user = QString::fromUtf8("Ing. Mgr. Alžbeta Kováčiková-Ďurčová, PhD., konateľka a riaditeľka");
+    const QString user = QString::fromUtf8("Alžbeta Kováčiková-Ďurčová, konateľka a riaditeľka spoločnosti");
     const struct {
         QString sql, field, printed;  // printed: where no question comes
         int told, length;
@@ -322,8 +322,9 @@ TEST_F(EndToEnd, AReceiptPrintsTheTextsItsBillKeepsCutAfterTheQuestion)
         const QRegularExpressionMatch match = told.match(question);
         ASSERT_TRUE(match.hasMatch()) << question.toStdString();
         const int n = match.captured(1).toInt();
-        if (c.told >= 0)
+        if (c.told >= 0) {
             EXPECT_EQ(n, c.told);
+        }
         const QString whole = c.length == 53 ? ids : user;
         ASSERT_TRUE(n > 0 && n < whole.size() && whole.at(n).isSpace()) << n;
         EXPECT_TRUE(words.contains(whole.left(n))) << words.toStdString();

@@ -26,6 +26,7 @@
 #include <QDir>
 #include <QFile>
 #include <QPainter>
+#include <QPlainTextEdit>
 #include <QStringDecoder>
 #include <QTemporaryDir>
 
@@ -942,12 +943,13 @@ QString keptQuestion(bool dotMatrix, const QList<std::pair<QString, QString>> &f
                           .arg(text(dotMatrix ? "zostavou pre ihličkovú tlačiareň" : "stránkovou zostavou"))};
     for (const auto &[field, whole] : fieldsAndTexts) {
         const int n = told(whole);
-        parts << text("Text \"%1\" v poli %2: vytlačí sa najviac %3 z jeho %4 znakov, po posledné celé slovo: "
-                      "\"%5\".")
+        const QString leftOut = whole.mid(n).simplified();
+        parts << text("Text \"%1\" v poli %2: vytlačí sa najviac %3 z jeho %4 znakov, po posledné celé slovo; "
+                      "vynechá sa \"%5\".")
                      .arg(whole.left(57) + QStringLiteral("..."), field)
                      .arg(n)
                      .arg(whole.size())
-                     .arg(whole.left(n));
+                     .arg(leftOut.size() > 60 ? leftOut.left(57) + QStringLiteral("...") : leftOut);
     }
     parts << text("Text skrátený tam, kde je zadaný, sa na tejto faktúre už neprejaví. Chcete ju vytlačiť s textami "
                   "skrátenými takto? Uložené údaje sa tým nezmenia.");
@@ -992,7 +994,8 @@ TEST_F(StoredBillOnEitherLayout, AFirmTextNeitherLayoutPrintsIsCutAfterTheQuesti
                 continue;
             const QString paper = paperOf(dotMatrix, file);
             expectWords(paper, street.left(told), dotMatrix);
-            EXPECT_FALSE(paper.contains(QStringLiteral("vpravo"))) << paper.toStdString();
+            const QString next = street.mid(told).simplified().section(QLatin1Char(' '), 0, 0);
+            EXPECT_FALSE(paper.contains(next)) << next.toStdString() << "\n" << paper.toStdString();
         }
     }
     EXPECT_EQ(value("SELECT ulica FROM firma WHERE id = 1"), street);

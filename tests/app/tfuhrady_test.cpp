@@ -277,10 +277,10 @@ TEST_F(PaymentsWindow, ReceiptsCutTheTextsTheBillKeeps)
 {
     const QString ids = QString::fromUtf8("36 482 951, Obchodný register OS Trenčín, vl. 1234/R.");
     const QString town = QString::fromUtf8("Nová Ves nad Žitavou, miestna časť Dolné Lužany pri Nitre, okres Nitra, "
-                                           "SR 95");
+                                           "SR, EÚ.");
     const QString customerIco = QString::fromUtf8("44 556 677, zapísaný v Obchodnom registri Okresného súdu Žilina, "
-                                                  "vl. 12345/L");
-    const QString user = QString::fromUtf8("Ing. Mgr. Alžbeta Kováčiková-Ďurčová, PhD., konateľka a riaditeľka");
+                                                  "vl. 12345/L/A");
+    const QString user = QString::fromUtf8("Alžbeta Kováčiková-Ďurčová, konateľka a riaditeľka spoločnosti");
     ASSERT_EQ(ids.size(), 53);
     ASSERT_EQ(town.size(), 79);
     ASSERT_EQ(customerIco.size(), 78);
@@ -312,8 +312,15 @@ TEST_F(PaymentsWindow, ReceiptsCutTheTextsTheBillKeeps)
                 const QString pdf = QDir(m_dir.path()).filePath("receipt.pdf");
                 QFile::remove(pdf);
                 int shown = 0;
-                app::reportShower() = [&](report::TrpReport &r) {
+                app::reportShower() = [&](report::TrpReport &shownReport) {
                     ++shown;
+                    // The window's layouts were loaded before the engine was
+                    // installed: the same layout, answered as the shown one.
+                    report::TrpReport r;
+                    app::LoadReportLayout(r, &shownReport == &window->twoReceiptsReport()
+                                                 ? QStringLiteral("prijmovy_doklad_2x.rpx")
+                                                 : QStringLiteral("prijmovy_doklad.rpx"));
+                    r.OnGetValue = shownReport.OnGetValue;
                     ASSERT_TRUE(r.PrepareReport(true)) << r.ErrorList().text().toStdString();
                     const QStringList faults = test::LayoutFaults(r);
                     EXPECT_TRUE(faults.isEmpty()) << faults.join('\n').toStdString();
@@ -341,8 +348,9 @@ TEST_F(PaymentsWindow, ReceiptsCutTheTextsTheBillKeeps)
                     const QRegularExpressionMatch match = told.match(question);
                     ASSERT_TRUE(match.hasMatch()) << question.toStdString();
                     const int n = match.captured(1).toInt();
-                    if (i == 0 && c.told >= 0)
+                    if (i == 0 && c.told >= 0) {
                         EXPECT_EQ(n, c.told);
+                    }
                     ASSERT_GT(n, 0);
                     ASSERT_LT(n, whole.size());
                     EXPECT_TRUE(whole.at(n).isSpace()) << whole.left(n + 1).toStdString();
