@@ -276,6 +276,7 @@ TEST_F(EndToEnd, AReceiptPrintsTheTextsItsBillKeepsCutAfterTheQuestion)
     sql("INSERT INTO uhrady (datum, bankovy_prevod, hotovost, suma_domaca, suma_zahranicna, kurz, interna_poznamka, "
         "id_faktura) VALUES ('2009-03-10', 0, 1, 669.5, 0, 1, '', " + fixtureBillId() + ")");
     const QString savedUser = value("SELECT uzivatel FROM uzivatelia WHERE id = 1");
+    app::TfZoznamFaktur &list = openList();
     for (const auto &c : cases) {
         SCOPED_TRACE(c.sql.toStdString());
         sql(c.sql);
@@ -293,8 +294,7 @@ TEST_F(EndToEnd, AReceiptPrintsTheTextsItsBillKeepsCutAfterTheQuestion)
             words = pdftotext(pdf).simplified();
             form.close();
         });
-        app::TfZoznamFaktur &list = openList();
-        QApplication::setActiveWindow(&list);
+        QApplication::setActiveWindow(&list);  // back from the last modal window
         const int row = rowOf(list, QString::fromLatin1(kNumber));
         ASSERT_GE(row, 1);
         list.sgFaktury->setCurrentRowIndex(row);
@@ -306,7 +306,6 @@ TEST_F(EndToEnd, AReceiptPrintsTheTextsItsBillKeepsCutAfterTheQuestion)
             payments.close();
         });
         QTest::keyClick(list.sgFaktury, Qt::Key_F4);
-        list.close();
         ASSERT_FALSE(words.isEmpty()) << "no preview";
         if (c.field.isEmpty()) {
             EXPECT_EQ(shownTexts().size(), before) << shownTexts().join('\n').toStdString();
