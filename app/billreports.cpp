@@ -15,10 +15,12 @@
 #include "services/messages.h"
 #include "services/printlanguages.h"
 #include "services/settings.h"
+#include "services/uitexts.h"
 
 #include <QFileInfo>
 
 #include <algorithm>
+#include <iterator>
 
 namespace bralvo::app {
 
@@ -54,6 +56,28 @@ StoredOverflow editorsPick(const QList<StoredOverflow> &inUse, const QList<Store
             pick = o;
     return pick;
 }
+
+bool isKept(const StoredOverflow &o)
+{
+    return IsFirmOrUserText(o.field);
+}
+
+bool anyKept(const QList<StoredOverflow> &blocking)
+{
+    return std::any_of(blocking.cbegin(), blocking.cend(), &isKept);
+}
+
+QList<StoredOverflow> changeableOf(const QList<StoredOverflow> &blocking)
+{
+    QList<StoredOverflow> changeable;
+    std::copy_if(blocking.cbegin(), blocking.cend(), std::back_inserter(changeable),
+                 [](const StoredOverflow &o) { return !isKept(o); });
+    return changeable;
+}
+
+// Each round cuts every kept text that still does not fit; a cut text
+// is shorter than before, so few rounds end it.
+constexpr int kMostCutRounds = 16;
 
 } // namespace
 
@@ -100,6 +124,86 @@ void BillReports::refuse(const StoredOverflow &overflow)
         refused(overflow.name, overflow.selectFrom);
 }
 
+QList<StoredOverflow> BillReports::blockingOn(report::TrpReport &layout)
+{
+    setSymbolFor(layout);
+    return StoredTextOverflows(layout, m_data);
+}
+
+void BillReports::setSymbolFor(report::TrpReport &layout)
+{
+    const QString ks = QStringLiteral("ks");
+    if (m_data.row.contains(ks))
+        m_data.row.insert(ks, PrintedConstantSymbol(layout, m_storedKs));
+}
+
+BillReports::KeptCutAnswer BillReports::askToCutKeptTexts(report::TrpReport &layout, bool dotMatrix)
+{
+    setSymbolFor(layout);
+    BillPrintData cut = m_data;
+    QList<KeptCut> told;
+    for (int round = 0; round < kMostCutRounds; ++round) {
+        const QList<StoredOverflow> found = StoredTextOverflows(layout, cut);
+        if (found.isEmpty()) {
+            const QString question = services::FillPlaceholders(services::MessageText(750), {BillLayoutName(dotMatrix)})
+                                     + QStringLiteral("\n\n") + KeptCutLines(told) + QStringLiteral("\n\n")
+                                     + services::MessageText(753);
+            if (services::ShowMessageBox(question, services::kMbWarningYesNo) != services::kIdYes)
+                return KeptCutAnswer::No;
+            m_data.row = cut.row;
+            return KeptCutAnswer::Yes;
+        }
+        for (const StoredOverflow &o : found) {
+            if (!IsFirmOrUserText(o.field))
+                return KeptCutAnswer::Impossible;
+            AddKeptCut(told, o.name, o.text, o.characters, o.field);
+            cut.row.insert(o.name.mid(3).toLower(), o.text.left(o.characters));
+        }
+    }
+    return KeptCutAnswer::Impossible;
+}
+
+report::TrpReport *BillReports::chosenLayout(bool dotMatrix)
+{
+    report::TrpReport *shown = dotMatrix ? m_cells.get() : m_page.get();
+    report::TrpReport *other = dotMatrix ? m_page.get() : m_cells.get();
+    const QList<StoredOverflow> blocking = blockingOn(*shown);
+    if (blocking.isEmpty())
+        return shown;
+    // A text the layout in use would cut or run under the next one
+    // need not stop the bill: the other layout may print it whole.
+    const QList<StoredOverflow> otherBlocking = blockingOn(*other);
+    if (otherBlocking.isEmpty()) {
+        // The other layout is the way out for the kept texts too.
+        if (services::ShowMessageBox(OtherLayoutOffer(blocking, dotMatrix), services::kMbWarningYesNo)
+            == services::kIdYes)
+            return other;
+        refuse(editorsPick(blocking, otherBlocking));
+        return nullptr;
+    }
+    const QList<StoredOverflow> changeable = changeableOf(blocking);
+    // Where the firm's and the user's texts block both layouts, no
+    // shortening frees either: the texts the user can change on the
+    // layout in use come first, then the kept ones are cut.
+    if (anyKept(blocking) && anyKept(otherBlocking)) {
+        if (changeable.isEmpty()) {
+            const KeptCutAnswer cut = askToCutKeptTexts(*shown, dotMatrix);
+            if (cut != KeptCutAnswer::Impossible)
+                return cut == KeptCutAnswer::Yes ? shown : nullptr;
+        } else {
+            services::ShowMessageBox(dotMatrix ? NoLayoutRefusal({}, changeable) : NoLayoutRefusal(changeable, {}),
+                                     services::kMbWarning);
+            refuse(editorsPick(changeable, {}));
+            return nullptr;
+        }
+    }
+    services::ShowMessageBox(dotMatrix ? NoLayoutRefusal(otherBlocking, blocking)
+                                       : NoLayoutRefusal(blocking, otherBlocking),
+                             services::kMbWarning);
+    refuse(editorsPick(blocking, otherBlocking));
+    return nullptr;
+}
+
 void BillReports::print(const QString &billId, BillPrintData data, int lineCount)
 {
     services::LoadPrintTexts(data.language);
@@ -109,38 +213,14 @@ void BillReports::print(const QString &billId, BillPrintData data, int lineCount
         return;
     m_data = std::move(data);
     m_data.row = FirstRowTexts(*db::DbConnection->GetTable(BillPrintQuery(billId)));
-    const QString ks = QStringLiteral("ks");
-    const QString storedKs = m_data.row.value(ks);
     // A symbol of the program's own list prints as the bare symbol where
     // its description does not fit; then every typed text is measured.
-    const auto setSymbolFor = [&](report::TrpReport &layout) {
-        if (m_data.row.contains(ks))
-            m_data.row.insert(ks, PrintedConstantSymbol(layout, storedKs));
-    };
-    const auto blockingOn = [&](report::TrpReport &layout) {
-        setSymbolFor(layout);
-        return StoredTextOverflows(layout, m_data);
-    };
-    const bool dotMatrix = services::ReadSettingBool(QStringLiteral("Faktura"), QStringLiteral("DotMatrix"), false);
-    report::TrpReport *shown = dotMatrix ? m_cells.get() : m_page.get();
-    report::TrpReport *other = dotMatrix ? m_page.get() : m_cells.get();
-    const QList<StoredOverflow> blocking = blockingOn(*shown);
-    if (!blocking.isEmpty()) {
-        // A text the layout in use would cut or run under the next one
-        // need not stop the bill: the other layout may print it whole.
-        const QList<StoredOverflow> otherBlocking = blockingOn(*other);
-        if (otherBlocking.isEmpty()
-            && services::ShowMessageBox(OtherLayoutOffer(blocking, dotMatrix), services::kMbWarningYesNo)
-                   == services::kIdYes) {
-            shown = other;
-        } else {
-            if (!otherBlocking.isEmpty())
-                services::ShowMessageBox(dotMatrix ? NoLayoutRefusal(otherBlocking, blocking)
-                                                   : NoLayoutRefusal(blocking, otherBlocking),
-                                         services::kMbWarning);
-            refuse(editorsPick(blocking, otherBlocking));
-            return;
-        }
+    m_storedKs = m_data.row.value(QStringLiteral("ks"));
+    report::TrpReport *shown =
+        chosenLayout(services::ReadSettingBool(QStringLiteral("Faktura"), QStringLiteral("DotMatrix"), false));
+    if (!shown) {
+        m_data = BillPrintData();
+        return;
     }
     setSymbolFor(*shown);
     setPictures();

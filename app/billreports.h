@@ -6,6 +6,8 @@
 
 #include "app/billprintvalues.h"
 
+#include <QList>
+
 #include <memory>
 
 namespace bralvo::report {
@@ -46,22 +48,41 @@ public:
     // asked (layoutrefusals.h OtherLayoutOffer) and Yes shows this bill
     // with that layout, the setting unchanged; where neither layout
     // does, a warning names every text that blocks either layout
-    // (NoLayoutRefusal). Unless shown, data.refused is told the text to
-    // select: the editor's own field first, from the first word both
-    // layouts do not print whole.
+    // (NoLayoutRefusal). The firm's and the user's texts, which the bill
+    // keeps as issued, never stop it for good: where they block both
+    // layouts (so no other layout is offered), each is cut after its last word
+    // that prints, the question (UI text 750, 752 for each, 753) names
+    // them, and Yes shows the bill on the layout in use with those texts
+    // cut (the stored rows untouched). Where they block both layouts, the
+    // texts the user can change on the layout in use are refused first
+    // (NoLayoutRefusal of those alone). Unless shown or declined,
+    // data.refused is told the text to select: the editor's own field
+    // first, from the first word both layouts do not print whole.
     void print(const QString &billId, BillPrintData data, int lineCount);
 
     // The data the shown report reads (valid while print runs).
     const BillPrintData &current() const { return m_data; }
 
 private:
+    enum class KeptCutAnswer { Yes, No, Impossible };
+
     void setPictures();
     void refuse(const StoredOverflow &overflow);
+    // The constant symbol as `layout` prints it, then every typed text
+    // that layout does not show whole.
+    QList<StoredOverflow> blockingOn(report::TrpReport &layout);
+    void setSymbolFor(report::TrpReport &layout);
+    // The layout to show, or nullptr after a refusal or a No.
+    report::TrpReport *chosenLayout(bool dotMatrix);
+    // Cuts the kept texts on `layout` and asks; Impossible where a text
+    // the user can change still does not fit. Yes keeps the cuts.
+    KeptCutAnswer askToCutKeptTexts(report::TrpReport &layout, bool dotMatrix);
 
     std::unique_ptr<report::TrpUserDataSet> m_lines;
     std::unique_ptr<report::TrpReport> m_page, m_cells;
     std::unique_ptr<report::TrpDotMatrixExport> m_dotMatrixExport;
     BillPrintData m_data;
+    QString m_storedKs;  // the bill's constant symbol as stored
 };
 
 } // namespace bralvo::app

@@ -9,8 +9,8 @@
 #include "services/messages.h"
 #include "services/uitexts.h"
 
-
 #include <algorithm>
+#include <iterator>
 #include <utility>
 
 namespace bralvo::app {
@@ -190,6 +190,73 @@ bool DocumentPrintsWhole(report::TrpReport &report, const DocumentValue &value, 
     if (overflows.isEmpty())
         return true;
     services::ShowMessageBox(DocumentRefusal(report.ReportOptions()->Name(), overflows), services::kMbWarning);
+    return false;
+}
+
+bool IsKeptByIssuedBill(const TypedField &field)
+{
+    return field.where == QLatin1String("firma") || field.where == QString::fromUtf8("odberateľ")
+           || field.where == QString::fromUtf8("užívateľ");
+}
+
+namespace {
+
+// Each round cuts every kept text that still does not fit; a cut text
+// is shorter than before, so few rounds end it.
+constexpr int kMostCutRounds = 16;
+
+// Cuts the kept texts until the report shows every text whole (cuts:
+// what prints instead, told: for the question); false where a text that
+// is not kept is in the way or the rounds run out.
+bool cutKeptTexts(report::TrpReport &report, const DocumentValue &value, bool asked, QHash<QString, QString> &cuts,
+                  QList<KeptCut> &told)
+{
+    const DocumentValue cutValue = [&](const QString &name, platform::Variant &v) {
+        if (const auto it = cuts.constFind(name); it != cuts.constEnd()) {
+            v = *it;
+            return true;
+        }
+        return value(name, v);
+    };
+    for (int round = 0; round < kMostCutRounds; ++round) {
+        const QList<DocumentOverflow> found = DocumentOverflows(report, cutValue, asked);
+        if (found.isEmpty())
+            return true;
+        for (const DocumentOverflow &o : found) {
+            if (!IsKeptByIssuedBill(o.field))
+                return false;
+            AddKeptCut(told, o.name, o.text, o.characters, o.field);
+            cuts.insert(o.name, o.text.left(o.characters));
+        }
+    }
+    return false;
+}
+
+} // namespace
+
+bool DocumentPrintsKeptCut(report::TrpReport &report, const DocumentValue &value, bool asked,
+                           QHash<QString, QString> &cuts)
+{
+    cuts.clear();
+    const QList<DocumentOverflow> overflows = DocumentOverflows(report, value, asked);
+    if (overflows.isEmpty())
+        return true;
+    QList<DocumentOverflow> changeable;
+    std::copy_if(overflows.cbegin(), overflows.cend(), std::back_inserter(changeable),
+                 [](const DocumentOverflow &o) { return !IsKeptByIssuedBill(o.field); });
+    const QString document = report.ReportOptions()->Name();
+    QList<KeptCut> told;
+    if (!changeable.isEmpty() || !cutKeptTexts(report, value, asked, cuts, told)) {
+        cuts.clear();
+        services::ShowMessageBox(DocumentRefusal(document, changeable.isEmpty() ? overflows : changeable),
+                                 services::kMbWarning);
+        return false;
+    }
+    const QString question = services::FillPlaceholders(services::MessageText(751), {document}) + QStringLiteral("\n\n")
+                             + KeptCutLines(told) + QStringLiteral("\n\n") + services::MessageText(754);
+    if (services::ShowMessageBox(question, services::kMbWarningYesNo) == services::kIdYes)
+        return true;
+    cuts.clear();
     return false;
 }
 

@@ -12,6 +12,7 @@
 #include "app/printedboxes.h"
 #include "platform/variant.h"
 
+#include <QHash>
 #include <QList>
 #include <QString>
 
@@ -58,5 +59,22 @@ QString DocumentRefusal(const QString &document, const QList<DocumentOverflow> &
 // warning (DocumentRefusal, the document named by the report's name) is
 // shown and false is returned: the caller prints nothing.
 bool DocumentPrintsWhole(report::TrpReport &report, const DocumentValue &value, bool asked = false);
+
+// True for the texts of the firm, the customer and the issuing user: a
+// receipt prints them from the rows its bill was issued with, so
+// shortening them where they are typed no longer changes it.
+bool IsKeptByIssuedBill(const TypedField &field);
+
+// Whether a receipt prints, and with which kept texts cut. Where a text
+// the user can still change (IsKeptByIssuedBill false) does not fit,
+// the warning names those texts alone, with the advice to shorten them
+// (DocumentRefusal), and false is returned: they come first. Where only
+// kept texts do not fit, each is cut after its last word that prints,
+// again until the report shows every text whole, and the question (UI
+// text 751, 752 for each, 754) asks whether to print so: Yes returns
+// true with `cuts` (bracketed name -> the text to print instead), No
+// false. Otherwise true with no cuts. The stored rows stay untouched.
+bool DocumentPrintsKeptCut(report::TrpReport &report, const DocumentValue &value, bool asked,
+                           QHash<QString, QString> &cuts);
 
 } // namespace bralvo::app

@@ -445,6 +445,32 @@ bool IsFirmOrUserText(const TypedField &field)
     return field.where == QLatin1String("firma") || field.where == QString::fromUtf8("užívateľ");
 }
 
+void AddKeptCut(QList<KeptCut> &cuts, const QString &name, const QString &shown, int characters,
+                const TypedField &field)
+{
+    for (KeptCut &cut : cuts)
+        if (cut.name == name) {
+            cut.characters = characters;
+            return;
+        }
+    cuts.append({name, shown, characters, field});
+}
+
+QString KeptCutLines(const QList<KeptCut> &cuts)
+{
+    const auto shortened = [](const QString &text) {
+        const QString plain = text.simplified();
+        return plain.size() > 60 ? plain.left(57) + QStringLiteral("...") : plain;
+    };
+    QStringList lines;
+    for (const KeptCut &c : cuts)
+        lines << services::FillPlaceholders(services::MessageText(752),
+                                            {shortened(c.text), c.field.caption, c.field.where,
+                                             QString::number(c.characters), QString::number(c.text.size()),
+                                             shortened(c.text.mid(c.characters))});
+    return lines.join(QStringLiteral("\n\n"));
+}
+
 QList<StoredOverflow> StoredTextOverflows(report::TrpReport &report, const BillPrintData &data)
 {
     return overflows(report, data, [](const QString &) { return true; });

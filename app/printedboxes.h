@@ -148,6 +148,26 @@ TypedField TypedFieldOf(const QString &name);
 // keeps as it was issued with.
 bool IsFirmOrUserText(const TypedField &field);
 
+// A text of an issued bill that the user can no longer change for it
+// (the bill keeps the rows it was issued with) and that a document
+// prints cut: the part past its last word shown whole is left out.
+struct KeptCut {
+    QString name;        // its bracketed name
+    QString text;        // the text as stored
+    int characters = 0;  // what prints of it: text.left(characters)
+    TypedField field;    // where it is typed
+};
+
+// Notes that of the text `name` prints (as stored, or already cut to
+// `shown`) the first `characters` characters print. A second note of a
+// name keeps the text first noted and takes the new count.
+void AddKeptCut(QList<KeptCut> &cuts, const QString &name, const QString &shown, int characters,
+                const TypedField &field);
+
+// UI text 752 for each cut (the text, its field, the characters that
+// print, its length, the part left out), parted by blank lines.
+QString KeptCutLines(const QList<KeptCut> &cuts);
+
 // A typed text of a stored bill that its box does not show whole. Where
 // a box prints several typed texts, it is the one the cut falls in.
 struct StoredOverflow {

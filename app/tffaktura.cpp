@@ -161,6 +161,18 @@ void setUnderline(QLabel &label, bool underline)
     label.setFont(font);
 }
 
+// Saving a stored bill takes the row it loaded while the name picked is
+// the loaded one: the user's own pick of that name means the live row
+// (a customer or account saved again is a new row, the old one retired),
+// so the loaded one is let go where a live one exists.
+void takeLiveRowOnPick(const QString &picked, QString &loadedName, QString &loadedId, const QString &liveId)
+{
+    if (db::BillIsNew || loadedId.isEmpty() || picked != loadedName || liveId.isEmpty() || liveId == loadedId)
+        return;
+    loadedName.clear();
+    loadedId.clear();
+}
+
 } // namespace
 
 QString ProposedBillNumber(bool isAdvance, const QString &year)
@@ -482,7 +494,7 @@ void TfFaktura::connectChanges()
     for (QComboBox *combo : {cbFormaUhrady, cbKS})
         connect(combo, &QComboBox::editTextChanged, this, guarded(&TfFaktura::fieldChange));
     connect(cbZaokruhlovanie, &QComboBox::activated, this, guarded(&TfFaktura::fieldChange));
-    connect(cbUcet, &QComboBox::activated, this, guarded(&TfFaktura::markChanged));
+    connect(cbUcet, &QComboBox::activated, this, guarded(&TfFaktura::cbUcetClick));
     connect(cbPoznamka, &QComboBox::activated, this, guarded(&TfFaktura::markChanged));
     connect(cbJazyk, &QComboBox::activated, this, guarded(&TfFaktura::markChanged));
     connect(cbCudziaMenaIso, &QComboBox::editTextChanged, this, guarded(&TfFaktura::cbCudziaMenaIsoChange));
@@ -937,6 +949,7 @@ void TfFaktura::cbOdberatelClick()
     const QString key = cbOdberatel->currentText();
     if (!acceptsCustomer(key))
         return;
+    takeLiveRowOnPick(key, db::LoadedCustomerKey, db::LoadedCustomerId, db::GetCustomerIdByKey(key));
     const std::optional<db::CustomerBillDefaults> defaults =
         db::ApplyCustomerToBill(key, {isVisible(), key, eDatumVystavenia->date(), HomeCurrencyIso});
     m_customerKey = key;
@@ -1270,6 +1283,13 @@ void TfFaktura::cbPoznamkaEnter()
     QStringList names;
     db::FillNoteNameList(names);
     services::RefillComboKeepingText(*cbPoznamka, QStringList{QString()} + names, 0);
+}
+
+void TfFaktura::cbUcetClick()
+{
+    const QString name = cbUcet->currentText();
+    takeLiveRowOnPick(name, db::LoadedAccountName, db::LoadedAccountId, db::GetAccountId(name));
+    markChanged();
 }
 
 void TfFaktura::cbUcetEnter()

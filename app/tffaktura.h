@@ -135,6 +135,10 @@ public:
     void eDatumVystaveniaChange();
     void fieldChange();  // eCisloObjednavkyChange and the fields sharing it
     void cbOdberatelEnter();
+    // The user's pick (also through the picker). On a stored bill, the
+    // pick of the customer it loaded means the live row of that key
+    // where there is one: saving then takes it (a retired row is never
+    // listed but as the loaded one).
     void cbOdberatelClick();
     void bitVyberOdberatelaClick();
     void bitPridatFakturuClick();
@@ -152,6 +156,8 @@ public:
     // refill their list when the window closes.
     void cbPoznamkaEnter();
     void cbUcetEnter();
+    // The user's pick; as cbOdberatelClick for the account it loaded.
+    void cbUcetClick();
     void bitSpravaPoznamokClick();
     void bitSpravaUctovUzivClick();
     void bitAddItemClick();

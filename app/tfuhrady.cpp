@@ -52,6 +52,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScopeGuard>
 
 namespace bralvo::app {
 
@@ -222,7 +223,10 @@ void TfUhrady::loadReports()
     LoadReportLayout(*m_twoReceipts, QStringLiteral("prijmovy_doklad_2x.rpx"));
     for (report::TrpReport *r : {m_receipt.get(), m_twoReceipts.get()}) {
         r->OnGetValue = [this](const QString &name, platform::Variant &value) {
-            ReceiptValue(receiptData(), name, value);
+            if (const auto cut = m_receiptCuts.constFind(name); cut != m_receiptCuts.constEnd())
+                value = *cut;
+            else
+                ReceiptValue(receiptData(), name, value);
         };
     }
 }
@@ -438,8 +442,12 @@ void TfUhrady::bitTlacitUhraduClick()
     report::TrpReport &receipt = chbVytlacit2Sucasne->isChecked() ? *m_twoReceipts : *m_receipt;
     const ReceiptData data = receiptData();
     const auto value = [&data](const QString &name, platform::Variant &v) { return ReceiptValue(data, name, v); };
-    if (DocumentPrintsWhole(receipt, value, !data.automatic))
+    // The bill keeps its firm, customer and user: a text of theirs that
+    // does not fit is cut when the user agrees, never refused for good.
+    if (DocumentPrintsKeptCut(receipt, value, !data.automatic, m_receiptCuts)) {
+        const auto cleared = qScopeGuard([this] { m_receiptCuts.clear(); });
         reportShower()(receipt);
+    }
     m_receiptRow.clear();
 }
 

@@ -105,6 +105,9 @@ private:
 
     std::unique_ptr<report::TrpReport> m_receipt, m_twoReceipts;
     QHash<QString, QString> m_receiptRow;
+    // Kept texts the shown receipt prints cut (bracketed name -> text),
+    // set only while it is shown.
+    QHash<QString, QString> m_receiptCuts;
 };
 
 // The main window's payments window; nullptr before InstallWorkingWindows.

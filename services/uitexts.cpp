@@ -181,6 +181,18 @@ constexpr AddedText addedTexts[] = {
           "dá najviac %s z jeho %s znakov."},
     {742, "Skráťte ho, prosím, tam, kde je zadaný, a zostavu vytlačte znova."},
 
+    // Kept texts cut at print: 750-759
+    {750, "Faktúra si ponecháva údaje firmy a užívateľa, s ktorými bola vystavená, a tieto texty z nich sa celé "
+          "nevojdú na faktúru tlačenú %s:"},
+    {751, "Zostava \"%s\" tlačí údaje firmy, odberateľa a užívateľa, s ktorými bola faktúra vystavená, a tieto texty "
+          "z nich sa na ňu celé nevojdú:"},
+    {752, "Text \"%s\" v poli \"%s\" (%s, ponecháva si ho faktúra): vytlačí sa najviac %s z jeho %s znakov, po "
+          "posledné celé slovo; vynechá sa \"%s\"."},
+    {753, "Text skrátený tam, kde je zadaný, sa na tejto faktúre už neprejaví. Chcete ju vytlačiť s textami "
+          "skrátenými takto? Uložené údaje sa tým nezmenia."},
+    {754, "Text skrátený tam, kde je zadaný, sa na faktúre už neprejaví. Chcete zostavu vytlačiť s textami "
+          "skrátenými takto? Uložené údaje sa tým nezmenia."},
+
     // The other bill layout for several texts: 770-774
     {770, "Stránková zostava faktúry vytlačí celé všetky tieto texty. Chcete túto faktúru vytlačiť stránkovou "
           "zostavou? Nastavenie tlače sa tým nezmení."},

@@ -25,6 +25,7 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
+#include <QRegularExpression>
 #include <QStringDecoder>
 #include <QTemporaryDir>
 #include <QToolButton>
@@ -247,6 +248,89 @@ TEST_F(EndToEnd, ReceiptPreviewOfAPayment)
     const QList<CapturedJob> jobs = s_server->capturedJobs(1);
     ASSERT_EQ(jobs.size(), 1);
     EXPECT_EQ(jobs[0].title, QString::fromUtf8("Príjmový doklad"));
+}
+
+// A receipt of a bill issued with a firm IČO of 53 characters, or by a
+// user of a name of 62, taken the user's way: Správa faktúr, the bill,
+// F4, the payment, "Vytlačiť príjmový doklad". The bill keeps that firm
+// and user, so the receipt is not refused: the question names the text
+// and what prints of it (up to the last whole word), and Yes shows the
+// preview, whose PDF has the text up to that word and not the word
+// after. A firm whose IČO fits prints its receipt with no question.
+TEST_F(EndToEnd, AReceiptPrintsTheTextsItsBillKeepsCutAfterTheQuestion)
+{
+    const QString ids = QString::fromUtf8("36 482 951, Obchodný register OS Trenčín, vl. 1234/R.");
+    const QString user = QString::fromUtf8("Alžbeta Kováčiková-Ďurčová, konateľka a riaditeľka spoločnosti");
+    const struct {
+        QString sql, field, printed;  // printed: where no question comes
+        int told, length;
+    } cases[] = {
+        {"UPDATE firma SET ico = '" + ids + "' WHERE id = 1", QString::fromUtf8("\"IČO\" (firma"), QString(),
+         45, 53},
+        {"UPDATE uzivatelia SET uzivatel = '" + user + "' WHERE id = 1", QString::fromUtf8("\"Meno\" (užívateľ"),
+         QString(), -1, 62},
+        {"UPDATE firma SET ico = '36 482 951' WHERE id = 1", QString(), QStringLiteral("36 482 951"), 0, 0},
+    };
+    addFixtureBill(3);
+    sql("UPDATE faktury SET datum_vystavenia = '" + m_year + "-03-05' WHERE id = " + fixtureBillId());
+    sql("INSERT INTO uhrady (datum, bankovy_prevod, hotovost, suma_domaca, suma_zahranicna, kurz, interna_poznamka, "
+        "id_faktura) VALUES ('2009-03-10', 0, 1, 669.5, 0, 1, '', " + fixtureBillId() + ")");
+    const QString savedUser = value("SELECT uzivatel FROM uzivatelia WHERE id = 1");
+    app::TfZoznamFaktur &list = openList();
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.sql.toStdString());
+        sql(c.sql);
+        const qsizetype before = shownTexts().size();
+        if (!c.field.isEmpty())
+            m_boxes.answerBox(platform::kIdYes);
+        const QString pdf = QDir(m_dir.path()).filePath("kept-receipt.pdf");
+        QFile::remove(pdf);
+        QString words;
+        onModal("TrpPreviewForm", [&](QWidget &w) {
+            auto &form = static_cast<report::TrpPreviewForm &>(w);
+            waitForPages(form);
+            m_boxes.answerSaveFile(pdf);
+            form.PdfB->click();
+            words = pdftotext(pdf).simplified();
+            form.close();
+        });
+        QApplication::setActiveWindow(&list);  // back from the last modal window
+        const int row = rowOf(list, QString::fromLatin1(kNumber));
+        ASSERT_GE(row, 1);
+        list.sgFaktury->setCurrentRowIndex(row);
+        list.sgFaktury->setFocus();
+        onModal("fUhrady", [&](QWidget &w) {
+            auto &payments = static_cast<app::TfUhrady &>(w);
+            payments.sgUhrady->setCurrentRowIndex(1);
+            QTest::mouseClick(payments.bitTlacitUhradu, Qt::LeftButton);
+            payments.close();
+        });
+        QTest::keyClick(list.sgFaktury, Qt::Key_F4);
+        ASSERT_FALSE(words.isEmpty()) << "no preview";
+        if (c.field.isEmpty()) {
+            EXPECT_EQ(shownTexts().size(), before) << shownTexts().join('\n').toStdString();
+            EXPECT_TRUE(words.contains(c.printed)) << words.toStdString();
+            continue;
+        }
+        ASSERT_EQ(shownTexts().size(), before + 1);
+        const QString question = shownTexts().last();
+        const QRegularExpression told(QRegularExpression::escape(QString::fromUtf8(" v poli ") + c.field)
+                                      + QString::fromUtf8(", ponecháva si ho faktúra\\): vytlačí sa najviac (\\d+) z "
+                                                          "jeho %1 znakov")
+                                            .arg(c.length));
+        const QRegularExpressionMatch match = told.match(question);
+        ASSERT_TRUE(match.hasMatch()) << question.toStdString();
+        const int n = match.captured(1).toInt();
+        if (c.told >= 0) {
+            EXPECT_EQ(n, c.told);
+        }
+        const QString whole = c.length == 53 ? ids : user;
+        ASSERT_TRUE(n > 0 && n < whole.size() && whole.at(n).isSpace()) << n;
+        EXPECT_TRUE(words.contains(whole.left(n))) << words.toStdString();
+        const QString next = whole.mid(n).simplified().section(QLatin1Char(' '), 0, 0);
+        EXPECT_FALSE(words.contains(whole.left(n) + QLatin1Char(' ') + next)) << words.toStdString();
+        sql("UPDATE uzivatelia SET uzivatel = '" + savedUser + "' WHERE id = 1");
+    }
 }
 
 } // namespace

@@ -26,6 +26,7 @@
 #include <QDir>
 #include <QFile>
 #include <QPainter>
+#include <QPlainTextEdit>
 #include <QStringDecoder>
 #include <QTemporaryDir>
 
@@ -441,36 +442,43 @@ TEST_F(PrintedTexts, TheEditorRefusesATradePermitTheLayoutInUseCannotShow)
 // refuses only what it cannot show: the page bill prints a trade-permit
 // line the dot-matrix bill cannot show, and the dot-matrix bill offers
 // it (No here). A text neither layout shows is refused with what can
-// still help: shortening the bill's own text, nothing for the firm's,
-// which the bill keeps.
+// still help: shortening the bill's own text. The firm's, which the bill
+// keeps, is no reason to refuse: the question offers to print it cut
+// (No here), with no advice to shorten it.
 TEST_F(PrintedTexts, PrintingRefusesOnlyAStoredTextTheLayoutInUseCannotShow)
 {
     const QString twice = text(kLongAuthorisation) + QLatin1Char(' ') + text(kLongAuthorisation);
     const QString authorisation = text(kAuthorisation150);
+    const char *const offered = "";
     const char *const neither = "Faktúru nemožno vytlačiť ani stránkovou zostavou, ani zostavou pre ihličkovú "
-                                "tlačiareň.\n\nText \"";
+                                "tlačiareň.\n\n";
+    const char *const keptOnPage = "Faktúra si ponecháva údaje firmy a užívateľa, s ktorými bola vystavená, a tieto "
+                                   "texty z nich sa celé nevojdú na faktúru tlačenú stránkovou zostavou:\n\n";
+    const char *const keptOnCells = "Faktúra si ponecháva údaje firmy a užívateľa, s ktorými bola vystavená, a tieto "
+                                    "texty z nich sa celé nevojdú na faktúru tlačenú zostavou pre ihličkovú "
+                                    "tlačiareň:\n\n";
     const char *const permit = "Zapísaná v Obchodnom registri";
     const char *const firm = "Stolárstvo Šimon - Zapísaná v Obchodnom";
     const char *const shorten = "Skráťte ho, prosím, tam, kde je zadaný, a faktúru vytlačte znova.";
-    const char *const kept = "Faktúra si ponecháva údaje, s ktorými bola vystavená: text skrátený tam, kde je zadaný, sa "
-                             "na nej už neprejaví.";
+    const char *const kept = "Text skrátený tam, kde je zadaný, sa na tejto faktúre už neprejaví.";
+    const char *const firmCut = "\" v poli \"Názov\" (firma, ponecháva si ho faktúra): vytlačí sa najviac ";
     const struct {
         const char *update;
         QString value;
-        bool dotMatrix, refused, offer;
-        const char *shownStart, *field, *advice;
+        bool dotMatrix, refused, asked;  // asked: a question (No here), else a warning
+        const char *head, *shownStart, *field, *advice;
         bool inEditor;
     } cases[] = {
-        {"UPDATE faktury SET opravnenie = '%1'", authorisation, true, true, true, permit,
+        {"UPDATE faktury SET opravnenie = '%1'", authorisation, true, true, true, offered, permit,
          "\" v poli \"Oprávnenie\" (faktúra) sa na faktúru pre ihličkovú tlačiareň nevojde celý",
          "Text môžete aj skrátiť tam, kde je zadaný", true},
-        {"UPDATE faktury SET opravnenie = '%1'", authorisation, false, false, false, "", "", "", false},
-        {"UPDATE faktury SET opravnenie = '%1'", twice, false, true, false, permit,
+        {"UPDATE faktury SET opravnenie = '%1'", authorisation, false, false, false, "", "", "", "", false},
+        {"UPDATE faktury SET opravnenie = '%1'", twice, false, true, false, neither, permit,
          "\" v poli \"Oprávnenie\" (faktúra) sa celý nevojde na faktúru tlačenú ani jednou zostavou", shorten, true},
-        {"UPDATE firma SET nazov = 'Stolárstvo Šimon - %1'", twice, false, true, false, firm,
-         "\" v poli \"Názov\" (firma) sa celý nevojde na faktúru tlačenú ani jednou zostavou", kept, false},
-        {"UPDATE firma SET nazov = 'Stolárstvo Šimon - %1'", twice, true, true, false, firm,
-         "\" v poli \"Názov\" (firma) sa celý nevojde na faktúru tlačenú ani jednou zostavou", kept, false},
+        {"UPDATE firma SET nazov = 'Stolárstvo Šimon - %1'", twice, false, true, true, keptOnPage, firm, firmCut, kept,
+         false},
+        {"UPDATE firma SET nazov = 'Stolárstvo Šimon - %1'", twice, true, true, true, keptOnCells, firm, firmCut, kept,
+         false},
     };
     addFixtureBill(1);
     for (const auto &c : cases) {
@@ -480,7 +488,7 @@ TEST_F(PrintedTexts, PrintingRefusesOnlyAStoredTextTheLayoutInUseCannotShow)
         int shown = 0;
         const qsizetype boxesBefore = m_boxes.boxes().size();
         if (c.refused)
-            m_boxes.answerBox(c.offer ? platform::kIdNo : platform::kIdOk);
+            m_boxes.answerBox(c.asked ? platform::kIdNo : platform::kIdOk);
         app::reportShower() = [&](report::TrpReport &) { ++shown; };
         app::TfFaktura &bill = editor();
         ASSERT_TRUE(bill.PrepareStoredBill(QString::fromLatin1(kNumber), "2009", m_advance));
@@ -504,7 +512,7 @@ TEST_F(PrintedTexts, PrintingRefusesOnlyAStoredTextTheLayoutInUseCannotShow)
             continue;
         }
         ASSERT_FALSE(shownTexts().isEmpty());
-        const QString start = (c.offer ? QStringLiteral("Text \"") : text(neither)) + text(c.shownStart);
+        const QString start = text(c.head) + QStringLiteral("Text \"") + text(c.shownStart);
         EXPECT_TRUE(shownTexts().last().startsWith(start)) << shownTexts().last().toStdString();
         for (const char *part : {c.field, c.advice})
             EXPECT_TRUE(shownTexts().last().contains(text(part))) << part << "\n" << shownTexts().last().toStdString();
@@ -948,10 +956,10 @@ TEST_F(StoredBillOnEitherLayout, TextsTheDotMatrixBillCannotShowAreAllNamedInThe
 // what can still help it: nothing in this bill for the firm's street,
 // choosing the customer again for the customer's name, shortening in
 // the bill for its own trade-permit line, where the other layout is
-// then free; where the firm's data block both layouts, that the bill
-// cannot be printed, and no advice to shorten anything. No preview, on
-// either layout in use; the editor selects the part of its own field
-// from the first word that both layouts do not print whole.
+// then free (where the firm's data block both layouts, the question
+// comes instead: AFirmTextNeitherLayoutPrintsIsCutAfterTheQuestion). No
+// preview, on either layout in use; the editor selects the part of its
+// own field from the first word that both layouts do not print whole.
 TEST_F(StoredBillOnEitherLayout, ABillNeitherLayoutPrintsNamesEveryTextThatBlocks)
 {
     const char *const refusal = "Faktúru nemožno vytlačiť ani stránkovou zostavou, ani zostavou pre ihličkovú tlačiareň.";
@@ -965,7 +973,6 @@ TEST_F(StoredBillOnEitherLayout, ABillNeitherLayoutPrintsNamesEveryTextThatBlock
     const char *const permitOnCells = "\" v poli \"Oprávnenie\" (faktúra) sa na faktúru tlačenú zostavou pre "
                                       "ihličkovú tlačiareň nevojde celý";
     const char *const shortenHere = "Skráťte ho, prosím, tam, kde je zadaný, a faktúru vytlačte znova.";
-    const char *const streetOnBoth = "\" v poli \"Ulica\" (firma) sa celý nevojde na faktúru tlačenú ani jednou zostavou";
     const char *const cannotPrint = "Túto faktúru preto nemožno vytlačiť.";
     const struct {
         const char *street, *customer, *permit;
@@ -976,8 +983,6 @@ TEST_F(StoredBillOnEitherLayout, ABillNeitherLayoutPrintsNamesEveryTextThatBlock
          false},
         {kIndustrialPark71, kOwners123, kAuthorisation150, {firmKept, permitOnCells, shortenHere},
          {cannotPrint, chooseAgain}, true},
-        {kIndustrialPark100, kCustomerName150, "", {streetOnBoth, customerOnCells, cannotPrint},
-         {chooseAgain, "Skráťte"}, false},
     };
     // Told up to the street's last word the page prints whole.
     const int streetFits = cutOn("db_firma_ulica", text(kIndustrialPark71), {false}).told;
@@ -1051,6 +1056,174 @@ TEST_F(StoredBillOnEitherLayout, ABillThePageLayoutPrintsOnceShortenedTellsWhatI
         EXPECT_EQ(refused.selectionStart, permitOnBoth.selectFrom);
         EXPECT_EQ(refused.selected, permit.mid(permitOnBoth.selectFrom));
     }
+}
+
+// The question for the firm's texts a bill keeps, as the layout in use
+// cuts them: each told with what prints of it up to its last whole word.
+QString keptQuestion(bool dotMatrix, const QList<std::pair<QString, QString>> &fieldsAndTexts,
+                     const std::function<int(const QString &)> &told)
+{
+    QStringList parts{text("Faktúra si ponecháva údaje firmy a užívateľa, s ktorými bola vystavená, a tieto texty z "
+                           "nich sa celé nevojdú na faktúru tlačenú %1:")
+                          .arg(text(dotMatrix ? "zostavou pre ihličkovú tlačiareň" : "stránkovou zostavou"))};
+    for (const auto &[field, whole] : fieldsAndTexts) {
+        const int n = told(whole);
+        const QString leftOut = whole.mid(n).simplified();
+        parts << text("Text \"%1\" v poli %2: vytlačí sa najviac %3 z jeho %4 znakov, po posledné celé slovo; "
+                      "vynechá sa \"%5\".")
+                     .arg(whole.left(57) + QStringLiteral("..."), field)
+                     .arg(n)
+                     .arg(whole.size())
+                     .arg(leftOut.size() > 60 ? leftOut.left(57) + QStringLiteral("...") : leftOut);
+    }
+    parts << text("Text skrátený tam, kde je zadaný, sa na tejto faktúre už neprejaví. Chcete ju vytlačiť s textami "
+                  "skrátenými takto? Uložené údaje sa tým nezmenia.");
+    return parts.join(QStringLiteral("\n\n"));
+}
+
+// A bill whose firm's street (100 characters) neither layout prints whole
+// is no dead end, as the bill keeps the firm it was issued with: on either
+// layout in use one question names the street, its field, that the bill
+// keeps it, and what prints of it up to its last whole word. No prints
+// nothing; Yes prints the bill on the layout in use with the street cut
+// there: its words up to the cut on paper, its last word not, nothing
+// clipped or run together. The stored street stays whole.
+TEST_F(StoredBillOnEitherLayout, AFirmTextNeitherLayoutPrintsIsCutAfterTheQuestion)
+{
+    const QString street = text(kIndustrialPark100);
+    addFloorBill(false, kIndustrialPark100);
+    for (const bool dotMatrix : {false, true}) {
+        ASSERT_FALSE(app::FitOnPrintedBill("db_firma_ulica", street, app::BillLayoutFile(dotMatrix)).whole);
+        const int told = cutOn("db_firma_ulica", street, {dotMatrix}).told;
+        for (const int answer : {platform::kIdNo, platform::kIdYes}) {
+            SCOPED_TRACE(std::string(dotMatrix ? "dot-matrix" : "page") + (answer == platform::kIdYes ? ", yes" : ", no"));
+            const QString file = path(QStringLiteral("cut-%1.%2").arg(answer).arg(dotMatrix ? "prn" : "pdf"));
+            const qsizetype boxesBefore = m_boxes.boxes().size();
+            m_boxes.answerBox(answer);
+            int shown = 0;
+            printFloorBill(dotMatrix, [&](report::TrpReport &r) {
+                ++shown;
+                EXPECT_EQ(r.DotMatrixReport(), dotMatrix);
+                exportShown(r, dotMatrix, file);
+                const QStringList faults = LayoutFaults(r);
+                EXPECT_TRUE(faults.isEmpty()) << faults.join('\n').toStdString();
+            });
+            const auto boxes = m_boxes.boxes();
+            ASSERT_EQ(boxes.size() - boxesBefore, 1u) << shownTexts().join('\n').toStdString();
+            EXPECT_EQ(boxes.back().flags, services::kMbWarningYesNo);
+            EXPECT_EQ(boxes.back().text,
+                      keptQuestion(dotMatrix, {{text("\"Ulica\" (firma, ponecháva si ho faktúra)"), street}},
+                                   [told](const QString &) { return told; }));
+            ASSERT_EQ(shown, answer == platform::kIdYes ? 1 : 0);
+            if (answer != platform::kIdYes)
+                continue;
+            const QString paper = paperOf(dotMatrix, file);
+            expectWords(paper, street.left(told), dotMatrix);
+            const QString next = street.mid(told).simplified().section(QLatin1Char(' '), 0, 0);
+            EXPECT_FALSE(paper.contains(next)) << next.toStdString() << "\n" << paper.toStdString();
+        }
+    }
+    EXPECT_EQ(value("SELECT ulica FROM firma WHERE id = 1"), street);
+}
+
+// Where the firm's street blocks both layouts and the customer's name,
+// which the user can still change, blocks the layout in use too, the
+// refusal with its advice comes first and names the customer's name
+// alone: no question, no word of this bill not printing. Once the name
+// fits (on the page layout in use), the question for the street follows.
+TEST_F(StoredBillOnEitherLayout, TextsTheUserCanChangeAreRefusedBeforeTheQuestion)
+{
+    addFloorBill(true, kIndustrialPark100);
+    sql(QStringLiteral("UPDATE odberatelia SET nazov = '%1' WHERE ID = 50").arg(text(kCustomerName150)));
+    const Refusal refused = refusedPrint(true);
+    EXPECT_TRUE(refused.warning.startsWith(
+        text("Faktúru nemožno vytlačiť ani stránkovou zostavou, ani zostavou pre ihličkovú tlačiareň.\n\nText \"")
+        + text(kCustomerName150).left(40)))
+        << refused.warning.toStdString();
+    EXPECT_TRUE(refused.warning.contains(
+        text("prejaví, až keď v nej znova vyberiete údaj \"odberateľ\" a faktúru uložíte.")))
+        << refused.warning.toStdString();
+    for (const char *untold : {"Ulica", "nemožno vytlačiť.", "ponecháva si ho"})
+        EXPECT_FALSE(refused.warning.contains(text(untold))) << untold << "\n" << refused.warning.toStdString();
+
+    const qsizetype boxesBefore = m_boxes.boxes().size();
+    m_boxes.answerBox(platform::kIdNo);
+    int shown = 0;
+    printFloorBill(false, [&](report::TrpReport &) { ++shown; });
+    const auto boxes = m_boxes.boxes();
+    ASSERT_EQ(boxes.size() - boxesBefore, 1u);
+    EXPECT_EQ(boxes.back().flags, services::kMbWarningYesNo);
+    EXPECT_TRUE(boxes.back().text.contains(text("\" v poli \"Ulica\" (firma, ponecháva si ho faktúra)")))
+        << boxes.back().text.toStdString();
+    EXPECT_FALSE(boxes.back().text.contains(text("(odberateľ"))) << boxes.back().text.toStdString();
+    EXPECT_EQ(shown, 0);
+}
+
+// The customer's town the dot-matrix bill cuts: the offer of the page
+// layout says that a town shortened in the customers window shows on
+// this bill once the customer is chosen again in it and it is saved.
+// That holds: saved untouched, the bill keeps the customer it was issued
+// with (and the offer comes again); with the customer picked again in
+// its list, saving takes the live row, and the bill prints with no
+// message, the shortened town on paper.
+TEST_F(StoredBillOnEitherLayout, ACustomerPickedAgainPrintsAsShortenedInTheCustomersWindow)
+{
+    const QString town = text("Bratislava - mestská časť Karlova Ves"), shortTown = text("Bratislava - Karlova Ves");
+    const QString chooseAgain =
+        text("sa na nej prejaví, až keď v nej znova vyberiete údaj \"odberateľ\" a faktúru uložíte.");
+    addFloorBill(true);
+    sql(QStringLiteral("UPDATE odberatelia SET nazov = 'Knihárstvo Lipták, s. r. o.', psc = '841 04', mesto = '%1' "
+                       "WHERE ID = 50").arg(town));
+    const auto offerTold = [&]() {
+        const qsizetype boxesBefore = m_boxes.boxes().size();
+        m_boxes.answerBox(platform::kIdNo);
+        int shown = 0;
+        printFloorBill(true, [&](report::TrpReport &) { ++shown; });
+        EXPECT_EQ(shown, 0);
+        const auto boxes = m_boxes.boxes();
+        return boxes.size() > std::size_t(boxesBefore) ? boxes.back().text : QString();
+    };
+    ASSERT_TRUE(offerTold().contains(chooseAgain));
+    // Saved in the customers window: a new row, the one the bill refers to retired.
+    sql("UPDATE odberatelia SET existuje = 0 WHERE ID = 50");
+    sql(QStringLiteral("INSERT INTO odberatelia (ID, nazov, ulica, psc, mesto, stat, ico, platcadph, zahranicny, "
+                       "existuje) SELECT 51, nazov, ulica, psc, '%1', stat, ico, platcadph, zahranicny, 1 "
+                       "FROM odberatelia WHERE ID = 50").arg(shortTown));
+    const QString key = value("SELECT nazov || ' - ' || ico FROM odberatelia WHERE ID = 51");
+    const auto saveBill = [&](bool pick) {
+        app::TfFaktura &bill = editor();
+        ASSERT_TRUE(bill.PrepareStoredBill(QString::fromLatin1(kFloorNumber), "2026", false));
+        onModal("fFaktura", [&](QWidget &) {
+            if (pick) {
+                const int index = bill.cbOdberatel->findText(key);
+                ASSERT_GE(index, 0);
+                bill.cbOdberatel->setCurrentIndex(index);
+                emit bill.cbOdberatel->activated(index);
+                EXPECT_TRUE(bill.mOdberatel->toPlainText().contains(shortTown)) << bill.mOdberatel->toPlainText().toStdString();
+            } else {
+                bill.eInternaPoznamka->setText(QStringLiteral("bez zmeny odberateľa"));
+            }
+            EXPECT_TRUE(bill.bitSaveClick(false)) << shownTexts().join('\n').toStdString();
+        });
+        bill.ShowBill();
+    };
+    const QString customerOfBill = QStringLiteral("SELECT id_odberatel FROM faktury WHERE cislo = 'FA2600001' AND existuje = 1");
+    saveBill(false);
+    EXPECT_EQ(value(customerOfBill), "50");
+    EXPECT_TRUE(offerTold().contains(chooseAgain));
+
+    saveBill(true);
+    EXPECT_EQ(value(customerOfBill), "51");
+    const qsizetype boxesBefore = m_boxes.boxes().size();
+    const QString prn = path("picked-again.prn");
+    int shown = 0;
+    printFloorBill(true, [&](report::TrpReport &r) {
+        ++shown;
+        exportShown(r, true, prn);
+    });
+    EXPECT_EQ(m_boxes.boxes().size(), boxesBefore) << shownTexts().join('\n').toStdString();
+    ASSERT_EQ(shown, 1);
+    EXPECT_TRUE(paperOf(true, prn).contains(shortTown)) << paperOf(true, prn).toStdString();
 }
 
 } // namespace

@@ -5,18 +5,29 @@
 #include "app/reportlayouts.h"
 #include "app/tfuhrady.h"
 #include "platform/widgets/stringgrid.h"
+#include "report/engine/trpengine.h"
+#include "report/engine/trpmemotextlayout.h"
+#include "report/engine/trppreviewpages.h"
+#include "report/export/trppdfexport.h"
 #include "report/model/trpreport.h"
+#include "services/messages.h"
 #include "services/settings.h"
 #include "services/uitexts.h"
+#include "tests/app/layoutfaults.h"
 #include "tests/app/recordsfixture.h"
+#include "tests/report/export/pdftools.h"
 
 #include <QCheckBox>
 #include <QDateEdit>
+#include <QDir>
+#include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QRegularExpression>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 
@@ -46,11 +57,22 @@ protected:
         app::reportShower() = m_savedShower;
         RecordsFixture::TearDown();
     }
+    // The prepared receipt as a PDF file that no viewer opens.
+    static void exportPdf(report::TrpReport &r, const QString &file)
+    {
+        report::TrpPDFExport filter;
+        filter.SetShowDialog(false);
+        filter.SetShowProgress(false);
+        filter.SetOpenAfterExport(false);
+        filter.SetFileName(file);
+        ASSERT_TRUE(r.PreparedPages()->Export(&filter)) << r.ErrorList().text().toStdString();
+    }
     static QString paidFlag() { return value("SELECT uhradena FROM faktury WHERE id = 7"); }
     static QString paymentCount() { return value("SELECT COUNT(*) FROM uhrady WHERE id_faktura = 7"); }
 
     TfUhrady *window = nullptr;
     app::ReportShower m_savedShower;
+    QTemporaryDir m_dir;
 };
 
 TEST_F(PaymentsWindow, ProgrammaticTicksLeaveTheStoredFlag)
@@ -180,9 +202,11 @@ TEST_F(PaymentsWindow, ReceiptShowsTheWindowsValues)
 }
 
 // Both receipts print a firm street of 79 characters, as earlier
-// versions stored. A firm street, a customer name or a purpose typed at
-// print that a receipt cannot print whole stops it before its preview,
-// with a warning that names the text's field and where it is typed.
+// versions stored. A purpose typed at print that a receipt cannot print
+// whole stops it before its preview, with a warning that names the
+// text's field and where it is typed, and no other text: the firm's
+// street and the customer's name, which the bill keeps as issued, are
+// asked about once the purpose fits (ReceiptsCutTheTextsTheBillKeeps).
 TEST_F(PaymentsWindow, ReceiptsRefuseATextTheyCannotPrintWhole)
 {
     const QString street = QString::fromUtf8("Priemyselný park Východ, areál bývalých Strojární, hala C 12, "
@@ -209,9 +233,11 @@ TEST_F(PaymentsWindow, ReceiptsRefuseATextTheyCannotPrintWhole)
     const struct {
         QString sql, purpose, field;
     } refused[] = {
-        {"UPDATE firma SET ulica = '" + street.repeated(3) + "' WHERE existuje = 1", {}, "\"Ulica\" (firma)"},
-        {"UPDATE odberatelia SET nazov = '" + customer + "' WHERE id = 9", {}, QString::fromUtf8("\"Názov\" (odberateľ)")},
         {{}, purpose, QString::fromUtf8("\"Účel\" (príjmový doklad)")},
+        {"UPDATE firma SET ulica = '" + street.repeated(3) + "' WHERE existuje = 1", purpose,
+         QString::fromUtf8("\"Účel\" (príjmový doklad)")},
+        {"UPDATE odberatelia SET nazov = '" + customer + "' WHERE id = 9", purpose,
+         QString::fromUtf8("\"Účel\" (príjmový doklad)")},
     };
     for (const auto &r : refused) {
         SCOPED_TRACE(r.field.toStdString());
@@ -234,8 +260,127 @@ TEST_F(PaymentsWindow, ReceiptsRefuseATextTheyCannotPrintWhole)
             EXPECT_TRUE(text.startsWith(QString::fromUtf8("Zostavu \"Príjmový doklad\" nemožno vytlačiť")))
                 << text.toStdString();
             EXPECT_TRUE(text.contains("v poli " + r.field)) << text.toStdString();
+            for (const char *untold : {"(firma", "(odberateľ"})
+                EXPECT_FALSE(text.contains(QString::fromUtf8(untold))) << text.toStdString();
         }
     }
+}
+
+// A receipt prints the firm, the customer and the issuing user its bill
+// was issued with: a text of theirs it cannot print whole never stops it
+// for good. One question names each such text, its field, that the bill
+// keeps it, and what prints of it up to its last whole word; No prints
+// nothing, Yes prints the receipt with each cut there: on the exported
+// page its words up to the cut, not the word after, nothing clipped or
+// run together. The stored rows stay whole.
+TEST_F(PaymentsWindow, ReceiptsCutTheTextsTheBillKeeps)
+{
+    const QString ids = QString::fromUtf8("36 482 951, Obchodný register OS Trenčín, vl. 1234/R.");
+    const QString town = QString::fromUtf8("Nová Ves nad Žitavou, miestna časť Dolné Lužany pri Nitre, okres Nitra, "
+                                           "SR, EÚ.");
+    const QString customerIco = QString::fromUtf8("44 556 677, zapísaný v Obchodnom registri Okresného súdu Žilina, "
+                                                  "vl. 12345/L/A");
+    const QString user = QString::fromUtf8("Alžbeta Kováčiková-Ďurčová, konateľka a riaditeľka spoločnosti");
+    ASSERT_EQ(ids.size(), 53);
+    ASSERT_EQ(town.size(), 79);
+    ASSERT_EQ(customerIco.size(), 78);
+    ASSERT_EQ(user.size(), 62);
+    // The receipts are prepared and exported as the preview would.
+    report::installMemoTextLayout();
+    report::installReportEngine();
+    report::installPreviewPages();
+    const struct {
+        QString sql;
+        QStringList texts, fields;
+        int told;  // of the first text, where known
+    } cases[] = {
+        {"UPDATE firma SET ico = '" + ids + "', dic = '" + ids + "', icdph = '" + ids + "' WHERE existuje = 1",
+         {ids, ids, ids}, {"\"IČO\" (firma", "\"DIČ\" (firma", "\"IČ DPH\" (firma"}, 45},
+        {"UPDATE firma SET mesto = '" + town + "' WHERE existuje = 1", {town}, {"\"Mesto\" (firma"}, -1},
+        {"UPDATE odberatelia SET ico = '" + customerIco + "' WHERE id = 9", {customerIco}, {"\"IČO\" (odberateľ"}, -1},
+        {"UPDATE uzivatelia SET uzivatel = '" + user + "' WHERE id = 1", {user}, {"\"Meno\" (užívateľ"}, 50},
+    };
+    window->eSumaDomaca->setText(QStringLiteral("1 234,25"));
+    window->bitAddUhradu->click();
+    const QString savedUser = value("SELECT uzivatel FROM uzivatelia WHERE id = 1");
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.fields.first().toStdString());
+        sql(c.sql);
+        for (const bool two : {false, true})
+            for (const int answer : {platform::kIdNo, platform::kIdYes}) {
+                SCOPED_TRACE(std::string(two ? "two" : "one") + (answer == platform::kIdYes ? ", yes" : ", no"));
+                const QString pdf = QDir(m_dir.path()).filePath("receipt.pdf");
+                QFile::remove(pdf);
+                int shown = 0;
+                app::reportShower() = [&](report::TrpReport &shownReport) {
+                    ++shown;
+                    // The window's layouts were loaded before the engine was
+                    // installed: the same layout, answered as the shown one.
+                    report::TrpReport r;
+                    app::LoadReportLayout(r, &shownReport == &window->twoReceiptsReport()
+                                                 ? QStringLiteral("prijmovy_doklad_2x.rpx")
+                                                 : QStringLiteral("prijmovy_doklad.rpx"));
+                    r.OnGetValue = shownReport.OnGetValue;
+                    ASSERT_TRUE(r.PrepareReport(true)) << r.ErrorList().text().toStdString();
+                    const QStringList faults = test::LayoutFaults(r);
+                    EXPECT_TRUE(faults.isEmpty()) << faults.join('\n').toStdString();
+                    exportPdf(r, pdf);
+                };
+                const qsizetype before = shownTexts().size();
+                m_boxes.answerBox(answer);
+                window->sgUhrady->setCurrentRowIndex(1);
+                window->chbVytlacit2Sucasne->setChecked(two);
+                window->bitTlacitUhradu->click();
+                ASSERT_EQ(shownTexts().size(), before + 1);
+                const QString question = shownTexts().last();
+                EXPECT_EQ(m_boxes.boxes().back().flags, services::kMbWarningYesNo);
+                EXPECT_TRUE(question.startsWith(QString::fromUtf8("Zostava \"Príjmový doklad\" tlačí údaje firmy, "
+                                                                  "odberateľa a užívateľa, s ktorými bola faktúra "
+                                                                  "vystavená")))
+                    << question.toStdString();
+                ASSERT_EQ(shown, answer == platform::kIdYes ? 1 : 0);
+                for (int i = 0; i < c.texts.size(); ++i) {
+                    const QString &whole = c.texts.at(i);
+                    const QRegularExpression told(
+                        QRegularExpression::escape(QString::fromUtf8(" v poli ") + c.fields.at(i))
+                        + QString::fromUtf8(", ponecháva si ho faktúra\\): vytlačí sa najviac (\\d+) z jeho %1 znakov")
+                              .arg(whole.size()));
+                    const QRegularExpressionMatch match = told.match(question);
+                    ASSERT_TRUE(match.hasMatch()) << question.toStdString();
+                    const int n = match.captured(1).toInt();
+                    if (i == 0 && c.told >= 0) {
+                        EXPECT_EQ(n, c.told);
+                    }
+                    ASSERT_GT(n, 0);
+                    ASSERT_LT(n, whole.size());
+                    EXPECT_TRUE(whole.at(n).isSpace()) << whole.left(n + 1).toStdString();
+                    if (answer != platform::kIdYes)
+                        continue;
+                    const QString page = report::testing::pdftotext(pdf).simplified();
+                    EXPECT_TRUE(page.contains(whole.left(n))) << whole.left(n).toStdString() << "\n" << page.toStdString();
+                    const QString nextWord = whole.mid(n).simplified().section(QLatin1Char(' '), 0, 0);
+                    EXPECT_FALSE(page.contains(whole.left(n) + QLatin1Char(' ') + nextWord)) << page.toStdString();
+                }
+            }
+        sql("UPDATE firma SET ico = '35123456', dic = '', icdph = '', mesto = 'Bratislava' WHERE existuje = 1");
+        sql("UPDATE odberatelia SET ico = '456' WHERE id = 9");
+        sql("UPDATE uzivatelia SET uzivatel = '" + savedUser + "' WHERE id = 1");
+    }
+}
+
+// A receipt of a bill whose firm texts fit prints with no question.
+TEST_F(PaymentsWindow, AReceiptOfFittingTextsPrintsWithNoQuestion)
+{
+    sql(QString::fromUtf8("UPDATE firma SET ico = '36 482 951', dic = '2020123456', icdph = 'SK2020123456', "
+                          "mesto = 'Trenčín' WHERE existuje = 1"));
+    window->eSumaDomaca->setText(QStringLiteral("1 234,25"));
+    window->bitAddUhradu->click();
+    int shown = 0;
+    app::reportShower() = [&](report::TrpReport &) { ++shown; };
+    window->sgUhrady->setCurrentRowIndex(1);
+    window->bitTlacitUhradu->click();
+    EXPECT_EQ(shown, 1);
+    EXPECT_TRUE(shownTexts().isEmpty()) << shownTexts().join('\n').toStdString();
 }
 
 TEST_F(PaymentsWindow, NoReceiptWithoutAPayment)
