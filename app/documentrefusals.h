@@ -18,6 +18,7 @@
 #include <functional>
 
 namespace bralvo::report {
+class TrpCustomMemoView;
 class TrpReport;
 }
 
@@ -58,5 +59,17 @@ QString DocumentRefusal(const QString &document, const QList<DocumentOverflow> &
 // warning (DocumentRefusal, the document named by the report's name) is
 // shown and false is returned: the caller prints nothing.
 bool DocumentPrintsWhole(report::TrpReport &report, const DocumentValue &value, bool asked = false);
+
+// The boxes DocumentOverflows measures: visible, outside the data bands,
+// keeping their size or growing to their text (not stretched to their
+// band).
+bool DocumentMeasuresBox(const report::TrpCustomMemoView &memo);
+
+// The fit of text in such a box as DocumentOverflows measures it (a
+// growing box given all the room its band has on one page), and the
+// same measure as a test of whole texts (printedboxes.h ShowsWhole).
+// The box keeps its own text, size and font.
+BoxFit FitInDocumentBox(report::TrpCustomMemoView &box, const QString &text);
+ShowsWhole WholeInDocumentBox(report::TrpCustomMemoView &box);
 
 } // namespace bralvo::app

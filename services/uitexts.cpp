@@ -181,6 +181,11 @@ constexpr AddedText addedTexts[] = {
           "dá najviac %s z jeho %s znakov."},
     {742, "Skráťte ho, prosím, tam, kde je zadaný, a zostavu vytlačte znova."},
 
+    // Texts the users and customers windows keep, on documents other than the bill: 760-769
+    {760, "Text v poli \"%s\" sa na zostavu \"%s\" nevojde celý (počet riadkov na zostave: %s). Vytlačiť sa dá "
+          "najviac %s z jeho %s znakov. Vystavené faktúry si tento údaj ponechávajú aj pre svoje doklady. Skráťte "
+          "ho, prosím."},
+
 };
 
 QString addedText(int number)
