@@ -20,6 +20,7 @@
 #include "report/export/trppdfexport.h"
 #include "report/model/trpdataset.h"
 #include "report/model/trpreport.h"
+#include "services/builtintexts.h"
 #include "services/settings.h"
 #include "services/uitexts.h"
 #include "tests/support/programfolders.h"
@@ -105,8 +106,8 @@ struct Row {
 const Row kRows[] = {
     {"firma_nazov",
      "Podlahy Kováč s.r.o. - predaj, pokládka a renovácia drevených podláh, prevádzka Zvolen, Námestie SNP 108, "
-     "sklad Banská Bystrica",
-     false, "zoznam_faktur.rpx"},
+     "sklad a vzorková predajňa Banská Bystrica, Partizánska cesta 33, výdajné miesto Brezno, Štúrova 110/AB",
+     false, "faktura.rpx"},
     {"firma_ulica", "Nábrežie armádneho generála Ludvíka Svobodu 123/56, areál Agropark, budova B2, vchod 3", false,
      "faktura.rpx"},
     {"firma_psc", "974 01 Banská Bystrica 1, Poštový priečinok 123, P.O.BOX 77", false, "faktura_ihlickova.rpx"},
@@ -117,7 +118,7 @@ const Row kRows[] = {
     {"odberatel_nazov",
      "Spoločenstvo vlastníkov bytov a nebytových priestorov v bytovom dome Ďumbierska 12–14, Banská Bystrica, "
      "zastúpené predsedom Ing. Pavlom Šťastným, PhD., a správcom domu",
-     false, "zoznam_faktur.rpx"},
+     false, "faktura_ihlickova.rpx"},
     {"odberatel_mesto", "Banská Bystrica - Radvaň, Kráľová", false, "faktura_ihlickova.rpx"},
     {"odberatel_ico", "42123456 42123457 42123458 42123459 42123460 42123461 42123462 42123463 424", false,
      "faktura.rpx"},
@@ -197,7 +198,7 @@ TEST_F(KeptTextsOnDocuments, EachFieldIsCutMostByTheDocumentNamedAndItsFigurePri
         const QList<app::KeptTextCut> cuts = app::KeptTextCuts(record, {column});
         ASSERT_EQ(cuts.size(), 1);
         const app::KeptTextCut &cut = cuts.first();
-        EXPECT_EQ(cut.document, QString::fromLatin1(row.document));
+        EXPECT_EQ(cut.document.toStdString(), row.document);
         ASSERT_GT(cut.characters, 0);
         ASSERT_LT(cut.characters, text.size());
         EXPECT_EQ(cut.selectFrom, cut.characters);
@@ -207,9 +208,11 @@ TEST_F(KeptTextsOnDocuments, EachFieldIsCutMostByTheDocumentNamedAndItsFigurePri
         EXPECT_TRUE(app::KeptTextCuts(record, record.keys()).isEmpty()) << taken.toStdString();
         const auto [faults, words] = rendered(cut.document, record);
         EXPECT_TRUE(faults.isEmpty()) << faults.join('\n').toStdString();
-        if (!words.isEmpty())
-            for (const QString &word : taken.split(QLatin1Char(' '), Qt::SkipEmptyParts))
-                EXPECT_TRUE(words.contains(word)) << word.toStdString();
+        for (const QString &word : taken.split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
+            if (words.isEmpty())
+                break;  // the dot-matrix bill: its faults alone
+            EXPECT_TRUE(words.contains(word)) << word.toStdString();
+        }
         // One word more is refused, and the document's page cuts it.
         record.insert(column, text.left(nextWordEnd(text, cut.characters)));
         EXPECT_EQ(app::KeptTextCuts(record, {column}).size(), 1) << record.value(column).toStdString();

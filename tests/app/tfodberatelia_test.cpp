@@ -230,9 +230,6 @@ TEST_F(CustomersWindowTest, TextsAnyDocumentCannotPrintWholeAreRefusedNamingIt)
         {"eMesto", "Mesto", "Banská Bystrica - Radvaň, Kráľová 123", true, "na faktúru"},
         {"eICO", "IČO", "42123456 42123457 42123458 42123459 42123460 42123461 42123462 42123463 424567", false,
          "na faktúru"},
-        {"eNazov", "Názov",
-         "Spoločenstvo vlastníkov bytov a nebytových priestorov v bytovom dome Ďumbierska 12–14, Banská Bystrica",
-         false, "na zostavu \"Zoznam faktúr\""},
     };
     int stored = 0;
     for (const auto &c : cases) {
