@@ -88,6 +88,7 @@ protected:
             throw std::runtime_error("the customers window did not open");
         EXPECT_TRUE(waitUntilActive(*w->window()));
         w->eNazov->setText(QStringLiteral("Drevo Hron"));
+        w->ePSC->setText(QStringLiteral("974 01"));
         return *w;
     }
 
