@@ -221,15 +221,21 @@ TEST_F(KeptTextsOnDocuments, EachFieldIsCutMostByTheDocumentNamedAndItsFigurePri
 }
 
 // A shared row is measured with both texts, and the one whose shortening
-// lets it print whole is named: a long PSČ, not the town beside it.
+// lets it print whole is named: a long PSČ, not the town beside it,
+// though the row's room ends in the town.
 TEST_F(KeptTextsOnDocuments, ALongPostcodeIsNamedNotTheTownBesideIt)
 {
     app::KeptTexts record = kShort;
-    record.insert("firma_psc", QString::fromUtf8("017 01 Považská Bystrica 1, P.O.BOX 12, pobočka Rozkvet"));
+    const QString postcode = QString::fromUtf8("P.O.BOX 12, 017 01 Považská Bystrica");
+    record.insert("firma_psc", postcode);
     record.insert("firma_mesto", QString::fromUtf8("Považská Bystrica"));
     const QList<app::KeptTextCut> cuts = app::KeptTextCuts(record, {"firma_psc", "firma_mesto"});
     ASSERT_EQ(cuts.size(), 1);
-    EXPECT_EQ(cuts.first().column, QStringLiteral("firma_psc"));
+    EXPECT_EQ(cuts.first().column.toStdString(), "firma_psc");
+    EXPECT_LT(cuts.first().characters, postcode.size());
+    // Its start told prints whole beside the whole town.
+    record.insert("firma_psc", postcode.left(cuts.first().characters));
+    EXPECT_TRUE(app::KeptTextCuts(record, record.keys()).isEmpty());
 }
 
 } // namespace
