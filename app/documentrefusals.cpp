@@ -260,4 +260,19 @@ bool DocumentPrintsKeptCut(report::TrpReport &report, const DocumentValue &value
     return false;
 }
 
+bool DocumentMeasuresBox(const report::TrpCustomMemoView &memo)
+{
+    return measured(memo);
+}
+
+BoxFit FitInDocumentBox(report::TrpCustomMemoView &box, const QString &text)
+{
+    return fitOf(box, text);
+}
+
+ShowsWhole WholeInDocumentBox(report::TrpCustomMemoView &box)
+{
+    return wholeInRoom(box);
+}
+
 } // namespace bralvo::app

@@ -19,6 +19,7 @@
 #include <functional>
 
 namespace bralvo::report {
+class TrpCustomMemoView;
 class TrpReport;
 }
 
@@ -76,5 +77,17 @@ bool IsKeptByIssuedBill(const TypedField &field);
 // false. Otherwise true with no cuts. The stored rows stay untouched.
 bool DocumentPrintsKeptCut(report::TrpReport &report, const DocumentValue &value, bool asked,
                            QHash<QString, QString> &cuts);
+
+// The boxes DocumentOverflows measures: visible, outside the data bands,
+// keeping their size or growing to their text (not stretched to their
+// band).
+bool DocumentMeasuresBox(const report::TrpCustomMemoView &memo);
+
+// The fit of text in such a box as DocumentOverflows measures it (a
+// growing box given all the room its band has on one page), and the
+// same measure as a test of whole texts (printedboxes.h ShowsWhole).
+// The box keeps its own text, size and font.
+BoxFit FitInDocumentBox(report::TrpCustomMemoView &box, const QString &text);
+ShowsWhole WholeInDocumentBox(report::TrpCustomMemoView &box);
 
 } // namespace bralvo::app

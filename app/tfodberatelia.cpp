@@ -3,7 +3,7 @@
 #include "app/numberfields.h"
 
 #include "app/guardedcall.h"
-#include "app/printedboxes.h"
+#include "app/documentfields.h"
 #include "app/recordkeys.h"
 #include "app/tfmain.h"
 #include "app/tfpolozky.h"
@@ -392,13 +392,20 @@ void TfOdberatelia::showValues(const db::CustomerFormValues &c)
     mInternaPoznamka->setPlainText(c.internalNote);
 }
 
-// The customer's texts print in boxes of their own on the bill: one the
-// layout in use cannot show even in a smaller type would be cut there.
+// The customer's texts print on its bills (either layout, as a stored
+// bill keeps them for whichever is in use when it prints), on their
+// receipts, and in the lists' filters (the name with the IČO): one a
+// document cannot show whole would be cut there.
 bool TfOdberatelia::printedTextsFit()
 {
-    return PrintedFieldFits(*eNazov, QStringLiteral("db_odberatel_nazov"))
-        && PrintedFieldFits(*eUlica, QStringLiteral("db_odberatel_ulica"))
-        && PrintedFieldFits(*eStat, QStringLiteral("db_odberatel_stat"));
+    return KeptTextsPrintWhole({{QStringLiteral("odberatel_nazov"), eNazov},
+                                {QStringLiteral("odberatel_ico"), eICO},
+                                {QStringLiteral("odberatel_dic"), eDIC},
+                                {QStringLiteral("odberatel_icdph"), eICDPH},
+                                {QStringLiteral("odberatel_ulica"), eUlica},
+                                {QStringLiteral("odberatel_psc"), ePSC},
+                                {QStringLiteral("odberatel_mesto"), eMesto},
+                                {QStringLiteral("odberatel_stat"), eStat}});
 }
 
 void TfOdberatelia::bitAddOdberatelClick()

@@ -5,7 +5,7 @@
 
 #include "app/fieldkeys.h"
 #include "app/guardedcall.h"
-#include "app/layoutrefusals.h"
+#include "app/documentfields.h"
 #include "app/tfmain.h"
 #include "app/tfpoznamky.h"
 #include "app/tfucty.h"
@@ -535,23 +535,25 @@ void TfUzivatelia::bitClearValuesClick()
 
 // --- saving, deleting, rights
 
-// The firm's and the user's texts print in boxes of their own on every
-// bill, and a stored bill keeps them for whichever layout is in use when
-// it prints: one either layout cannot show even in a smaller type would
-// be cut there. A locked block is not the user's to change.
+// The firm's and the user's texts print on every bill (either layout,
+// as a stored bill keeps them for whichever is in use when it prints),
+// on its receipts, and on the lists (the firm, and the user's name in
+// their filters): one a document cannot show whole would be cut there.
+// A locked block is not the user's to change.
 bool TfUzivatelia::printedTextsFit()
 {
-    PrintedFields fields;
+    KeptFields fields;
     if (gbFirma->isEnabled())
-        fields = {{QStringLiteral("db_firma_nazov"), eNazov}, {QStringLiteral("db_firma_ico"), eICO},
-                  {QStringLiteral("db_firma_dic"), eDIC},     {QStringLiteral("db_firma_icdph"), eICDPH},
-                  {QStringLiteral("db_firma_ulica"), eUlica}, {QStringLiteral("db_firma_psc"), ePSC},
-                  {QStringLiteral("db_firma_mesto"), eMesto}, {QStringLiteral("db_firma_stat"), eStat}};
-    fields += {{QStringLiteral("db_telefon"), eMobil},
-               {QStringLiteral("db_fax"), eFax},
-               {QStringLiteral("db_email"), eMail},
-               {QStringLiteral("db_uzivatel_textpodpis"), ePodpisText}};
-    return FieldsPrintOnBothLayouts(fields);
+        fields = {{QStringLiteral("firma_nazov"), eNazov}, {QStringLiteral("firma_ico"), eICO},
+                  {QStringLiteral("firma_dic"), eDIC},     {QStringLiteral("firma_icdph"), eICDPH},
+                  {QStringLiteral("firma_ulica"), eUlica}, {QStringLiteral("firma_psc"), ePSC},
+                  {QStringLiteral("firma_mesto"), eMesto}, {QStringLiteral("firma_stat"), eStat}};
+    fields += {{QStringLiteral("uzivatel"), eMeno},
+               {QStringLiteral("telefon"), eMobil},
+               {QStringLiteral("fax"), eFax},
+               {QStringLiteral("email"), eMail},
+               {QStringLiteral("uzivatel_textpodpis"), ePodpisText}};
+    return KeptTextsPrintWhole(fields);
 }
 
 void TfUzivatelia::bitAddUserClick()

@@ -199,6 +199,11 @@ constexpr AddedText addedTexts[] = {
     {771, "Zostava faktúry pre ihličkovú tlačiareň vytlačí celé všetky tieto texty. Chcete túto faktúru vytlačiť "
           "zostavou pre ihličkovú tlačiareň? Nastavenie tlače sa tým nezmení."},
 
+    // Texts the users and customers windows keep, on documents other than the bill: 760-769
+    {760, "Text v poli \"%s\" sa na zostavu \"%s\" nevojde celý (počet riadkov na zostave: %s). Vytlačiť sa dá "
+          "najviac %s z jeho %s znakov. Vystavené faktúry si tento údaj ponechávajú aj pre svoje doklady. Skráťte "
+          "ho, prosím."},
+
 };
 
 QString addedText(int number)

@@ -24,6 +24,7 @@
 #include <QMdiSubWindow>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QUrl>
 #include <QUrlQuery>
 
@@ -116,13 +117,15 @@ TEST_F(CustomersWindowTest, DecliningOverwriteChangesNothingAndShowsNoSuccess)
     EXPECT_EQ(field(w, "eMesto").text(), "Trnava");  // the typing stays
 }
 
-// A text the bill layout in use cannot show, not even in the page's
-// smallest type, would be cut on the bill: it is refused where it is
-// typed, naming the field by its caption, with the focus in the field
-// and the part that does not fit selected from the first word that does
-// not fit whole, and nothing is stored. A text only the dot-matrix bill
-// refuses is stored for the page bill.
-TEST_F(CustomersWindowTest, TextsTheBillLayoutInUseCannotShowAreRefusedWithTheCutSelected)
+// A text either bill layout cannot show, not even in the page's
+// smallest type, would be cut on a stored bill, which prints on
+// whichever layout is in use then: it is refused where it is typed,
+// naming the field by its caption and the other layout where that one
+// cuts it shorter, with the focus in the field and the part that does
+// not fit selected from the first word that does not fit whole, and
+// nothing is stored. A text only the dot-matrix bill refuses is refused
+// with the page layout in use too.
+TEST_F(CustomersWindowTest, TextsEitherBillLayoutCannotShowAreRefusedWithTheCutSelected)
 {
     const QString street = QString::fromUtf8("Priemyselný park Senec - Juh, Šamorínska cesta 1234/56, areál tehelní, hala");
     // The field's 200 characters: more than the dot-matrix bill's rows hold.
@@ -135,26 +138,29 @@ TEST_F(CustomersWindowTest, TextsTheBillLayoutInUseCannotShowAreRefusedWithTheCu
     const QString owners = QString::fromUtf8(
         "Spoločenstvo vlastníkov bytov a nebytových priestorov Košice - Juh, správca areálu a Východoslovenských "
         "strojární, hala 4, skladov náhradných dielov");
+    // A stored bill prints on either layout: the refusal names the other
+    // layout where that one cuts the text shorter than the one in use.
+    const char *const cells = " tlačenú zostavou pre ihličkovú tlačiareň";
     const struct {
         const char *field, *name, *caption;
         QString text;
         bool dotMatrix;
+        const char *otherLayout;
     } cases[] = {
-        {"eNazov", "db_odberatel_nazov", "Názov", name, true},
-        {"eNazov", "db_odberatel_nazov", "Názov", owners, true},
-        {"eUlica", "db_odberatel_ulica", "Ulica", street, true},
-        {"eUlica", "db_odberatel_ulica", "Ulica", QStringList(3, street).join(QStringLiteral(", ")), false},
-        {"eStat", "db_odberatel_stat", "Štát", country, true},
-        {"eStat", "db_odberatel_stat", "Štát", QStringList(4, country).join(QStringLiteral(" / ")), false},
+        {"eNazov", "db_odberatel_nazov", "Názov", name, true, ""},
+        {"eNazov", "db_odberatel_nazov", "Názov", owners, true, ""},
+        {"eUlica", "db_odberatel_ulica", "Ulica", street, true, ""},
+        {"eUlica", "db_odberatel_ulica", "Ulica", QStringList(3, street).join(QStringLiteral(", ")), false, cells},
+        {"eStat", "db_odberatel_stat", "Štát", country, true, ""},
+        {"eStat", "db_odberatel_stat", "Štát", QStringList(4, country).join(QStringLiteral(" / ")), false, cells},
     };
     ASSERT_EQ(name.size(), 200);
     const int before = value("SELECT COUNT(*) FROM odberatelia WHERE existuje = 1").toInt();
-    int stored = 0;
     for (const auto &c : cases) {
         SCOPED_TRACE(std::string(c.field) + (c.dotMatrix ? ", dot-matrix" : ", page"));
         services::WriteSettingBool("Faktura", "DotMatrix", c.dotMatrix);
         TfOdberatelia &w = open();
-        const QString customer = c.field == std::string("eNazov") ? c.text : QStringLiteral("Zákazník %1").arg(stored);
+        const QString customer = c.field == std::string("eNazov") ? c.text : QStringLiteral("Zákazník");
         for (const char *other : {"eUlica", "eStat"})
             field(w, other).clear();
         field(w, "eNazov").setText(customer);
@@ -165,19 +171,21 @@ TEST_F(CustomersWindowTest, TextsTheBillLayoutInUseCannotShowAreRefusedWithTheCu
         click(w, "bitAddOdberatel");
         ASSERT_EQ(m_boxes.boxes().size() - boxes, 1u);
         const QString shown = m_boxes.boxes().back().text;
-        EXPECT_TRUE(shown.startsWith(QString::fromUtf8("Text v poli \"%1\" sa na faktúru nevojde celý").arg(
-            QString::fromUtf8(c.caption))))
+        EXPECT_TRUE(shown.startsWith(QString::fromUtf8("Text v poli \"%1\" sa na faktúru%2 nevojde celý")
+                                         .arg(QString::fromUtf8(c.caption), QString::fromUtf8(c.otherLayout))))
             << shown.toStdString();
-        const QString tail = QString::fromUtf8(" z jeho %1 znakov. Skráťte ho, prosím.").arg(c.text.size());
-        ASSERT_TRUE(shown.endsWith(tail)) << shown.toStdString();
+        ASSERT_TRUE(shown.endsWith(QString::fromUtf8("Skráťte ho, prosím."))) << shown.toStdString();
+        const QRegularExpressionMatch told =
+            QRegularExpression(QString::fromUtf8(" najviac (\\d+) z jeho %1 znakov\\.").arg(c.text.size())).match(shown);
+        ASSERT_TRUE(told.hasMatch()) << shown.toStdString();
         QLineEdit &typed = field(w, c.field);
         EXPECT_EQ(w.focusWidget(), &typed);
-        const int fits = shown.left(shown.size() - tail.size()).section(QLatin1Char(' '), -1).toInt();
+        const int fits = told.captured(1).toInt();
         EXPECT_GT(fits, 0);
         EXPECT_EQ(typed.selectionStart(), fits);
         EXPECT_EQ(typed.selectedText(), c.text.mid(fits));
-        // Up to the last word the layout in use shows whole.
-        const QString layout = app::BillLayoutFile(c.dotMatrix);
+        // Up to the last word the layout named shows whole.
+        const QString layout = app::BillLayoutFile(c.dotMatrix || *c.otherLayout);
         const auto prints = [&](const QString &start) {
             return app::FitOnPrintedBill(QString::fromLatin1(c.name), start, layout).whole;
         };
@@ -185,15 +193,86 @@ TEST_F(CustomersWindowTest, TextsTheBillLayoutInUseCannotShowAreRefusedWithTheCu
         EXPECT_EQ(value("SELECT COUNT(*) FROM odberatelia WHERE nazov = '" + customer + "'"), "0");
         if (!c.dotMatrix)
             continue;
-        // The page bill shows it.
+        // The page bill shows it, but a stored bill may print on the
+        // dot-matrix layout: with the page layout in use it is refused
+        // naming that layout, at the same cut.
         services::WriteSettingBool("Faktura", "DotMatrix", false);
         m_boxes.answerBox(platform::kIdOk);
         click(w, "bitAddOdberatel");
-        EXPECT_EQ(m_boxes.boxes().back().text,
-                  QString::fromUtf8("Odberateľ \"%1\" bol úspešne pridaný.").arg(customer));
+        ASSERT_EQ(m_boxes.boxes().size() - boxes, 2u);
+        EXPECT_TRUE(m_boxes.boxes().back().text.startsWith(
+            QString::fromUtf8("Text v poli \"%1\" sa na faktúru%2 nevojde celý").arg(QString::fromUtf8(c.caption), cells)))
+            << m_boxes.boxes().back().text.toStdString();
+        EXPECT_TRUE(m_boxes.boxes().back().text.contains(
+            QString::fromUtf8(" najviac %1 z jeho %2 znakov.").arg(fits).arg(c.text.size())));
+        EXPECT_EQ(typed.selectedText(), c.text.mid(fits));
+    }
+    EXPECT_EQ(value("SELECT COUNT(*) FROM odberatelia WHERE existuje = 1").toInt(), before);
+}
+
+// A stored bill keeps its customer and prints on whichever bill layout
+// is in use then, its receipts with it, and the lists' filters print the
+// name with the IČO: the window refuses a text any of them cannot print
+// whole, naming the document that prints the least of it and the start
+// it prints up to its last whole word, with the rest selected. That start
+// is taken; one word more is not.
+TEST_F(CustomersWindowTest, TextsAnyDocumentCannotPrintWholeAreRefusedNamingIt)
+{
+    const char *const cells = "na faktúru tlačenú zostavou pre ihličkovú tlačiareň";
+    const struct {
+        const char *field, *caption, *text;
+        bool dotMatrix;
+        const char *document;  // as the refusal names it
+    } cases[] = {
+        // The tester's: a town of 37 characters on the page layout, which
+        // the dot-matrix bill cuts; an IČO of 78, which the page bill cuts.
+        {"eMesto", "Mesto", "Banská Bystrica - Radvaň, Kráľová 123", false, cells},
+        {"eMesto", "Mesto", "Banská Bystrica - Radvaň, Kráľová 123", true, "na faktúru"},
+        {"eICO", "IČO", "42123456 42123457 42123458 42123459 42123460 42123461 42123462 42123463 424567", false,
+         "na faktúru"},
+    };
+    int stored = 0;
+    for (const auto &c : cases) {
+        SCOPED_TRACE(std::string(c.field) + (c.dotMatrix ? ", dot-matrix" : ", page"));
+        services::WriteSettingBool("Faktura", "DotMatrix", c.dotMatrix);
+        TfOdberatelia &w = open();
+        QLineEdit &typed = field(w, c.field);
+        const QString text = QString::fromUtf8(c.text);
+        field(w, "ePSC").setText(QStringLiteral("974 01"));
+        const auto save = [&](const QString &typedText) {
+            if (&typed != &field(w, "eNazov"))
+                field(w, "eNazov").setText(QStringLiteral("Zákazník %1").arg(stored));
+            typed.setText(typedText);
+            m_boxes.answerBox(platform::kIdOk);
+            click(w, "bitAddOdberatel");
+            return m_boxes.boxes().back().text;
+        };
+        const QString shown = save(text);
+        EXPECT_TRUE(shown.startsWith(QString::fromUtf8("Text v poli \"%1\" sa %2 nevojde celý")
+                                         .arg(QString::fromUtf8(c.caption), QString::fromUtf8(c.document))))
+            << shown.toStdString();
+        const QRegularExpressionMatch told =
+            QRegularExpression(QString::fromUtf8(" najviac (\\d+) z jeho %1 znakov\\.").arg(text.size())).match(shown);
+        ASSERT_TRUE(told.hasMatch()) << shown.toStdString();
+        const int fits = told.captured(1).toInt();
+        ASSERT_GT(fits, 0);
+        EXPECT_EQ(w.focusWidget(), &typed);
+        EXPECT_EQ(typed.selectedText(), text.mid(fits));
+        EXPECT_EQ(value("SELECT COUNT(*) FROM odberatelia WHERE nazov = '" + field(w, "eNazov").text() + "'"), "0");
+        // One word more is refused again.
+        int more = fits;
+        while (more < text.size() && text.at(more).isSpace())
+            ++more;
+        while (more < text.size() && !text.at(more).isSpace())
+            ++more;
+        EXPECT_TRUE(save(text.left(more)).startsWith(QString::fromUtf8("Text v poli \"%1\"").arg(
+            QString::fromUtf8(c.caption))));
+        // The start told is taken.
+        EXPECT_EQ(save(text.left(fits)), QString::fromUtf8("Odberateľ \"%1\" bol úspešne pridaný.")
+                                             .arg(c.field == std::string("eNazov") ? text.left(fits)
+                                                                                   : QStringLiteral("Zákazník %1").arg(stored)));
         ++stored;
     }
-    EXPECT_EQ(value("SELECT COUNT(*) FROM odberatelia WHERE existuje = 1").toInt(), before + stored);
 }
 
 TEST_F(CustomersWindowTest, EmptyNameIsRefusedWithFocusOnName)

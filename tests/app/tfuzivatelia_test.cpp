@@ -374,6 +374,71 @@ TEST_F(UsersWindowTest, ASignatureTextOfTwoDotMatrixRowsIsTaken)
     EXPECT_EQ(lastBox(), QString::fromUtf8("Užívateľ \"Mária Kováčová\" bol úspešne pridaný. Nastavte, prosím, tomuto "
                                            "užívateľovi práva."));
     EXPECT_EQ(value("SELECT text_podpis FROM uzivatelia WHERE username = 'maria'"), signature);
+
+// The user's name prints on every receipt of the bills the user issues
+// and in the lists' filters, the firm on every document: the window
+// refuses a text any of them cannot print whole, naming the document
+// that prints the least of it and the start it prints up to its last
+// whole word. A shared row is measured with both its texts, and the
+// long one named (a PSČ beside its town). That start is taken; one word
+// more is not.
+TEST_F(UsersWindowTest, TextsAnyDocumentCannotPrintWholeAreRefusedNamingIt)
+{
+    const struct {
+        const char *field, *caption, *text;
+        const char *document;  // as the refusal names it
+    } cases[] = {
+        // The tester's: a name of 64 characters, which the receipts cut.
+        {"eMeno", "Meno", "Mgr. Katarína Kováčová-Šťastná, vedúca oddelenia fakturácie SR 1",
+         "na zostavu \"Príjmový doklad\""},
+        // Beside the town "Považská Bystrica": the PSČ is named.
+        {"ePSC", "PSČ", "017 01 Považská Bystrica 1, P.O.BOX 123, pobočka Lány", nullptr},
+    };
+    ASSERT_EQ(QString::fromUtf8(cases[0].text).size(), 64);
+    ASSERT_EQ(QString::fromUtf8(cases[1].text).size(), 53);
+    int added = 0;
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.field);
+        TfUzivatelia &w = openWithShortFirmTexts(false);
+        w.eMesto->setText(QString::fromUtf8("Považská Bystrica"));
+        QLineEdit &typed = field(w, c.field);
+        const QString text = QString::fromUtf8(c.text);
+        const QString user = c.field == std::string("eMeno") ? QString() : QStringLiteral("Používateľ %1").arg(added);
+        const auto save = [&](const QString &typedText) {
+            if (!user.isEmpty())
+                typeUser(w, user, QStringLiteral("login%1").arg(added), "heslo");
+            else
+                typeUser(w, QString(), QStringLiteral("login%1").arg(added), "heslo");
+            typed.setText(typedText);
+            m_boxes.answerBox(platform::kIdOk);
+            w.bitAddUser->click();
+            return lastBox();
+        };
+        const QString shown = save(text);
+        const QString start = QString::fromUtf8("Text v poli \"%1\" sa ").arg(QString::fromUtf8(c.caption));
+        EXPECT_TRUE(shown.startsWith(start + (c.document ? QString::fromUtf8(c.document) : QString())))
+            << shown.toStdString();
+        const QRegularExpressionMatch told =
+            QRegularExpression(QString::fromUtf8(" najviac (\\d+) z jeho %1 znakov\\.").arg(text.size())).match(shown);
+        ASSERT_TRUE(told.hasMatch()) << shown.toStdString();
+        const int fits = told.captured(1).toInt();
+        ASSERT_GT(fits, 0);
+        EXPECT_EQ(lastFlags(), 48);
+        EXPECT_EQ(w.focusWidget(), &typed);
+        EXPECT_EQ(typed.selectedText(), text.mid(fits));
+        EXPECT_TRUE(w.lbUzivatelia->findItems(w.eMeno->text(), Qt::MatchExactly).isEmpty());
+        int more = fits;
+        while (more < text.size() && text.at(more).isSpace())
+            ++more;
+        while (more < text.size() && !text.at(more).isSpace())
+            ++more;
+        EXPECT_TRUE(save(text.left(more)).startsWith(start));
+        // The start told is taken.
+        save(text.left(fits));
+        const QString saved = user.isEmpty() ? text.left(fits) : user;
+        EXPECT_EQ(w.lbUzivatelia->findItems(saved, Qt::MatchExactly).size(), 1) << lastBox().toStdString();
+        ++added;
+    }
 }
 
 TEST_F(UsersWindowTest, ResavingAnExistingUserAsksTwiceAndReportsText145)
