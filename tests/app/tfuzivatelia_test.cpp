@@ -374,6 +374,7 @@ TEST_F(UsersWindowTest, ASignatureTextOfTwoDotMatrixRowsIsTaken)
     EXPECT_EQ(lastBox(), QString::fromUtf8("Užívateľ \"Mária Kováčová\" bol úspešne pridaný. Nastavte, prosím, tomuto "
                                            "užívateľovi práva."));
     EXPECT_EQ(value("SELECT text_podpis FROM uzivatelia WHERE username = 'maria'"), signature);
+}
 
 // The user's name prints on every receipt of the bills the user issues
 // and in the lists' filters, the firm on every document: the window

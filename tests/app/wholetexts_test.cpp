@@ -436,7 +436,7 @@ QStringList namesOf(const QList<app::DocumentOverflow> &overflows)
 
 bool isReceipt(const Case &c) { return c.file.startsWith(QLatin1String("prijmovy")); }
 
-enum class Stored { FirmStreet, FirmTown, CustomerName, CustomerStreet, CustomerCountry, Purpose };
+enum class Stored { FirmStreet, FirmPostcode, FirmTown, CustomerName, CustomerStreet, CustomerCountry, Purpose };
 
 // The document's answers with one text set: the long firm and customer
 // otherwise, and a receipt's number and purpose typed at print for
@@ -446,6 +446,8 @@ Answers answersWith(const Case &c, Stored field, const QString &text)
     Party firm = kLongFirm, customer = kLongCustomer;
     if (field == Stored::FirmStreet)
         firm.street = text;
+    else if (field == Stored::FirmPostcode)
+        firm.postcode = text;
     else if (field == Stored::FirmTown)
         firm.town = text;
     else if (field == Stored::CustomerName)
@@ -521,6 +523,80 @@ TEST_F(WholeTexts, AListOrReceiptRefusesOnlyATextItCannotPrintWhole)
             // A growing street may take the rows its band has on the page.
             EXPECT_GE(o.rows, r.field == Stored::FirmStreet && !r.receipt ? 40 : 1);
         }
+    }
+}
+
+// The measure of the bill's stored texts on the layout of `file`.
+QList<app::StoredOverflow> billOverflowsOf(const QString &file, const app::BillPrintData &data)
+{
+    report::TrpReport r;
+    report::TrpUserDataSet rows(nullptr);
+    rows.SetUserName(QStringLiteral("rpUDSpolozky"));
+    app::LoadReportLayout(r, file, &rows);
+    return app::StoredTextOverflows(r, data);
+}
+
+// A row that two texts share ("PSČ, Mesto") names the one that does not
+// fit, a long PSČ and not the town after it, with what prints of the
+// PSČ itself beside the whole town: cut there, every document prints
+// the row whole; a word more, it does not.
+TEST_F(WholeTexts, ARowTwoTextsShareNamesTheLongTextWithItsOwnFigures)
+{
+    const QString postcode = QString::fromUtf8("017 01 Považská Bystrica 1, P. O. BOX 112, pri pošte");
+    const QString town = QString::fromUtf8("Považská Bystrica");
+    ASSERT_EQ(postcode.size(), 53);
+    const auto withPostcode = [&town](const QString &p) {
+        Party firm = kShortFirm;
+        firm.postcode = p;
+        firm.town = town;
+        return firm;
+    };
+    const auto oneWordMore = [](const QString &text, int characters) {
+        const qsizetype more = text.indexOf(QLatin1Char(' '), characters + 1);
+        return text.left(more < 0 ? text.size() : more);
+    };
+    int named = 0;
+    for (const Case &c : kCases) {
+        SCOPED_TRACE(c.file.toStdString());
+        if (c.file == QLatin1String("faktura.rpx"))
+            continue;
+        const QList<app::DocumentOverflow> found = overflowsOf(c, c.answers(withPostcode(postcode), kShortCustomer));
+        if (found.isEmpty())
+            continue;  // the document gives the row room enough
+        ++named;
+        ASSERT_EQ(namesOf(found), QStringList{QString::fromUtf8("db_psc (PSČ, firma)")});
+        const app::DocumentOverflow &o = found.first();
+        ASSERT_EQ(o.text, postcode);
+        ASSERT_GT(o.characters, 0);
+        const QString shown = postcode.left(o.characters);
+        EXPECT_TRUE(overflowsOf(c, c.answers(withPostcode(shown), kShortCustomer)).isEmpty()) << shown.toStdString();
+        const QString more = oneWordMore(postcode, o.characters);
+        EXPECT_FALSE(overflowsOf(c, c.answers(withPostcode(more), kShortCustomer)).isEmpty()) << more.toStdString();
+        // The cut PSČ prints whole beside the whole town on the rendered page.
+        report::TrpUserDataSet rows(nullptr);
+        report::TrpReport r;
+        prepare(r, rows, c, c.answers(withPostcode(shown), kShortCustomer));
+        const QStringList faults = test::LayoutFaults(r);
+        EXPECT_TRUE(faults.isEmpty()) << faults.join('\n').toStdString();
+        const QString file = exported(r, QFileInfo(c.file).completeBaseName() + QStringLiteral("-psc.pdf"));
+        const QStringList hidden = missingOrHidden(pdf::firstPageWords(file), {shown, town},
+                                                   pdf::renderFirstPage(file, 150), 150);
+        EXPECT_TRUE(hidden.isEmpty()) << hidden.join('\n').toStdString();
+    }
+    EXPECT_GE(named, 5) << "the lists and receipts should not all hold a 53-character PSČ";
+    for (const bool dotMatrix : {false, true}) {
+        SCOPED_TRACE(dotMatrix ? "dot-matrix bill" : "page bill");
+        const QString file = app::BillLayoutFile(dotMatrix);
+        const QList<app::StoredOverflow> found = billOverflowsOf(file, bill(withPostcode(postcode), kShortCustomer));
+        ASSERT_EQ(found.size(), 1);
+        EXPECT_EQ(found.first().name, QStringLiteral("db_firma_psc"));
+        EXPECT_EQ(found.first().field.caption, QString::fromUtf8("PSČ"));
+        const int characters = found.first().characters;
+        ASSERT_GT(characters, 0);
+        EXPECT_EQ(found.first().selectFrom, characters);
+        EXPECT_TRUE(billOverflowsOf(file, bill(withPostcode(postcode.left(characters)), kShortCustomer)).isEmpty());
+        EXPECT_FALSE(
+            billOverflowsOf(file, bill(withPostcode(oneWordMore(postcode, characters)), kShortCustomer)).isEmpty());
     }
 }
 
