@@ -2,13 +2,8 @@
 #include "app/layoutrefusals.h"
 
 #include "app/billprintvalues.h"
-#include "app/numberfields.h"
-#include "app/reportlayouts.h"
-#include "report/model/trpreport.h"
 #include "services/messages.h"
 #include "services/uitexts.h"
-
-#include <QLineEdit>
 
 #include <algorithm>
 #include <optional>
@@ -131,42 +126,6 @@ QString LayoutTurnRefusal(const StoredOverflow &overflow, bool toDotMatrix, bool
     const int message = toDotMatrix ? (otherShowsAll ? 674 : 730) : (otherShowsAll ? 731 : 732);
     return fill(message, {shortened(overflow.text), overflow.field.caption, overflow.field.where,
                           number(overflow.fit.rows), number(overflow.characters), number(int(overflow.text.size()))});
-}
-
-bool FieldsPrintOnBothLayouts(const PrintedFields &fields)
-{
-    QHash<QString, QString> row;
-    for (const auto &[name, field] : fields)
-        row.insert(name.mid(3), field->text());
-    const bool inUse = BillLayoutInUse() == BillLayoutFile(true);
-    QList<StoredOverflow> cut[2];  // on the page layout, on the dot-matrix layout
-    for (const bool dotMatrix : {false, true}) {
-        report::TrpReport layout;
-        LoadReportLayout(layout, BillLayoutFile(dotMatrix));
-        cut[dotMatrix] = FirmTextOverflows(layout, row);
-    }
-    for (const auto &[name, field] : fields) {
-        const auto ownLayout = overflowOf(cut[inUse], name);
-        const auto otherLayout = overflowOf(cut[!inUse], name);
-        if (!ownLayout && !otherLayout)
-            continue;
-        // The layout that prints the least of it: shortened to that, the
-        // text prints whole on both.
-        const bool other = !ownLayout || (otherLayout && otherLayout->characters < ownLayout->characters);
-        const StoredOverflow &least = other ? *otherLayout : *ownLayout;
-        const int length = int(field->text().size());
-        const QString caption = FieldCaption(*field);
-        services::ShowMessageBox(
-            other ? fill(733, {caption, BillLayoutName(!inUse), number(least.fit.rows), number(least.characters),
-                               number(length)})
-                  : PrintedFieldRefusal(caption, least.fit.rows, least.characters, length),
-            services::kMbWarning);
-        ShowPageOf(*field);
-        field->setFocus();
-        field->setSelection(least.selectFrom, length - least.selectFrom);
-        return false;
-    }
-    return true;
 }
 
 } // namespace bralvo::app

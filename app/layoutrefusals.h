@@ -1,9 +1,9 @@
 // What the program tells where typed texts do not fit a bill layout:
 // the two layouts named as the user knows them, the question that
 // offers the other layout for a stored bill, the refusal where neither
-// layout prints it, and the refusals of the settings and the users
-// windows for the firm's and the user's texts, which every bill prints
-// on whichever layout. Every claim about a layout is a measured one
+// layout prints it, and the settings window's refusal for the firm's
+// and the user's texts, which every bill prints on whichever layout
+// (the users window holds them to every document: documentfields.h). Every claim about a layout is a measured one
 // (printedboxes.h).
 #pragma once
 
@@ -11,10 +11,6 @@
 
 #include <QList>
 #include <QString>
-
-#include <utility>
-
-class QLineEdit;
 
 namespace bralvo::app {
 
@@ -56,20 +52,5 @@ QString NoLayoutRefusal(const QList<StoredOverflow> &page, const QList<StoredOve
 // the dot-matrix layout UI text 674 (with the page layout) or 730, to
 // the page layout 731 (with the dot-matrix layout) or 732.
 QString LayoutTurnRefusal(const StoredOverflow &overflow, bool toDotMatrix, bool otherShowsAll);
-
-// The users window's fields of the firm's and the user's texts, each
-// with the bracketed name the bills print it by ("db_firma_ulica").
-using PrintedFields = QList<std::pair<QString, QLineEdit *>>;
-
-// True when the fields' texts print whole on both bill layouts: a stored
-// bill keeps them and prints on whichever layout is in use then.
-// Otherwise, for the first field (in the given order) whose text a
-// layout cuts, a warning tells what both layouts print of it, at whole
-// words (printedboxes.h CutAtWords): UI text 673 where the layout in use
-// cuts it there, else 733 naming the other layout; the field's tab page
-// is shown, the field takes the focus with the part that does not fit
-// selected, and false is returned. Throws bralvo::Error when a layout
-// does not load.
-bool FieldsPrintOnBothLayouts(const PrintedFields &fields);
 
 } // namespace bralvo::app
