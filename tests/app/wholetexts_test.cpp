@@ -542,7 +542,7 @@ QList<app::StoredOverflow> billOverflowsOf(const QString &file, const app::BillP
 // the row whole; a word more, it does not.
 TEST_F(WholeTexts, ARowTwoTextsShareNamesTheLongTextWithItsOwnFigures)
 {
-    const QString postcode = QString::fromUtf8("017 01 Považská Bystrica 1, P. O. BOX 112, pri pošte");
+    const QString postcode = QString::fromUtf8("017 01 Považská Bystrica 1, P.O.BOX 123, pobočka Lány");
     const QString town = QString::fromUtf8("Považská Bystrica");
     ASSERT_EQ(postcode.size(), 53);
     const auto withPostcode = [&town](const QString &p) {
@@ -579,7 +579,7 @@ TEST_F(WholeTexts, ARowTwoTextsShareNamesTheLongTextWithItsOwnFigures)
         const QStringList faults = test::LayoutFaults(r);
         EXPECT_TRUE(faults.isEmpty()) << faults.join('\n').toStdString();
         const QString file = exported(r, QFileInfo(c.file).completeBaseName() + QStringLiteral("-psc.pdf"));
-        const QStringList hidden = missingOrHidden(pdf::firstPageWords(file), {shown, town},
+        const QStringList hidden = missingOrHidden(pdf::firstPageWords(file), {shown + QStringLiteral(", ") + town},
                                                    pdf::renderFirstPage(file, 150), 150);
         EXPECT_TRUE(hidden.isEmpty()) << hidden.join('\n').toStdString();
     }
