@@ -2,9 +2,10 @@
 """The README's two commands: `./setup.sh run` asks the package manager for
 no server and configures no tests, yet for every package its configure
 step loads, and without a display keeps its X server while the program or
-its restarted self runs and ends cleanly however they and the server end
-(its status the program's or the signal's, nothing left behind, the
-program ended before its server); `./setup.sh test` still installs every peer the
+its restarted self runs and ends cleanly however they and the server end,
+also by a signal sent to setup.sh alone (its status the program's or the
+signal's, nothing left behind, the program ended by that signal before its
+server), giving the program a runtime folder that goes with it; `./setup.sh test` still installs every peer the
 tests start and builds them, and brings no service as a recommended extra.
 
     setup_packages_test.py <source root> [<build folder of the tests>]
