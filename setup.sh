@@ -132,19 +132,18 @@ processes_on_virtual_display() {
 # signal that ends what runs on it, and the pause of the wait below.
 virtual_folder='' virtual_server='' virtual_signal=TERM pause=''
 
-# How long what runs on the virtual display has to end by the signal before
-# it is killed. The program ends at once; a slow, busy machine may take
-# seconds to schedule it.
-grace_seconds=30
-
 # Ends what still runs on the virtual display by the signal, killing what
-# outlives the grace.
+# outlives the grace. The program ends at once; on a slow, busy machine
+# it may take many seconds to be scheduled, and so does each look through
+# /proc here: the grace is counted in looks, which grow longer with the
+# load, and is 30 s at least.
 end_programs_on_virtual_display() {
-    local pids until=$((SECONDS + grace_seconds))
+    local pids
     pids=$(processes_on_virtual_display "$virtual_folder")
     # shellcheck disable=SC2086
     [ -n "$pids" ] && kill -"$virtual_signal" $pids 2>/dev/null
-    while on_virtual_display "$virtual_folder" && [ "$SECONDS" -lt "$until" ]; do
+    for _ in $(seq 300); do
+        on_virtual_display "$virtual_folder" || break
         sleep 0.1
     done
     pids=$(processes_on_virtual_display "$virtual_folder")

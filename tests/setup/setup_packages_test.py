@@ -394,11 +394,13 @@ ENDINGS = [
      ["restarted ended by SIGHUP with its X server"]),
 ]
 
-# Bounds on the waits for the fake programs and for setup.sh, far above
-# what they take on an idle machine (a second), so that a busy one with
-# other tests running beside still stays inside them.
-START_SECONDS = 120
-END_SECONDS = 90
+# Bounds on the waits for the fake programs and for setup.sh, wall-clock
+# time far above what they take on an idle machine (a second), so that a
+# busy one with other tests running beside still stays inside them: with
+# a thirtieth of a core, setup.sh took 50 s to end what runs on the
+# virtual display.
+START_SECONDS = 180
+END_SECONDS = 180
 
 
 def wait_until(condition, seconds):
@@ -446,7 +448,11 @@ def run_setup_ending(argument, ending):
         env = {"PATH": os.path.join(folder, "bin") + ":/usr/bin:/bin", "HOME": folder, "TMPDIR": temporary}
         output = os.path.join(folder, "output")
         with open(output, "w") as out:
-            process = subprocess.Popen(["bash", os.path.join(folder, "setup.sh"), "run", argument],
+            # With the dispositions of a terminal's job, also where this
+            # check runs with signals ignored (under nohup, or started with
+            # & from a script), which setup.sh could then not trap.
+            process = subprocess.Popen(["env", "--default-signal", "bash", os.path.join(folder, "setup.sh"),
+                                        "run", argument],
                                        env=env, stdin=subprocess.DEVNULL, stdout=out, stderr=out,
                                        start_new_session=True)
         who = "restarted" if argument == "stay" else "bralvo"
