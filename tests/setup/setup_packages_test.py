@@ -396,9 +396,9 @@ ENDINGS = [
 
 # Bounds on the waits for the fake programs and for setup.sh, wall-clock
 # time far above what they take on an idle machine (a second), so that a
-# busy one with other tests running beside still stays inside them: with
-# a thirtieth of a core, setup.sh took 50 s to end what runs on the
-# virtual display.
+# busy one with other tests running beside still stays inside them: held
+# to a fiftieth of a core, setup.sh took 30 to 40 s only to find what runs
+# on the virtual display, and a minute to end it.
 START_SECONDS = 180
 END_SECONDS = 180
 
