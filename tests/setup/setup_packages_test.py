@@ -482,7 +482,10 @@ def run_setup_ending(argument, ending):
         wait_until(lambda: not left(), 5)
         seen["outlived"] = left()
         for pid in seen["outlived"]:
-            os.kill(pid, signal.SIGKILL)
+            try:
+                os.kill(pid, signal.SIGKILL)
+            except ProcessLookupError:
+                pass  # it ended meanwhile
         seen.update(calls=read_lines(calls), output="\n".join(read_lines(output)),
                     left_files=os.listdir(temporary))
         return seen
