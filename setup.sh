@@ -128,34 +128,62 @@ processes_on_virtual_display() {
     grep -lszxF "BRALVO_VIRTUAL_DISPLAY=$1" /proc/[0-9]*/environ | cut -d/ -f3 || true
 }
 
-# Set while the virtual X server runs: its folder, its process and the
-# signal that ends what runs on it.
-virtual_folder='' virtual_server='' virtual_signal=TERM
+# Set while the virtual X server runs: its folder, its process, the
+# signal that ends what runs on it, and the pause of the wait below.
+virtual_folder='' virtual_server='' virtual_signal=TERM pause=''
 
-# On any exit: ends what still runs on the virtual display, then the X
-# server, and removes the folder, keeping the status setup.sh ends with.
-# The restarted program runs in a session of its own, which Ctrl+C does not
-# reach; it has to go before its X server, or it dies reporting the lost
-# connection. Nothing here may fail: under set -e that would end the trap
-# early and turn the status into 1.
-end_virtual_display() {
-    local status=$? pids
-    trap '' INT TERM HUP
-    set +e
+# Ends what still runs on the virtual display by the signal, killing what
+# outlives the grace. The program ends at once; on a slow, busy machine
+# it may take many seconds to be scheduled, and so does each look through
+# /proc here: the grace is counted in looks, which grow longer with the
+# load, and is 30 s at least.
+end_programs_on_virtual_display() {
+    local pids
     pids=$(processes_on_virtual_display "$virtual_folder")
     # shellcheck disable=SC2086
     [ -n "$pids" ] && kill -"$virtual_signal" $pids 2>/dev/null
-    for _ in $(seq 50); do
+    for _ in $(seq 300); do
         on_virtual_display "$virtual_folder" || break
         sleep 0.1
     done
     pids=$(processes_on_virtual_display "$virtual_folder")
     # shellcheck disable=SC2086
     [ -n "$pids" ] && kill -KILL $pids 2>/dev/null
+}
+
+# On any exit: ends what still runs on the virtual display, then the X
+# server, and removes the folder, keeping the status setup.sh ends with.
+# The restarted program runs in a session of its own, which Ctrl+C does not
+# reach, and a signal sent to setup.sh alone reaches no program: both get
+# it from here, before their X server goes, or they die reporting the lost
+# connection. Nothing here may fail: under set -e that would end the trap
+# early and turn the status into 1.
+end_virtual_display() {
+    local status=$?
+    trap '' INT TERM HUP
+    set +e
+    end_programs_on_virtual_display
+    [ -n "$pause" ] && kill "$pause" 2>/dev/null
     kill "$virtual_server" 2>/dev/null
     wait "$virtual_server" 2>/dev/null
     rm -rf "$virtual_folder"
     exit "$status"
+}
+
+# Waits until no process runs on the virtual display. The program (and its
+# restarted self) run in the background and the shell waits with the wait
+# builtin, which a trapped signal interrupts at once; bash would run the
+# trap only after a foreground command had ended.
+wait_for_virtual_display() {
+    local status=0
+    wait "$1" || status=$?
+    while on_virtual_display "$virtual_folder"; do
+        sleep 0.2 &
+        pause=$!
+        wait "$pause" || true
+    done
+    pause=''
+    return "$status"
 }
 
 # Without a display the program runs in a virtual X server of its own. The
@@ -163,6 +191,8 @@ end_virtual_display() {
 # until no process on it is left, not only while the first one runs. The
 # server runs in a session of its own, so that Ctrl+C, which the terminal
 # sends to setup.sh and the program, does not end it under the program.
+# Without a runtime folder of the session Qt warns and makes one in /tmp
+# that stays; the program gets one in the virtual display's folder.
 run_on_virtual_display() {
     local display status=0
     virtual_folder=$(mktemp -d)
@@ -182,10 +212,18 @@ run_on_virtual_display() {
         sleep 0.1
     done
     display=":$(head -n1 "$virtual_folder/display")"
+    if [ -z "${XDG_RUNTIME_DIR:-}" ]; then
+        mkdir -m 700 "$virtual_folder/runtime"
+        export XDG_RUNTIME_DIR=$virtual_folder/runtime
+    fi
     echo "No display: Bralvo runs in the virtual X server $display, which no screen shows"
     echo "(README.md says how to see it). It stays while Bralvo runs; Ctrl+C ends both."
-    DISPLAY=$display BRALVO_VIRTUAL_DISPLAY=$virtual_folder build/app/bralvo "$@" || status=$?
-    while on_virtual_display "$virtual_folder"; do sleep 1; done
+    # A command started with & ignores Ctrl+C's SIGINT (and SIGQUIT) in a
+    # shell without job control; the program takes them as in the
+    # foreground. Its input stays the terminal's.
+    DISPLAY=$display BRALVO_VIRTUAL_DISPLAY=$virtual_folder \
+        env --default-signal=INT,QUIT build/app/bralvo "$@" <&0 &
+    wait_for_virtual_display $! || status=$?
     exit "$status"
 }
 

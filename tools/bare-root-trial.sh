@@ -193,9 +193,8 @@ cp /etc/resolv.conf "$root/etc/resolv.conf"
 printf '127.0.0.1\tlocalhost\n::1\t\tlocalhost ip6-localhost ip6-loopback\nff02::1\t\tip6-allnodes\nff02::2\t\tip6-allrouters\n' \
     >"$root/etc/hosts"
 
-# The root is a mount point of its own, as a machine's is (a private mount
-# namespace inside needs one), with the kernel's file systems in it.
-mount_in_root "" --bind "$root"
+# A plain chroot: the root stays a folder, not a mount point of its own, as
+# a tester's chroot is, with the kernel's file systems in it.
 mount_in_root /proc -t proc proc
 mount_in_root /sys --bind /sys
 mount_in_root /dev --bind /dev

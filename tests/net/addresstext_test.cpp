@@ -2,11 +2,14 @@
 #include "net/addresstext.h"
 #include "net/socketlibrary.h"
 
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <netinet/in.h>
 #include <sched.h>
-#include <sys/mount.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -125,42 +128,30 @@ TEST(SocketLibrary, NameServiceAnswers)
                                 kProtocolTcp, kKindStream, true), 11001);
 }
 
-// Writes text into a /proc file of the process; false when refused.
-bool writeProcFile(const char *path, const std::string &text)
+// A root of its own for the sandbox: an empty folder but for the
+// machine's nsswitch.conf, so that lookups take the ways a minimal system
+// takes, where /etc/services is missing.
+bool makeRootWithoutServicesFile(const QString &root)
 {
-    const int fd = ::open(path, O_WRONLY);
-    if (fd < 0)
-        return false;
-    const bool written = ::write(fd, text.data(), text.size()) == ssize_t(text.size());
-    ::close(fd);
-    return written;
+    return QDir(root).mkpath(QStringLiteral("etc"))
+        && (!QFile::exists(QStringLiteral("/etc/nsswitch.conf"))
+            || QFile::copy(QStringLiteral("/etc/nsswitch.conf"), root + QStringLiteral("/etc/nsswitch.conf")));
 }
 
-// In a child: a private mount namespace without /etc/services (/dev/null
-// bound over it). A user namespace gives one to any user; root, where user
-// namespaces are refused (a chroot, some containers), needs none. Returns
-// why the sandbox could not be made, or an empty text.
-std::string enterSandboxWithoutServicesFile()
+// In a child: changes its root to that folder. chroot needs neither a
+// mount nor a mount namespace, so this works in a plain chroot (whose root
+// is no mount point) and in containers that refuse namespaces; a user
+// other than root takes a user namespace for the right to it. Returns why
+// the sandbox could not be made, or an empty text.
+std::string enterRootWithoutServicesFile(const std::string &root)
 {
-    const uid_t uid = ::getuid();
-    const gid_t gid = ::getgid();
-    if (::unshare(CLONE_NEWUSER | CLONE_NEWNS) == 0) {
-        writeProcFile("/proc/self/setgroups", "deny");
-        if (!writeProcFile("/proc/self/uid_map", "0 " + std::to_string(uid) + " 1")
-            || !writeProcFile("/proc/self/gid_map", "0 " + std::to_string(gid) + " 1"))
-            return std::string("the user namespace refused its id maps: ") + std::strerror(errno);
-    } else {
-        const std::string refused = std::strerror(errno);
-        if (::geteuid() != 0 || ::unshare(CLONE_NEWNS) != 0)
-            return "the user and mount namespaces were refused (" + refused + ")";
-    }
-    if (::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0)
-        return std::string("the root could not be made a private mount (a chroot whose root is "
-                           "no mount point?): ") + std::strerror(errno);
-    if (::access("/etc/services", F_OK) == 0
-        && ::mount("/dev/null", "/etc/services", nullptr, MS_BIND, nullptr) != 0)
-        return std::string("/dev/null could not be bound over /etc/services: ")
-               + std::strerror(errno);
+    if (::geteuid() != 0 && ::unshare(CLONE_NEWUSER) != 0)
+        return std::string("a user namespace, which a user other than root needs to change "
+                           "the root, was refused: ") + std::strerror(errno);
+    if (::chroot(root.c_str()) != 0 || ::chdir("/") != 0)
+        return "the root could not be changed to " + root + ": " + std::strerror(errno);
+    if (::access("/etc/services", F_OK) == 0)
+        return "the sandbox's root still has /etc/services";
     return {};
 }
 
@@ -173,13 +164,17 @@ struct SandboxRun {
 // Runs check in a child that sees no /etc/services.
 SandboxRun withoutServicesFile(int (*check)())
 {
+    const QTemporaryDir folder;
+    if (!folder.isValid() || !makeRootWithoutServicesFile(folder.path()))
+        return {-1, "the sandbox's root folder could not be made"};
+    const std::string root = QFile::encodeName(folder.path()).toStdString();
     int pipeEnds[2];
     if (::pipe2(pipeEnds, O_CLOEXEC) != 0)
         return {-1, "no pipe to the sandbox"};
     const pid_t child = ::fork();
     if (child == 0) {
         ::close(pipeEnds[0]);
-        const std::string problem = enterSandboxWithoutServicesFile();
+        const std::string problem = enterRootWithoutServicesFile(root);
         if (!problem.empty()) {
             [[maybe_unused]] const ssize_t written =
                 ::write(pipeEnds[1], problem.data(), problem.size());

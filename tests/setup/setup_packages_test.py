@@ -2,9 +2,10 @@
 """The README's two commands: `./setup.sh run` asks the package manager for
 no server and configures no tests, yet for every package its configure
 step loads, and without a display keeps its X server while the program or
-its restarted self runs and ends cleanly however they and the server end
-(its status the program's or the signal's, nothing left behind, the
-program ended before its server); `./setup.sh test` still installs every peer the
+its restarted self runs and ends cleanly however they and the server end,
+also by a signal sent to setup.sh alone (its status the program's or the
+signal's, nothing left behind, the program ended by that signal before its
+server), giving the program a runtime folder that goes with it; `./setup.sh test` still installs every peer the
 tests start and builds them, and brings no service as a recommended extra.
 
     setup_packages_test.py <source root> [<build folder of the tests>]
@@ -114,7 +115,8 @@ time.sleep(600)
 # ended and writes down whether its X server is still there. With the
 # argument "hold" the first run, with "stay" the second, goes on until its
 # X server goes, when it dies as the program does, with a status of its
-# own (told apart from setup.sh's), or until a signal ends it.
+# own (told apart from setup.sh's), or until a signal ends it. Each run
+# writes down the runtime folder it was given, and that folder's mode.
 FAKE_PROGRAM = """#!/bin/bash
 record() { printf "%%s\\n" "$*" >> "%(calls)s"; }
 # runs <pid>: true while the process runs (a zombie waiting for its parent
@@ -130,14 +132,19 @@ go_on() {
     who=$1
     trap 'record "$who ended by SIGINT $(with_x_server) its X server"; exit 130' INT
     trap 'record "$who ended by SIGTERM $(with_x_server) its X server"; exit 143' TERM
+    trap 'record "$who ended by SIGHUP $(with_x_server) its X server"; exit 129' HUP
     record "$who waits on its X server"
     while x_server_runs; do sleep 0.05; done
     echo "The X11 connection broke (error 1). Did the X11 server die?" >&2
     record "$who lost its X server"
     exit 3
 }
+runtime_folder() {
+    record "$1 runtime ${XDG_RUNTIME_DIR:-unset} $(stat -c %%a "${XDG_RUNTIME_DIR:-/nonexistent}" 2>/dev/null)"
+}
 if [ -z "${RESTARTED:-}" ]; then
     record "bralvo DISPLAY=${DISPLAY:-} $*"
+    runtime_folder bralvo
     [ "${1:-}" = hold ] && go_on bralvo
     RESTARTED=$$ setsid -f "$0" "$@" </dev/null
     until [ -s "%(folder)s/restarted.pid" ]; do sleep 0.01; done
@@ -145,6 +152,7 @@ if [ -z "${RESTARTED:-}" ]; then
 fi
 echo $$ > "%(folder)s/restarted.pid.new" && mv "%(folder)s/restarted.pid.new" "%(folder)s/restarted.pid"
 while runs "$RESTARTED"; do sleep 0.05; done
+runtime_folder restarted
 if [ -z "${DISPLAY:-}" ]; then
     record "restarted"
 else
@@ -175,7 +183,10 @@ def run_setup(mode, display):
 def run_setup_once(mode, display, extra_env=None):
     with tempfile.TemporaryDirectory() as folder:
         calls = make_tree(folder)
-        env = {"PATH": os.path.join(folder, "bin") + ":/usr/bin:/bin", "HOME": folder, **(extra_env or {})}
+        temporary = os.path.join(folder, "tmp")
+        os.makedirs(temporary)
+        env = {"PATH": os.path.join(folder, "bin") + ":/usr/bin:/bin", "HOME": folder, "TMPDIR": temporary,
+               **(extra_env or {})}
         if display:
             env["DISPLAY"] = ":99"
         result = subprocess.run(["bash", os.path.join(folder, "setup.sh"), mode],
@@ -183,10 +194,10 @@ def run_setup_once(mode, display, extra_env=None):
         check(result.returncode == 0,
               f"setup.sh {mode} failed ({result.returncode}): {result.stderr.strip()}")
         wait_for_restarted_program(folder)
-        if not os.path.exists(calls):
-            return []
-        with open(calls) as f:
-            return [line.split() for line in f.read().splitlines()]
+        check(not os.listdir(temporary),
+              f"setup.sh {mode} left {os.listdir(temporary)} in its temporary folder")
+        # The temporary folder's path differs from run to run.
+        return [line.replace(temporary, "$TMPDIR").split() for line in read_lines(calls)]
 
 
 def running(pid):
@@ -301,10 +312,10 @@ def check_run_mode():
               f"setup.sh run builds more than the program: {builds}")
         check(not [c for c in calls if c[0] in ("ctest", "localedef")],
               "setup.sh run runs tests or generates their locales")
-        started = [c for c in calls if c[0] == "bralvo"]
+        started = [c for c in calls if c[0] == "bralvo" and c[1:2] != ["runtime"]]
         check(started, f"setup.sh run {where} does not start the program")
         servers = [c for c in calls if c[0] == "Xvfb"]
-        restarts = [" ".join(c) for c in calls if c[0] == "restarted"]
+        restarts = [" ".join(c) for c in calls if c[0] == "restarted" and c[1:2] != ["runtime"]]
         if display:
             check(not servers, f"setup.sh run {where} starts an X server: {servers}")
             check(started and started[0][1] == "DISPLAY=:99",
@@ -316,6 +327,25 @@ def check_run_mode():
                   f"setup.sh run {where} does not start the program on its X server: {started}")
             check(restarts == ["restarted DISPLAY=:99 with its X server"],
                   f"setup.sh run {where}: the restarted program lost its X server: {restarts}")
+        check_runtime_folder(calls, display)
+
+
+def check_runtime_folder(calls, display):
+    """Without a display both runs share a runtime folder of mode 0700 in
+    setup.sh's temporary folder, which goes with it (so Qt neither warns
+    nor leaves one in /tmp); with a display the environment stays as it
+    is, here without one."""
+    given = [c[1:] for c in calls if c[1:2] == ["runtime"]]
+    where = "with a display" if display else "without a display"
+    check(len(given) == 2, f"setup.sh run {where}: the program's runs did not both start: {calls}")
+    if display:
+        check(all(g[1:] == ["unset"] for g in given),
+              f"setup.sh run {where} gives the program a runtime folder: {given}")
+        return
+    check(all(len(g) == 3 and g[1].startswith("$TMPDIR/") and g[2] == "700" for g in given)
+          and given[0] == given[1],
+          f"setup.sh run {where} gives the program's runs no runtime folder of mode 0700 "
+          f"of its own in its temporary folder: {given}")
 
 
 def check_test_mode():
@@ -349,23 +379,37 @@ def check_test_mode():
 # The ways `./setup.sh run` without a display ends: what the program is
 # given ("hold": the first run goes on; "stay": the restarted one does),
 # what ends it, the status setup.sh must end with (the program's, or that
-# of the signal), and what the program's runs must write down.
+# of the signal), and what the program's runs must write down. A signal
+# sent to setup.sh alone reaches no program but through setup.sh.
 ENDINGS = [
     ("the X server ending first", "hold", "x server", 3, ["bralvo lost its X server"]),
     ("the X server ending first after a restart", "stay", "x server", 0, ["restarted lost its X server"]),
     ("Ctrl+C", "hold", "ctrl+c", 130, ["bralvo ended by SIGINT with its X server"]),
     ("Ctrl+C after a restart", "stay", "ctrl+c", 130, ["restarted ended by SIGINT with its X server"]),
-    ("SIGTERM to setup.sh after a restart", "stay", "sigterm", 143,
+    ("SIGTERM to setup.sh", "hold", signal.SIGTERM, 143, ["bralvo ended by SIGTERM with its X server"]),
+    ("SIGTERM to setup.sh after a restart", "stay", signal.SIGTERM, 143,
      ["restarted ended by SIGTERM with its X server"]),
+    ("SIGHUP to setup.sh", "hold", signal.SIGHUP, 129, ["bralvo ended by SIGHUP with its X server"]),
+    ("SIGHUP to setup.sh after a restart", "stay", signal.SIGHUP, 129,
+     ["restarted ended by SIGHUP with its X server"]),
 ]
+
+# Bounds on the waits for the fake programs and for setup.sh, wall-clock
+# time far above what they take on an idle machine (a second), so that a
+# busy one with other tests running beside still stays inside them: held
+# to a fiftieth of a core, setup.sh took 30 to 40 s only to find what runs
+# on the virtual display, and a minute to end it.
+START_SECONDS = 180
+END_SECONDS = 180
 
 
 def wait_until(condition, seconds):
-    for _ in range(int(seconds / 0.05)):
-        if condition():
-            return True
+    deadline = time.monotonic() + seconds
+    while not condition():
+        if time.monotonic() > deadline:
+            return False
         time.sleep(0.05)
-    return condition()
+    return True
 
 
 def read_lines(path):
@@ -393,9 +437,10 @@ def processes_marked(prefix):
 def run_setup_ending(argument, ending):
     """Runs the copied `setup.sh run <argument>` without a display, as a
     terminal's foreground job (a process group of its own), ends it as told
-    once the program waits on its X server, and returns setup.sh's status,
-    the lines written down, what it printed, what it left in its temporary
-    folder, and which of its processes outlived it."""
+    once the program waits on its X server, and returns what it saw:
+    setup.sh's status, the lines written down, what it printed, what it
+    left in its temporary folder, which of its processes outlived it, and
+    how long setup.sh took to end."""
     with tempfile.TemporaryDirectory() as folder:
         calls = make_tree(folder)
         temporary = os.path.join(folder, "tmp")
@@ -403,46 +448,67 @@ def run_setup_ending(argument, ending):
         env = {"PATH": os.path.join(folder, "bin") + ":/usr/bin:/bin", "HOME": folder, "TMPDIR": temporary}
         output = os.path.join(folder, "output")
         with open(output, "w") as out:
-            process = subprocess.Popen(["bash", os.path.join(folder, "setup.sh"), "run", argument],
+            # With the dispositions of a terminal's job, also where this
+            # check runs with signals ignored (under nohup, or started with
+            # & from a script), which setup.sh could then not trap.
+            process = subprocess.Popen(["env", "--default-signal", "bash", os.path.join(folder, "setup.sh"),
+                                        "run", argument],
                                        env=env, stdin=subprocess.DEVNULL, stdout=out, stderr=out,
                                        start_new_session=True)
         who = "restarted" if argument == "stay" else "bralvo"
-        if wait_until(lambda: f"{who} waits on its X server" in read_lines(calls), 60):
+        seen = {"ended": None}
+        started = time.monotonic()
+        if wait_until(lambda: f"{who} waits on its X server" in read_lines(calls), START_SECONDS):
+            started = time.monotonic()
             if ending == "x server":
                 os.kill(int(read_lines(os.path.join(folder, "xvfb.pid"))[0]), signal.SIGTERM)
             elif ending == "ctrl+c":
                 os.killpg(process.pid, signal.SIGINT)  # as the terminal sends it
             else:
-                process.send_signal(signal.SIGTERM)
+                process.send_signal(ending)  # to setup.sh alone
+        else:
+            seen["ended"] = f"the program did not wait on its X server within {START_SECONDS} s"
         try:
-            status = process.wait(timeout=60)
+            seen["status"] = process.wait(timeout=END_SECONDS)
+            seen["seconds"] = round(time.monotonic() - started, 1)
         except subprocess.TimeoutExpired:
             process.kill()
-            status = process.wait()
+            seen["status"] = process.wait()
+            seen["ended"] = seen["ended"] or f"setup.sh had not ended {END_SECONDS} s later"
         server = [int(p) for p in read_lines(os.path.join(folder, "xvfb.pid"))]
         left = lambda: [p for p in server if running(p)] + processes_marked(temporary)
-        # The old way ended the X server under the restarted program,
-        # which then dies on its own: give it time to.
+        # Where the X server went under the restarted program, that dies
+        # on its own: give it time to.
         wait_until(lambda: not left(), 5)
-        outlived = left()
-        for pid in outlived:
-            os.kill(pid, signal.SIGKILL)
-        return status, read_lines(calls), "\n".join(read_lines(output)), os.listdir(temporary), outlived
+        seen["outlived"] = left()
+        for pid in seen["outlived"]:
+            try:
+                os.kill(pid, signal.SIGKILL)
+            except ProcessLookupError:
+                pass  # it ended meanwhile
+        seen.update(calls=read_lines(calls), output="\n".join(read_lines(output)),
+                    left_files=os.listdir(temporary))
+        return seen
 
 
 def check_virtual_display_endings():
     for what, argument, ending, expected, written in ENDINGS:
-        status, calls, output, left_files, outlived = run_setup_ending(argument, ending)
-        check(status == expected, f"setup.sh run ended by {what} with status {status}, not {expected}: {output}")
-        check(not left_files, f"setup.sh run ended by {what} left {left_files} in its temporary folder")
-        check(not outlived, f"setup.sh run ended by {what} left processes {outlived} running")
+        seen = run_setup_ending(argument, ending)
+        saw = (f"setup.sh ended with {seen['status']} after {seen.get('seconds')} s"
+               + (f" ({seen['ended']})" if seen["ended"] else "")
+               + f"; the program wrote {seen['calls']}; setup.sh printed {seen['output']!r}")
+        check(seen["status"] == expected, f"setup.sh run ended by {what} with status {seen['status']}, "
+                                          f"not {expected}: {saw}")
+        check(not seen["left_files"],
+              f"setup.sh run ended by {what} left {seen['left_files']} in its temporary folder: {saw}")
+        check(not seen["outlived"], f"setup.sh run ended by {what} left processes {seen['outlived']} running: {saw}")
         for line in written:
-            check(line in calls, f"setup.sh run ended by {what}: the program did not write \"{line}\": {calls}")
+            check(line in seen["calls"], f"setup.sh run ended by {what}: the program did not write \"{line}\": {saw}")
         if ending != "x server":
-            check(not [c for c in calls if c.endswith("lost its X server")],
-                  f"setup.sh run ended by {what}: the program lost its X server first: {calls}")
-            check("X11 connection broke" not in output,
-                  f"setup.sh run ended by {what} printed the program's lost connection: {output}")
+            check(not [c for c in seen["calls"] if c.endswith("lost its X server")],
+                  f"setup.sh run ended by {what}: the program lost its X server first: {saw}")
+            check("X11 connection broke" not in seen["output"],
+                  f"setup.sh run ended by {what} printed the program's lost connection: {saw}")
 
 
 def bare_machine_set(packages):
