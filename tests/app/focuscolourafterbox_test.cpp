@@ -110,19 +110,7 @@ public:
 
         QString told;
         bool answered = false;
-        onModalWindow([](QWidget &w) { return qobject_cast<QMessageBox *>(&w) != nullptr; }, [&](QWidget &boxWindow) {
-            auto &box = static_cast<QMessageBox &>(boxWindow);
-            told = box.text();
-            QAbstractButton *ok = box.button(QMessageBox::Ok);
-            if (waitUntilActive(box) && ok) {
-                const auto at = [&] { return onScreen(*ok) + ok->rect().center(); };
-                if (QTest::qWaitFor([&] { return m_taskbar.onTopAt(box.winId(), at()); }, 5000))
-                    m_input.click(at());
-                answered = QTest::qWaitFor([&] { return !box.isVisible(); }, 3000);
-            }
-            if (box.isVisible())
-                box.reject();
-        });
+        clickOkOfNextBox(told, answered);
         clickOn(r.save);
         ASSERT_TRUE(QTest::qWaitFor([&] { return answered; }, 20000)) << "no message box answered by OK";
         EXPECT_TRUE(told.contains(typed)) << told.toStdString();

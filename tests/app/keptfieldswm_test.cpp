@@ -45,19 +45,7 @@ protected:
         EXPECT_TRUE(QTest::qWaitFor([&] { return field.text() == text; }, 5000)) << field.text().toStdString();
         QString told;
         bool answered = false;
-        onModalWindow([](QWidget &w) { return qobject_cast<QMessageBox *>(&w) != nullptr; }, [&](QWidget &window) {
-            auto &box = static_cast<QMessageBox &>(window);
-            told = box.text();
-            QAbstractButton *ok = box.button(QMessageBox::Ok);
-            if (waitUntilActive(box) && ok) {
-                const auto at = [&] { return onScreen(*ok) + ok->rect().center(); };
-                if (QTest::qWaitFor([&] { return m_taskbar.onTopAt(box.winId(), at()); }, 5000))
-                    m_input.click(at());
-                answered = QTest::qWaitFor([&] { return !box.isVisible(); }, 3000);
-            }
-            if (box.isVisible())
-                box.reject();
-        });
+        clickOkOfNextBox(told, answered);
         clickOn(save);
         EXPECT_TRUE(QTest::qWaitFor([&] { return answered; }, 30000)) << "no message box answered by OK";
         return told;

@@ -251,11 +251,8 @@ TEST_F(CustomersWindowTest, TextsAnyDocumentCannotPrintWholeAreRefusedNamingIt)
         EXPECT_TRUE(shown.startsWith(QString::fromUtf8("Text v poli \"%1\" sa %2 nevojde celý")
                                          .arg(QString::fromUtf8(c.caption), QString::fromUtf8(c.document))))
             << shown.toStdString();
-        const QRegularExpressionMatch told =
-            QRegularExpression(QString::fromUtf8(" najviac (\\d+) z jeho %1 znakov\\.").arg(text.size())).match(shown);
-        ASSERT_TRUE(told.hasMatch()) << shown.toStdString();
-        const int fits = told.captured(1).toInt();
-        ASSERT_GT(fits, 0);
+        const int fits = test::ToldFigure(shown, text.size());
+        ASSERT_GT(fits, 0) << shown.toStdString();
         EXPECT_EQ(w.focusWidget(), &typed);
         EXPECT_EQ(typed.selectedText(), text.mid(fits));
         EXPECT_EQ(value("SELECT COUNT(*) FROM odberatelia WHERE nazov = '" + field(w, "eNazov").text() + "'"), "0");

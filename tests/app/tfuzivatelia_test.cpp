@@ -419,11 +419,8 @@ TEST_F(UsersWindowTest, TextsAnyDocumentCannotPrintWholeAreRefusedNamingIt)
         const QString start = QString::fromUtf8("Text v poli \"%1\" sa ").arg(QString::fromUtf8(c.caption));
         EXPECT_TRUE(shown.startsWith(start + (c.document ? QString::fromUtf8(c.document) : QString())))
             << shown.toStdString();
-        const QRegularExpressionMatch told =
-            QRegularExpression(QString::fromUtf8(" najviac (\\d+) z jeho %1 znakov\\.").arg(text.size())).match(shown);
-        ASSERT_TRUE(told.hasMatch()) << shown.toStdString();
-        const int fits = told.captured(1).toInt();
-        ASSERT_GT(fits, 0);
+        const int fits = test::ToldFigure(shown, text.size());
+        ASSERT_GT(fits, 0) << shown.toStdString();
         EXPECT_EQ(lastFlags(), 48);
         EXPECT_EQ(w.focusWidget(), &typed);
         EXPECT_EQ(typed.selectedText(), text.mid(fits));

@@ -4,6 +4,7 @@
 // finds it another way (by halving); the tests hold it to this.
 #pragma once
 
+#include <QRegularExpression>
 #include <QString>
 
 #include <functional>
@@ -44,6 +45,15 @@ inline WholeWordCut ExpectedWholeWordCut(const QString &text, const std::functio
     while (room < text.size() && prints(text.left(room + 1)))
         ++room;
     return {room, 0};
+}
+
+// The characters a refusal of a text of `length` characters tells print
+// ("najviac N z jeho length znakov."); -1 where it tells none.
+inline int ToldFigure(const QString &refusal, qsizetype length)
+{
+    const QRegularExpressionMatch told =
+        QRegularExpression(QString::fromUtf8(" najviac (\\d+) z jeho %1 znakov\\.").arg(length)).match(refusal);
+    return told.hasMatch() ? told.captured(1).toInt() : -1;
 }
 
 } // namespace bralvo::test

@@ -20,6 +20,7 @@
 #include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QKeyEvent>
+#include <QMessageBox>
 #include <QMenuBar>
 #include <QPointer>
 #include <QTimer>
@@ -204,6 +205,26 @@ protected:
             action(*modal);
         });
         timer->start();
+    }
+    // The next message box shown: its text into `told`, and OK clicked
+    // through the X server once the box is active and on top; `answered`
+    // once it has gone. Both must live until the box has been shown.
+    void clickOkOfNextBox(QString &told, bool &answered)
+    {
+        const auto isBox = [](QWidget &w) { return qobject_cast<QMessageBox *>(&w) != nullptr; };
+        onModalWindow(isBox, [&, this](QWidget &window) {
+            auto &box = static_cast<QMessageBox &>(window);
+            told = box.text();
+            QAbstractButton *ok = box.button(QMessageBox::Ok);
+            if (waitUntilActive(box) && ok) {
+                const auto at = [&] { return onScreen(*ok) + ok->rect().center(); };
+                if (QTest::qWaitFor([&] { return m_taskbar.onTopAt(box.winId(), at()); }, 5000))
+                    m_input.click(at());
+                answered = QTest::qWaitFor([&] { return !box.isVisible(); }, 3000);
+            }
+            if (box.isVisible())
+                box.reject();
+        });
     }
     void onModalNamed(const char *objectName, std::function<void(QWidget &)> action)
     {
