@@ -211,11 +211,7 @@ bool KeptTextsPrintWhole(const KeptFields &fields)
     const KeptTextCut &cut = cuts.first();
     QLineEdit *field = fields.at(int(columns.indexOf(cut.column))).second;
     const int length = int(field->text().size());
-    services::ShowMessageBox(KeptTextRefusal(cut, FieldCaption(*field), length), services::kMbWarning);
-    ShowPageOf(*field);
-    field->setFocus();
-    // The user sees the cut; Delete leaves whole words.
-    field->setSelection(cut.selectFrom, length - cut.selectFrom);
+    RefuseFieldFrom(*field, KeptTextRefusal(cut, FieldCaption(*field), length), cut.selectFrom);
     return false;
 }
 

@@ -344,13 +344,18 @@ bool PrintedFieldFits(QLineEdit &field, const QString &name, const QString &layo
         return true;
     const int length = int(field.text().size());
     const WordCut cut = CutAtWords(field.text(), fit.characters);
-    services::ShowMessageBox(PrintedFieldRefusal(FieldCaption(field), fit.rows, cut.characters, length),
-                             services::kMbWarning);
+    RefuseFieldFrom(field, PrintedFieldRefusal(FieldCaption(field), fit.rows, cut.characters, length),
+                    cut.selectFrom);
+    return false;
+}
+
+void RefuseFieldFrom(QLineEdit &field, const QString &warning, int selectFrom)
+{
+    services::ShowMessageBox(warning, services::kMbWarning);
     ShowPageOf(field);
     field.setFocus();
     // The user sees the cut; Delete leaves whole words.
-    field.setSelection(cut.selectFrom, length - cut.selectFrom);
-    return false;
+    field.setSelection(selectFrom, int(field.text().size()) - selectFrom);
 }
 
 QString PrintedConstantSymbol(report::TrpReport &report, const QString &text)

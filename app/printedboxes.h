@@ -122,6 +122,11 @@ BoxFit FitOnPrintedBill(const QString &name, const QString &text, const QString 
 // that print as CutAtWords tells them, the text's length).
 QString PrintedFieldRefusal(const QString &caption, int rows, int characters, int length);
 
+// Refuses the field's text: the warning is shown, the field's tab page
+// is shown and the field takes the focus with its text from selectFrom
+// on selected, so that Delete leaves the part that prints.
+void RefuseFieldFrom(QLineEdit &field, const QString &warning, int selectFrom);
+
 // True when the field's text prints whole in the box of `name` on the
 // bill layout (the one in use by default). Otherwise the warning of UI text 673 names the
 // field by its caption (numberfields.h FieldCaption), the field's tab
