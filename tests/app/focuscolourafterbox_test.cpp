@@ -95,15 +95,14 @@ public:
         (void)QTest::qWaitFor([&] { return done; }, 60000);
         EXPECT_TRUE(shown) << objectName << " never showed";
     }
-    // A click where the X server shows the middle of the widget.
-    void clickOn(const QWidget &w) { m_input.click(onScreen(w) + w.rect().center()); }
+    using WindowManagerFixture::clickOn;
 
     // Types the name, saves and answers the message box with OK, as the
     // user does; then looks at where the focus and the colour are.
     void saveAndAnswer(const RecordWindow &r, const QString &typed)
     {
         m_savedBoxes = platform::setMessageBoxSeam(&m_realBoxes);
-        clickOn(r.name);
+        ASSERT_TRUE(clickInto(r.name)) << "the name field never took the click";
         ASSERT_TRUE(QTest::qWaitFor([&] { return r.name.hasFocus(); }, 3000)) << "a click gave the name no focus";
         m_input.type(typed);
         ASSERT_TRUE(QTest::qWaitFor([&] { return r.name.text() == typed; }, 3000)) << r.name.text().toStdString();

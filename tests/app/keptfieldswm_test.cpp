@@ -32,14 +32,12 @@ protected:
         WindowManagerFixture::TearDown();
     }
 
-    void clickOn(const QWidget &w) { m_input.click(onScreen(w) + w.rect().center()); }
-
     // Types the text into the field, clicks save and OK in the box that
     // shows: the box's text.
     QString typeSaveAndAnswer(QLineEdit &field, const QString &text, QAbstractButton &save)
     {
         m_savedBoxes = platform::setMessageBoxSeam(&m_realBoxes);
-        clickOn(field);
+        EXPECT_TRUE(clickInto(field)) << "the field never took the click";
         EXPECT_TRUE(QTest::qWaitFor([&] { return field.hasFocus(); }, 3000)) << "a click gave the field no focus";
         m_input.type(text);
         EXPECT_TRUE(QTest::qWaitFor([&] { return field.text() == text; }, 5000)) << field.text().toStdString();

@@ -55,11 +55,6 @@ protected:
             "(SELECT id FROM poznamky WHERE nazov = 'PozA'), 1)");
     }
 
-    // A click where the X server shows the widget (its middle by default).
-    void clickOn(const QWidget &widget, QPoint at = QPoint(-1, -1))
-    {
-        m_input.click(onScreen(widget) + (at.x() < 0 ? widget.rect().center() : at));
-    }
     // A click on the customer `name` in the customers window's list, until
     // the window shows that customer.
     void clickCustomer(app::TfOdberatelia &customers, const QString &name)
@@ -154,8 +149,8 @@ protected:
     void openByKeys(QComboBox &combo)
     {
         if (!combo.hasFocus()) {
-            clickOn(*combo.lineEdit());
-            ASSERT_TRUE(QTest::qWaitFor([&] { return combo.hasFocus(); }, 5000)) << "the list's line took no click";
+            ASSERT_TRUE(clickInto(*combo.lineEdit())) << "the list's line took no click";
+            ASSERT_TRUE(QTest::qWaitFor([&] { return combo.hasFocus(); }, 5000)) << "the list's line took no focus";
         }
         m_input.chord(XK_Alt_L, XK_Down);
         ASSERT_TRUE(waitForList(combo)) << "Alt+Down dropped no list";
@@ -184,8 +179,8 @@ protected:
     // then leaves the list and a click comes back into its line.
     void typeInto(QComboBox &combo, const QString &text, bool leave)
     {
-        clickOn(*combo.lineEdit());
-        ASSERT_TRUE(waitForFocus(combo)) << "the list's line took no click";
+        ASSERT_TRUE(clickInto(*combo.lineEdit())) << "the list's line took no click";
+        ASSERT_TRUE(waitForFocus(combo)) << "the list's line took no focus";
         // Ctrl+A, then the text over the whole line. The X server may drop
         // the chord under load, and a window just opened may still set its
         // line once more after the chord: then both again.
@@ -205,8 +200,8 @@ protected:
             return;
         m_input.key(XK_Tab);
         ASSERT_TRUE(QTest::qWaitFor([&] { return !combo.hasFocus(); }, 3000)) << "Tab stayed in the list";
-        clickOn(*combo.lineEdit());
-        ASSERT_TRUE(waitForFocus(combo)) << "the list's line took no click";
+        ASSERT_TRUE(clickInto(*combo.lineEdit())) << "the list's line took no click";
+        ASSERT_TRUE(waitForFocus(combo)) << "the list's line took no focus";
     }
     // Opens the editable list by keys and walks to the entry `wanted`, Enter.
     void pickByKeys(QComboBox &combo, const QString &wanted)
@@ -236,7 +231,7 @@ protected:
         ASSERT_TRUE(waitUntilActive(window)) << "the management window never became active";
         for (const QString &field : fields) {
             auto &edit = child<QLineEdit>(window, field.section('=', 0, 0));
-            clickOn(edit);
+            ASSERT_TRUE(clickInto(edit));
             ASSERT_TRUE(waitForFocus(edit));
             m_input.type(field.section('=', 1));
             ASSERT_TRUE(QTest::qWaitFor([&] { return edit.text() == field.section('=', 1); }, 3000));
@@ -363,7 +358,7 @@ TEST_F(ListChoices, NewBillStoresTheNoteAndAccountItShows)
         EXPECT_EQ(notes.first(), QString()) << "the note list offers no empty entry: " << notes.join('|').toStdString();
         EXPECT_EQ(accounts.first(), QString()) << "the account list offers no empty entry: "
                                                << accounts.join('|').toStdString();
-        clickOn(*bill.eInternaPoznamka);
+        ASSERT_TRUE(clickInto(*bill.eInternaPoznamka));
         ASSERT_TRUE(waitForFocus(*bill.eInternaPoznamka));
         bool passedNotes = false;
         for (int tabs = 0; tabs < 5 && !bill.cbUcet->hasFocus(); ++tabs) {
@@ -423,7 +418,7 @@ TEST_F(ListChoices, NewBillListsStepFromTheTextTheyShow)
             if (c.opened) {
                 ASSERT_NO_FATAL_FAILURE(stepInList(combo, c.arrows));
             } else {
-                clickOn(*combo.lineEdit());
+                ASSERT_TRUE(clickInto(*combo.lineEdit()));
                 ASSERT_TRUE(QTest::qWaitFor([&] { return combo.hasFocus(); }, 5000));
                 m_input.key(XK_Return);
                 ASSERT_TRUE(QTest::qWaitFor([&] { return !combo.hasFocus(); }, 3000)) << "Enter stayed in the list";

@@ -135,6 +135,31 @@ protected:
         std::free(reply);
         return corner + widget.mapTo(&window, QPoint(0, 0));
     }
+    // A click where the X server shows the widget (its middle by default).
+    void clickOn(const QWidget &widget, QPoint at = QPoint(-1, -1))
+    {
+        m_input.click(onScreen(widget) + (at.x() < 0 ? widget.rect().center() : at));
+    }
+    // A click into a field before typing: true once the click has reached
+    // the field. A manager that grabs clicks to raise or focus a window may
+    // hold one back while keys already flow to a field that had the focus;
+    // a click arriving amid the keys moves the cursor into the typed text.
+    bool clickInto(QWidget &field)
+    {
+        struct Released : QObject {
+            bool seen = false;
+            bool eventFilter(QObject *, QEvent *event) override
+            {
+                seen = seen || event->type() == QEvent::MouseButtonRelease;
+                return false;
+            }
+        } released;
+        field.installEventFilter(&released);
+        clickOn(field);
+        const bool taken = QTest::qWaitFor([&] { return released.seen; }, 5000);
+        field.removeEventFilter(&released);
+        return taken;
+    }
     // The user's hand comes once the manager shows the window active.
     bool waitUntilActive(const QWidget &window)
     {
