@@ -4,6 +4,8 @@
 
 #include <QCoreApplication>
 #include <QGuiApplication>
+#include <QTemporaryDir>
+#include <cstdlib>
 #include <fontconfig/fontconfig.h>
 
 #if defined(__has_feature)
@@ -29,6 +31,21 @@ void loadFontConfigurations()
 #endif
 }
 
+QTemporaryDir *runtimeFolder = nullptr;
+
+// Without a runtime folder Qt makes "runtime-<user>" in the temporary
+// folder and leaves it there; a run gets one of its own that goes with it.
+void giveARuntimeFolder()
+{
+    if (!qEnvironmentVariableIsEmpty("XDG_RUNTIME_DIR"))
+        return;
+    static QTemporaryDir folder; // mode 0700, removed at exit
+    if (!folder.isValid())
+        return;
+    runtimeFolder = &folder;
+    qputenv("XDG_RUNTIME_DIR", QFile::encodeName(folder.path()));
+}
+
 } // namespace
 
 void startApplication(const char *name, bool gui)
@@ -39,6 +56,7 @@ void startApplication(const char *name, bool gui)
         if (gui) {
             qputenv("QT_QPA_PLATFORM", "offscreen");
             loadFontConfigurations();
+            giveARuntimeFolder();
             new QGuiApplication(argc, argv);
         } else {
             new QCoreApplication(argc, argv);
@@ -46,6 +64,13 @@ void startApplication(const char *name, bool gui)
         return true;
     }();
     (void)started;
+}
+
+void leaveAtOnce(int status)
+{
+    if (runtimeFolder)
+        runtimeFolder->remove();
+    std::_Exit(status);
 }
 
 } // namespace bralvo::fuzz

@@ -13,4 +13,9 @@ namespace bralvo::fuzz {
 // look-up the program makes, is checked like the program's own memory.
 void startApplication(const char *name, bool gui);
 
+// Ends the process at once, without freeing static data (for a target
+// whose libraries crash when freed at exit), after removing the runtime
+// folder startApplication made.
+[[noreturn]] void leaveAtOnce(int status);
+
 } // namespace bralvo::fuzz

@@ -47,9 +47,9 @@ void leaveWithoutFreeing()
 {
 #ifdef BRALVO_FUZZ_LEAK_CHECK
     if (__lsan_do_recoverable_leak_check() != 0)
-        std::_Exit(23);  // LeakSanitizer's own exit code for a leak
+        fuzz::leaveAtOnce(23);  // LeakSanitizer's own exit code for a leak
 #endif
-    std::_Exit(0);
+    fuzz::leaveAtOnce(0);
 }
 
 } // namespace
