@@ -31,6 +31,7 @@
 #include <QTemporaryDir>
 
 #include <algorithm>
+#include <cstddef>
 #include <cmath>
 #include <functional>
 
@@ -582,6 +583,28 @@ protected:
         EXPECT_EQ(services::ReadSettingBool("Faktura", "DotMatrix", !dotMatrix), dotMatrix);
     }
 
+    // F11 on the stored bill with `answer` queued for the one Yes/No
+    // question it must ask; `each` runs on the report shown. The
+    // question's text (empty where none came); after Yes one report
+    // shows, after No none.
+    QString printAnswering(bool dotMatrix, int answer, const std::function<void(report::TrpReport &)> &each)
+    {
+        const std::size_t boxesBefore = m_boxes.boxes().size();
+        m_boxes.answerBox(answer);
+        int shown = 0;
+        printFloorBill(dotMatrix, [&](report::TrpReport &r) {
+            ++shown;
+            each(r);
+        });
+        const auto boxes = m_boxes.boxes();
+        EXPECT_EQ(boxes.size() - boxesBefore, 1u) << shownTexts().join('\n').toStdString();
+        EXPECT_EQ(shown, answer == platform::kIdYes ? 1 : 0);
+        if (boxes.size() == boxesBefore)
+            return {};
+        EXPECT_EQ(boxes.back().flags, services::kMbWarningYesNo);
+        return boxes.back().text;
+    }
+
     // What F11 on the stored bill leaves when printing is refused: its
     // one warning, and where the trade-permit line has the focus, its
     // selection.
@@ -682,21 +705,13 @@ TEST_F(StoredBillOnEitherLayout, ATextTheDotMatrixBillCannotShowOffersThePageBil
         for (const int answer : {platform::kIdNo, platform::kIdYes}) {
             SCOPED_TRACE(answer == platform::kIdYes ? "yes" : "no");
             const QString pdf = path(QStringLiteral("offered-%1.pdf").arg(answer));
-            const qsizetype boxesBefore = m_boxes.boxes().size();
-            m_boxes.answerBox(answer);
-            int shown = 0;
-            printFloorBill(true, [&](report::TrpReport &r) {
-                ++shown;
+            const QString question = printAnswering(true, answer, [&](report::TrpReport &r) {
                 EXPECT_FALSE(r.DotMatrixReport());
                 prepare(r);
                 const QStringList faults = LayoutFaults(r);
                 EXPECT_TRUE(faults.isEmpty()) << faults.join('\n').toStdString();
                 exportPdf(r, pdf);
             });
-            const auto boxes = m_boxes.boxes();
-            ASSERT_EQ(boxes.size() - boxesBefore, 1u);
-            const QString question = boxes.back().text;
-            EXPECT_EQ(boxes.back().flags, services::kMbWarningYesNo);
             EXPECT_TRUE(question.startsWith(QStringLiteral("Text \"") + text(c.value).left(40))) << question.toStdString();
             for (const char *part : {c.field, c.advice, "Stránková zostava faktúry ho vytlačí celý.",
                                      "Chcete túto faktúru vytlačiť stránkovou zostavou?"})
@@ -705,7 +720,6 @@ TEST_F(StoredBillOnEitherLayout, ATextTheDotMatrixBillCannotShowOffersThePageBil
                                      .arg(cutOn(c.name, text(c.value), {true}).told)
                                      .arg(text(c.value).size());
             EXPECT_TRUE(question.contains(told)) << told.toStdString() << "\n" << question.toStdString();
-            EXPECT_EQ(shown, answer == platform::kIdYes ? 1 : 0);
             if (answer == platform::kIdYes)
                 expectWords(report::testing::pdftotext(pdf), text(c.value), false);
         }
@@ -859,12 +873,8 @@ TEST_F(StoredBillOnEitherLayout, AStreetOnlyTheDotMatrixBillHoldsOffersTheDotMat
     for (const int answer : {platform::kIdNo, platform::kIdYes}) {
         SCOPED_TRACE(answer == platform::kIdYes ? "yes" : "no");
         const QString prn = path(QStringLiteral("offered-%1.prn").arg(answer));
-        const qsizetype boxesBefore = m_boxes.boxes().size();
-        m_boxes.answerBox(answer);
-        int shown = 0;
         QStringList preview;
-        printFloorBill(false, [&](report::TrpReport &r) {
-            ++shown;
+        const QString question = printAnswering(false, answer, [&](report::TrpReport &r) {
             EXPECT_TRUE(r.DotMatrixReport());
             prepare(r);
             const QStringList faults = LayoutFaults(r);
@@ -872,10 +882,6 @@ TEST_F(StoredBillOnEitherLayout, AStreetOnlyTheDotMatrixBillHoldsOffersTheDotMat
             preview = drawnRows(drawnRuns(r, 0));
             exportToDotMatrixFile(r, *report::CurrentDotMatrixExport(), prn);
         });
-        const auto boxes = m_boxes.boxes();
-        ASSERT_EQ(boxes.size() - boxesBefore, 1u);
-        const QString question = boxes.back().text;
-        EXPECT_EQ(boxes.back().flags, services::kMbWarningYesNo);
         EXPECT_TRUE(question.startsWith(QStringLiteral("Text \"") + street.left(40))) << question.toStdString();
         const QString told =
             text(" najviac %1 z jeho 71 znakov.").arg(cutOn("db_firma_ulica", street, {false}).told);
@@ -887,7 +893,6 @@ TEST_F(StoredBillOnEitherLayout, AStreetOnlyTheDotMatrixBillHoldsOffersTheDotMat
               "Zostava faktúry pre ihličkovú tlačiareň ho vytlačí celý.",
               "Chcete túto faktúru vytlačiť zostavou pre ihličkovú tlačiareň? Nastavenie tlače sa tým nezmení."})
             EXPECT_TRUE(question.contains(text(part))) << part << "\n" << question.toStdString();
-        ASSERT_EQ(shown, answer == platform::kIdYes ? 1 : 0);
         if (answer != platform::kIdYes)
             continue;
         expectWords(preview.join(QLatin1Char(' ')), street, false);
@@ -931,20 +936,12 @@ TEST_F(StoredBillOnEitherLayout, TextsTheDotMatrixBillCannotShowAreAllNamedInThe
     for (const int answer : {platform::kIdNo, platform::kIdYes}) {
         SCOPED_TRACE(answer == platform::kIdYes ? "yes" : "no");
         const QString pdf = path(QStringLiteral("both-%1.pdf").arg(answer));
-        const qsizetype boxesBefore = m_boxes.boxes().size();
-        m_boxes.answerBox(answer);
-        int shown = 0;
-        printFloorBill(true, [&](report::TrpReport &r) {
-            ++shown;
+        const QString question = printAnswering(true, answer, [&](report::TrpReport &r) {
             EXPECT_FALSE(r.DotMatrixReport());
             prepare(r);
             exportPdf(r, pdf);
         });
-        const auto boxes = m_boxes.boxes();
-        ASSERT_EQ(boxes.size() - boxesBefore, 1u);
-        EXPECT_EQ(boxes.back().flags, services::kMbWarningYesNo);
-        EXPECT_EQ(boxes.back().text, expected);
-        ASSERT_EQ(shown, answer == platform::kIdYes ? 1 : 0);
+        EXPECT_EQ(question, expected);
         if (answer == platform::kIdYes)
             for (const QString &t : {swift, signature})
                 expectWords(report::testing::pdftotext(pdf), t, false);
@@ -1098,23 +1095,15 @@ TEST_F(StoredBillOnEitherLayout, AFirmTextNeitherLayoutPrintsIsCutAfterTheQuesti
         for (const int answer : {platform::kIdNo, platform::kIdYes}) {
             SCOPED_TRACE(std::string(dotMatrix ? "dot-matrix" : "page") + (answer == platform::kIdYes ? ", yes" : ", no"));
             const QString file = path(QStringLiteral("cut-%1.%2").arg(answer).arg(dotMatrix ? "prn" : "pdf"));
-            const qsizetype boxesBefore = m_boxes.boxes().size();
-            m_boxes.answerBox(answer);
-            int shown = 0;
-            printFloorBill(dotMatrix, [&](report::TrpReport &r) {
-                ++shown;
+            const QString question = printAnswering(dotMatrix, answer, [&](report::TrpReport &r) {
                 EXPECT_EQ(r.DotMatrixReport(), dotMatrix);
                 exportShown(r, dotMatrix, file);
                 const QStringList faults = LayoutFaults(r);
                 EXPECT_TRUE(faults.isEmpty()) << faults.join('\n').toStdString();
             });
-            const auto boxes = m_boxes.boxes();
-            ASSERT_EQ(boxes.size() - boxesBefore, 1u) << shownTexts().join('\n').toStdString();
-            EXPECT_EQ(boxes.back().flags, services::kMbWarningYesNo);
-            EXPECT_EQ(boxes.back().text,
+            EXPECT_EQ(question,
                       keptQuestion(dotMatrix, {{text("\"Ulica\" (firma, ponecháva si ho faktúra)"), street}},
                                    [told](const QString &) { return told; }));
-            ASSERT_EQ(shown, answer == platform::kIdYes ? 1 : 0);
             if (answer != platform::kIdYes)
                 continue;
             const QString paper = paperOf(dotMatrix, file);
