@@ -181,22 +181,22 @@ report::TrpReport *BillReports::chosenLayout(bool dotMatrix)
         refuse(editorsPick(blocking, otherBlocking));
         return nullptr;
     }
+    // Neither layout prints it whole: the layout in use does once its
+    // kept texts are cut, whatever blocks the other one. The texts the
+    // user can change there come first.
     const QList<StoredOverflow> changeable = changeableOf(blocking);
-    // Where the firm's and the user's texts block both layouts, no
-    // shortening frees either: the texts the user can change on the
-    // layout in use come first, then the kept ones are cut.
-    if (anyKept(blocking) && anyKept(otherBlocking)) {
-        if (changeable.isEmpty()) {
-            const KeptCutAnswer cut = askToCutKeptTexts(*shown, dotMatrix);
-            if (cut != KeptCutAnswer::Impossible)
-                return cut == KeptCutAnswer::Yes ? shown : nullptr;
-        } else {
-            services::ShowMessageBox(dotMatrix ? NoLayoutRefusal({}, changeable) : NoLayoutRefusal(changeable, {}),
-                                     services::kMbWarning);
-            refuse(editorsPick(changeable, {}));
-            return nullptr;
-        }
+    if (changeable.isEmpty()) {
+        const KeptCutAnswer cut = askToCutKeptTexts(*shown, dotMatrix);
+        if (cut != KeptCutAnswer::Impossible)
+            return cut == KeptCutAnswer::Yes ? shown : nullptr;
+    } else if (anyKept(blocking)) {
+        services::ShowMessageBox(dotMatrix ? NoLayoutRefusal({}, changeable) : NoLayoutRefusal(changeable, {}),
+                                 services::kMbWarning);
+        refuse(editorsPick(changeable, {}));
+        return nullptr;
     }
+    // Only texts the user can change block the layout in use, or its
+    // kept texts cannot be cut to fit.
     services::ShowMessageBox(dotMatrix ? NoLayoutRefusal(otherBlocking, blocking)
                                        : NoLayoutRefusal(blocking, otherBlocking),
                              services::kMbWarning);

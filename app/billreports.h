@@ -42,22 +42,30 @@ public:
     // back to the program's Data/empty.bmp first); printing goes on.
     // A constant symbol of the program's list prints as the bare symbol
     // where its box cannot show its description (PrintedConstantSymbol).
-    // A typed text that its box on the layout in use cannot show whole,
-    // not even smaller (printedboxes.h StoredTextOverflows), stops the
-    // print: where the other layout shows every text whole, the user is
-    // asked (layoutrefusals.h OtherLayoutOffer) and Yes shows this bill
-    // with that layout, the setting unchanged; where neither layout
-    // does, a warning names every text that blocks either layout
-    // (NoLayoutRefusal). The firm's and the user's texts, which the bill
-    // keeps as issued, never stop it for good: where they block both
-    // layouts (so no other layout is offered), each is cut after its last word
-    // that prints, the question (UI text 750, 752 for each, 753) names
-    // them, and Yes shows the bill on the layout in use with those texts
-    // cut (the stored rows untouched). Where they block both layouts, the
-    // texts the user can change on the layout in use are refused first
-    // (NoLayoutRefusal of those alone). Unless shown or declined,
-    // data.refused is told the text to select: the editor's own field
-    // first, from the first word both layouts do not print whole.
+    // A typed text that its box cannot show whole, not even smaller
+    // (printedboxes.h StoredTextOverflows), stops the print until the
+    // user answers or shortens it; the firm's and the user's texts,
+    // which the bill keeps as issued, never stop it for good:
+    // 1. The layout in use shows every text whole: it is shown.
+    // 2. Else, where the other layout does: the user is asked
+    //    (layoutrefusals.h OtherLayoutOffer); Yes shows this bill with
+    //    that layout, the setting unchanged.
+    // 3. Else, whatever blocks the other layout:
+    //    a. only kept texts block the layout in use: each is cut to
+    //       what its box prints of it (CutAtWords), measured again until
+    //       the layout shows every text whole; the question (UI text 750, 752 for
+    //       each, 753) names them, and Yes shows the bill on the layout
+    //       in use with those texts cut (the stored rows untouched);
+    //    b. kept texts and texts the user can change block it: those
+    //       the user can change on the layout in use are refused
+    //       (NoLayoutRefusal of those alone): once they are shortened,
+    //       one question prints the bill;
+    //    c. only texts the user can change block it, or the kept ones
+    //       cannot be cut to fit: a warning names every text that
+    //       blocks either layout (NoLayoutRefusal).
+    // Unless shown or declined at the kept-text question, data.refused
+    // is told the text to select: the editor's own field first, from
+    // the first word both layouts do not print whole.
     void print(const QString &billId, BillPrintData data, int lineCount);
 
     // The data the shown report reads (valid while print runs).
@@ -74,8 +82,9 @@ private:
     void setSymbolFor(report::TrpReport &layout);
     // The layout to show, or nullptr after a refusal or a No.
     report::TrpReport *chosenLayout(bool dotMatrix);
-    // Cuts the kept texts on `layout` and asks; Impossible where a text
-    // the user can change still does not fit. Yes keeps the cuts.
+    // Cuts the kept texts on `layout` until it shows every text whole,
+    // and asks; Impossible where a text the user can change turns up or
+    // the cuts do not end. Yes keeps the cuts.
     KeptCutAnswer askToCutKeptTexts(report::TrpReport &layout, bool dotMatrix);
 
     std::unique_ptr<report::TrpUserDataSet> m_lines;

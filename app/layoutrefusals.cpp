@@ -48,7 +48,8 @@ std::optional<StoredOverflow> overflowOf(const QList<StoredOverflow> &list, cons
 }
 
 // A layout that prints the bill once the texts blocking it are
-// shortened: none of them is the firm's or the user's.
+// shortened: none of them is the firm's or the user's (those of the
+// layout in use are listed only where cutting them cannot free it).
 bool freedByShortening(const QList<StoredOverflow> &blocking)
 {
     return std::none_of(blocking.cbegin(), blocking.cend(),

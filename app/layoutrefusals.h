@@ -34,16 +34,19 @@ QString BillLayoutName(bool dotMatrix);
 QString OtherLayoutOffer(const QList<StoredOverflow> &blocking, bool dotMatrix);
 
 // The refusal where neither layout prints a stored bill whole (both
-// lists not empty): UI text 720, then every text that blocks a layout,
-// once, with each layout it does not fit (721, or 722 for both) and what
-// still helps: for the firm's and the user's nothing in this bill (677).
-// A layout no firm's or user's text blocks is freed by shortening: a
-// text that blocks such a layout is told the shortening (678 for the
-// customer's and the account's, 725 for the bill's own and the
-// settings'), a text that blocks only the other layout that the freed
-// one prints it whole (726, 727). Where the firm's and user's texts
-// block both layouts, 728 tells that this bill cannot be printed, and
-// no shortening is advised.
+// lists not empty, or one list: the layout in use alone): UI text 720,
+// then every text that blocks a layout, once, with each layout it does
+// not fit (721, or 722 for both) and what still helps: for the firm's
+// and the user's nothing in this bill (677). A layout no firm's or
+// user's text blocks is freed by shortening: a text that blocks such a
+// layout is told the shortening (678 for the customer's and the
+// account's, 725 for the bill's own and the settings'), a text that
+// blocks only the other layout that the freed one prints it whole (726,
+// 727). Where the firm's and user's texts block both layouts, 728 tells
+// that this bill cannot be printed, and no shortening is advised. So
+// that this holds, the caller lists the firm's and user's texts of the
+// layout in use only where cutting them cannot free it (billreports.h:
+// elsewhere the question that cuts them prints the bill).
 QString NoLayoutRefusal(const QList<StoredOverflow> &page, const QList<StoredOverflow> &cells);
 
 // The warning where a text of the firm or its user does not fit the

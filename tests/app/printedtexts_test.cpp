@@ -948,15 +948,16 @@ TEST_F(StoredBillOnEitherLayout, TextsTheDotMatrixBillCannotShowAreAllNamedInThe
     }
 }
 
-// A bill that neither layout prints is refused in one warning that
-// names every text that blocks, with each layout it does not fit and
-// what can still help it: nothing in this bill for the firm's street,
-// choosing the customer again for the customer's name, shortening in
-// the bill for its own trade-permit line, where the other layout is
-// then free (where the firm's data block both layouts, the question
-// comes instead: AFirmTextNeitherLayoutPrintsIsCutAfterTheQuestion). No
-// preview, on either layout in use; the editor selects the part of its
-// own field from the first word that both layouts do not print whole.
+// A bill that neither layout prints, with the dot-matrix layout in use
+// blocked only by texts the user can change, is refused in one warning
+// that names every text that blocks, with each layout it does not fit
+// and what can still help it: nothing in this bill for the firm's
+// street, choosing the customer again for the customer's name,
+// shortening in the bill for its own trade-permit line, after which the
+// dot-matrix layout is free. No preview; the editor selects the part of
+// its own field from the first word that both layouts do not print
+// whole. With the page layout in use, which only the firm's street
+// blocks, the question that cuts it comes instead (No here).
 TEST_F(StoredBillOnEitherLayout, ABillNeitherLayoutPrintsNamesEveryTextThatBlocks)
 {
     const char *const refusal = "Faktúru nemožno vytlačiť ani stránkovou zostavou, ani zostavou pre ihličkovú tlačiareň.";
@@ -990,9 +991,14 @@ TEST_F(StoredBillOnEitherLayout, ABillNeitherLayoutPrintsNamesEveryTextThatBlock
         addFloorBill(true, c.street);
         sql(QStringLiteral("UPDATE odberatelia SET nazov = '%1' WHERE ID = 50").arg(text(c.customer)));
         sql(QStringLiteral("UPDATE faktury SET opravnenie = '%1'").arg(text(c.permit)));
-        for (const bool dotMatrix : {false, true}) {
-            SCOPED_TRACE(dotMatrix ? "dot-matrix in use" : "page in use");
-            const Refusal refused = refusedPrint(dotMatrix);
+        const QString question = printAnswering(false, platform::kIdNo, [](report::TrpReport &) {});
+        EXPECT_TRUE(question.startsWith(text("Faktúra si ponecháva údaje firmy a užívateľa, s ktorými bola vystavená, "
+                                             "a tieto texty z nich sa celé nevojdú na faktúru tlačenú stránkovou "
+                                             "zostavou:\n\nText \"")
+                                        + text(c.street).left(40)))
+            << question.toStdString();
+        {
+            const Refusal refused = refusedPrint(true);
             const QString &warning = refused.warning;
             EXPECT_TRUE(warning.startsWith(text(refusal))) << warning.toStdString();
             for (const char *part : c.told) {

@@ -1,0 +1,124 @@
+// The boxes F11 shows for a stored bill that the layout in use cannot
+// print whole, as real message boxes under real window managers
+// (tests/app/CMakeLists.txt): the kept-text question where only the
+// firm's street blocks the page layout and the customer's town the
+// dot-matrix one, and the offer of the dot-matrix layout where it prints
+// the firm's street and the customer's VAT numbers that the page layout
+// cannot. The text is read from the box, every sentence; Yes has the
+// focus; Enter on it prints the bill on the layout the box names, Esc
+// prints nothing. The keys go through the X server to the window the
+// manager gave the keyboard.
+#include "tests/app/blockingbilltexts.h"
+#include "tests/app/windowmanagerfixture.h"
+
+#include "services/qtmessageboxes.h"
+#include "services/settings.h"
+
+#include <QAbstractButton>
+#include <QMessageBox>
+#include <X11/keysym.h>
+
+#include <utility>
+
+namespace bralvo::test {
+namespace {
+
+enum class Box { KeptQuestion, OtherLayoutOffer };
+enum class Key { Enter, Esc };
+
+class BillLayoutBoxes : public WindowManagerFixture, public ::testing::WithParamInterface<std::tuple<Box, Key>> {
+protected:
+    void SetUp() override
+    {
+        WindowManagerFixture::SetUp();
+        if (HasFatalFailure())
+            return;
+        addFixtureBill(1);
+        sql(QString::fromUtf8(kFirmStreet.update).arg(utf8(kFirmStreet.value)));
+        if (std::get<0>(GetParam()) == Box::KeptQuestion)
+            sql(QStringLiteral("UPDATE odberatelia SET psc = '841 04', mesto = '%1' WHERE ID = 50")
+                    .arg(utf8(kKarlovaVes)));
+        else
+            sql(QString::fromUtf8(kCustomerVat.update).arg(utf8(kCustomerVat.value)));
+        services::WriteSettingBool("Faktura", "DotMatrix", false);
+        m_savedBoxes = platform::setMessageBoxSeam(&m_realBoxes);
+    }
+    void TearDown() override
+    {
+        if (m_savedBoxes)
+            platform::setMessageBoxSeam(std::exchange(m_savedBoxes, nullptr));
+        WindowManagerFixture::TearDown();
+    }
+
+    // What the user saw in the box and what the key did.
+    struct Seen {
+        bool boxShown = false, active = false, yesFocused = false, closed = false;
+        QString text, focused;
+    };
+    // The next message box: read once it is active with a button holding
+    // the focus, then the key pressed through the X server.
+    void answerNextBoxWith(unsigned long keySymbol, Seen &seen)
+    {
+        const auto isBox = [](QWidget &w) { return qobject_cast<QMessageBox *>(&w) != nullptr; };
+        onModalWindow(isBox, [&, keySymbol](QWidget &window) {
+            auto &box = static_cast<QMessageBox &>(window);
+            seen.boxShown = true;
+            seen.text = box.text();
+            const auto focusedButton = [&box] {
+                auto *b = qobject_cast<QAbstractButton *>(QApplication::focusWidget());
+                return b && b->window() == &box && b->hasFocus() ? b : nullptr;
+            };
+            seen.active = waitUntilActive(box) && QTest::qWaitFor([&] { return focusedButton() != nullptr; }, 5000);
+            if (QAbstractButton *b = focusedButton()) {
+                seen.focused = b->text();
+                seen.yesFocused = b == box.button(QMessageBox::Yes);
+            }
+            if (seen.active)
+                m_input.key(keySymbol);
+            seen.closed = QTest::qWaitFor([&] { return !box.isVisible(); }, 5000);
+            if (box.isVisible())
+                box.done(QMessageBox::No);
+        });
+    }
+
+    services::QtMessageBoxes m_realBoxes;
+    platform::MessageBoxSeam *m_savedBoxes = nullptr;
+};
+
+TEST_P(BillLayoutBoxes, TheBoxTellsEverySentenceAndItsKeysAnswerIt)
+{
+    const auto [box, key] = GetParam();
+    Seen seen;
+    answerNextBoxWith(key == Key::Enter ? XK_Return : XK_Escape, seen);
+    int shown = 0;
+    bool dotMatrixShown = false;
+    printFromEditor([&](report::TrpReport &r) {
+        ++shown;
+        dotMatrixShown = r.DotMatrixReport();
+    });
+    ASSERT_TRUE(seen.boxShown) << "F11 showed no message box";
+    EXPECT_EQ(seen.text, box == Box::KeptQuestion ? StreetQuestion(false) : StreetAndVatOffer());
+    ASSERT_TRUE(seen.active) << "the box never had the keyboard with a button focused";
+    EXPECT_TRUE(seen.yesFocused) << "the focus is on " << seen.focused.toStdString();
+    EXPECT_TRUE(seen.closed) << "the key left the box open";
+    if (key == Key::Esc) {
+        EXPECT_EQ(shown, 0) << "Esc printed the bill";
+    } else {
+        EXPECT_EQ(shown, 1) << "Enter printed no bill";
+        // The question prints the layout in use, the offer the other one.
+        EXPECT_EQ(dotMatrixShown, box == Box::OtherLayoutOffer);
+    }
+    EXPECT_FALSE(services::ReadSettingBool("Faktura", "DotMatrix", true));
+}
+
+INSTANTIATE_TEST_SUITE_P(BothBoxes, BillLayoutBoxes,
+                         ::testing::Combine(::testing::Values(Box::KeptQuestion, Box::OtherLayoutOffer),
+                                            ::testing::Values(Key::Enter, Key::Esc)),
+                         [](const auto &info) {
+                             return std::string(std::get<0>(info.param) == Box::KeptQuestion ? "KeptQuestion"
+                                                                                              : "OtherLayoutOffer")
+                                    + (std::get<1>(info.param) == Key::Enter ? "_Enter" : "_Esc");
+                         });
+
+} // namespace
+} // namespace bralvo::test
