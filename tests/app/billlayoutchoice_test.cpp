@@ -14,6 +14,7 @@
 
 #include <QDir>
 #include <QHash>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 
 #include <functional>
@@ -154,9 +155,11 @@ TEST_F(BillLayoutChoice, EveryPairingOfKeptAndChangeableTextsOnBothLayouts)
                 const bool asked = inUse == Blocked::Kept && onOther != Blocked::Nothing;
                 const bool question = offered || asked;
                 const auto printedWhole = [&](const Outcome &o, const BlockingText *except) {
-                    for (const BlockingText *t : blockingInUse + blockingOther)
-                        if (t != except)
+                    for (const BlockingText *t : blockingInUse + blockingOther) {
+                        if (t != except) {
                             EXPECT_EQ(o.printed.value(QString::fromLatin1(t->name)), utf8(t->value)) << t->name;
+                        }
+                    }
                 };
                 if (inUse == Blocked::Nothing) {
                     const Outcome o = printAnswering(dotMatrix, std::nullopt, names);
@@ -215,7 +218,10 @@ TEST_F(BillLayoutChoice, EveryPairingOfKeptAndChangeableTextsOnBothLayouts)
                         continue;
                     EXPECT_EQ(o.dotMatrixShown, dotMatrix);
                     const QString whole = utf8(kept.value);
-                    const int told = ToldFigure(o.message, whole.size());
+                    const QRegularExpressionMatch figure =
+                        QRegularExpression(QStringLiteral(" najviac (\\d+) z jeho %1 znakov").arg(whole.size()))
+                            .match(o.message);
+                    const int told = figure.hasMatch() ? figure.captured(1).toInt() : -1;
                     ASSERT_GT(told, 0) << o.message.toStdString();
                     ASSERT_LT(told, whole.size());
                     const QString cut = o.printed.value(QString::fromLatin1(kept.name));
@@ -243,8 +249,8 @@ TEST_F(BillLayoutChoice, TheOfferOfSeveralTextsAsksForTheLayoutItOffers)
         EXPECT_EQ(o.flags, services::kMbWarningYesNo);
         const QStringList parts = o.message.split(QStringLiteral("\n\n"));
         ASSERT_EQ(parts.size(), 3) << o.message.toStdString();
-        for (int i = 0; i < 2; ++i)
-            EXPECT_TRUE(parts[i].contains(utf8(texts[i]->field))) << parts[i].toStdString();
+        for (const BlockingText *t : texts)
+            EXPECT_EQ(parts.filter(utf8(t->field)).size(), 1) << t->name << "\n" << o.message.toStdString();
         EXPECT_EQ(parts[2], utf8(dotMatrix ? kToPageAll : kToCellsAll));
     }
 }
@@ -263,7 +269,14 @@ TEST_F(BillLayoutChoice, AKeptStreetAndACustomersTownPrintThePageBillAfterOneQue
     ASSERT_EQ(town.size(), 37);
     store(kFirmStreet);
     sql(QStringLiteral("UPDATE odberatelia SET psc = '841 04', mesto = '%1' WHERE ID = 50").arg(town));
-    ASSERT_FALSE(app::FitOnPrintedBill("db_odberatel_mesto", town, app::BillLayoutFile(true)).whole);
+    // The dot-matrix bill cuts the town beside its PSČ, and only the town.
+    const Outcome cells = printAnswering(true, platform::kIdOk, {});
+    EXPECT_EQ(cells.flags, services::kMbWarning);
+    EXPECT_TRUE(cells.message.contains(utf8("\" v poli \"Mesto\" (odberateľ) sa na faktúru tlačenú zostavou pre "
+                                           "ihličkovú tlačiareň nevojde celý")))
+        << cells.message.toStdString();
+    EXPECT_FALSE(cells.message.contains(utf8("\" v poli \"Ulica\" (firma) sa na faktúru tlačenú zostavou pre")))
+        << cells.message.toStdString();
     const int told = CutOnLayout(kFirmStreet, false).told;
     const QString leftOut = street.mid(told).simplified();
     for (const int answer : {platform::kIdNo, platform::kIdYes}) {

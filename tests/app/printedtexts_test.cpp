@@ -1017,11 +1017,14 @@ TEST_F(StoredBillOnEitherLayout, ABillNeitherLayoutPrintsNamesEveryTextThatBlock
 // A bill neither layout prints, where the page layout is freed by
 // shortening the bill's own trade-permit line (381 characters, too long
 // for either), while the user's e-mail address keeps the dot-matrix
-// layout blocked: of the customer's name, which only the dot-matrix
-// layout cuts, the warning says that the page layout prints it whole.
-// The same warning on either layout in use, each figure up to the last
-// whole word; the editor selects the trade-permit line from the first
-// word both layouts do not print whole.
+// layout blocked: with the page layout in use, of the customer's name,
+// which only the dot-matrix layout cuts, the warning says that the page
+// layout prints it whole. With the dot-matrix layout in use, which the
+// kept e-mail and texts the user can change block, the warning names
+// only those the user can change there, to be shortened before the
+// e-mail is cut. Each figure up to the last whole word; the editor
+// selects the trade-permit line from the first word both layouts do not
+// print whole.
 TEST_F(StoredBillOnEitherLayout, ABillThePageLayoutPrintsOnceShortenedTellsWhatItPrintsWhole)
 {
     const QString permit = text(kLongAuthorisation) + QLatin1Char(' ') + text(kLongAuthorisation);
@@ -1052,10 +1055,23 @@ TEST_F(StoredBillOnEitherLayout, ABillThePageLayoutPrintsOnceShortenedTellsWhatI
             .arg(cutOn("db_odberatel_nazov", customer, {true}).told)
             .arg(email)
             .arg(cutOn("db_email", email, {true}).told);
+    const QString onCells =
+        text("Faktúru nemožno vytlačiť ani stránkovou zostavou, ani zostavou pre ihličkovú tlačiareň.\n\n"
+             "Text \"%1...\" v poli \"Názov\" (odberateľ) sa na faktúru tlačenú zostavou pre ihličkovú tlačiareň "
+             "nevojde celý (počet riadkov na faktúre: 4). Vytlačiť sa dá najviac %2 z jeho 150 znakov. Faktúra si "
+             "ponecháva údaje, s ktorými bola vystavená: text skrátený tam, kde je zadaný, sa na nej prejaví, až keď "
+             "v nej znova vyberiete údaj \"odberateľ\" a faktúru uložíte.\n\n"
+             "Text \"%3...\" v poli \"Oprávnenie\" (faktúra) sa na faktúru tlačenú zostavou pre ihličkovú "
+             "tlačiareň nevojde celý (počet riadkov na faktúre: 2). Vytlačiť sa dá najviac %4 z jeho 381 znakov. "
+             "Skráťte ho, prosím, tam, kde je zadaný, a faktúru vytlačte znova.")
+            .arg(customer.left(57))
+            .arg(cutOn("db_odberatel_nazov", customer, {true}).told)
+            .arg(permit.left(57))
+            .arg(cutOn("db_opravnenie", permit, {true}).told);
     for (const bool dotMatrix : {false, true}) {
         SCOPED_TRACE(dotMatrix ? "dot-matrix in use" : "page in use");
         const Refusal refused = refusedPrint(dotMatrix);
-        EXPECT_EQ(refused.warning, expected);
+        EXPECT_EQ(refused.warning, dotMatrix ? onCells : expected);
         EXPECT_EQ(refused.selectionStart, permitOnBoth.selectFrom);
         EXPECT_EQ(refused.selected, permit.mid(permitOnBoth.selectFrom));
     }
