@@ -52,10 +52,11 @@ public:
     //    that layout, the setting unchanged.
     // 3. Else, whatever blocks the other layout:
     //    a. only kept texts block the layout in use: each is cut to
-    //       what its box prints of it (CutAtWords), measured again until
-    //       the layout shows every text whole; the question (UI text 750, 752 for
-    //       each, 753) names them, and Yes shows the bill on the layout
-    //       in use with those texts cut (the stored rows untouched);
+    //       what its box prints of it (CutAtWords), measured again
+    //       until the layout shows every text whole; the question (UI
+    //       text 750, 752 for each, 753) names them, and Yes shows the
+    //       bill on the layout in use with those texts cut (the stored
+    //       rows untouched), No nothing;
     //    b. kept texts and texts the user can change block it: those
     //       the user can change on the layout in use are refused
     //       (NoLayoutRefusal of those alone): once they are shortened,

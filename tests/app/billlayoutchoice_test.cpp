@@ -114,122 +114,165 @@ protected:
     QTemporaryDir m_dir;
 };
 
-// Each table text blocks only the layout it is meant for.
-TEST_F(BillLayoutChoice, EachTextOfTheTableBlocksOneLayout)
-{
-    for (const BlockingText *t : {&kFirmStreet, &kUserEmail, &kCustomerName, &kCustomerVat}) {
-        SCOPED_TRACE(t->name);
-        EXPECT_EQ(app::IsFirmOrUserText(app::TypedFieldOf(QString::fromLatin1(t->name))), t->kept);
-        for (const bool dotMatrix : {false, true})
-            EXPECT_EQ(app::FitOnPrintedBill(QString::fromLatin1(t->name), utf8(t->value),
-                                            app::BillLayoutFile(dotMatrix)).whole,
-                      dotMatrix == t->blocksPage);
+// One pairing: the texts stored, with the layout in use.
+struct Pairing {
+    bool dotMatrix;  // in use
+    Blocked inUse, onOther;
+
+    QList<const BlockingText *> blockingInUse() const { return textsBlocking(!dotMatrix, inUse); }
+    QList<const BlockingText *> blockingOther() const { return textsBlocking(dotMatrix, onOther); }
+    QList<const BlockingText *> all() const { return blockingInUse() + blockingOther(); }
+    std::string name() const
+    {
+        return std::string(dotMatrix ? "dot-matrix" : "page") + " in use; on it " + nameOf(inUse) + "; on the other "
+               + nameOf(onOther);
     }
-}
+};
+
+class EveryPairing : public BillLayoutChoice {
+protected:
+    static QStringList names()
+    {
+        QStringList all;
+        for (const BlockingText *t : {&kFirmStreet, &kUserEmail, &kCustomerName, &kCustomerVat})
+            all << QString::fromLatin1(t->name);
+        return all;
+    }
+    // Every text of the pairing printed as stored, but `cut`.
+    static void expectPrintedWhole(const Pairing &p, const Outcome &o, const BlockingText *cut = nullptr)
+    {
+        for (const BlockingText *t : p.all()) {
+            if (t != cut) {
+                EXPECT_EQ(o.printed.value(QString::fromLatin1(t->name)), utf8(t->value)) << t->name;
+            }
+        }
+    }
+
+    void expectPrintedAtOnce(const Pairing &p)
+    {
+        const Outcome o = printAnswering(p.dotMatrix, std::nullopt, names());
+        EXPECT_EQ(o.boxes, 0) << o.message.toStdString();
+        EXPECT_EQ(o.shown, 1);
+        EXPECT_EQ(o.dotMatrixShown, p.dotMatrix);
+        expectPrintedWhole(p, o);
+    }
+
+    // The warning with OK alone: kept and changeable texts on the layout
+    // in use name the changeable ones alone, to be shortened first;
+    // changeable ones alone name every text. Never that the bill cannot
+    // be printed.
+    void expectRefused(const Pairing &p)
+    {
+        const Outcome o = printAnswering(p.dotMatrix, platform::kIdOk, names());
+        EXPECT_EQ(o.boxes, 1);
+        EXPECT_EQ(o.flags, services::kMbWarning);
+        EXPECT_EQ(o.shown, 0);
+        EXPECT_TRUE(o.message.startsWith(utf8(kNeitherLayout) + QStringLiteral("\n\nText \"")))
+            << o.message.toStdString();
+        EXPECT_FALSE(o.message.contains(utf8(kCannotPrint))) << o.message.toStdString();
+        const QList<const BlockingText *> named =
+            p.inUse == Blocked::Both ? textsBlocking(!p.dotMatrix, Blocked::Changeable) : p.all();
+        for (const BlockingText *t : p.all())
+            EXPECT_EQ(o.message.contains(utf8(t->field)), named.contains(t)) << t->name << "\n" << o.message.toStdString();
+    }
+
+    // The offer of the other layout, which prints every text whole.
+    void expectOffered(const Pairing &p, int answer)
+    {
+        const Outcome o = expectAsked(p, answer);
+        const QString ending = p.blockingInUse().size() > 1
+                                   ? QStringLiteral("\n\n") + utf8(p.dotMatrix ? kToPageAll : kToCellsAll)
+                                   : QStringLiteral(". ") + utf8(p.dotMatrix ? kToPageOne : kToCellsOne);
+        EXPECT_TRUE(o.message.endsWith(ending)) << o.message.toStdString();
+        if (answer != platform::kIdYes)
+            return;
+        EXPECT_EQ(o.dotMatrixShown, !p.dotMatrix);
+        expectPrintedWhole(p, o);
+    }
+
+    // The kept-text question on the layout in use, naming its kept text
+    // alone; Yes prints that layout with the text cut to the figure told,
+    // whole there.
+    void expectKeptQuestion(const Pairing &p, int answer)
+    {
+        const Outcome o = expectAsked(p, answer);
+        EXPECT_TRUE(o.message.startsWith(utf8(kKeptHead).arg(LayoutName(p.dotMatrix)) + QStringLiteral("\n\nText \"")))
+            << o.message.toStdString();
+        EXPECT_TRUE(o.message.endsWith(utf8(kKeptTail))) << o.message.toStdString();
+        for (const BlockingText *t : p.blockingOther())
+            EXPECT_FALSE(o.message.contains(utf8(t->field))) << t->name << "\n" << o.message.toStdString();
+        if (answer != platform::kIdYes)
+            return;
+        EXPECT_EQ(o.dotMatrixShown, p.dotMatrix);
+        const BlockingText &kept = *p.blockingInUse().first();
+        const QString whole = utf8(kept.value);
+        const QRegularExpressionMatch figure =
+            QRegularExpression(QStringLiteral(" najviac (\\d+) z jeho %1 znakov").arg(whole.size())).match(o.message);
+        const int told = figure.hasMatch() ? figure.captured(1).toInt() : -1;
+        ASSERT_GT(told, 0) << o.message.toStdString();
+        ASSERT_LT(told, whole.size());
+        const QString cut = o.printed.value(QString::fromLatin1(kept.name));
+        EXPECT_EQ(cut, whole.left(told));
+        EXPECT_TRUE(app::FitOnPrintedBill(QString::fromLatin1(kept.name), cut, app::BillLayoutFile(p.dotMatrix)).whole)
+            << cut.toStdString();
+        expectPrintedWhole(p, o, &kept);
+    }
+
+private:
+    // One Yes/No question naming the texts on the layout in use; a report
+    // after Yes, none after No.
+    Outcome expectAsked(const Pairing &p, int answer)
+    {
+        Outcome o = printAnswering(p.dotMatrix, answer, names());
+        EXPECT_EQ(o.boxes, 1);
+        EXPECT_EQ(o.flags, services::kMbWarningYesNo);
+        EXPECT_EQ(o.shown, answer == platform::kIdYes ? 1 : 0);
+        for (const BlockingText *t : p.blockingInUse())
+            EXPECT_TRUE(o.message.contains(utf8(t->field))) << t->name << "\n" << o.message.toStdString();
+        return o;
+    }
+};
 
 // Every pairing, with either layout in use: nothing blocking the layout
 // in use prints it at once; the other layout printing everything whole
-// is offered (Yes prints it with every text whole); only kept texts on
-// the layout in use bring the kept-text question (Yes prints that layout
-// with the kept text cut to the figure told, whole there, the rest
-// whole); kept and changeable texts there are refused naming only the
-// changeable ones; changeable texts alone are refused naming every text,
-// never claiming the bill cannot be printed. No and OK print nothing.
-TEST_F(BillLayoutChoice, EveryPairingOfKeptAndChangeableTextsOnBothLayouts)
+// is offered; only kept texts on the layout in use bring the kept-text
+// question, whatever blocks the other layout; else the warning. No and
+// OK print nothing.
+TEST_F(EveryPairing, OfKeptAndChangeableTextsOnBothLayouts)
 {
+    // Each text blocks only the layout it stands for.
+    for (const BlockingText *t : {&kFirmStreet, &kUserEmail, &kCustomerName, &kCustomerVat}) {
+        ASSERT_EQ(app::IsFirmOrUserText(app::TypedFieldOf(QString::fromLatin1(t->name))), t->kept) << t->name;
+        for (const bool dotMatrix : {false, true})
+            ASSERT_EQ(app::FitOnPrintedBill(QString::fromLatin1(t->name), utf8(t->value),
+                                            app::BillLayoutFile(dotMatrix)).whole,
+                      dotMatrix == t->blocksPage)
+                << t->name;
+    }
     const Blocked all[] = {Blocked::Nothing, Blocked::Kept, Blocked::Changeable, Blocked::Both};
-    QStringList names;
-    for (const BlockingText *t : {&kFirmStreet, &kUserEmail, &kCustomerName, &kCustomerVat})
-        names << QString::fromLatin1(t->name);
     for (const bool dotMatrix : {false, true})
         for (const Blocked inUse : all)
             for (const Blocked onOther : all) {
-                SCOPED_TRACE(std::string(dotMatrix ? "dot-matrix" : "page") + " in use; on it " + nameOf(inUse)
-                             + "; on the other " + nameOf(onOther));
-                const QList<const BlockingText *> blockingInUse = textsBlocking(!dotMatrix, inUse);
-                const QList<const BlockingText *> blockingOther = textsBlocking(dotMatrix, onOther);
+                const Pairing p{dotMatrix, inUse, onOther};
+                SCOPED_TRACE(p.name());
                 storeShortTexts();
-                for (const BlockingText *t : blockingInUse + blockingOther)
+                for (const BlockingText *t : p.all())
                     store(*t);
-                const bool offered = inUse != Blocked::Nothing && onOther == Blocked::Nothing;
-                const bool asked = inUse == Blocked::Kept && onOther != Blocked::Nothing;
-                const bool question = offered || asked;
-                const auto printedWhole = [&](const Outcome &o, const BlockingText *except) {
-                    for (const BlockingText *t : blockingInUse + blockingOther) {
-                        if (t != except) {
-                            EXPECT_EQ(o.printed.value(QString::fromLatin1(t->name)), utf8(t->value)) << t->name;
-                        }
-                    }
-                };
                 if (inUse == Blocked::Nothing) {
-                    const Outcome o = printAnswering(dotMatrix, std::nullopt, names);
-                    EXPECT_EQ(o.boxes, 0) << o.message.toStdString();
-                    EXPECT_EQ(o.shown, 1);
-                    EXPECT_EQ(o.dotMatrixShown, dotMatrix);
-                    printedWhole(o, nullptr);
+                    expectPrintedAtOnce(p);
                     continue;
                 }
-                if (!question) {
-                    const Outcome o = printAnswering(dotMatrix, platform::kIdOk, names);
-                    EXPECT_EQ(o.boxes, 1);
-                    EXPECT_EQ(o.flags, services::kMbWarning);
-                    EXPECT_EQ(o.shown, 0);
-                    EXPECT_TRUE(o.message.startsWith(utf8(kNeitherLayout) + QStringLiteral("\n\nText \"")))
-                        << o.message.toStdString();
-                    EXPECT_FALSE(o.message.contains(utf8(kCannotPrint))) << o.message.toStdString();
-                    // Kept and changeable on the layout in use: the
-                    // changeable ones alone, to be shortened first.
-                    const QList<const BlockingText *> named =
-                        inUse == Blocked::Both ? textsBlocking(!dotMatrix, Blocked::Changeable)
-                                               : blockingInUse + blockingOther;
-                    for (const BlockingText *t : blockingInUse + blockingOther)
-                        EXPECT_EQ(o.message.contains(utf8(t->field)), named.contains(t))
-                            << t->name << "\n" << o.message.toStdString();
+                const bool offered = onOther == Blocked::Nothing, asked = inUse == Blocked::Kept;
+                if (!offered && !asked) {
+                    expectRefused(p);
                     continue;
                 }
                 for (const int answer : {platform::kIdNo, platform::kIdYes}) {
                     SCOPED_TRACE(answer == platform::kIdYes ? "yes" : "no");
-                    const Outcome o = printAnswering(dotMatrix, answer, names);
-                    EXPECT_EQ(o.boxes, 1);
-                    EXPECT_EQ(o.flags, services::kMbWarningYesNo);
-                    EXPECT_EQ(o.shown, answer == platform::kIdYes ? 1 : 0);
-                    for (const BlockingText *t : blockingInUse)
-                        EXPECT_TRUE(o.message.contains(utf8(t->field))) << t->name << "\n" << o.message.toStdString();
-                    if (offered) {
-                        const QString ending = blockingInUse.size() > 1
-                                                   ? QStringLiteral("\n\n") + utf8(dotMatrix ? kToPageAll : kToCellsAll)
-                                                   : QStringLiteral(". ") + utf8(dotMatrix ? kToPageOne : kToCellsOne);
-                        EXPECT_TRUE(o.message.endsWith(ending)) << o.message.toStdString();
-                        if (answer == platform::kIdYes) {
-                            EXPECT_EQ(o.dotMatrixShown, !dotMatrix);
-                            printedWhole(o, nullptr);
-                        }
-                        continue;
-                    }
-                    // The kept-text question on the layout in use.
-                    const BlockingText &kept = *blockingInUse.first();
-                    EXPECT_TRUE(o.message.startsWith(
-                        utf8(kKeptHead).arg(LayoutName(dotMatrix)) + QStringLiteral("\n\nText \"")))
-                        << o.message.toStdString();
-                    EXPECT_TRUE(o.message.endsWith(utf8(kKeptTail))) << o.message.toStdString();
-                    for (const BlockingText *t : blockingOther)
-                        EXPECT_FALSE(o.message.contains(utf8(t->field))) << t->name << "\n" << o.message.toStdString();
-                    if (answer != platform::kIdYes)
-                        continue;
-                    EXPECT_EQ(o.dotMatrixShown, dotMatrix);
-                    const QString whole = utf8(kept.value);
-                    const QRegularExpressionMatch figure =
-                        QRegularExpression(QStringLiteral(" najviac (\\d+) z jeho %1 znakov").arg(whole.size()))
-                            .match(o.message);
-                    const int told = figure.hasMatch() ? figure.captured(1).toInt() : -1;
-                    ASSERT_GT(told, 0) << o.message.toStdString();
-                    ASSERT_LT(told, whole.size());
-                    const QString cut = o.printed.value(QString::fromLatin1(kept.name));
-                    EXPECT_EQ(cut, whole.left(told));
-                    EXPECT_TRUE(app::FitOnPrintedBill(QString::fromLatin1(kept.name), cut,
-                                                      app::BillLayoutFile(dotMatrix)).whole)
-                        << cut.toStdString();
-                    printedWhole(o, &kept);
+                    if (offered)
+                        expectOffered(p, answer);
+                    else
+                        expectKeptQuestion(p, answer);
                 }
             }
 }
