@@ -1135,12 +1135,17 @@ TEST_F(StoredBillOnEitherLayout, AFirmTextNeitherLayoutPrintsIsCutAfterTheQuesti
                 continue;
             const QString paper = paperOf(dotMatrix, file);
             expectWords(paper, street.left(told), dotMatrix);
-            // The word after the cut, past the separator left out with it.
-            QString rest = street.mid(told);
-            while (!rest.isEmpty() && (rest.front().isSpace() || IsCutSeparator(rest.front())))
-                rest.remove(0, 1);
-            const QString next = rest.section(QLatin1Char(' '), 0, 0);
-            EXPECT_FALSE(paper.contains(next)) << next.toStdString() << "\n" << paper.toStdString();
+            // The words left out are not on paper (but where another text
+            // of the bill has them), nor the separator after the last word
+            // that prints.
+            const QString others = text(kFloorFirm68) + text(kOwners123) + text(kCourtyard);
+            for (const QString &word : wordsOf(street.mid(told)))
+                if (word.size() > 3 && !others.contains(word))
+                    EXPECT_FALSE(paper.contains(word)) << word.toStdString() << "\n" << paper.toStdString();
+            if (IsCutSeparator(street.at(told))) {
+                const QString last = street.left(told).section(QLatin1Char(' '), -1) + street.at(told);
+                EXPECT_FALSE(paper.contains(last)) << last.toStdString() << "\n" << paper.toStdString();
+            }
         }
     }
     EXPECT_EQ(value("SELECT ulica FROM firma WHERE id = 1"), street);
