@@ -165,7 +165,7 @@ bool IsFirmOrUserText(const TypedField &field);
 
 // A text of an issued bill that the user can no longer change for it
 // (the bill keeps the rows it was issued with) and that a document
-// prints cut: the part past its last word shown whole is left out.
+// prints cut: the part past the cut (CutAtWords) is left out.
 struct KeptCut {
     QString name;             // its bracketed name
     QString text;             // the text as stored
