@@ -190,9 +190,11 @@ QString KeptTextRefusal(const KeptTextCut &cut, const QString &caption, int leng
     if (cut.document == BillLayoutInUse())
         return PrintedFieldRefusal(caption, cut.rows, cut.characters, length);
     const QStringList told{number(cut.rows), number(cut.characters), number(length)};
+    // A customer picked again in a bill and saved gives it its texts anew.
+    const int other = cut.column.startsWith(QLatin1String("odberatel_")) ? 734 : 733;
     for (const bool dotMatrix : {false, true})
         if (cut.document == BillLayoutFile(dotMatrix))
-            return services::FillPlaceholders(services::MessageText(733),
+            return services::FillPlaceholders(services::MessageText(other),
                                               QStringList{caption, BillLayoutName(dotMatrix)} + told);
     return services::FillPlaceholders(services::MessageText(760), QStringList{caption, cut.name} + told);
 }

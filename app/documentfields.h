@@ -54,8 +54,8 @@ QList<KeptTextCut> KeptTextCuts(const KeptTexts &record, const QStringList &colu
 
 // The warning for a cut of a text of `length` characters typed in the
 // field of that caption: on the bill layout in use UI text 673, on the
-// other bill layout 733 naming it, on another document 760 naming the
-// report.
+// other bill layout 733 naming it (734 for a customer's text), on another
+// document 760 naming the report.
 QString KeptTextRefusal(const KeptTextCut &cut, const QString &caption, int length);
 
 // A window's fields, each with the column its text is kept in.

@@ -232,6 +232,25 @@ bool cutKeptTexts(report::TrpReport &report, const DocumentValue &value, bool as
     return false;
 }
 
+// What shortening the cut texts where they are typed does, told of the
+// parties whose texts are cut (a firm's and user's text no longer shows
+// on the bill, a customer's does once it is picked again), then the
+// question.
+QString keptCutClosing(const QList<KeptCut> &told)
+{
+    const auto any = [&told](bool firmOrUser) {
+        return std::any_of(told.cbegin(), told.cend(),
+                           [firmOrUser](const KeptCut &c) { return IsFirmOrUserText(c.field) == firmOrUser; });
+    };
+    QStringList sentences;
+    if (any(true))
+        sentences << services::MessageText(755);
+    if (any(false))
+        sentences << services::MessageText(756);
+    sentences << services::MessageText(757);
+    return sentences.join(QLatin1Char(' '));
+}
+
 } // namespace
 
 bool DocumentPrintsKeptCut(report::TrpReport &report, const DocumentValue &value, bool asked,
@@ -253,7 +272,7 @@ bool DocumentPrintsKeptCut(report::TrpReport &report, const DocumentValue &value
         return false;
     }
     const QString question = services::FillPlaceholders(services::MessageText(751), {document}) + QStringLiteral("\n\n")
-                             + KeptCutLines(told) + QStringLiteral("\n\n") + services::MessageText(754);
+                             + KeptCutLines(told) + QStringLiteral("\n\n") + keptCutClosing(told);
     if (services::ShowMessageBox(question, services::kMbWarningYesNo) == services::kIdYes)
         return true;
     cuts.clear();

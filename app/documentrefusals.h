@@ -70,11 +70,13 @@ bool IsKeptByIssuedBill(const TypedField &field);
 // the user can still change (IsKeptByIssuedBill false) does not fit,
 // the warning names those texts alone, with the advice to shorten them
 // (DocumentRefusal), and false is returned: they come first. Where only
-// kept texts do not fit, each is cut after its last word that prints,
+// kept texts do not fit, each is cut where it prints (CutAtWords),
 // again until the report shows every text whole, and the question (UI
-// text 751, 752 for each, 754) asks whether to print so: Yes returns
-// true with `cuts` (bracketed name -> the text to print instead), No
-// false. Otherwise true with no cuts. The stored rows stay untouched.
+// text 751, 752 or 758 for each, 755 where a firm's or user's text is
+// cut, 756 where a customer's is, then 757) asks whether to print so:
+// Yes returns true with `cuts` (bracketed name -> the text to print
+// instead), No false. Otherwise true with no cuts. The stored rows stay
+// untouched.
 bool DocumentPrintsKeptCut(report::TrpReport &report, const DocumentValue &value, bool asked,
                            QHash<QString, QString> &cuts);
 

@@ -142,6 +142,22 @@ int rowsOf(TrpCustomMemoView &box)
     return layout->LineHeight() > 0 ? std::max(1, int((rect.height() + 0.5) / layout->LineHeight())) : 1;
 }
 
+// Characters that part words or open an aside: left at the end of a
+// cut text they would hang or double the one printed after it.
+bool separator(QChar c)
+{
+    static const QString kSeparators = QString::fromUtf8(",;:-–—/\\([{");
+    return kSeparators.contains(c);
+}
+
+// The end of text.left(end) without the blanks and separators it ends with.
+int withoutHangingEnd(const QString &text, int end)
+{
+    while (end > 0 && (text.at(end - 1).isSpace() || separator(text.at(end - 1))))
+        --end;
+    return end;
+}
+
 struct FieldName {
     const char *name, *caption, *where;
 };
@@ -209,18 +225,27 @@ WordCut CutAtWords(const QString &text, int shown)
     const int length = int(text.size());
     shown = std::clamp(shown, 0, length);
     if (shown == length)
-        return {length, length};
+        return {length, length, false};
     // Back from the cut to the end of a word: one the cut falls in is
-    // not shown whole.
+    // not shown whole; separators after a word's end may go with it.
     int end = shown;
-    if (!text.at(end).isSpace())
+    if (CutInsideWord(text, end))
         while (end > 0 && !text.at(end - 1).isSpace())
             --end;
-    while (end > 0 && text.at(end - 1).isSpace())
-        --end;
-    if (end == 0)
-        return {shown, 0};
-    return {end, end};
+    end = withoutHangingEnd(text, end);
+    if (end == 0)  // not even the first word: cut at the character
+        end = withoutHangingEnd(text, shown);
+    return {end, end, CutInsideWord(text, end)};
+}
+
+bool CutInsideWord(const QString &text, int characters)
+{
+    if (characters >= text.size())
+        return false;
+    int next = std::max(characters, 0);
+    while (next < text.size() && separator(text.at(next)))
+        ++next;
+    return next < text.size() && !text.at(next).isSpace();
 }
 
 bool InDataBand(const report::TrpComponent &c)
@@ -456,9 +481,10 @@ void AddKeptCut(QList<KeptCut> &cuts, const QString &name, const QString &shown,
     for (KeptCut &cut : cuts)
         if (cut.name == name) {
             cut.characters = characters;
+            cut.insideWord = CutInsideWord(cut.text, characters);
             return;
         }
-    cuts.append({name, shown, characters, field});
+    cuts.append({name, shown, characters, field, CutInsideWord(shown, characters)});
 }
 
 QString KeptCutLines(const QList<KeptCut> &cuts)
@@ -469,7 +495,7 @@ QString KeptCutLines(const QList<KeptCut> &cuts)
     };
     QStringList lines;
     for (const KeptCut &c : cuts)
-        lines << services::FillPlaceholders(services::MessageText(752),
+        lines << services::FillPlaceholders(services::MessageText(c.insideWord ? 758 : 752),
                                             {shortened(c.text), c.field.caption, c.field.where,
                                              QString::number(c.characters), QString::number(c.text.size()),
                                              shortened(c.text.mid(c.characters))});

@@ -46,18 +46,28 @@ BoxFit FitInBox(report::TrpCustomMemoView &box, const QString &text);
 
 // Where a refusal cuts a text of which a box shows the first `shown`
 // characters: between words (separated by blanks), so that deleting the
-// selected part leaves no piece of a word to print.
+// selected part leaves no piece of a word to print, and with no blank or
+// separator (, ; : - – — / \ or an opening bracket) left hanging at the
+// end of what prints: a cut "017 01, P.O.BOX 12," printed before ", Mesto"
+// would double the comma.
 struct WordCut {
     // Told as the characters that print: the start up to the last word
-    // shown whole, the blanks after it not counted. Where not even the
-    // first word is shown whole, `shown`: the room the box has for it.
+    // shown whole (its trailing separators, as a word's end, may stay
+    // out), the blanks and separators after it not counted. Where not
+    // even the first word is shown whole, `shown` less the blanks and
+    // separators it ends with: the cut falls inside that word.
     int characters = 0;
-    // Where the part to shorten starts: at `characters`, so the blanks
-    // before the first word not shown whole go with it; at 0 where not
-    // even the first word is shown whole, as no cut keeps it whole.
+    // Where the part to shorten starts: always `characters`, so that
+    // Delete leaves what prints.
     int selectFrom = 0;
+    // True where what prints ends inside a word (CutInsideWord).
+    bool insideWord = false;
 };
 WordCut CutAtWords(const QString &text, int shown);
+
+// True where text.left(characters) ends inside a word: the cut is not at
+// the text's end, and what follows it, past any separators, is no blank.
+bool CutInsideWord(const QString &text, int characters);
 
 // True when c lies in a data band, where it prints once per row.
 bool InDataBand(const report::TrpComponent &c);
@@ -155,22 +165,25 @@ bool IsFirmOrUserText(const TypedField &field);
 
 // A text of an issued bill that the user can no longer change for it
 // (the bill keeps the rows it was issued with) and that a document
-// prints cut: the part past its last word shown whole is left out.
+// prints cut: the part past the cut (CutAtWords) is left out.
 struct KeptCut {
-    QString name;        // its bracketed name
-    QString text;        // the text as stored
-    int characters = 0;  // what prints of it: text.left(characters)
-    TypedField field;    // where it is typed
+    QString name;             // its bracketed name
+    QString text;             // the text as stored
+    int characters = 0;       // what prints of it: text.left(characters)
+    TypedField field;         // where it is typed
+    bool insideWord = false;  // the cut falls inside a word (CutInsideWord)
 };
 
 // Notes that of the text `name` prints (as stored, or already cut to
 // `shown`) the first `characters` characters print. A second note of a
-// name keeps the text first noted and takes the new count.
+// name keeps the text first noted and takes the new count; the kind of
+// cut is told of the stored text.
 void AddKeptCut(QList<KeptCut> &cuts, const QString &name, const QString &shown, int characters,
                 const TypedField &field);
 
-// UI text 752 for each cut (the text, its field, the characters that
-// print, its length, the part left out), parted by blank lines.
+// For each cut UI text 752 (a cut after the last whole word) or 758 (a
+// cut inside a word), both naming the text, its field, the characters
+// that print, its length and the part left out; parted by blank lines.
 QString KeptCutLines(const QList<KeptCut> &cuts);
 
 // A typed text of a stored bill that its box does not show whole. Where

@@ -558,7 +558,8 @@ bool TfUzivatelia::printedTextsFit()
 
 void TfUzivatelia::bitAddUserClick()
 {
-    if (!printedTextsFit())
+    // A user who may not save is told so before any text is measured.
+    if (!db::MayChangeUsers(*this) || !printedTextsFit())
         return;
     services::TrimMemoTail(*mInternaPoznamka);
     const QString name = eMeno->text();

@@ -65,10 +65,8 @@ QString newUserInsertSql(const UserFormValues &form, const QString &password)
 
 bool checksPass(const UserFormValues &form, FormFocus &focus)
 {
-    if (AdminUserExists() && !CanChangeUsers(CurrentUserName())) {
-        records::warn(focus, 116, QStringLiteral("eMeno"));
+    if (!MayChangeUsers(focus))
         return false;
-    }
     const struct { bool failed; int text; const char *control; } checks[] = {
         {form.company.name.isEmpty(), 107, "eNazov"},
         {form.name.isEmpty(), 108, "eMeno"},
@@ -100,6 +98,14 @@ void storeUser(TSQLiteDatabase &db, const UserFormValues &form, bool overwrite)
 }
 
 } // namespace
+
+bool MayChangeUsers(FormFocus &focus)
+{
+    if (!AdminUserExists() || CanChangeUsers(CurrentUserName()))
+        return true;
+    records::warn(focus, 116, QStringLiteral("eMeno"));
+    return false;
+}
 
 QString CopyUserInsertSql(const TSQLiteTable &user, const QString &companyId)
 {

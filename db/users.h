@@ -34,6 +34,12 @@ struct UserFormValues {
     QString internalNote;    // mInternaPoznamka
 };
 
+// True when the current user may add and change users (or there is no
+// administrator yet, so the first user is being set up). Otherwise the
+// warning of UI text 116 is shown, the focus goes to eMeno and false is
+// returned.
+bool MayChangeUsers(FormFocus &focus);
+
 // True when the user (and, if changed, the company) was stored. False
 // after a refused check (warning of UI text 116, 107, 108, 109, 178, 110
 // or 112, focus on the control) or a declined question (111, then 113):

@@ -174,6 +174,9 @@ constexpr AddedText addedTexts[] = {
     {733, "Text v poli \"%s\" sa na faktúru tlačenú %s nevojde celý (počet riadkov na faktúre: %s). Vytlačiť sa "
           "dá najviac %s z jeho %s znakov. Údaje firmy a užívateľa ostávajú na vystavených faktúrach, ktoré sa dajú "
           "tlačiť oboma zostavami. Skráťte ho, prosím."},
+    {734, "Text v poli \"%s\" sa na faktúru tlačenú %s nevojde celý (počet riadkov na faktúre: %s). Vytlačiť sa "
+          "dá najviac %s z jeho %s znakov. Údaje odberateľa ostávajú na vystavených faktúrach, ktoré sa dajú tlačiť "
+          "oboma zostavami, kým v nich odberateľa znova nevyberiete a faktúru neuložíte. Skráťte ho, prosím."},
 
     // Lists and receipts: 740-749
     {740, "Zostavu \"%s\" nemožno vytlačiť celú."},
@@ -190,8 +193,12 @@ constexpr AddedText addedTexts[] = {
           "posledné celé slovo; vynechá sa \"%s\"."},
     {753, "Text skrátený tam, kde je zadaný, sa na tejto faktúre už neprejaví. Chcete ju vytlačiť s textami "
           "skrátenými takto? Uložené údaje sa tým nezmenia."},
-    {754, "Text skrátený tam, kde je zadaný, sa na faktúre už neprejaví. Chcete zostavu vytlačiť s textami "
-          "skrátenými takto? Uložené údaje sa tým nezmenia."},
+    {755, "Údaje firmy a užívateľa skrátené tam, kde sú zadané, sa na faktúre už neprejavia."},
+    {756, "Údaje odberateľa skrátené v Správe odberateľov sa na faktúre prejavia, až keď v nej odberateľa znova "
+          "vyberiete a faktúru uložíte."},
+    {757, "Chcete zostavu vytlačiť s textami skrátenými takto? Uložené údaje sa tým nezmenia."},
+    {758, "Text \"%s\" v poli \"%s\" (%s, ponecháva si ho faktúra): vytlačí sa prvých %s z jeho %s znakov, text sa "
+          "preruší uprostred slova; vynechá sa \"%s\"."},
 
     // The other bill layout for several texts: 770-774
     {770, "Stránková zostava faktúry vytlačí celé všetky tieto texty. Chcete túto faktúru vytlačiť stránkovou "

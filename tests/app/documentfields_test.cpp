@@ -23,6 +23,7 @@
 #include "services/builtintexts.h"
 #include "services/settings.h"
 #include "services/uitexts.h"
+#include "tests/app/wholewordcut.h"
 #include "tests/support/programfolders.h"
 
 #include <QDir>
@@ -175,11 +176,12 @@ protected:
     QTemporaryDir m_dir;
 };
 
-// The end of the word after `from` in text (its length when none).
+// The end of the word after `from` in text (its length when none), past
+// the blanks and separators a cut leaves out.
 int nextWordEnd(const QString &text, int from)
 {
     int end = from;
-    while (end < text.size() && text.at(end).isSpace())
+    while (end < text.size() && (text.at(end).isSpace() || test::IsCutSeparator(text.at(end))))
         ++end;
     while (end < text.size() && !text.at(end).isSpace())
         ++end;

@@ -76,30 +76,57 @@ WholeWordCut cutOn(const char *name, const QString &value, std::initializer_list
 }
 
 // A refusal's cut falls between words: what it tells prints ends with a
-// whole word, no blank after it counted, and the selection takes the
-// rest from there, so deleting it leaves whole words. Where not even the
-// first word fits whole, all is selected and the room is told.
-TEST(CutAtWords, CutsBetweenWholeWords)
+// whole word, no blank or separator after it counted (none left to hang
+// at the end or to double the one printed after it), and the selection
+// takes the rest from there, so deleting it leaves what prints. Where not
+// even the first word fits whole, the cut falls at the character, inside
+// the word, and the selection still leaves the characters told.
+TEST(CutAtWords, CutsBetweenWholeWordsWithNoSeparatorLeftHanging)
 {
     const struct {
         const char *text;
-        int shown, told, selectFrom;
+        int shown, told;
+        bool insideWord;
     } cases[] = {
-        {"Zapísaná v registri", 12, 10, 10},  // inside a word
-        {"Zapísaná v registri", 11, 10, 10},  // on the blank after a word
-        {"Zapísaná v registri", 10, 10, 10},  // at a word's end
-        {"Zapísaná  v registri", 10, 8, 8},   // two blanks
-        {"abc\tdef ghi", 5, 3, 3},            // a tab is a blank too
-        {"Východoslovenských strojární", 13, 13, 0},
-        {"  Východoslovenských strojární", 5, 5, 0},
-        {"abc def", 0, 0, 0},
-        {"abc def", 7, 7, 7},  // whole
+        {"Zapísaná v registri", 12, 10, false},  // inside a word
+        {"Zapísaná v registri", 11, 10, false},  // on the blank after a word
+        {"Zapísaná v registri", 10, 10, false},  // at a word's end
+        {"Zapísaná  v registri", 10, 8, false},   // two blanks
+        {"abc\tdef ghi", 5, 3, false},            // a tab is a blank too
+        {"abc def", 7, 7, false},                 // whole
+        // Separators at the cut stay out of what prints.
+        {"017 01, P.O.BOX 12, Považská Bystrica", 19, 18, false},
+        {"017 01, P.O.BOX 12, Považská Bystrica", 18, 18, false},  // the word's end before its comma
+        {"017 01, P.O.BOX 12, Považská Bystrica", 17, 15, false},
+        {"Nitra,, SR", 7, 5, false},                     // doubled
+        {"Tel: 0905; fax 0906", 10, 9, false},           // semicolon
+        {"Bratislava - Karlova Ves", 13, 10, false},     // dash between blanks
+        {"Ďumbierska 12–14 — Radvaň", 19, 16, false},    // en dash in a word, em dash after it
+        {"Sklad / Zvolen", 8, 5, false},                 // slash
+        {"Sklad \\ Zvolen", 8, 5, false},               // backslash
+        {"Kováč ( sklad Zvolen )", 8, 5, false},         // an opening bracket
+        {"abc, def", 4, 3, false},
+        // Not even the first word: at the character.
+        {"Východoslovenských strojární", 13, 13, true},
+        {"  Východoslovenských strojární", 5, 5, true},
+        {"SK2020123456/OR-OS-Trencin/vlozka-1234/R/oddiel-Sro/2019", 41, 40, true},  // "…/R/" less the slash
+        {"SK2020123456/OR-OS-Trencin/vlozka-1234/R/oddiel-Sro/2019", 24, 24, true},
+        {"abc,def ghi", 4, 3, true},
+        {"faktury@podtatranske-stavby.sk, ucto@pts.sk", 29, 29, true},
+        // The first word whole but for its comma: it ends the cut.
+        {"faktury@podtatranske-stavby.sk, ucto@pts.sk", 30, 30, false},
+        {"faktury@podtatranske-stavby.sk, ucto@pts.sk", 31, 30, false},
+        {"abc def", 0, 0, true},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(std::string(c.text) + " | " + std::to_string(c.shown));
-        const app::WordCut cut = app::CutAtWords(text(c.text), c.shown);
+        const QString whole = text(c.text);
+        const app::WordCut cut = app::CutAtWords(whole, c.shown);
         EXPECT_EQ(cut.characters, c.told);
-        EXPECT_EQ(cut.selectFrom, c.selectFrom);
+        EXPECT_EQ(cut.insideWord, c.insideWord);
+        // Delete on the selection leaves exactly what prints.
+        EXPECT_EQ(cut.selectFrom, c.told);
+        EXPECT_EQ(app::CutInsideWord(whole, cut.characters), c.insideWord);
     }
 }
 
@@ -1130,11 +1157,48 @@ TEST_F(StoredBillOnEitherLayout, AFirmTextNeitherLayoutPrintsIsCutAfterTheQuesti
                 continue;
             const QString paper = paperOf(dotMatrix, file);
             expectWords(paper, street.left(told), dotMatrix);
-            const QString next = street.mid(told).simplified().section(QLatin1Char(' '), 0, 0);
-            EXPECT_FALSE(paper.contains(next)) << next.toStdString() << "\n" << paper.toStdString();
+            // The words left out are not on paper (but where another text
+            // of the bill has them), nor the separator after the last word
+            // that prints.
+            const QString others = text(kFloorFirm68) + text(kOwners123) + text(kCourtyard);
+            for (const QString &word : wordsOf(street.mid(told)))
+                if (word.size() > 3 && !others.contains(word))
+                    EXPECT_FALSE(paper.contains(word)) << word.toStdString() << "\n" << paper.toStdString();
+            if (IsCutSeparator(street.at(told))) {
+                const QString last = street.left(told).section(QLatin1Char(' '), -1) + street.at(told);
+                EXPECT_FALSE(paper.contains(last)) << last.toStdString() << "\n" << paper.toStdString();
+            }
         }
     }
     EXPECT_EQ(value("SELECT ulica FROM firma WHERE id = 1"), street);
+}
+
+// A firm PSČ the bill keeps, cut at its comma on the dot-matrix bill:
+// the row "PSČ, Mesto" prints one comma before the town, not two, and
+// the question tells the figure that prints.
+TEST_F(StoredBillOnEitherLayout, APostcodeCutAtItsCommaLeavesNoCommaDoubled)
+{
+    const QString postcode = text("017 01, P.O.BOX 12, pobočka Považská Bystrica 1, Centrum");
+    const QString town = text("Považská Bystrica");
+    addFloorBill(true);
+    sql(QStringLiteral("UPDATE firma SET psc = '%1', mesto = '%2' WHERE id = 1").arg(postcode, town));
+    const QString file = path(QStringLiteral("comma.prn"));
+    const QString question = printAnswering(true, platform::kIdYes, [&](report::TrpReport &r) {
+        exportShown(r, true, file);
+        const QStringList faults = LayoutFaults(r);
+        EXPECT_TRUE(faults.isEmpty()) << faults.join('\n').toStdString();
+    });
+    const QRegularExpressionMatch told =
+        QRegularExpression(text("v poli \"PSČ\" \\(firma, ponecháva si ho faktúra\\): vytlačí sa najviac (\\d+) z "))
+            .match(question);
+    ASSERT_TRUE(told.hasMatch()) << question.toStdString();
+    const int n = told.captured(1).toInt();
+    EXPECT_EQ(postcode.left(n + 1), text("017 01, P.O.BOX 12,"));
+    const QString paper = paperOf(true, file);
+    EXPECT_FALSE(paper.contains(QStringLiteral(",,"))) << paper.toStdString();
+    EXPECT_FALSE(paper.contains(QStringLiteral(", ,"))) << paper.toStdString();
+    EXPECT_TRUE(paper.simplified().contains(report::TrpDMPMemoView::PrintedText(postcode.left(n) + QStringLiteral(","))))
+        << paper.toStdString();
 }
 
 // Where the firm's street blocks both layouts and the customer's name,

@@ -258,7 +258,7 @@ TEST_F(CustomersWindowTest, TextsAnyDocumentCannotPrintWholeAreRefusedNamingIt)
         EXPECT_EQ(value("SELECT COUNT(*) FROM odberatelia WHERE nazov = '" + field(w, "eNazov").text() + "'"), "0");
         // One word more is refused again.
         int more = fits;
-        while (more < text.size() && text.at(more).isSpace())
+        while (more < text.size() && (text.at(more).isSpace() || test::IsCutSeparator(text.at(more))))
             ++more;
         while (more < text.size() && !text.at(more).isSpace())
             ++more;
@@ -270,6 +270,34 @@ TEST_F(CustomersWindowTest, TextsAnyDocumentCannotPrintWholeAreRefusedNamingIt)
                                                                                    : QStringLiteral("Zákazník %1").arg(stored)));
         ++stored;
     }
+}
+
+// The refusal for the other bill layout speaks of the customer: an
+// issued bill keeps its customer's town until the customer is picked in
+// it again and the bill is saved. (The firm's texts have their own
+// sentence, UsersWindowTest.AFirmTextTheOtherLayoutCutsIsRefusedSpeakingOfTheFirm.)
+TEST_F(CustomersWindowTest, ATownTheOtherLayoutCutsIsRefusedSpeakingOfTheCustomer)
+{
+    const QString town = QString::fromUtf8("Bratislava - mestská časť Karlova Ves");
+    ASSERT_EQ(town.size(), 37);
+    services::WriteSettingBool("Faktura", "DotMatrix", false);
+    TfOdberatelia &w = open();
+    field(w, "eNazov").setText(QString::fromUtf8("Knihárstvo Lipták, s. r. o."));
+    field(w, "ePSC").setText(QStringLiteral("841 04"));
+    field(w, "eMesto").setText(town);
+    m_boxes.answerBox(platform::kIdOk);
+    click(w, "bitAddOdberatel");
+    const QString shown = m_boxes.boxes().back().text;
+    const QRegularExpressionMatch figures =
+        QRegularExpression(QString::fromUtf8("riadkov na faktúre: (\\d+)\\). Vytlačiť sa dá najviac (\\d+) z")).match(shown);
+    ASSERT_TRUE(figures.hasMatch()) << shown.toStdString();
+    EXPECT_EQ(shown, QString::fromUtf8("Text v poli \"Mesto\" sa na faktúru tlačenú zostavou pre ihličkovú tlačiareň "
+                                       "nevojde celý (počet riadkov na faktúre: %1). Vytlačiť sa dá najviac %2 z jeho "
+                                       "37 znakov. Údaje odberateľa ostávajú na vystavených faktúrach, ktoré sa dajú "
+                                       "tlačiť oboma zostavami, kým v nich odberateľa znova nevyberiete a faktúru "
+                                       "neuložíte. Skráťte ho, prosím.")
+                         .arg(figures.captured(1), figures.captured(2)));
+    EXPECT_EQ(w.focusWidget(), &field(w, "eMesto"));
 }
 
 TEST_F(CustomersWindowTest, EmptyNameIsRefusedWithFocusOnName)

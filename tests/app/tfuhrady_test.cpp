@@ -2,6 +2,7 @@
 // ticks and saved payments only, payments are added and deleted, and a
 // receipt is shown with the window's values.
 #include "app/appstate.h"
+#include "app/printedboxes.h"
 #include "app/reportlayouts.h"
 #include "app/tfuhrady.h"
 #include "platform/widgets/stringgrid.h"
@@ -15,6 +16,7 @@
 #include "services/uitexts.h"
 #include "tests/app/layoutfaults.h"
 #include "tests/app/recordsfixture.h"
+#include "tests/app/wholewordcut.h"
 #include "tests/report/export/pdftools.h"
 
 #include <QCheckBox>
@@ -353,7 +355,9 @@ TEST_F(PaymentsWindow, ReceiptsCutTheTextsTheBillKeeps)
                     }
                     ASSERT_GT(n, 0);
                     ASSERT_LT(n, whole.size());
-                    EXPECT_TRUE(whole.at(n).isSpace()) << whole.left(n + 1).toStdString();
+                    // After a word: a blank or a separator left out follows.
+                    EXPECT_TRUE(whole.at(n).isSpace() || test::IsCutSeparator(whole.at(n)))
+                        << whole.left(n + 1).toStdString();
                     if (answer != platform::kIdYes)
                         continue;
                     const QString page = report::testing::pdftotext(pdf).simplified();
@@ -365,6 +369,141 @@ TEST_F(PaymentsWindow, ReceiptsCutTheTextsTheBillKeeps)
         sql("UPDATE firma SET ico = '35123456', dic = '', icdph = '', mesto = 'Bratislava' WHERE existuje = 1");
         sql("UPDATE odberatelia SET ico = '456' WHERE id = 9");
         sql("UPDATE uzivatelia SET uzivatel = '" + savedUser + "' WHERE id = 1");
+    }
+}
+
+// A kept text as the receipt's question tells it: cut after its last
+// whole word, or, with no blank in its room, inside a word.
+struct ToldCut {
+    QString text, field;  // field: "\"IČ DPH\" (firma"
+    int insideWord;       // 1 inside a word, 0 after one, -1 either, as the question tells
+};
+
+QString shortenedForQuestion(const QString &text)
+{
+    const QString plain = text.simplified();
+    return plain.size() > 60 ? plain.left(57) + QStringLiteral("...") : plain;
+}
+
+// Each sentence of the receipt's question is true of the texts it names:
+// a cut inside a word is told as one (a text with no blank), a cut after
+// a word as that; the closing says what shortening does for the firm and
+// the user, for the customer (picked again in the bill, it shows), or
+// both, then asks. Yes prints the receipt with each text cut where the
+// question says, nothing left clipped. A shared row whose texts are both
+// long needs a second round of cuts before the receipt shows them whole.
+TEST_F(PaymentsWindow, TheReceiptsQuestionTellsWhereEachCutFallsAndWhatShorteningDoes)
+{
+    const QString icdph = QStringLiteral("SK2020123456/OR-OS-Trencin/vlozka-1234/R/oddiel-Sro/2019");
+    const QString town = QString::fromUtf8("Nová Ves nad Žitavou, miestna časť Dolné Lužany pri Nitre, okres Nitra, "
+                                           "SR, EÚ.");
+    const QString customerIco = QString::fromUtf8("44 556 677, zapísaný v Obchodnom registri Okresného súdu Žilina, "
+                                                  "vl. 12345/L/A");
+    // Neither fits the row "PSČ, Mesto" beside the other, even shortened
+    // alone: a first cut of the PSČ leaves the town to cut next.
+    const QString postcode = QString::fromUtf8("017 01, P.O.BOX 12, pobočka Považská Bystrica 1, Centrum, Námestie "
+                                               "Slobody 1234/56, vchod B");
+    const QString firmSentence =
+        QString::fromUtf8("Údaje firmy a užívateľa skrátené tam, kde sú zadané, sa na faktúre už neprejavia.");
+    const QString customerSentence = QString::fromUtf8("Údaje odberateľa skrátené v Správe odberateľov sa na faktúre "
+                                                       "prejavia, až keď v nej odberateľa znova vyberiete a faktúru "
+                                                       "uložíte.");
+    const QString ask =
+        QString::fromUtf8("Chcete zostavu vytlačiť s textami skrátenými takto? Uložené údaje sa tým nezmenia.");
+    const ToldCut firmIcdph{icdph, QString::fromUtf8("\"IČ DPH\" (firma"), 1};
+    const ToldCut firmTown{town, QString::fromUtf8("\"Mesto\" (firma"), 0};
+    const QString longTown = QString::fromUtf8("Nitra, miestna časť Dolné Lužany pri Nitre, okres Nitra, Nitriansky "
+                                               "samosprávny kraj, Slovenská republika");
+    const ToldCut firmPostcode{postcode, QString::fromUtf8("\"PSČ\" (firma"), -1};
+    const ToldCut firmLongTown{longTown, QString::fromUtf8("\"Mesto\" (firma"), -1};
+    const ToldCut customer{customerIco, QString::fromUtf8("\"IČO\" (odberateľ"), 0};
+    const struct {
+        const char *name;
+        QString sql;
+        QList<ToldCut> told;  // in the layout's order
+        QStringList closing;
+    } cases[] = {
+        {"firm", "UPDATE firma SET mesto = '" + town + "', icdph = '" + icdph + "' WHERE existuje = 1",
+         {firmTown, firmIcdph}, {firmSentence, ask}},
+        {"customer", "UPDATE odberatelia SET ico = '" + customerIco + "' WHERE id = 9", {customer},
+         {customerSentence, ask}},
+        {"both", "UPDATE firma SET icdph = '" + icdph + "' WHERE existuje = 1; UPDATE odberatelia SET ico = '"
+                     + customerIco + "' WHERE id = 9",
+         {firmIcdph, customer}, {firmSentence, customerSentence, ask}},
+        {"shared row", "UPDATE firma SET psc = '" + postcode + "', mesto = '" + longTown + "' WHERE existuje = 1",
+         {firmPostcode, firmLongTown}, {firmSentence, ask}},
+    };
+    report::installMemoTextLayout();
+    report::installReportEngine();
+    report::installPreviewPages();
+    window->eSumaDomaca->setText(QStringLiteral("1 234,25"));
+    window->bitAddUhradu->click();
+    const QString pdf = QDir(m_dir.path()).filePath("receipt.pdf");
+    const QString firmRow = value("SELECT psc || '|' || mesto FROM firma WHERE existuje = 1");
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        for (const QString &update : c.sql.split(QStringLiteral("; ")))
+            sql(update);
+        QFile::remove(pdf);
+        int shown = 0;
+        app::reportShower() = [&](report::TrpReport &shownReport) {
+            ++shown;
+            report::TrpReport r;
+            app::LoadReportLayout(r, QStringLiteral("prijmovy_doklad.rpx"));
+            r.OnGetValue = shownReport.OnGetValue;
+            ASSERT_TRUE(r.PrepareReport(true)) << r.ErrorList().text().toStdString();
+            const QStringList faults = test::LayoutFaults(r);
+            EXPECT_TRUE(faults.isEmpty()) << faults.join('\n').toStdString();
+            exportPdf(r, pdf);
+        };
+        const qsizetype before = shownTexts().size();
+        m_boxes.answerBox(platform::kIdYes);
+        window->sgUhrady->setCurrentRowIndex(1);
+        window->chbVytlacit2Sucasne->setChecked(false);
+        window->bitTlacitUhradu->click();
+        ASSERT_EQ(shownTexts().size(), before + 1);
+        const QString question = shownTexts().last();
+        ASSERT_EQ(shown, 1) << question.toStdString();
+        QStringList expected{QString::fromUtf8("Zostava \"Príjmový doklad\" tlačí údaje firmy, odberateľa a užívateľa, "
+                                               "s ktorými bola faktúra vystavená, a tieto texty z nich sa na ňu celé "
+                                               "nevojdú:")};
+        const QString page = report::testing::pdftotext(pdf).simplified();
+        for (const ToldCut &t : c.told) {
+            const QRegularExpressionMatch figure =
+                QRegularExpression(QRegularExpression::escape(QString::fromUtf8(" v poli ") + t.field)
+                                   + QString::fromUtf8(", ponecháva si ho faktúra\\): vytlačí sa (\\S+) (\\d+) z jeho %1 "
+                                                       "znakov")
+                                         .arg(t.text.size()))
+                    .match(question);
+            ASSERT_TRUE(figure.hasMatch()) << question.toStdString();
+            const int n = figure.captured(2).toInt();
+            ASSERT_GT(n, 0);
+            ASSERT_LT(n, t.text.size());
+            const bool insideWord = t.insideWord < 0 ? app::CutInsideWord(t.text, n) : t.insideWord == 1;
+            expected << (insideWord ? QString::fromUtf8("Text \"%1\" v poli %2, ponecháva si ho faktúra): vytlačí sa "
+                                                          "prvých %3 z jeho %4 znakov, text sa preruší uprostred slova; "
+                                                          "vynechá sa \"%5\".")
+                                      : QString::fromUtf8("Text \"%1\" v poli %2, ponecháva si ho faktúra): vytlačí sa "
+                                                          "najviac %3 z jeho %4 znakov, po posledné celé slovo; "
+                                                          "vynechá sa \"%5\"."))
+                            .arg(shortenedForQuestion(t.text), t.field)
+                            .arg(n)
+                            .arg(t.text.size())
+                            .arg(shortenedForQuestion(t.text.mid(n)));
+            // On the page: the start told, and not the character after it.
+            const QString cut = t.text.left(n);
+            EXPECT_FALSE(cut.back().isSpace() || test::IsCutSeparator(cut.back())) << cut.toStdString();
+            EXPECT_TRUE(page.contains(cut.simplified())) << cut.toStdString() << "\n" << page.toStdString();
+            const QString rest = t.text.mid(n);
+            const QString next = rest.simplified().section(QLatin1Char(' '), 0, 0);
+            const QString beyond = rest.front().isSpace() ? cut + QLatin1Char(' ') + next : cut + rest.front();
+            EXPECT_FALSE(page.contains(beyond.simplified())) << beyond.toStdString() << "\n" << page.toStdString();
+        }
+        EXPECT_EQ(question, expected.join(QStringLiteral("\n\n")) + QStringLiteral("\n\n")
+                                + c.closing.join(QLatin1Char(' ')));
+        sql("UPDATE firma SET icdph = '', psc = '" + firmRow.section('|', 0, 0) + "', mesto = '"
+            + firmRow.section('|', 1) + "' WHERE existuje = 1");
+        sql("UPDATE odberatelia SET ico = '456' WHERE id = 9");
     }
 }
 

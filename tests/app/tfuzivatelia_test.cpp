@@ -2,11 +2,13 @@
 // and re-saving users with the required fields, deleting, rights and the
 // admin role with their refusals, the locked company block, pictures and
 // the keys of the fields.
+#include "app/documentfields.h"
 #include "app/printedboxes.h"
 #include "app/reportlayouts.h"
 #include "app/tfmain.h"
 #include "app/tfmenu.h"
 #include "app/tfuzivatelia.h"
+#include "db/currentuser.h"
 #include "db/lookups.h"
 #include "db/namelists.h"
 #include "report/model/trpreport.h"
@@ -302,9 +304,9 @@ TEST_F(UsersWindowTest, FirmTextsTheBillLayoutInUseCannotShowAreRefusedWithTheCu
 // e-mail and signature text), naming the layout that cuts it where that
 // is not the one in use, telling the start both layouts print up to its
 // last whole word, with the rest selected and nothing stored; an address
-// of one word that does not fit is selected whole, the message telling
-// the room there is. That start is taken, and prints whole on both
-// layouts.
+// of one word that does not fit is cut at the room there is, which the
+// message tells, the rest selected. That start is taken, and prints
+// whole on both layouts.
 TEST_F(UsersWindowTest, FirmAndUserTextsEitherBillLayoutCannotShowAreRefusedNamingIt)
 {
     const char *const page = "stránkovou zostavou";
@@ -426,7 +428,7 @@ TEST_F(UsersWindowTest, TextsAnyDocumentCannotPrintWholeAreRefusedNamingIt)
         EXPECT_EQ(typed.selectedText(), text.mid(fits));
         EXPECT_TRUE(w.lbUzivatelia->findItems(w.eMeno->text(), Qt::MatchExactly).isEmpty());
         int more = fits;
-        while (more < text.size() && text.at(more).isSpace())
+        while (more < text.size() && (text.at(more).isSpace() || test::IsCutSeparator(text.at(more))))
             ++more;
         while (more < text.size() && !text.at(more).isSpace())
             ++more;
@@ -437,6 +439,76 @@ TEST_F(UsersWindowTest, TextsAnyDocumentCannotPrintWholeAreRefusedNamingIt)
         EXPECT_EQ(w.lbUzivatelia->findItems(saved, Qt::MatchExactly).size(), 1) << lastBox().toStdString();
         ++added;
     }
+}
+
+// The refusal for the other bill layout speaks of the firm and the user:
+// their texts stay on the bills issued with them.
+TEST_F(UsersWindowTest, AFirmTextTheOtherLayoutCutsIsRefusedSpeakingOfTheFirm)
+{
+    const QString email = QString::fromUtf8("fakturacia.banska-bystrica@podlahy-kovac.sk");
+    TfUzivatelia &w = openWithShortFirmTexts(false);
+    w.eMail->setText(email);
+    const QString shown = addRefusedUser(w, QString::fromUtf8("Mária Kováčová"), 1);
+    const QRegularExpressionMatch figures =
+        QRegularExpression(QString::fromUtf8("riadkov na faktúre: (\\d+)\\). Vytlačiť sa dá najviac (\\d+) z")).match(shown);
+    ASSERT_TRUE(figures.hasMatch()) << shown.toStdString();
+    EXPECT_EQ(shown, QString::fromUtf8("Text v poli \"E-mail\" sa na faktúru tlačenú zostavou pre ihličkovú tlačiareň "
+                                       "nevojde celý (počet riadkov na faktúre: %1). Vytlačiť sa dá najviac %2 z jeho "
+                                       "%3 znakov. Údaje firmy a užívateľa ostávajú na vystavených faktúrach, ktoré sa "
+                                       "dajú tlačiť oboma zostavami. Skráťte ho, prosím.")
+                         .arg(figures.captured(1), figures.captured(2))
+                         .arg(email.size()));
+}
+
+// An e-mail whose first word with its comma is longer than its room on
+// the bills: the refusal tells what prints of it, the selection starts
+// there, so Delete leaves just that, which is taken and prints whole on
+// every document.
+TEST_F(UsersWindowTest, AFirstWordLongerThanItsRoomIsCutAtTheFigureTold)
+{
+    const QString email = QString::fromUtf8("faktury@podtatranske-stavby.sk, ucto@pts.sk");
+    ASSERT_EQ(email.size(), 43);
+    TfUzivatelia &w = openWithShortFirmTexts(false);
+    w.show();
+    w.eMail->setText(email);
+    const QString shown = addRefusedUser(w, QString::fromUtf8("Mária Kováčová"), 1);
+    const int fits = test::ToldFigure(shown, email.size());
+    ASSERT_GT(fits, 0) << shown.toStdString();
+    EXPECT_EQ(w.focusWidget(), w.eMail);
+    EXPECT_EQ(w.eMail->selectionStart(), fits);
+    EXPECT_EQ(w.eMail->selectedText(), email.mid(fits));
+    QTest::keyClick(w.eMail, Qt::Key_Delete);
+    EXPECT_EQ(w.eMail->text(), email.left(fits));
+    EXPECT_TRUE(app::KeptTextCuts({{"email", w.eMail->text()}}, {"email"}).isEmpty());
+    m_boxes.answerBox(platform::kIdOk);
+    w.bitAddUser->click();
+    EXPECT_EQ(lastBox(), QString::fromUtf8("Užívateľ \"Mária Kováčová\" bol úspešne pridaný. Nastavte, prosím, tomuto "
+                                           "užívateľovi práva."));
+    EXPECT_EQ(value("SELECT email FROM uzivatelia WHERE username = 'login1'"), email.left(fits));
+    w.hide();
+}
+
+// A user who may not add or change users is told so at once: no text of
+// the window is measured first, though one is too long for the bills.
+TEST_F(UsersWindowTest, AUserWithoutTheRightIsToldSoBeforeAnyTextIsMeasured)
+{
+    start();
+    addPlainUser("Jozef", "jozef");
+    addPlainUser("Anna", "anna");
+    db::SetCurrentUser("jozef");
+    TfUzivatelia &w = open();
+    typeUser(w, "Peter", "peter", "heslo");
+    const QString signature = QString::fromUtf8("Ing. Eva Adminová, PhD., konateľka a výkonná riaditeľka");
+    ASSERT_FALSE(app::KeptTextCuts({{"uzivatel_textpodpis", signature}}, {"uzivatel_textpodpis"}).isEmpty());
+    w.ePodpisText->setText(signature);
+    const std::size_t before = m_boxes.boxes().size();
+    m_boxes.answerBox(platform::kIdOk);
+    w.bitAddUser->click();
+    ASSERT_EQ(m_boxes.boxes().size() - before, 1u);
+    EXPECT_EQ(lastBox(), QString::fromUtf8("Nemáte právo pridávať ani meniť užívateľov!"));
+    EXPECT_EQ(w.ePodpisText->text(), signature);
+    EXPECT_FALSE(w.ePodpisText->hasSelectedText());
+    EXPECT_EQ(value("SELECT COUNT(*) FROM uzivatelia WHERE username = 'peter'"), "0");
 }
 
 TEST_F(UsersWindowTest, ResavingAnExistingUserAsksTwiceAndReportsText145)

@@ -6,6 +6,7 @@
 // no word's box lies on another's, and each word shows on the page
 // pdftoppm draws. Short texts keep the layout's own type.
 #include "tests/app/layoutfaults.h"
+#include "tests/app/wholewordcut.h"
 #include "tests/report/export/pdftools.h"
 
 #include "app/billprintvalues.h"
@@ -513,9 +514,13 @@ TEST_F(WholeTexts, AListOrReceiptRefusesOnlyATextItCannotPrintWhole)
             // What is said to print ends at a word and prints; a word more does not.
             ASSERT_GT(o.characters, 0);
             ASSERT_LT(o.characters, o.text.size());
-            EXPECT_TRUE(o.text.at(o.characters).isSpace()) << o.text.left(o.characters + 1).toStdString();
+            EXPECT_TRUE(o.text.at(o.characters).isSpace() || test::IsCutSeparator(o.text.at(o.characters)))
+                << o.text.left(o.characters + 1).toStdString();
             const QString shown = o.text.left(o.characters);
-            const qsizetype more = o.text.indexOf(QLatin1Char(' '), o.characters + 1);
+            qsizetype next = o.characters;
+            while (next < o.text.size() && (o.text.at(next).isSpace() || test::IsCutSeparator(o.text.at(next))))
+                ++next;
+            const qsizetype more = o.text.indexOf(QLatin1Char(' '), next);
             const QString oneWordMore = o.text.left(more < 0 ? o.text.size() : more);
             EXPECT_TRUE(overflowsOf(c, answersWith(c, r.field, shown), asked).isEmpty()) << shown.toStdString();
             EXPECT_FALSE(overflowsOf(c, answersWith(c, r.field, oneWordMore), asked).isEmpty())
@@ -552,7 +557,10 @@ TEST_F(WholeTexts, ARowTwoTextsShareNamesTheLongTextWithItsOwnFigures)
         return firm;
     };
     const auto oneWordMore = [](const QString &text, int characters) {
-        const qsizetype more = text.indexOf(QLatin1Char(' '), characters + 1);
+        qsizetype next = characters;
+        while (next < text.size() && (text.at(next).isSpace() || test::IsCutSeparator(text.at(next))))
+            ++next;
+        const qsizetype more = text.indexOf(QLatin1Char(' '), next);
         return text.left(more < 0 ? text.size() : more);
     };
     int named = 0;

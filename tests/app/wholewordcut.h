@@ -1,7 +1,8 @@
 // Where a refusal of a typed text should cut it, found by measuring
 // starts of the text one by one: after the last word that prints whole,
-// so that deleting the selected part leaves whole words. The program
-// finds it another way (by halving); the tests hold it to this.
+// so that deleting the selected part leaves whole words, and no
+// separator hanging at the end. The program finds it another way (by
+// halving); the tests hold it to this.
 #pragma once
 
 #include <QRegularExpression>
@@ -23,16 +24,29 @@ inline std::ostream &operator<<(std::ostream &out, const WholeWordCut &cut)
     return out << "tells " << cut.told << ", selects from " << cut.selectFrom;
 }
 
+// Characters a cut leaves out at its end, as they would hang there or
+// double the one printed after the text.
+inline bool IsCutSeparator(QChar c)
+{
+    return QString::fromUtf8(",;:-–—/\\([{").contains(c);
+}
+
 // For a text `prints` does not take whole: the start up to the last
-// word it takes whole, the blanks after that word not told and selected
-// with the rest. Where it takes not even the first word whole, no cut
-// keeps a word whole: all is selected, and the characters it takes are
-// told, the room there is.
+// word it takes whole (a word's separators after it, as "12," before
+// a blank, not counted), the blanks and separators after that word not
+// told and selected with the rest. Where it takes not even the first
+// word whole, the cut falls at the character: the room there is, less
+// the separators it ends with, told and left by the selection.
 inline WholeWordCut ExpectedWholeWordCut(const QString &text, const std::function<bool(const QString &)> &prints)
 {
+    const auto blankOrEnd = [&text](int i) { return i == text.size() || text.at(i).isSpace(); };
     int lastWhole = 0;
     for (int end = 1; end <= text.size(); ++end) {
-        const bool wordEnds = !text.at(end - 1).isSpace() && (end == text.size() || text.at(end).isSpace());
+        int next = end;
+        while (next < text.size() && IsCutSeparator(text.at(next)))
+            ++next;
+        const QChar last = text.at(end - 1);
+        const bool wordEnds = !last.isSpace() && !IsCutSeparator(last) && blankOrEnd(next);
         if (!wordEnds)
             continue;
         if (!prints(text.left(end)))
@@ -44,7 +58,9 @@ inline WholeWordCut ExpectedWholeWordCut(const QString &text, const std::functio
     int room = 0;
     while (room < text.size() && prints(text.left(room + 1)))
         ++room;
-    return {room, 0};
+    while (room > 0 && (text.at(room - 1).isSpace() || IsCutSeparator(text.at(room - 1))))
+        --room;
+    return {room, room};
 }
 
 // The characters a refusal of a text of `length` characters tells print
