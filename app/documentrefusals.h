@@ -63,7 +63,9 @@ bool DocumentPrintsWhole(report::TrpReport &report, const DocumentValue &value, 
 
 // True for the texts of the firm, the customer and the issuing user: a
 // receipt prints them from the rows its bill was issued with, so
-// shortening them where they are typed no longer changes it.
+// shortening them where they are typed does not change it (the
+// customer's shows once the customer is picked again in the bill and the
+// bill is saved).
 bool IsKeptByIssuedBill(const TypedField &field);
 
 // Whether a receipt prints, and with which kept texts cut. Where a text
