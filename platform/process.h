@@ -19,8 +19,9 @@ int runAndWait(const QString &program, const QStringList &arguments,
 class RestartSeam {
 public:
     virtual ~RestartSeam() = default;
-    // Starts a new instance with these arguments. True when it started; the
-    // caller then ends this process.
+    // Has a new instance started with these arguments: starts it, or asks
+    // whoever started this one to. True when it is started or asked for;
+    // the caller then ends this process.
     virtual bool restartProgram(const QStringList &arguments) = 0;
 };
 
