@@ -1,12 +1,17 @@
 #!/usr/bin/env python3
 """The README's two commands: `./setup.sh run` asks the package manager for
 no server and configures no tests, yet for every package its configure
-step loads, and without a display keeps its X server while the program or
-its restarted self runs and ends cleanly however they and the server end,
-also by a signal sent to setup.sh alone (its status the program's or the
-signal's, nothing left behind, the program ended by that signal before its
-server), giving the program a runtime folder that goes with it; `./setup.sh test` still installs every peer the
-tests start and builds them, and brings no service as a recommended extra.
+step loads; it returns when the program or its restarted self ends, with
+the status of the one that ran last (saying so after a crash), however
+they end, also by Ctrl+C or the closing of its terminal or a signal sent
+to setup.sh alone (passed on to the program at once; its status then the
+signal's), with a display or without one; without one it keeps its X
+server while the program or its restarted self runs, ends what the
+program left on the display within seconds, leaves nothing behind, ends
+the program by the signal before its server, and gives the program a
+runtime folder that goes with it; `./setup.sh test` still installs every
+peer the tests start and builds them, and brings no service as a
+recommended extra.
 
     setup_packages_test.py <source root> [<build folder of the tests>]
 
@@ -266,8 +271,9 @@ def running(pid):
 
 
 def wait_for_restarted_program(folder):
-    """The fake program's second run may outlive setup.sh (with a display,
-    nothing waits for it); it must end before its folder goes."""
+    """Should setup.sh return before the fake program's second run ended
+    (the endings below tell it as a fault), that run must still end before
+    its folder goes."""
     try:
         with open(os.path.join(folder, "restarted.pid")) as f:
             pid = int(f.read())
@@ -635,7 +641,7 @@ def run_setup_ending(display, arguments, ending):
         # A process ended by KILL may take a moment to go.
         left = lambda: stand_in_processes(folder) + processes_marked(temporary)
         wait_until(lambda: not left(), 5)
-        seen["outlived"] = left()
+        seen["outlived"] = sorted(set(left()))
         end_processes(seen["outlived"])
         terminal.read()
         if terminal.master is not None:
