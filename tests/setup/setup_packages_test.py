@@ -127,8 +127,9 @@ time.sleep(600)
 # there. With the argument "hold" the first run, with "stay" the second,
 # goes on until the user quits (the file "quit" appears: it ends with 0) or
 # its X server goes, when it dies as the program does, with a status of
-# its own (told apart from setup.sh's), or until a signal ends it, when it
-# writes down the time it got the first. Each run writes down the runtime
+# its own (told apart from setup.sh's), or restarts where the file
+# "restart" is there, or until a signal ends it, when it writes down the
+# time it got the first. Each run writes down the runtime
 # folder it was given, and the arguments it got.
 #
 # Without a display, the first run starts a helper on its display, as Qt
@@ -155,6 +156,7 @@ ended_by() {
 }
 go_on() {
     who=$1
+    shift
     trap 'ended_by INT 130' INT
     trap 'ended_by TERM 143' TERM
     trap 'ended_by HUP 129' HUP
@@ -164,6 +166,10 @@ go_on() {
     if [ -e "%(folder)s/quit" ]; then
         record "$who quit"
         exit 0
+    fi
+    if [ -e "%(folder)s/restart" ]; then
+        record "$who restarts $(with_x_server) its X server"
+        restart "$@"
     fi
     echo "The X11 connection broke (error 1). Did the X11 server die?" >&2
     record "$who lost its X server"
@@ -204,7 +210,7 @@ if [ -z "${RESTARTED:-}" ] && [ ! -e "%(folder)s/bralvo.ran" ]; then
     record "bralvo arguments $(printf '[%%s]' "$@")"
     runtime_folder bralvo
     start_helper "${2:-}"
-    [ "${1:-}" = hold ] && go_on bralvo
+    [ "${1:-}" = hold ] && go_on bralvo "$@"
     restart "$@"
 fi
 note restarted.pid $$
@@ -216,7 +222,7 @@ if [ -z "${DISPLAY:-}" ]; then
 else
     record "restarted DISPLAY=$DISPLAY $(with_x_server) its X server"
 fi
-[ "${1:-}" = stay ] && go_on restarted
+[ "${1:-}" = stay ] && go_on restarted "$@"
 exit 0
 """
 
@@ -457,6 +463,8 @@ ENDINGS = [
     ("the X server ending first", False, "hold", "", "x server", 3, ["bralvo lost its X server"]),
     ("the X server ending first after a restart", False, "stay", "", "x server", 3,
      ["restarted lost its X server"]),
+    ("the X server ending as the program restarts", False, "hold", "", "x server at a restart", 1,
+     ["bralvo restarts without its X server"]),
     ("Ctrl+C", False, "hold", "", "ctrl+c", 130, ["bralvo ended by SIGINT with its X server"]),
     ("Ctrl+C after a restart", False, "stay", "", "ctrl+c", 130, ["restarted ended by SIGINT with its X server"]),
     ("closing the terminal", False, "hold", "", "terminal closed", 129,
@@ -482,6 +490,7 @@ ENDINGS = [
 ]
 
 SIGNAL_ENDINGS = ("ctrl+c", "terminal closed", signal.SIGTERM, signal.SIGHUP)
+X_SERVER_ENDINGS = ("x server", "x server at a restart")
 
 # Bounds on the waits for the fake programs and for setup.sh to end at
 # all, wall-clock time far above what they take on an idle machine (a
@@ -584,7 +593,9 @@ class Terminal:
 def end_as_told(ending, folder, process, terminal, who):
     if ending == "quit":
         open(os.path.join(folder, "quit"), "w").close()
-    elif ending == "x server":
+    elif ending in X_SERVER_ENDINGS:
+        if ending == "x server at a restart":
+            open(os.path.join(folder, "restart"), "w").close()
         os.kill(int(read_lines(os.path.join(folder, "xvfb.pid"))[0]), signal.SIGTERM)
     elif ending == "crash":
         os.kill(int(read_lines(os.path.join(folder, f"{who}.pid"))[0]), signal.SIGSEGV)
@@ -665,7 +676,7 @@ def check_endings():
         check(not seen["left_files"], f"{what} left {seen['left_files']} in its temporary folder: {saw}")
         check(not seen["outlived"], f"{what} left processes {seen['outlived']} running: {saw}")
         if not display:
-            server = "without" if ending == "x server" else "with"
+            server = "without" if ending in X_SERVER_ENDINGS else "with"
             written = written + [f"helper {'ignored' if helper == 'stubborn' else 'ended by'} SIGTERM "
                                  f"{server} its X server"]
         for line in written:
@@ -681,7 +692,12 @@ def check_endings():
         if ending == "crash":
             check("setup.sh: Bralvo ended by signal SIGSEGV" in seen["output"],
                   f"{what} did not say that the program ended by SIGSEGV: {saw}")
-        if ending != "x server":
+        if ending == "x server at a restart":
+            check(not [c for c in seen["calls"] if c.startswith("restarted")],
+                  f"{what} started the program again without its X server: {saw}")
+        if ending in X_SERVER_ENDINGS:
+            check("ended under Bralvo" in seen["output"], f"{what} did not say that the X server ended: {saw}")
+        else:
             check(not [c for c in seen["calls"] if c.endswith("lost its X server")],
                   f"{what}: the program lost its X server first: {saw}")
             check("X11 connection broke" not in seen["output"],
