@@ -115,10 +115,33 @@ build() {
     cmake --build build --parallel "$(nproc)" "${targets[@]}"
 }
 
-# True while a process started on the virtual display runs: the program,
-# its restarted self, or what it started. They carry the display's folder
-# in their environment (a display number alone may also be another
-# machine's, seen from a chroot).
+# How `run` runs the program. setup.sh starts it as a child of its own and
+# names a file in its temporary folder (BRALVO_RESTART_FILE) through which
+# the program asks for its restart (after the language page): the program
+# writes its arguments there and ends, and setup.sh starts it again. So
+# setup.sh always waits for the program that runs, passes a signal on to
+# it, and ends with the status of the run that was last.
+#
+# Set while `run` runs: setup.sh's temporary folder and the restart file
+# in it, the program's process, the virtual X server's process and
+# display (none with a display), whether the program is being started,
+# and the signal that ends setup.sh with its status.
+run_folder='' restart_file='' program='' virtual_server='' display='' starting=''
+ending_signal='' ending_status=''
+
+# runs <pid>: true while the process runs (one that ended and waits for
+# its parent is a zombie). Read by the shell itself, no process started.
+runs() {
+    local stat=''
+    [ -n "$1" ] && read -r stat 2>/dev/null <"/proc/$1/stat"
+    stat=${stat##*) }
+    [ -n "$stat" ] && [ "${stat%% *}" != Z ]
+}
+
+# True while a process started on the virtual display runs: the program or
+# what it started there (a session bus, another helper). They carry the
+# display's folder in their environment (a display number alone may also
+# be another machine's, seen from a chroot).
 on_virtual_display() {
     grep -qszxF "BRALVO_VIRTUAL_DISPLAY=$1" /proc/[0-9]*/environ
 }
@@ -128,103 +151,154 @@ processes_on_virtual_display() {
     grep -lszxF "BRALVO_VIRTUAL_DISPLAY=$1" /proc/[0-9]*/environ | cut -d/ -f3 || true
 }
 
-# Set while the virtual X server runs: its folder, its process, the
-# signal that ends what runs on it, and the pause of the wait below.
-virtual_folder='' virtual_server='' virtual_signal=TERM pause=''
-
-# Ends what still runs on the virtual display by the signal, killing what
-# outlives the grace. The program ends at once; on a slow, busy machine
-# it may take many seconds to be scheduled, and so does each look through
-# /proc here: the grace is counted in looks, which grow longer with the
-# load, and is 30 s at least.
-end_programs_on_virtual_display() {
-    local pids
-    pids=$(processes_on_virtual_display "$virtual_folder")
-    # shellcheck disable=SC2086
-    [ -n "$pids" ] && kill -"$virtual_signal" $pids 2>/dev/null
-    for _ in $(seq 300); do
-        on_virtual_display "$virtual_folder" || break
-        sleep 0.1
-    done
-    pids=$(processes_on_virtual_display "$virtual_folder")
-    # shellcheck disable=SC2086
-    [ -n "$pids" ] && kill -KILL $pids 2>/dev/null
+# A signal that reaches setup.sh goes on to the program at once (Ctrl+C
+# reaches the program from the terminal too, a signal sent to setup.sh
+# alone does not); setup.sh then ends with the signal's status. While the
+# program is being started its process id is not known yet: the start
+# passes the signal on once it is.
+signalled() {
+    ending_signal=$1 ending_status=$2
+    [ -n "$starting" ] || pass_signal_on
 }
 
-# On any exit: ends what still runs on the virtual display, then the X
-# server, and removes the folder, keeping the status setup.sh ends with.
-# The restarted program runs in a session of its own, which Ctrl+C does not
-# reach, and a signal sent to setup.sh alone reaches no program: both get
-# it from here, before their X server goes, or they die reporting the lost
-# connection. Nothing here may fail: under set -e that would end the trap
-# early and turn the status into 1.
-end_virtual_display() {
+pass_signal_on() {
+    if [ -n "$program" ]; then
+        kill -"$ending_signal" "$program" 2>/dev/null || true
+    fi
+    exit "$ending_status"
+}
+
+# Waits for the program to end (after TERM, unless a signal went on to it
+# already); what outlives the grace is killed. The program may be saving,
+# and on a slow, busy machine it may take many seconds to be scheduled:
+# the grace is counted in looks, which grow longer with the load, and is
+# 30 s at least.
+end_program() {
+    [ -n "$program" ] || return 0
+    [ -n "$ending_signal" ] || kill -TERM "$program" 2>/dev/null
+    local look
+    for ((look = 0; look < 300; look++)); do
+        runs "$program" || break
+        sleep 0.1
+    done
+    runs "$program" && kill -KILL "$program" 2>/dev/null
+    wait "$program" 2>/dev/null
+}
+
+# Ends what the program left on its virtual display (a session bus that
+# Qt launched for it, another helper), which would otherwise outlive it
+# there: TERM, then KILL for what outlives a grace of a few seconds.
+end_helpers_on_virtual_display() {
+    local pids end=$((SECONDS + 3)) look
+    pids=$(processes_on_virtual_display "$run_folder")
+    [ -n "$pids" ] || return 0
+    # shellcheck disable=SC2086
+    kill -TERM $pids 2>/dev/null
+    while on_virtual_display "$run_folder" && [ "$SECONDS" -lt "$end" ]; do
+        sleep 0.1
+    done
+    pids=$(processes_on_virtual_display "$run_folder")
+    # shellcheck disable=SC2086
+    [ -n "$pids" ] && kill -KILL $pids 2>/dev/null
+    for ((look = 0; look < 50; look++)); do
+        on_virtual_display "$run_folder" || break
+        sleep 0.1
+    done
+}
+
+# On any exit of `run`: ends the program, then what it left on its virtual
+# display, then the X server (the program goes first, or it dies
+# reporting the lost connection), and removes the folder, keeping the
+# status setup.sh ends with. Nothing here may fail: under set -e that
+# would end the trap early and turn the status into 1.
+end_run() {
     local status=$?
     trap '' INT TERM HUP
     set +e
-    end_programs_on_virtual_display
-    [ -n "$pause" ] && kill "$pause" 2>/dev/null
-    kill "$virtual_server" 2>/dev/null
-    wait "$virtual_server" 2>/dev/null
-    rm -rf "$virtual_folder"
+    end_program
+    if [ -n "$virtual_server" ]; then
+        end_helpers_on_virtual_display
+        kill "$virtual_server" 2>/dev/null
+        wait "$virtual_server" 2>/dev/null
+    fi
+    [ -n "$run_folder" ] && rm -rf "$run_folder"
     exit "$status"
 }
 
-# Waits until no process runs on the virtual display. The program (and its
-# restarted self) run in the background and the shell waits with the wait
-# builtin, which a trapped signal interrupts at once; bash would run the
-# trap only after a foreground command had ended.
-wait_for_virtual_display() {
-    local status=0
-    wait "$1" || status=$?
-    while on_virtual_display "$virtual_folder"; do
-        sleep 0.2 &
-        pause=$!
-        wait "$pause" || true
-    done
-    pause=''
-    return "$status"
-}
-
-# Without a display the program runs in a virtual X server of its own. The
-# program restarts itself (after the language page), so the server stays
-# until no process on it is left, not only while the first one runs. The
+# Without a display the program runs in a virtual X server of its own,
+# which stays until the program (and its restarted self) has ended. The
 # server runs in a session of its own, so that Ctrl+C, which the terminal
 # sends to setup.sh and the program, does not end it under the program.
 # Without a runtime folder of the session Qt warns and makes one in /tmp
-# that stays; the program gets one in the virtual display's folder.
-run_on_virtual_display() {
-    local display status=0
-    virtual_folder=$(mktemp -d)
-    trap end_virtual_display EXIT
-    trap 'virtual_signal=TERM; exit 143' TERM
-    trap 'virtual_signal=INT; exit 130' INT
-    trap 'virtual_signal=HUP; exit 129' HUP
+# that stays; the program gets one in setup.sh's folder.
+start_virtual_display() {
     setsid Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp \
-        3>"$virtual_folder/display" >"$virtual_folder/xvfb.log" 2>&1 &
+        3>"$run_folder/display" >"$run_folder/xvfb.log" 2>&1 &
     virtual_server=$!
-    until [ -s "$virtual_folder/display" ]; do
-        if ! kill -0 "$virtual_server" 2>/dev/null; then
-            cat "$virtual_folder/xvfb.log" >&2
+    until [ -s "$run_folder/display" ]; do
+        if ! runs "$virtual_server"; then
+            cat "$run_folder/xvfb.log" >&2
             echo "setup.sh: Xvfb did not start" >&2
             exit 1
         fi
         sleep 0.1
     done
-    display=":$(head -n1 "$virtual_folder/display")"
+    display=":$(head -n1 "$run_folder/display")"
     if [ -z "${XDG_RUNTIME_DIR:-}" ]; then
-        mkdir -m 700 "$virtual_folder/runtime"
-        export XDG_RUNTIME_DIR=$virtual_folder/runtime
+        mkdir -m 700 "$run_folder/runtime"
+        export XDG_RUNTIME_DIR=$run_folder/runtime
     fi
     echo "No display: Bralvo runs in the virtual X server $display, which no screen shows"
     echo "(README.md says how to see it). It stays while Bralvo runs; Ctrl+C ends both."
-    # A command started with & ignores Ctrl+C's SIGINT (and SIGQUIT) in a
-    # shell without job control; the program takes them as in the
-    # foreground. Its input stays the terminal's.
-    DISPLAY=$display BRALVO_VIRTUAL_DISPLAY=$virtual_folder \
-        env --default-signal=INT,QUIT build/app/bralvo "$@" <&0 &
-    wait_for_virtual_display $! || status=$?
-    exit "$status"
+}
+
+# start_program <argument>...: starts the program in the background, where
+# the shell waits for it with the wait builtin, which a trapped signal
+# interrupts at once (bash would run the trap only after a foreground
+# command had ended). A command started with & ignores Ctrl+C's SIGINT
+# (and SIGQUIT) in a shell without job control; the program takes them as
+# in the foreground. Its input stays the terminal's.
+start_program() {
+    local environment=(BRALVO_RESTART_FILE="$restart_file")
+    [ -z "$virtual_server" ] || environment+=(DISPLAY="$display" BRALVO_VIRTUAL_DISPLAY="$run_folder")
+    starting=1
+    env --default-signal=INT,QUIT "${environment[@]}" build/app/bralvo "$@" <&0 &
+    program=$!
+    starting=''
+    [ -z "$ending_signal" ] || pass_signal_on
+}
+
+# Says how the program ended where that was by a signal (a crash, or a
+# signal sent to the program alone); the waits keep bash's own notice,
+# which names setup.sh's line, quiet.
+tell_signal() {
+    [ "$1" -gt 128 ] && [ "$1" -le 192 ] || return 0
+    echo "setup.sh: Bralvo ended by signal SIG$(kill -l "$(($1 - 128))") (status $1)" >&2 || true
+}
+
+# run_program <argument>...: runs the program until it ends without asking
+# for its restart, starting it again with the arguments it wrote where it
+# asks. Gives the status of the run that was last; 1 where the virtual X
+# server went under a program that ended with 0 (so not restarted then).
+run_program() {
+    local arguments=("$@") status
+    while :; do
+        start_program "${arguments[@]}"
+        status=0
+        wait "$program" 2>/dev/null || status=$?
+        program=''
+        if [ -n "$virtual_server" ] && ! runs "$virtual_server"; then
+            echo "setup.sh: the virtual X server $display ended under Bralvo" >&2 || true
+            [ "$status" -ne 0 ] || status=1
+            break
+        fi
+        [ -f "$restart_file" ] || break
+        tell_signal "$status"
+        mapfile -t -d '' arguments <"$restart_file"
+        rm -f "$restart_file"
+    done
+    tell_signal "$status"
+    return "$status"
 }
 
 if [ "$mode" = run ]; then
@@ -232,8 +306,16 @@ if [ "$mode" = run ]; then
     has_display || wanted+=("${headless_packages[@]}")
     install_missing --no-install-recommends -- "${wanted[@]}"
     build OFF bralvo
-    has_display || run_on_virtual_display "${@:2}"
-    exec build/app/bralvo "${@:2}"
+    trap end_run EXIT
+    trap 'signalled TERM 143' TERM
+    trap 'signalled INT 130' INT
+    trap 'signalled HUP 129' HUP
+    run_folder=$(mktemp -d)
+    restart_file=$run_folder/restart
+    has_display || start_virtual_display
+    status=0
+    run_program "${@:2}" || status=$?
+    exit "$status"
 fi
 
 install_missing --no-install-recommends -- "${program_packages[@]}" "${headless_packages[@]}" "${test_packages[@]}"

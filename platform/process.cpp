@@ -1,7 +1,10 @@
 // Run-and-wait through QProcess, and the restart seam.
 #include "platform/process.h"
 
+#include "platform/durablefile.h"
+
 #include <QCoreApplication>
+#include <QFile>
 #include <QProcess>
 #include <utility>
 
@@ -9,7 +12,16 @@ namespace bralvo::platform {
 
 namespace {
 RestartSeam *installedRestartSeam = nullptr;
+
+// The arguments as the system passes them, each ended by a NUL byte.
+QByteArray nulEndedArguments(const QStringList &arguments)
+{
+    QByteArray bytes;
+    for (const QString &argument : arguments)
+        bytes += QFile::encodeName(argument) + '\0';
+    return bytes;
 }
+} // namespace
 
 int runAndWait(const QString &program, const QStringList &arguments, const QString &workingFolder)
 {
@@ -30,6 +42,9 @@ int runAndWait(const QString &program, const QStringList &arguments, const QStri
 
 bool ExecutableRestart::restartProgram(const QStringList &arguments)
 {
+    const QString restartFile = qEnvironmentVariable(kRestartFileVariable);
+    if (!restartFile.isEmpty())
+        return replaceFileDurably(restartFile, nulEndedArguments(arguments));
     return QProcess::startDetached(QCoreApplication::applicationFilePath(), arguments);
 }
 

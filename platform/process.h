@@ -19,12 +19,23 @@ int runAndWait(const QString &program, const QStringList &arguments,
 class RestartSeam {
 public:
     virtual ~RestartSeam() = default;
-    // Starts a new instance with these arguments. True when it started; the
-    // caller then ends this process.
+    // Has a new instance started with these arguments: starts it, or asks
+    // whoever started this one to. True when it is started or asked for;
+    // the caller then ends this process.
     virtual bool restartProgram(const QStringList &arguments) = 0;
 };
 
-// The default: starts the running executable again, detached.
+// The environment variable naming the file through which the program asks
+// whoever started it for its restart: setup.sh runs the program as a child
+// of its own and starts it again itself, so that it always waits for the
+// program that runs and knows how it ended.
+inline constexpr const char *kRestartFileVariable = "BRALVO_RESTART_FILE";
+
+// The default. Where kRestartFileVariable names a file, writes the
+// arguments to it, each ended by a NUL byte, in place of any file there
+// (whole: a temporary renamed into place, so a reader never sees a part)
+// and starts nothing; true once the file holds them. Otherwise starts the
+// running executable again, detached.
 class ExecutableRestart : public RestartSeam {
 public:
     bool restartProgram(const QStringList &arguments) override;

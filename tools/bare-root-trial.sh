@@ -22,11 +22,11 @@
 # run: ./setup.sh run builds and starts the program and blocks while it
 # runs, so it runs in the background here. Once the program runs, the trial
 # does what the language page's restart does (driving the page itself would
-# need a tool the bare root lacks): it starts the program's executable
-# again with the first process's environment and ends the first process.
-# It then checks that the second process still runs 20 seconds later, with
-# its X server, ends it, and checks that setup.sh ends with no X server
-# left.
+# need a tool the bare root lacks): it writes the restart file setup.sh
+# named for the program and ends the first process, which setup.sh then
+# starts again. It then checks that the second process still runs 20
+# seconds later, with its X server, ends it, and checks that setup.sh ends
+# with no X server left.
 # test: ./setup.sh test must end with status 0.
 #
 # The trial runs in a mount namespace of its own, so its mounts end with it
@@ -271,19 +271,25 @@ try_run() {
     check "the program still runs 10 s after its start" running "$first"
     running "$first" || return 0
 
-    # The language page's restart: the executable again, then the first ends.
-    local environment=() cwd
-    mapfile -d '' environment <"/proc/$first/environ"
-    cwd=$(readlink "/proc/$first/cwd")
-    cwd=${cwd#"$root"}
-    setsid chroot "$root" /usr/bin/env -i "${environment[@]}" /bin/sh -c 'cd "$1" && exec /root/bralvo/build/app/bralvo' \
-        - "${cwd:-/}" </dev/null >>"$log" 2>&1 &
+    # The language page's restart, as the program started by setup.sh
+    # makes it: its arguments (none) in the file setup.sh named in its
+    # environment, then the first process ends and setup.sh starts the
+    # program again.
+    local restart_file
+    restart_file=$(tr '\0' '\n' <"/proc/$first/environ" | sed -n 's/^BRALVO_RESTART_FILE=//p')
+    if [ -z "$restart_file" ]; then
+        say "  FAILED: setup.sh named no restart file for the program"
+        failed=1
+        return
+    fi
+    : >"$root$restart_file.new"
+    mv "$root$restart_file.new" "$root$restart_file"
+    kill -TERM "$first"
     for _ in $(seq 100); do
         second=$(program_processes | grep -vx "$first" | head -n1 || true)
         [ -n "$second" ] && break
         sleep 0.1
     done
-    kill -TERM "$first"
     say "  restarted as the language page does: process $second; process $first ended"
     sleep 20
     check "the restarted program runs 20 s later" running "$second"

@@ -1,12 +1,17 @@
 #!/usr/bin/env python3
 """The README's two commands: `./setup.sh run` asks the package manager for
 no server and configures no tests, yet for every package its configure
-step loads, and without a display keeps its X server while the program or
-its restarted self runs and ends cleanly however they and the server end,
-also by a signal sent to setup.sh alone (its status the program's or the
-signal's, nothing left behind, the program ended by that signal before its
-server), giving the program a runtime folder that goes with it; `./setup.sh test` still installs every peer the
-tests start and builds them, and brings no service as a recommended extra.
+step loads; it returns when the program or its restarted self ends, with
+the status of the one that ran last (saying so after a crash), however
+they end, also by Ctrl+C or the closing of its terminal or a signal sent
+to setup.sh alone (passed on to the program at once; its status then the
+signal's), with a display or without one; without one it keeps its X
+server while the program or its restarted self runs, ends what the
+program left on the display within seconds, leaves nothing behind, ends
+the program by the signal before its server, and gives the program a
+runtime folder that goes with it; `./setup.sh test` still installs every
+peer the tests start and builds them, and brings no service as a
+recommended extra.
 
     setup_packages_test.py <source root> [<build folder of the tests>]
 
@@ -25,12 +30,14 @@ step loads (the CMake files it reads, the libraries it links, the
 compilers) must belong to a package in that set. The program's configure
 is made afresh, without the tests; the tests' is the build folder's own.
 """
+import fcntl
 import os
 import re
 import signal
 import subprocess
 import sys
 import tempfile
+import termios
 import time
 
 ROOT = sys.argv[1]
@@ -74,7 +81,7 @@ def check(condition, message):
         failures.append(message)
 
 
-def make_tree(folder):
+def make_tree(folder, display=False):
     bin_folder = os.path.join(folder, "bin")
     os.makedirs(bin_folder)
     os.makedirs(os.path.join(folder, "build", "app"))
@@ -92,6 +99,9 @@ def make_tree(folder):
     write_command(os.path.join(bin_folder, "dpkg-query"), "#!/bin/sh\nexit 1\n")
     write_command(os.path.join(bin_folder, "locale"), "#!/bin/sh\nexit 0\n")
     write_command(os.path.join(bin_folder, "sudo"), '#!/bin/sh\nexec "$@"\n')
+    if display:
+        # The desktop's X server, which runs as long as the stand-ins care.
+        open(os.path.join(folder, "desktop"), "w").close()
     return calls
 
 
@@ -109,16 +119,27 @@ os.write(int(sys.argv[sys.argv.index("-displayfd") + 1]), b"99\\n")
 time.sleep(600)
 """
 
-# The program restarts itself as after the language page: it starts its
-# own executable again in a session of its own (so Ctrl+C from the terminal
-# does not reach that) and ends; the second run waits until the first has
-# ended and writes down whether its X server is still there. With the
-# argument "hold" the first run, with "stay" the second, goes on until its
-# X server goes, when it dies as the program does, with a status of its
-# own (told apart from setup.sh's), or until a signal ends it. Each run
-# writes down the runtime folder it was given, and that folder's mode.
+# The program restarts as after the language page: where BRALVO_RESTART_FILE
+# is set it writes its arguments there, each ended by a NUL, and ends with
+# 0, as the program does; otherwise it starts its own executable again in
+# a session of its own and ends, and the second run waits until the first
+# has ended. The second run writes down whether its X server is still
+# there. With the argument "hold" the first run, with "stay" the second,
+# goes on until the user quits (the file "quit" appears: it ends with 0) or
+# its X server goes, when it dies as the program does, with a status of
+# its own (told apart from setup.sh's), or restarts where the file
+# "restart" is there, or until a signal ends it, when it writes down the
+# time it got the first. Each run writes down the runtime
+# folder it was given, and the arguments it got.
+#
+# Without a display, the first run starts a helper on its display, as Qt
+# does a session bus where dbus-launch is installed: in a session of its
+# own, it stays after the program, ignores INT and HUP and ends on TERM;
+# with "stubborn" as the second argument it ignores TERM too.
 FAKE_PROGRAM = """#!/bin/bash
 record() { printf "%%s\\n" "$*" >> "%(calls)s"; }
+# note <file> <line>: writes a file of the folder whole, for the check.
+note() { printf "%%s\\n" "$2" > "%(folder)s/$1.new" && mv "%(folder)s/$1.new" "%(folder)s/$1"; }
 # runs <pid>: true while the process runs (a zombie waiting for its parent
 # has ended).
 runs() {
@@ -126,39 +147,82 @@ runs() {
     state=$(sed 's/.*) //' "/proc/$1/stat" 2>/dev/null | cut -d' ' -f1)
     [ -n "$state" ] && [ "$state" != Z ]
 }
-x_server_runs() { runs "$(cat "%(folder)s/xvfb.pid" 2>/dev/null)"; }
+x_server_runs() { [ -e "%(folder)s/desktop" ] || runs "$(cat "%(folder)s/xvfb.pid" 2>/dev/null)"; }
 with_x_server() { x_server_runs && echo with || echo without; }
+ended_by() {
+    [ -e "%(folder)s/signalled" ] || note signalled "$EPOCHREALTIME"
+    record "$who ended by SIG$1 $(with_x_server) its X server"
+    exit "$2"
+}
 go_on() {
     who=$1
-    trap 'record "$who ended by SIGINT $(with_x_server) its X server"; exit 130' INT
-    trap 'record "$who ended by SIGTERM $(with_x_server) its X server"; exit 143' TERM
-    trap 'record "$who ended by SIGHUP $(with_x_server) its X server"; exit 129' HUP
+    shift
+    trap 'ended_by INT 130' INT
+    trap 'ended_by TERM 143' TERM
+    trap 'ended_by HUP 129' HUP
+    note "$who.pid" $$
     record "$who waits on its X server"
-    while x_server_runs; do sleep 0.05; done
+    while x_server_runs && [ ! -e "%(folder)s/quit" ]; do sleep 0.05; done
+    if [ -e "%(folder)s/quit" ]; then
+        record "$who quit"
+        exit 0
+    fi
+    if [ -e "%(folder)s/restart" ]; then
+        record "$who restarts $(with_x_server) its X server"
+        restart "$@"
+    fi
     echo "The X11 connection broke (error 1). Did the X11 server die?" >&2
     record "$who lost its X server"
     exit 3
 }
-runtime_folder() {
-    record "$1 runtime ${XDG_RUNTIME_DIR:-unset} $(stat -c %%a "${XDG_RUNTIME_DIR:-/nonexistent}" 2>/dev/null)"
+helper() {
+    trap '' INT HUP
+    if [ "$1" = stubborn ]; then
+        trap 'record "helper ignored SIGTERM $(with_x_server) its X server"' TERM
+    else
+        trap 'record "helper ended by SIGTERM $(with_x_server) its X server"; exit 0' TERM
+    fi
+    note helper.pid $$
+    while :; do sleep 0.05; done
 }
-if [ -z "${RESTARTED:-}" ]; then
-    record "bralvo DISPLAY=${DISPLAY:-} $*"
-    runtime_folder bralvo
-    [ "${1:-}" = hold ] && go_on bralvo
+start_helper() {
+    [ -e "%(folder)s/desktop" ] && return
+    STAND_IN_HELPER=${1:-plain} setsid -f "$0" </dev/null >/dev/null 2>&1
+    until [ -s "%(folder)s/helper.pid" ]; do sleep 0.01; done
+}
+restart() {
+    if [ -n "${BRALVO_RESTART_FILE:-}" ]; then
+        if [ $# -gt 0 ]; then printf '%%s\\0' "$@"; fi > "$BRALVO_RESTART_FILE.new"
+        mv "$BRALVO_RESTART_FILE.new" "$BRALVO_RESTART_FILE"
+        exit 0
+    fi
     RESTARTED=$$ setsid -f "$0" "$@" </dev/null
     until [ -s "%(folder)s/restarted.pid" ]; do sleep 0.01; done
     exit 0
+}
+runtime_folder() {
+    record "$1 runtime ${XDG_RUNTIME_DIR:-unset} $(stat -c %%a "${XDG_RUNTIME_DIR:-/nonexistent}" 2>/dev/null)"
+}
+[ -z "${STAND_IN_HELPER:-}" ] || helper "$STAND_IN_HELPER"
+if [ -z "${RESTARTED:-}" ] && [ ! -e "%(folder)s/bralvo.ran" ]; then
+    touch "%(folder)s/bralvo.ran"
+    record "bralvo DISPLAY=${DISPLAY:-} $*"
+    record "bralvo arguments $(printf '[%%s]' "$@")"
+    runtime_folder bralvo
+    start_helper "${2:-}"
+    [ "${1:-}" = hold ] && go_on bralvo "$@"
+    restart "$@"
 fi
-echo $$ > "%(folder)s/restarted.pid.new" && mv "%(folder)s/restarted.pid.new" "%(folder)s/restarted.pid"
-while runs "$RESTARTED"; do sleep 0.05; done
+note restarted.pid $$
+[ -z "${RESTARTED:-}" ] || while runs "$RESTARTED"; do sleep 0.05; done
 runtime_folder restarted
+record "restarted arguments $(printf '[%%s]' "$@")"
 if [ -z "${DISPLAY:-}" ]; then
     record "restarted"
 else
     record "restarted DISPLAY=$DISPLAY $(with_x_server) its X server"
 fi
-[ "${1:-}" = stay ] && go_on restarted
+[ "${1:-}" = stay ] && go_on restarted "$@"
 exit 0
 """
 
@@ -182,17 +246,21 @@ def run_setup(mode, display):
 
 def run_setup_once(mode, display, extra_env=None):
     with tempfile.TemporaryDirectory() as folder:
-        calls = make_tree(folder)
+        calls = make_tree(folder, display)
         temporary = os.path.join(folder, "tmp")
         os.makedirs(temporary)
         env = {"PATH": os.path.join(folder, "bin") + ":/usr/bin:/bin", "HOME": folder, "TMPDIR": temporary,
                **(extra_env or {})}
         if display:
             env["DISPLAY"] = ":99"
-        result = subprocess.run(["bash", os.path.join(folder, "setup.sh"), mode],
-                                env=env, capture_output=True, text=True, timeout=120)
-        check(result.returncode == 0,
-              f"setup.sh {mode} failed ({result.returncode}): {result.stderr.strip()}")
+        try:
+            result = subprocess.run(["bash", os.path.join(folder, "setup.sh"), mode],
+                                    env=env, capture_output=True, text=True, timeout=120)
+            check(result.returncode == 0,
+                  f"setup.sh {mode} failed ({result.returncode}): {result.stderr.strip()}")
+        except subprocess.TimeoutExpired:
+            check(False, f"setup.sh {mode} {'with' if display else 'without'} a display had not ended 120 s later")
+            end_processes(stand_in_processes(folder) + processes_marked(temporary))
         wait_for_restarted_program(folder)
         check(not os.listdir(temporary),
               f"setup.sh {mode} left {os.listdir(temporary)} in its temporary folder")
@@ -209,8 +277,9 @@ def running(pid):
 
 
 def wait_for_restarted_program(folder):
-    """The fake program's second run may outlive setup.sh (with a display,
-    nothing waits for it); it must end before its folder goes."""
+    """Should setup.sh return before the fake program's second run ended
+    (the endings below tell it as a fault), that run must still end before
+    its folder goes."""
     try:
         with open(os.path.join(folder, "restarted.pid")) as f:
             pid = int(f.read())
@@ -312,10 +381,10 @@ def check_run_mode():
               f"setup.sh run builds more than the program: {builds}")
         check(not [c for c in calls if c[0] in ("ctest", "localedef")],
               "setup.sh run runs tests or generates their locales")
-        started = [c for c in calls if c[0] == "bralvo" and c[1:2] != ["runtime"]]
+        started = [c for c in calls if c[0] == "bralvo" and c[1:2] not in (["runtime"], ["arguments"])]
         check(started, f"setup.sh run {where} does not start the program")
         servers = [c for c in calls if c[0] == "Xvfb"]
-        restarts = [" ".join(c) for c in calls if c[0] == "restarted" and c[1:2] != ["runtime"]]
+        restarts = [" ".join(c) for c in calls if c[0] == "restarted" and c[1:2] not in (["runtime"], ["arguments"])]
         if display:
             check(not servers, f"setup.sh run {where} starts an X server: {servers}")
             check(started and started[0][1] == "DISPLAY=:99",
@@ -376,36 +445,71 @@ def check_test_mode():
           f"setup.sh test lets apt-get add recommended packages: {options}")
 
 
-# The ways `./setup.sh run` without a display ends: what the program is
-# given ("hold": the first run goes on; "stay": the restarted one does),
-# what ends it, the status setup.sh must end with (the program's, or that
-# of the signal), and what the program's runs must write down. A signal
-# sent to setup.sh alone reaches no program but through setup.sh.
+# The ways `./setup.sh run` ends, typed into its terminal: with a display
+# or without one, what the program is given ("hold": the first run goes
+# on; "stay": the restarted one does; "stubborn": without a display its
+# helper ignores TERM), what ends it, the status setup.sh must end with
+# (the program's, or that of the signal), and what the program's runs must
+# write down. A signal sent to setup.sh alone, and the hang-up of the
+# terminal whose session setup.sh leads, reach no program but through
+# setup.sh; Ctrl+C reaches the program from the terminal.
 ENDINGS = [
-    ("the X server ending first", "hold", "x server", 3, ["bralvo lost its X server"]),
-    ("the X server ending first after a restart", "stay", "x server", 0, ["restarted lost its X server"]),
-    ("Ctrl+C", "hold", "ctrl+c", 130, ["bralvo ended by SIGINT with its X server"]),
-    ("Ctrl+C after a restart", "stay", "ctrl+c", 130, ["restarted ended by SIGINT with its X server"]),
-    ("SIGTERM to setup.sh", "hold", signal.SIGTERM, 143, ["bralvo ended by SIGTERM with its X server"]),
-    ("SIGTERM to setup.sh after a restart", "stay", signal.SIGTERM, 143,
+    ("quitting", False, "hold", "", "quit", 0, ["bralvo quit"]),
+    ("quitting after a restart", False, "stay", "", "quit", 0, ["restarted quit"]),
+    ("quitting after a restart, the helper ignoring TERM", False, "stay", "stubborn", "quit", 0,
+     ["restarted quit"]),
+    ("a crash", False, "hold", "", "crash", 139, []),
+    ("a crash after a restart", False, "stay", "", "crash", 139, []),
+    ("the X server ending first", False, "hold", "", "x server", 3, ["bralvo lost its X server"]),
+    ("the X server ending first after a restart", False, "stay", "", "x server", 3,
+     ["restarted lost its X server"]),
+    ("the X server ending as the program restarts", False, "hold", "", "x server at a restart", 1,
+     ["bralvo restarts without its X server"]),
+    ("Ctrl+C", False, "hold", "", "ctrl+c", 130, ["bralvo ended by SIGINT with its X server"]),
+    ("Ctrl+C after a restart", False, "stay", "", "ctrl+c", 130, ["restarted ended by SIGINT with its X server"]),
+    ("closing the terminal", False, "hold", "", "terminal closed", 129,
+     ["bralvo ended by SIGHUP with its X server"]),
+    ("closing the terminal after a restart", False, "stay", "", "terminal closed", 129,
+     ["restarted ended by SIGHUP with its X server"]),
+    ("SIGTERM to setup.sh", False, "hold", "", signal.SIGTERM, 143, ["bralvo ended by SIGTERM with its X server"]),
+    ("SIGTERM to setup.sh after a restart", False, "stay", "", signal.SIGTERM, 143,
      ["restarted ended by SIGTERM with its X server"]),
-    ("SIGHUP to setup.sh", "hold", signal.SIGHUP, 129, ["bralvo ended by SIGHUP with its X server"]),
-    ("SIGHUP to setup.sh after a restart", "stay", signal.SIGHUP, 129,
+    ("SIGHUP to setup.sh", False, "hold", "", signal.SIGHUP, 129, ["bralvo ended by SIGHUP with its X server"]),
+    ("SIGHUP to setup.sh after a restart", False, "stay", "", signal.SIGHUP, 129,
+     ["restarted ended by SIGHUP with its X server"]),
+    ("quitting after a restart with a display", True, "stay", "", "quit", 0, ["restarted quit"]),
+    ("a crash after a restart with a display", True, "stay", "", "crash", 139, []),
+    ("Ctrl+C after a restart with a display", True, "stay", "", "ctrl+c", 130,
+     ["restarted ended by SIGINT with its X server"]),
+    ("closing the terminal after a restart with a display", True, "stay", "", "terminal closed", 129,
+     ["restarted ended by SIGHUP with its X server"]),
+    ("SIGTERM to setup.sh after a restart with a display", True, "stay", "", signal.SIGTERM, 143,
+     ["restarted ended by SIGTERM with its X server"]),
+    ("SIGHUP to setup.sh after a restart with a display", True, "stay", "", signal.SIGHUP, 129,
      ["restarted ended by SIGHUP with its X server"]),
 ]
 
-# Bounds on the waits for the fake programs and for setup.sh, wall-clock
-# time far above what they take on an idle machine (a second), so that a
-# busy one with other tests running beside still stays inside them: held
-# to a fiftieth of a core, setup.sh took 30 to 40 s only to find what runs
-# on the virtual display, and a minute to end it.
+SIGNAL_ENDINGS = ("ctrl+c", "terminal closed", signal.SIGTERM, signal.SIGHUP)
+X_SERVER_ENDINGS = ("x server", "x server at a restart")
+
+# Bounds on the waits for the fake programs and for setup.sh to end at
+# all, wall-clock time far above what they take on an idle machine (a
+# second), so that a busy one with other tests running beside still stays
+# inside them: held to a fiftieth of a core, setup.sh took 30 to 40 s only
+# to find what runs on the virtual display, and a minute to end it.
 START_SECONDS = 180
 END_SECONDS = 180
+# What a user may expect: a signal reaching setup.sh goes on to the
+# program within 5 s, and setup.sh returns within 10 s of the program's
+# end (the program here ends as soon as it is told).
+PASS_ON_SECONDS = 5
+RETURN_SECONDS = 10
 
 
-def wait_until(condition, seconds):
+def wait_until(condition, seconds, meanwhile=lambda: None):
     deadline = time.monotonic() + seconds
     while not condition():
+        meanwhile()
         if time.monotonic() > deadline:
             return False
         time.sleep(0.05)
@@ -434,81 +538,170 @@ def processes_marked(prefix):
     return marked
 
 
-def run_setup_ending(argument, ending):
-    """Runs the copied `setup.sh run <argument>` without a display, as a
-    terminal's foreground job (a process group of its own), ends it as told
-    once the program waits on its X server, and returns what it saw:
-    setup.sh's status, the lines written down, what it printed, what it
-    left in its temporary folder, which of its processes outlived it, and
-    how long setup.sh took to end."""
+def stand_in_processes(folder):
+    """The processes of the stand-ins that still run: the X server, the
+    program's runs that went on, the helper."""
+    pids = []
+    for name in ("xvfb.pid", "bralvo.pid", "restarted.pid", "helper.pid"):
+        pids += [int(p) for p in read_lines(os.path.join(folder, name))]
+    return [p for p in pids if running(p)]
+
+
+def end_processes(pids):
+    for pid in pids:
+        try:
+            os.kill(pid, signal.SIGKILL)
+        except ProcessLookupError:
+            pass  # it ended meanwhile
+
+
+class Terminal:
+    """A pseudo-terminal whose other side is setup.sh's controlling
+    terminal, as a terminal window's is its shell's: what is typed into it
+    (Ctrl+C) goes to setup.sh's process group, and closing it hangs up the
+    session that setup.sh leads."""
+
+    def __init__(self):
+        self.master, self.slave = os.openpty()
+        os.set_blocking(self.master, False)
+        self.output = b""
+
+    @staticmethod
+    def take_control():
+        """Run in setup.sh's process, once in a session of its own."""
+        fcntl.ioctl(0, termios.TIOCSCTTY, 0)
+
+    def read(self):
+        while self.master is not None:
+            try:
+                chunk = os.read(self.master, 4096)
+            except OSError:  # nothing there yet, or no one holds the other side
+                return
+            if not chunk:
+                return
+            self.output += chunk
+
+    def type(self, keys):
+        os.write(self.master, keys)
+
+    def close(self):
+        self.read()
+        os.close(self.master)
+        self.master = None
+
+
+def end_as_told(ending, folder, process, terminal, who):
+    if ending == "quit":
+        open(os.path.join(folder, "quit"), "w").close()
+    elif ending in X_SERVER_ENDINGS:
+        if ending == "x server at a restart":
+            open(os.path.join(folder, "restart"), "w").close()
+        os.kill(int(read_lines(os.path.join(folder, "xvfb.pid"))[0]), signal.SIGTERM)
+    elif ending == "crash":
+        os.kill(int(read_lines(os.path.join(folder, f"{who}.pid"))[0]), signal.SIGSEGV)
+    elif ending == "ctrl+c":
+        terminal.type(b"\x03")
+    elif ending == "terminal closed":
+        terminal.close()
+    else:
+        process.send_signal(ending)  # to setup.sh alone
+
+
+def run_setup_ending(display, arguments, ending):
+    """Runs the copied `setup.sh run <arguments>` in a terminal, with a
+    display or without, ends it as told once the program waits on its X
+    server, and returns what it saw: setup.sh's status, how long after the
+    ending it returned and the program got the signal, whether it had
+    returned before, the lines written down, what it printed, what it left
+    in its temporary folder, and which of its processes outlived it."""
     with tempfile.TemporaryDirectory() as folder:
-        calls = make_tree(folder)
+        calls = make_tree(folder, display)
         temporary = os.path.join(folder, "tmp")
         os.makedirs(temporary)
         env = {"PATH": os.path.join(folder, "bin") + ":/usr/bin:/bin", "HOME": folder, "TMPDIR": temporary}
-        output = os.path.join(folder, "output")
-        with open(output, "w") as out:
-            # With the dispositions of a terminal's job, also where this
-            # check runs with signals ignored (under nohup, or started with
-            # & from a script), which setup.sh could then not trap.
-            process = subprocess.Popen(["env", "--default-signal", "bash", os.path.join(folder, "setup.sh"),
-                                        "run", argument],
-                                       env=env, stdin=subprocess.DEVNULL, stdout=out, stderr=out,
-                                       start_new_session=True)
-        who = "restarted" if argument == "stay" else "bralvo"
-        seen = {"ended": None}
-        started = time.monotonic()
-        if wait_until(lambda: f"{who} waits on its X server" in read_lines(calls), START_SECONDS):
-            started = time.monotonic()
-            if ending == "x server":
-                os.kill(int(read_lines(os.path.join(folder, "xvfb.pid"))[0]), signal.SIGTERM)
-            elif ending == "ctrl+c":
-                os.killpg(process.pid, signal.SIGINT)  # as the terminal sends it
-            else:
-                process.send_signal(ending)  # to setup.sh alone
+        if display:
+            env["DISPLAY"] = ":99"
+        terminal = Terminal()
+        # With the dispositions of a terminal's job, also where this check
+        # runs with signals ignored (under nohup, or started with & from a
+        # script), which setup.sh could then not trap.
+        process = subprocess.Popen(["env", "--default-signal", "bash", os.path.join(folder, "setup.sh"), "run"]
+                                   + arguments, env=env, stdin=terminal.slave, stdout=terminal.slave,
+                                   stderr=terminal.slave, start_new_session=True,
+                                   preexec_fn=Terminal.take_control)
+        os.close(terminal.slave)
+        who = "restarted" if arguments[0] == "stay" else "bralvo"
+        seen = {"ended": None, "returned early": False}
+        ended = lambda: process.poll() is not None
+        started, told = time.monotonic(), None
+        if wait_until(lambda: f"{who} waits on its X server" in read_lines(calls), START_SECONDS, terminal.read):
+            seen["returned early"] = ended()
+            started, told = time.monotonic(), time.time()
+            end_as_told(ending, folder, process, terminal, who)
         else:
             seen["ended"] = f"the program did not wait on its X server within {START_SECONDS} s"
-        try:
-            seen["status"] = process.wait(timeout=END_SECONDS)
+        if wait_until(ended, END_SECONDS, terminal.read):
             seen["seconds"] = round(time.monotonic() - started, 1)
-        except subprocess.TimeoutExpired:
+        else:
             process.kill()
-            seen["status"] = process.wait()
             seen["ended"] = seen["ended"] or f"setup.sh had not ended {END_SECONDS} s later"
-        server = [int(p) for p in read_lines(os.path.join(folder, "xvfb.pid"))]
-        left = lambda: [p for p in server if running(p)] + processes_marked(temporary)
-        # Where the X server went under the restarted program, that dies
-        # on its own: give it time to.
+        seen["status"] = process.wait()
+        signalled = read_lines(os.path.join(folder, "signalled"))
+        if signalled and not seen["ended"]:
+            seen["passed on"] = round(float(signalled[0]) - told, 1)
+        # A process ended by KILL may take a moment to go.
+        left = lambda: stand_in_processes(folder) + processes_marked(temporary)
         wait_until(lambda: not left(), 5)
-        seen["outlived"] = left()
-        for pid in seen["outlived"]:
-            try:
-                os.kill(pid, signal.SIGKILL)
-            except ProcessLookupError:
-                pass  # it ended meanwhile
-        seen.update(calls=read_lines(calls), output="\n".join(read_lines(output)),
+        seen["outlived"] = sorted(set(left()))
+        end_processes(seen["outlived"])
+        terminal.read()
+        if terminal.master is not None:
+            os.close(terminal.master)
+        seen.update(calls=read_lines(calls), output=terminal.output.decode(errors="replace"),
                     left_files=os.listdir(temporary))
         return seen
 
 
-def check_virtual_display_endings():
-    for what, argument, ending, expected, written in ENDINGS:
-        seen = run_setup_ending(argument, ending)
-        saw = (f"setup.sh ended with {seen['status']} after {seen.get('seconds')} s"
+def check_endings():
+    for what, display, argument, helper, ending, expected, written in ENDINGS:
+        seen = run_setup_ending(display, [argument, helper, "dve slová"], ending)
+        saw = (f"setup.sh ended with {seen['status']} {seen.get('seconds')} s after the ending"
                + (f" ({seen['ended']})" if seen["ended"] else "")
                + f"; the program wrote {seen['calls']}; setup.sh printed {seen['output']!r}")
-        check(seen["status"] == expected, f"setup.sh run ended by {what} with status {seen['status']}, "
-                                          f"not {expected}: {saw}")
-        check(not seen["left_files"],
-              f"setup.sh run ended by {what} left {seen['left_files']} in its temporary folder: {saw}")
-        check(not seen["outlived"], f"setup.sh run ended by {what} left processes {seen['outlived']} running: {saw}")
+        what = f"setup.sh run ended by {what}"
+        check(seen["status"] == expected, f"{what} with status {seen['status']}, not {expected}: {saw}")
+        check(not seen["returned early"], f"{what} had returned before the program ended: {saw}")
+        check(seen.get("seconds", RETURN_SECONDS + 1) <= RETURN_SECONDS,
+              f"{what} did not return within {RETURN_SECONDS} s: {saw}")
+        check(not seen["left_files"], f"{what} left {seen['left_files']} in its temporary folder: {saw}")
+        check(not seen["outlived"], f"{what} left processes {seen['outlived']} running: {saw}")
+        if not display:
+            server = "without" if ending in X_SERVER_ENDINGS else "with"
+            written = written + [f"helper {'ignored' if helper == 'stubborn' else 'ended by'} SIGTERM "
+                                 f"{server} its X server"]
         for line in written:
-            check(line in seen["calls"], f"setup.sh run ended by {what}: the program did not write \"{line}\": {saw}")
-        if ending != "x server":
+            check(line in seen["calls"], f"{what}: the program did not write \"{line}\": {saw}")
+        if argument == "stay":
+            given = [c.split(" ", 2)[2] for c in seen["calls"] if c.split(" ")[1:2] == ["arguments"]]
+            check(len(given) == 2 and given[0] == given[1],
+                  f"{what}: the restarted program did not get the first one's arguments: {saw}")
+        if ending in SIGNAL_ENDINGS:
+            check(seen.get("passed on", PASS_ON_SECONDS + 1) <= PASS_ON_SECONDS,
+                  f"{what}: the program did not get the signal within {PASS_ON_SECONDS} s "
+                  f"(it did {seen.get('passed on')} s after): {saw}")
+        if ending == "crash":
+            check("setup.sh: Bralvo ended by signal SIGSEGV" in seen["output"],
+                  f"{what} did not say that the program ended by SIGSEGV: {saw}")
+        if ending == "x server at a restart":
+            check(not [c for c in seen["calls"] if c.startswith("restarted")],
+                  f"{what} started the program again without its X server: {saw}")
+        if ending in X_SERVER_ENDINGS:
+            check("ended under Bralvo" in seen["output"], f"{what} did not say that the X server ended: {saw}")
+        else:
             check(not [c for c in seen["calls"] if c.endswith("lost its X server")],
-                  f"setup.sh run ended by {what}: the program lost its X server first: {saw}")
+                  f"{what}: the program lost its X server first: {saw}")
             check("X11 connection broke" not in seen["output"],
-                  f"setup.sh run ended by {what} printed the program's lost connection: {saw}")
+                  f"{what} printed the program's lost connection: {saw}")
 
 
 def bare_machine_set(packages):
@@ -667,7 +860,7 @@ def check_bare_machine():
 
 check_run_mode()
 check_test_mode()
-check_virtual_display_endings()
+check_endings()
 check_bare_machine()
 for failure in failures:
     print("FAIL:", failure)
