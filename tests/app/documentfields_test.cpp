@@ -133,20 +133,20 @@ const Row kRows[] = {
     {"uzivatel", "Mgr. Katarína Kováčová-Šťastná, vedúca oddelenia fakturácie a účtovníctva", false,
      "prijmovy_doklad.rpx"},
     {"telefon", "+421 905 123 456, +421 2 4445 6677 (ústredňa)", false, "faktura_ihlickova.rpx"},
-    {"firma_dic", "2020123456 2020123457 2020123458 2020123459 2020123460 2020123461 2020123462", false, "?"},
+    {"firma_dic", "2020123456 2020123457 2020123458 2020123459 2020123460 2020123461 2020123462", false, "faktura.rpx"},
     // No blank in the room: the cut falls inside the first word.
-    {"firma_icdph", "SK2020123456/OR-OS-Trencin/vlozka-1234/R/oddiel-Sro/2019", false, "?"},
-    {"odberatel_ulica", "Priemyselný park Senec - Juh, Šamorínska cesta 1234/56, areál tehelní, hala", false, "?"},
-    {"odberatel_psc", "017 01 Považská Bystrica 1, P.O.BOX 123, pobočka Lány", true, "?"},
-    {"odberatel_stat", "Spojené kráľovstvo Veľkej Británie a Severného Írska (UK)", false, "?"},
+    {"firma_icdph", "SK2020123456/OR-OS-Trencin/vlozka-1234/R/oddiel-Sro/2019", false, "faktura.rpx"},
+    {"odberatel_ulica", "Priemyselný park Senec - Juh, Šamorínska cesta 1234/56, areál tehelní, hala", false, "faktura_ihlickova.rpx"},
+    {"odberatel_psc", "017 01 Považská Bystrica 1, P.O.BOX 123, pobočka Lány", true, "faktura_ihlickova.rpx"},
+    {"odberatel_stat", "Spojené kráľovstvo Veľkej Británie a Severného Írska (UK)", false, "faktura_ihlickova.rpx"},
     {"odberatel_dic", "2023123456 2023123457 2023123458 2023123459 2023123460 2023123461 2023123462 2023123463 2023",
-     false, "?"},
+     false, "faktura.rpx"},
     {"odberatel_icdph", "SK2023123456 SK2023123457 SK2023123458 SK2023123459 SK2023123460 SK2023123461", false,
-     "?"},
-    {"fax", "+421 2 4445 6678, +421 2 4445 6679 (sklad)", false, "?"},
+     "faktura.rpx"},
+    {"fax", "+421 2 4445 6678, +421 2 4445 6679 (sklad)", false, "faktura_ihlickova.rpx"},
     // A first word longer than its room.
-    {"email", "faktury@podtatranske-stavby.sk, ucto@pts.sk", false, "?"},
-    {"uzivatel_textpodpis", "Ing. Eva Adminová, PhD., konateľka a výkonná riaditeľka", false, "?"},
+    {"email", "faktury@podtatranske-stavby.sk, ucto@pts.sk", false, "faktura_ihlickova.rpx"},
+    {"uzivatel_textpodpis", "Ing. Eva Adminová, PhD., konateľka a výkonná riaditeľka", false, "faktura_ihlickova.rpx"},
 };
 
 class KeptTextsOnDocuments : public ::testing::Test {
@@ -274,8 +274,9 @@ TEST_F(KeptTextsOnDocuments, EachFieldIsCutMostByTheDocumentNamedAndItsFigurePri
         ASSERT_GT(cut.characters, 0);
         ASSERT_LT(cut.characters, text.size());
         const QString taken = text.left(cut.characters);
-        if (taken.contains(QLatin1Char(' ')))
+        if (taken.contains(QLatin1Char(' '))) {
             EXPECT_EQ(cut.selectFrom, cut.characters);
+        }
         // Taken at the figure: every document prints it whole, and every
         // one that prints the field shows each of its words.
         record.insert(column, taken);
@@ -321,8 +322,8 @@ TEST_F(KeptTextsOnDocuments, TwoLongTextsOfOneRecordAreToldFiguresThatHoldTogeth
     } cases[] = {
         {"odberatel_nazov",
          "Spoločenstvo vlastníkov bytov a nebytových priestorov v bytovom dome Ďumbierska 12–14, Banská Bystrica, "
-         "zastúpené predsedom Ing. Pavlom Šťastným",
-         "odberatel_ico", "42123456 42123457 42123458 42123459 42123460 42123461 42123462 42123463 4241234",
+         "zastúpené predsedom Ing. Pavlom Šťastným, PhD.",
+         "odberatel_ico", "42123456 42123457 42123458 42123459 42123460 42123461 42123462 42123463 4241234 1234",
          130},
         {"firma_psc", "974 01 Banská Bystrica 1, Poštový priečinok 123", "firma_mesto",
          "Bratislava - mestská časť Ružinov, Prievoz, priemyselný areál Slovnaft", 1},
@@ -361,9 +362,12 @@ TEST_F(KeptTextsOnDocuments, TwoLongTextsOfOneRecordAreToldFiguresThatHoldTogeth
 TEST_F(KeptTextsOnDocuments, TheCustomersNameIsMeasuredWithItsIcoAsTheListsFilterPrintsThem)
 {
     app::KeptTexts record = kShort;
+    // In capitals: the lists' type takes more room for it than the bills'
+    // and the receipts' boxes, whose rows and cells hold it.
     const QString name = QString::fromUtf8(
-        "Spoločenstvo vlastníkov bytov a nebytových priestorov v bytovom dome Ďumbierska 12–14");
-    const QString ico = QStringLiteral("42123456 42123457 42123458 42123459 42123460");
+        "SPOLOČENSTVO VLASTNÍKOV BYTOV A NEBYTOVÝCH PRIESTOROV V BYTOVOM DOME ĎUMBIERSKA 12–14, BANSKÁ BYSTRICA, "
+        "ZASTÚPENÉ PREDSEDOM ING.");
+    const QString ico = QStringLiteral("42123456");
     record.insert("odberatel_nazov", name);
     record.insert("odberatel_ico", ico);
     const QList<app::KeptTextCut> cuts = app::KeptTextCuts(record, {"odberatel_nazov", "odberatel_ico"});
@@ -428,8 +432,9 @@ TEST_F(KeptTextsOnDocuments, TheListsTellTheFigureTheUsersWindowTakes)
         app::KeptTexts typed = record;
         typed.insert("firma_psc", postcode.left(figure));
         EXPECT_TRUE(app::KeptTextCuts(typed, window).isEmpty()) << typed.value("firma_psc").toStdString();
-        if (told == 1)
+        if (told == 1) {
             EXPECT_GE(expectWholeOnEveryDocument(*this, typed, {"firma_psc"}), 9);
+        }
     }
     EXPECT_GE(told, 1) << "no list cuts a PSČ of 53";
 }

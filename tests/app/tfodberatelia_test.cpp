@@ -282,8 +282,8 @@ TEST_F(CustomersWindowTest, TwoLongTextsAreNamedAtOnceWithFiguresThatHoldTogethe
 {
     const QString name = QString::fromUtf8(
         "Spoločenstvo vlastníkov bytov a nebytových priestorov v bytovom dome Ďumbierska 12–14, Banská Bystrica, "
-        "zastúpené predsedom Ing. Pavlom Šťastným");
-    const QString ico = QStringLiteral("42123456 42123457 42123458 42123459 42123460 42123461 42123462 42123463 4241234");
+        "zastúpené predsedom Ing. Pavlom Šťastným, PhD.");
+    const QString ico = QStringLiteral("42123456 42123457 42123458 42123459 42123460 42123461 42123462 42123463 4241234 1234");
     ASSERT_EQ(name.size(), 150);
     ASSERT_EQ(ico.size(), 84);
     services::WriteSettingBool("Faktura", "DotMatrix", false);
