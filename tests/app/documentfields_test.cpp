@@ -389,54 +389,81 @@ TEST_F(KeptTextsOnDocuments, TheCustomersNameIsMeasuredWithItsIcoAsTheListsFilte
     EXPECT_GE(expectWholeOnEveryDocument(*this, record, {"odberatel_nazov", "odberatel_ico"}), 4);
 }
 
-// A firm PSČ of 53 characters: the bill list and each overview tell the
-// figure the users window takes (the least of every document it holds
-// the PSČ to, the dot-matrix bill's, not the list's own), and typed at
-// that figure it prints whole on all nine documents.
-TEST_F(KeptTextsOnDocuments, TheListsTellTheFigureTheUsersWindowTakes)
+// The bill list and each overview tell, for a text the users and
+// customers windows hold, the figure the window takes (the least of
+// every document it holds the text to, not the list's own), and the
+// customer of the filter as its name and its IČO, each with a figure
+// that holds with the other shortened. Typed at those figures in the
+// window, the texts are taken and print whole on all nine documents. The
+// tester's: a firm PSČ of 53, which the dot-matrix bill cuts shorter
+// than the lists; the customer's name of 150 with its IČO of 84.
+TEST_F(KeptTextsOnDocuments, TheListsTellTheFigureTheWindowsTake)
 {
-    const QString postcode = QString::fromUtf8("017 01 Považská Bystrica 1, P.O.BOX 123, pobočka Lány");
-    ASSERT_EQ(postcode.size(), 53);
+    // The fields of the users window (the firm's and the user's) and of
+    // the customers window.
+    const QStringList users{"firma_nazov", "firma_ico",   "firma_dic",  "firma_icdph", "firma_ulica",
+                            "firma_psc",   "firma_mesto", "firma_stat", "uzivatel",    "telefon",
+                            "fax",         "email",       "uzivatel_textpodpis"};
+    const QStringList customers{"odberatel_nazov", "odberatel_ico",   "odberatel_dic",  "odberatel_icdph",
+                                "odberatel_ulica", "odberatel_psc",   "odberatel_mesto", "odberatel_stat"};
+    const struct {
+        QList<std::pair<const char *, const char *>> texts;
+        const QStringList &window;
+        QStringList named;  // by the list, in order
+    } cases[] = {
+        {{{"firma_psc", "017 01 Považská Bystrica 1, P.O.BOX 123, pobočka Lány"}, {"firma_mesto", "Považská Bystrica"}},
+         users,
+         {"firma_psc"}},
+        {{{"odberatel_nazov",
+           "Spoločenstvo vlastníkov bytov a nebytových priestorov v bytovom dome Ďumbierska 12–14, Banská Bystrica, "
+           "zastúpené predsedom Ing. Pavlom Šťastným, PhD."},
+          {"odberatel_ico", "42123456 42123457 42123458 42123459 42123460 42123461 42123462 42123463 4241234 1234"}},
+         customers,
+         {"odberatel_nazov", "odberatel_ico"}},
+    };
     services::WriteSettingBool("Faktura", "DotMatrix", false);
-    app::KeptTexts record = kShort;
-    record.insert("firma_mesto", QString::fromUtf8("Považská Bystrica"));
-    record.insert("firma_psc", postcode);
-    // The users window's fields, the firm's and the user's.
-    const QStringList window{"firma_nazov", "firma_ico", "firma_dic",  "firma_icdph", "firma_ulica",
-                             "firma_psc",   "firma_mesto", "firma_stat", "uzivatel",  "telefon",
-                             "fax",         "email",     "uzivatel_textpodpis"};
-    const QList<app::KeptTextCut> windowCuts = app::KeptTextCuts(record, window);
-    ASSERT_EQ(windowCuts.size(), 1);
-    int told = 0;
-    for (const char *list : {"zoznam_faktur.rpx", "prehlad_faktur.rpx", "prehlad_odberatelov.rpx",
-                             "prehlad_kategorii.rpx", "prehlad_poloziek.rpx"}) {
-        const QString file = QString::fromLatin1(list);
-        SCOPED_TRACE(list);
-        report::TrpUserDataSet rows(nullptr);
-        rows.SetUserName(QStringLiteral("rpUDTzoznamf"));
-        report::TrpReport r;
-        app::LoadReportLayout(r, file, &rows);
-        const Answers answers = answersOf(file, record);
-        const QList<app::DocumentOverflow> overflows = app::ListOverflows(
-            r, [&answers](const QString &name, platform::Variant &v) { return answers(name, 0, v); });
-        if (overflows.isEmpty())
-            continue;  // the list gives the row room enough
-        ++told;
-        ASSERT_EQ(overflows.size(), 1);
-        const QString refusal = app::DocumentRefusal(QStringLiteral("Zoznam"), overflows);
-        EXPECT_TRUE(refusal.contains(QString::fromUtf8("v poli \"PSČ\" (firma)"))) << refusal.toStdString();
-        const int figure = test::ToldFigure(refusal, postcode.size());
-        ASSERT_GT(figure, 0) << refusal.toStdString();
-        EXPECT_EQ(figure, windowCuts.first().characters);
-        // Typed at the figure in the users window: taken, and whole on all nine.
-        app::KeptTexts typed = record;
-        typed.insert("firma_psc", postcode.left(figure));
-        EXPECT_TRUE(app::KeptTextCuts(typed, window).isEmpty()) << typed.value("firma_psc").toStdString();
-        if (told == 1) {
-            EXPECT_GE(expectWholeOnEveryDocument(*this, typed, {"firma_psc"}), 9);
+    for (const auto &c : cases) {
+        app::KeptTexts record = kShort;
+        for (const auto &[column, text] : c.texts)
+            record.insert(column, QString::fromUtf8(text));
+        SCOPED_TRACE(c.named.join(", ").toStdString());
+        const QList<app::KeptTextCut> windowCuts = app::KeptTextCuts(record, c.window);
+        ASSERT_EQ(windowCuts.size(), c.named.size());
+        int told = 0;
+        for (const char *list : {"zoznam_faktur.rpx", "prehlad_faktur.rpx", "prehlad_odberatelov.rpx",
+                                 "prehlad_kategorii.rpx", "prehlad_poloziek.rpx"}) {
+            const QString file = QString::fromLatin1(list);
+            SCOPED_TRACE(list);
+            report::TrpUserDataSet rows(nullptr);
+            rows.SetUserName(QStringLiteral("rpUDTzoznamf"));
+            report::TrpReport r;
+            app::LoadReportLayout(r, file, &rows);
+            const Answers answers = answersOf(file, record);
+            const QList<app::DocumentOverflow> overflows = app::ListOverflows(
+                r, [&answers](const QString &name, platform::Variant &v) { return answers(name, 0, v); });
+            if (overflows.isEmpty())
+                continue;  // the list gives the text room enough
+            ++told;
+            ASSERT_EQ(overflows.size(), c.named.size());
+            const QString refusal = app::DocumentRefusal(QStringLiteral("Zoznam"), overflows);
+            EXPECT_EQ(refusal.contains(services::MessageText(761)), c.named.size() > 1) << refusal.toStdString();
+            app::KeptTexts typed = record;
+            for (int i = 0; i < c.named.size(); ++i) {
+                const QString text = record.value(c.named.at(i));
+                const int figure = test::ToldFigure(app::DocumentRefusal(QStringLiteral("Zoznam"), {overflows.at(i)}),
+                                                    text.size());
+                ASSERT_GT(figure, 0) << refusal.toStdString();
+                EXPECT_EQ(figure, windowCuts.at(i).characters) << c.named.at(i).toStdString();
+                typed.insert(c.named.at(i), text.left(figure));
+            }
+            // Typed at the figures in the window: taken, and whole on all nine.
+            EXPECT_TRUE(app::KeptTextCuts(typed, c.window).isEmpty());
+            if (told == 1) {
+                EXPECT_GE(expectWholeOnEveryDocument(*this, typed, c.named), 9);
+            }
         }
+        EXPECT_GE(told, 1) << "no list cuts the text";
     }
-    EXPECT_GE(told, 1) << "no list cuts a PSČ of 53";
 }
 
 
