@@ -43,8 +43,8 @@ struct DocumentOverflow {
     int characters = 0;  // what prints of it: up to the last word shown whole
     int rows = 0;        // rows of its box; of a growing box, the most it may take
     TypedField field;    // where it is typed
-    // characters is the figure of every document the users and customers
-    // windows print the text on, less than this report's own.
+    // characters is the figure the users and customers windows take for
+    // the text (documentfields.h KeptTextCuts), not this report's own.
     bool held = false;
 };
 

@@ -61,7 +61,7 @@ DocumentOverflow heldOverflow(const DocumentOverflow &o, const QString &column, 
     held.characters = cut.characters;
     if (column == QLatin1String("odberatel_ico"))
         held.field = DocumentFieldOf(QStringLiteral("db_icoo"));
-    held.held = held.text != o.text || cut.characters < o.characters;
+    held.held = held.text != o.text || cut.characters != o.characters;
     return held;
 }
 

@@ -18,13 +18,13 @@ class TrpReport;
 namespace bralvo::app {
 
 // The list's DocumentOverflows, each text the windows hold told with
-// the figures of documentfields.h KeptTextCuts for the texts the list
-// knows (value's answers, PrintedKeptTexts), those it cuts taken as the
-// columns, in the windows' order: held set where that is less than the
-// list's own. The customer of the filter is told as its name and its
-// IČO, each it must be shortened. A held text KeptTextCuts does not
-// name keeps the list's own figure. Throws bralvo::Error when a layout
-// does not load.
+// its figure of documentfields.h KeptTextCuts: the record the texts the
+// list knows (value's answers, PrintedKeptTexts), the columns the held
+// texts the list cuts, in the windows' order. held is set where that
+// figure is not the list's own. The customer of the filter is told as
+// its name and its IČO, each that must be shortened; a held text
+// KeptTextCuts does not name keeps the list's own figure. Throws
+// bralvo::Error when a layout does not load.
 QList<DocumentOverflow> ListOverflows(report::TrpReport &report, const DocumentValue &value);
 
 // True when the list shows every such text whole. Otherwise the warning
