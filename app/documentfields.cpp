@@ -15,6 +15,9 @@
 
 #include <QLineEdit>
 
+#include <memory>
+#include <vector>
+
 namespace bralvo::app {
 
 namespace {
@@ -97,10 +100,8 @@ void keepLeast(QList<KeptTextCut> &cuts, const KeptTextCut &cut)
     cuts.append(cut);
 }
 
-QList<KeptTextCut> billCuts(const KeptTexts &record, const QString &file)
+QList<KeptTextCut> billCuts(const KeptTexts &record, report::TrpReport &layout, const QString &file)
 {
-    report::TrpReport layout;
-    LoadReportLayout(layout, file);
     BillPrintData data;
     for (auto it = record.cbegin(); it != record.cend(); ++it)
         data.row.insert(it.key(), it.value());
@@ -134,10 +135,8 @@ KeptTextCut boxCut(TrpCustomMemoView &box, const KeptTexts &record)
     return found;
 }
 
-QList<KeptTextCut> documentCuts(const KeptTexts &record, const QString &file)
+QList<KeptTextCut> documentCuts(const KeptTexts &record, report::TrpReport &layout, const QString &file)
 {
-    report::TrpReport layout;
-    LoadReportLayout(layout, file);
     QList<KeptTextCut> cuts;
     for (report::TrpComponent *c : layout.AllObjects()) {
         auto *memo = dynamic_cast<TrpCustomMemoView *>(c);
@@ -153,12 +152,152 @@ QList<KeptTextCut> documentCuts(const KeptTexts &record, const QString &file)
     return cuts;
 }
 
+// The documents, each loaded once, measuring records: for each column a
+// document cannot show whole, the cut that prints the least of it. A
+// record measured before is not measured again.
+class DocumentMeasure {
+public:
+    DocumentMeasure()
+    {
+        for (const QString &file : KeptTextDocuments()) {
+            auto layout = std::make_unique<report::TrpReport>();
+            LoadReportLayout(*layout, file);
+            m_layouts.emplace_back(file, std::move(layout));
+        }
+    }
+
+    QList<KeptTextCut> cuts(const KeptTexts &record)
+    {
+        const QString key = keyOf(record);
+        if (const auto it = m_measured.constFind(key); it != m_measured.constEnd())
+            return *it;
+        QList<KeptTextCut> all;
+        for (const auto &[file, layout] : m_layouts) {
+            const bool bill = file == BillLayoutFile(false) || file == BillLayoutFile(true);
+            for (const KeptTextCut &cut : bill ? billCuts(record, *layout, file) : documentCuts(record, *layout, file))
+                keepLeast(all, cut);
+        }
+        m_measured.insert(key, all);
+        return all;
+    }
+
+private:
+    static QString keyOf(const KeptTexts &record)
+    {
+        QStringList keys = record.keys();
+        keys.sort();
+        QStringList parts;
+        for (const QString &k : keys)
+            parts << k << record.value(k);
+        return parts.join(QChar(0x1f));
+    }
+
+    std::vector<std::pair<QString, std::unique_ptr<report::TrpReport>>> m_layouts;
+    QHash<QString, QList<KeptTextCut>> m_measured;
+};
+
+// The cut of the column among cuts; nullptr where it has none.
+const KeptTextCut *cutOf(const QList<KeptTextCut> &cuts, const QString &column)
+{
+    for (const KeptTextCut &cut : cuts)
+        if (cut.column == column)
+            return &cut;
+    return nullptr;
+}
+
+bool anyCut(const QList<KeptTextCut> &cuts, const QStringList &columns)
+{
+    for (const QString &column : columns)
+        if (cutOf(cuts, column))
+            return true;
+    return false;
+}
+
+// Each round shortens every text still cut; a cut text is shorter than
+// before, so few rounds end it.
+constexpr int kMostRounds = 16;
+
+// Shortens the columns' texts to their cuts until no document cuts any
+// (figures: the last cut of each column shortened).
+void shortenToCuts(DocumentMeasure &measure, KeptTexts &record, const QStringList &columns,
+                   QHash<QString, KeptTextCut> &figures)
+{
+    for (int round = 0; round < kMostRounds; ++round) {
+        bool shortened = false;
+        const QList<KeptTextCut> cuts = measure.cuts(record);
+        for (const QString &column : columns) {
+            const KeptTextCut *cut = cutOf(cuts, column);
+            if (!cut || cut->characters >= record.value(column).size())
+                continue;
+            record.insert(column, record.value(column).left(cut->characters));
+            figures.insert(column, *cut);
+            shortened = true;
+        }
+        if (!shortened)
+            return;
+    }
+}
+
+// Gives each shortened text back, in the columns' order, as much as the
+// others' shortening leaves it: whole where the documents show it so
+// (it leaves figures), else the cut measured with it whole, where with
+// that every text still shows whole.
+void giveBack(DocumentMeasure &measure, KeptTexts &record, const KeptTexts &typed, const QStringList &columns,
+              QHash<QString, KeptTextCut> &figures)
+{
+    for (const QString &column : columns) {
+        if (!figures.contains(column))
+            continue;
+        const QString kept = record.value(column);
+        record.insert(column, typed.value(column));
+        const QList<KeptTextCut> whole = measure.cuts(record);
+        if (!anyCut(whole, columns)) {
+            figures.remove(column);
+            continue;
+        }
+        record.insert(column, kept);
+        const KeptTextCut *cut = cutOf(whole, column);
+        if (!cut || cut->characters <= kept.size())
+            continue;
+        record.insert(column, typed.value(column).left(cut->characters));
+        if (anyCut(measure.cuts(record), columns))
+            record.insert(column, kept);
+        else
+            figures.insert(column, *cut);
+    }
+}
+
 QString number(int n)
 {
     return QString::number(n);
 }
 
 } // namespace
+
+KeptTexts PrintedKeptTexts(const MemoValue &value)
+{
+    KeptTexts record;
+    QString text;
+    for (const auto &[printed, column] : kDocumentNames)
+        if (value(QString::fromLatin1(printed), text))
+            record.insert(QString::fromLatin1(column), text);
+    if (value(kCustomerKey, text)) {
+        // A name may hold " - ", an IČO hardly.
+        if (const qsizetype join = text.lastIndexOf(kKeyJoin); join >= 0) {
+            record.insert(kKeyName, text.left(join));
+            record.insert(kKeyIco, text.mid(join + kKeyJoin.size()));
+        }
+    }
+    return record;
+}
+
+QStringList PrintedKeptColumns(const QString &name)
+{
+    if (name == kCustomerKey)
+        return {kKeyName, kKeyIco};
+    const QString column = columnOf(name);
+    return column.isEmpty() ? QStringList() : QStringList{column};
+}
 
 QStringList KeptTextDocuments()
 {
@@ -171,17 +310,15 @@ QStringList KeptTextDocuments()
 
 QList<KeptTextCut> KeptTextCuts(const KeptTexts &record, const QStringList &columns)
 {
-    QList<KeptTextCut> all;
-    for (const QString &file : KeptTextDocuments()) {
-        const bool bill = file == BillLayoutFile(false) || file == BillLayoutFile(true);
-        for (const KeptTextCut &cut : bill ? billCuts(record, file) : documentCuts(record, file))
-            keepLeast(all, cut);
-    }
+    DocumentMeasure measure;
+    KeptTexts shortened = record;
+    QHash<QString, KeptTextCut> figures;
+    shortenToCuts(measure, shortened, columns, figures);
+    giveBack(measure, shortened, record, columns, figures);
     QList<KeptTextCut> inOrder;
     for (const QString &column : columns)
-        for (const KeptTextCut &cut : all)
-            if (cut.column == column)
-                inOrder.append(cut);
+        if (const auto it = figures.constFind(column); it != figures.constEnd())
+            inOrder.append(*it);
     return inOrder;
 }
 
@@ -210,10 +347,16 @@ bool KeptTextsPrintWhole(const KeptFields &fields)
     const QList<KeptTextCut> cuts = KeptTextCuts(record, columns);
     if (cuts.isEmpty())
         return true;
-    const KeptTextCut &cut = cuts.first();
-    QLineEdit *field = fields.at(int(columns.indexOf(cut.column))).second;
-    const int length = int(field->text().size());
-    RefuseFieldFrom(*field, KeptTextRefusal(cut, FieldCaption(*field), length), cut.selectFrom);
+    const auto fieldOf = [&](const KeptTextCut &cut) { return fields.at(int(columns.indexOf(cut.column))).second; };
+    // Each figure holds with the others shortened: all are named at once.
+    QStringList warnings;
+    for (const KeptTextCut &cut : cuts) {
+        const QLineEdit *field = fieldOf(cut);
+        warnings << KeptTextRefusal(cut, FieldCaption(*field), int(field->text().size()));
+    }
+    if (warnings.size() > 1)
+        warnings.prepend(services::MessageText(761));
+    RefuseFieldFrom(*fieldOf(cuts.first()), warnings.join(QStringLiteral("\n\n")), cuts.first().selectFrom);
     return false;
 }
 

@@ -10,6 +10,8 @@
 // and every figure is a measured one (printedboxes.h, documentrefusals.h).
 #pragma once
 
+#include "app/printedboxes.h"
+
 #include <QHash>
 #include <QList>
 #include <QString>
@@ -43,13 +45,25 @@ struct KeptTextCut {
 // the overviews of bills, customers, categories and items.
 QStringList KeptTextDocuments();
 
-// For each of `columns`, in their order, that some document cannot show
-// whole with the record's other texts as they are (a shared row "PSČ,
-// Mesto" measured with both): the cut of the document that prints the
-// least of it, the first of KeptTextDocuments on a tie. Shortened to
-// that cut, the text prints whole on every document. Empty where every
-// document shows every text whole. Throws bralvo::Error when a layout
-// does not load.
+// The figures the texts of `columns` must be shortened to where some
+// document cannot show them whole beside the record's other texts (a
+// shared row "PSČ, Mesto" measured with both, the customer's name with
+// its IČO as the lists' filter prints them). The figures hold together:
+// with every text named shortened to its figure, every document shows
+// every text of `columns` whole. Each is as large as the others'
+// shortening allows, a text being measured beside the others at the
+// length they will have: every text a document cuts is shortened to its
+// cut (the document that prints the least of it, the first of
+// KeptTextDocuments on a tie), again until none is cut; then, in the
+// order of `columns`, each is given back whole and measured beside the
+// others as they are by then: one every document now shows whole is not
+// named; otherwise it takes that measure's cut where every text still
+// shows whole with it, and keeps its shortened length where not.
+// Texts of the record not in `columns` are measured as they are. The
+// named columns in their order, each with the cut of the document that
+// set its figure (characters: what prints; selectFrom: where the part to
+// shorten starts); empty where every document shows every text whole.
+// Throws bralvo::Error when a layout does not load.
 QList<KeptTextCut> KeptTextCuts(const KeptTexts &record, const QStringList &columns);
 
 // The warning for a cut of a text of `length` characters typed in the
@@ -58,15 +72,30 @@ QList<KeptTextCut> KeptTextCuts(const KeptTexts &record, const QStringList &colu
 // document 760 naming the report.
 QString KeptTextRefusal(const KeptTextCut &cut, const QString &caption, int length);
 
+// The record's texts a receipt or a list prints, as value answers their
+// bracketed names ("db_psc": "firma_psc", "db_vystavil": "uzivatel");
+// the customer a lists' filter prints ("db_odberatelovi", the name,
+// " - " and the IČO) parted at its last " - " into "odberatel_nazov" and
+// "odberatel_ico". A name value does not answer is left out.
+KeptTexts PrintedKeptTexts(const MemoValue &value);
+
+// The columns of the texts printed by the bracketed name: one, two for
+// the customer of a lists' filter, none for a name the windows do not
+// keep.
+QStringList PrintedKeptColumns(const QString &name);
+
 // A window's fields, each with the column its text is kept in.
 using KeptFields = QList<std::pair<QString, QLineEdit *>>;
 
-// True when every document shows every field's text whole. Otherwise,
-// for the first field (in the given order) a document cuts, the warning
-// (KeptTextRefusal, the field named by numberfields.h FieldCaption) is
-// shown, the field's tab page is shown, the field takes the focus with
-// the part to shorten selected, and false is returned: the caller saves
-// nothing. Throws bralvo::Error when a layout does not load.
+// True when every document shows every field's text whole. Otherwise
+// every field a document cuts is named (KeptTextCuts, in the given
+// order), each with its warning (KeptTextRefusal, the field named by
+// numberfields.h FieldCaption): one field's warning alone; for several,
+// UI text 761 first (the figures hold when all are shortened), then
+// each, parted by blank lines. The first field's tab page is shown, it
+// takes the focus with its part to shorten selected, and false is
+// returned: the caller saves nothing. Throws bralvo::Error when a
+// layout does not load.
 bool KeptTextsPrintWhole(const KeptFields &fields);
 
 } // namespace bralvo::app

@@ -175,8 +175,10 @@ QList<DocumentOverflow> DocumentOverflows(report::TrpReport &report, const Docum
 QString DocumentRefusal(const QString &document, const QList<DocumentOverflow> &overflows)
 {
     QStringList parts{services::FillPlaceholders(services::MessageText(740), {document})};
+    if (std::count_if(overflows.cbegin(), overflows.cend(), [](const DocumentOverflow &o) { return o.held; }) > 1)
+        parts << services::MessageText(761);
     for (const DocumentOverflow &o : overflows)
-        parts << services::FillPlaceholders(services::MessageText(741),
+        parts << services::FillPlaceholders(services::MessageText(o.held ? 762 : 741),
                                             {shortened(o.text), o.field.caption, o.field.where,
                                              QString::number(o.rows), QString::number(o.characters),
                                              QString::number(o.text.size())})

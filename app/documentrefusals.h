@@ -43,6 +43,9 @@ struct DocumentOverflow {
     int characters = 0;  // what prints of it: up to the last word shown whole
     int rows = 0;        // rows of its box; of a growing box, the most it may take
     TypedField field;    // where it is typed
+    // characters is the figure the users and customers windows take for
+    // the text (documentfields.h KeptTextCuts), not this report's own.
+    bool held = false;
 };
 
 // Every text with a field (DocumentFieldOf) that its box in the report
@@ -52,8 +55,9 @@ struct DocumentOverflow {
 // cut falls in. An unanswered name counts as empty.
 QList<DocumentOverflow> DocumentOverflows(report::TrpReport &report, const DocumentValue &value, bool asked = false);
 
-// UI text 740 naming the document, then each text (741) with the advice
-// to shorten it where it is typed (742), parted by blank lines.
+// UI text 740 naming the document, then each text (741; 762 for a held
+// figure, after 761 where several are held: they hold together) with the
+// advice to shorten it where it is typed (742), parted by blank lines.
 QString DocumentRefusal(const QString &document, const QList<DocumentOverflow> &overflows);
 
 // True when the report shows every such text whole. Otherwise the

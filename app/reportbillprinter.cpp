@@ -2,7 +2,7 @@
 #include "app/reportbillprinter.h"
 
 #include "app/billreports.h"
-#include "app/documentrefusals.h"
+#include "app/listrefusals.h"
 #include "app/reportlayouts.h"
 #include "report/export/trppdfexport.h"
 #include "report/model/trpdataset.h"
@@ -39,7 +39,7 @@ void ReportBillPrinter::printBillList(const BillListPrintout &list)
     m_rows->SetRangeEnd(report::reCount);
     m_rows->SetRangeEndCount(std::max(0, list.recordCount));
     m_listData = list.data;
-    if (!DocumentPrintsWhole(*m_list, [this](const QString &name, platform::Variant &value) {
+    if (!ListPrintsWhole(*m_list, [this](const QString &name, platform::Variant &value) {
             return BillListReportValue(m_listData, 0, name, value);
         }))
         return;

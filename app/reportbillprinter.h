@@ -1,8 +1,8 @@
 // The bill printer over the report layouts: the printed bill (page or
 // dot-matrix layout, BillReports) and the bill list report, each loaded
 // on first use and shown through reportShower(). A stored text the list
-// cannot print whole stops it with a warning (documentrefusals.h
-// DocumentPrintsWhole). It also holds the bill list's PDF filter
+// cannot print whole stops it with a warning (listrefusals.h
+// ListPrintsWhole). It also holds the bill list's PDF filter
 // (rpPDFExport1, pages uncompressed), made with the printer, so the
 // previews of the bill and the list offer PDF export.
 #pragma once

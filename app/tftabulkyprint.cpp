@@ -3,7 +3,7 @@
 
 #include "app/appstate.h"
 #include "app/billprintvalues.h"
-#include "app/documentrefusals.h"
+#include "app/listrefusals.h"
 #include "app/qtoverviewchart.h"
 #include "app/reportlayouts.h"
 #include "db/company.h"
@@ -117,7 +117,7 @@ void TfTabulky::bitTlacitZoznamFakturClick()
             const auto value = [tab = activeTab(), &data](const QString &name, platform::Variant &v) {
                 return OverviewReportValue(tab, data, 0, name, v);
             };
-            if (DocumentPrintsWhole(reportOf(activeTab()), value))
+            if (ListPrintsWhole(reportOf(activeTab()), value))
                 reportShower()(reportOf(activeTab()));
         }
     } catch (...) {

@@ -210,6 +210,10 @@ constexpr AddedText addedTexts[] = {
     {760, "Text v poli \"%s\" sa na zostavu \"%s\" nevojde celý (počet riadkov na zostave: %s). Vytlačiť sa dá "
           "najviac %s z jeho %s znakov. Vystavené faktúry si tento údaj ponechávajú aj pre svoje doklady. Skráťte "
           "ho, prosím."},
+    {761, "Viaceré texty sa nevojdú celé na doklady a zostavy, ktoré ich tlačia. Uvedené počty znakov platia "
+          "spolu, keď skrátite všetky tieto texty."},
+    {762, "Text \"%s\" v poli \"%s\" (%s) sa na zostavu nevojde celý (počet riadkov na zostave: %s). Aby sa celý "
+          "vytlačil na nej aj na ostatných dokladoch a zostavách, môže mať najviac %s z jeho %s znakov."},
 
 };
 

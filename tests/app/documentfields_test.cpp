@@ -2,14 +2,18 @@
 // document that prints them: a table of fields by documents. Each row's
 // text is too long for the document the row names, which is the one that
 // cuts it most; shortened to the figure told, the text prints whole on
-// every document, and on the named one's rendered page (prepared by the
-// engine, exported to PDF, its words read back); one word more is
-// refused, and that page cuts it.
+// the rendered page of every document (prepared by the engine, exported
+// to PDF, its words read back); one word more is refused, and the named
+// document's page cuts it. Several long texts of one record are told
+// figures that hold together, and the lists tell the figure the windows
+// take.
 #include "tests/app/layoutfaults.h"
 #include "tests/report/export/pdftools.h"
 
 #include "app/billprintvalues.h"
 #include "app/documentfields.h"
+#include "app/documentrefusals.h"
+#include "app/listrefusals.h"
 #include "app/listreportvalues.h"
 #include "app/printedboxes.h"
 #include "app/receiptvalues.h"
@@ -19,6 +23,7 @@
 #include "report/engine/trppreviewpages.h"
 #include "report/export/trppdfexport.h"
 #include "report/model/trpdataset.h"
+#include "report/model/trpmemoview.h"
 #include "report/model/trpreport.h"
 #include "services/builtintexts.h"
 #include "services/settings.h"
@@ -27,6 +32,7 @@
 #include "tests/support/programfolders.h"
 
 #include <QDir>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -65,11 +71,12 @@ Answers answersOf(const QString &file, const app::KeptTexts &t)
         r.homeAmount = QStringLiteral("1 234,50");
         r.homeIso = r.foreignIso = QStringLiteral("EUR");
         const std::pair<const char *, const char *> names[] = {
-            {"firma", "firma_nazov"},    {"ulica", "firma_ulica"},      {"psc", "firma_psc"},
-            {"mesto", "firma_mesto"},    {"stat", "firma_stat"},        {"ico", "firma_ico"},
-            {"firmao", "odberatel_nazov"}, {"ulicao", "odberatel_ulica"}, {"psco", "odberatel_psc"},
-            {"mestoo", "odberatel_mesto"}, {"stato", "odberatel_stat"}, {"icoo", "odberatel_ico"},
-            {"vystavil", "uzivatel"}};
+            {"firma", "firma_nazov"},      {"ulica", "firma_ulica"},       {"psc", "firma_psc"},
+            {"mesto", "firma_mesto"},      {"stat", "firma_stat"},         {"ico", "firma_ico"},
+            {"dic", "firma_dic"},          {"icdph", "firma_icdph"},       {"firmao", "odberatel_nazov"},
+            {"ulicao", "odberatel_ulica"}, {"psco", "odberatel_psc"},      {"mestoo", "odberatel_mesto"},
+            {"stato", "odberatel_stat"},   {"icoo", "odberatel_ico"},      {"dico", "odberatel_dic"},
+            {"icdpho", "odberatel_icdph"}, {"vystavil", "uzivatel"}};
         for (const auto &[name, column] : names)
             r.row.insert(QString::fromLatin1(name), t.value(QString::fromLatin1(column)));
         r.row.insert(QStringLiteral("vs"), QStringLiteral("2600001"));
@@ -126,6 +133,20 @@ const Row kRows[] = {
     {"uzivatel", "Mgr. Katarína Kováčová-Šťastná, vedúca oddelenia fakturácie a účtovníctva", false,
      "prijmovy_doklad.rpx"},
     {"telefon", "+421 905 123 456, +421 2 4445 6677 (ústredňa)", false, "faktura_ihlickova.rpx"},
+    {"firma_dic", "2020123456 2020123457 2020123458 2020123459 2020123460 2020123461 2020123462", false, "faktura.rpx"},
+    // No blank in the room: the cut falls inside the first word.
+    {"firma_icdph", "SK2020123456/OR-OS-Trencin/vlozka-1234/R/oddiel-Sro/2019", false, "faktura.rpx"},
+    {"odberatel_ulica", "Priemyselný park Senec - Juh, Šamorínska cesta 1234/56, areál tehelní, hala", false, "faktura_ihlickova.rpx"},
+    {"odberatel_psc", "017 01 Považská Bystrica 1, P.O.BOX 123, pobočka Lány", true, "faktura_ihlickova.rpx"},
+    {"odberatel_stat", "Spojené kráľovstvo Veľkej Británie a Severného Írska (UK)", false, "faktura_ihlickova.rpx"},
+    {"odberatel_dic", "2023123456 2023123457 2023123458 2023123459 2023123460 2023123461 2023123462 2023123463 2023",
+     false, "faktura.rpx"},
+    {"odberatel_icdph", "SK2023123456 SK2023123457 SK2023123458 SK2023123459 SK2023123460 SK2023123461", false,
+     "faktura.rpx"},
+    {"fax", "+421 2 4445 6678, +421 2 4445 6679 (sklad)", false, "faktura_ihlickova.rpx"},
+    // A first word longer than its room.
+    {"email", "faktury@podtatranske-stavby.sk, ucto@pts.sk", false, "faktura_ihlickova.rpx"},
+    {"uzivatel_textpodpis", "Ing. Eva Adminová, PhD., konateľka a výkonná riaditeľka", false, "faktura_ihlickova.rpx"},
 };
 
 class KeptTextsOnDocuments : public ::testing::Test {
@@ -138,6 +159,7 @@ protected:
         services::LoadDefaultTexts();
     }
 
+public:
     // The named document prepared with the record: its faults, and the
     // words of its first page as the PDF export writes them.
     std::pair<QStringList, QStringList> rendered(const QString &file, const app::KeptTexts &record)
@@ -172,20 +194,68 @@ protected:
         return {faults, words};
     }
 
+private:
     test::ProgramFolders m_folders;
     QTemporaryDir m_dir;
 };
 
-// The end of the word after `from` in text (its length when none), past
-// the blanks and separators a cut leaves out.
+// The end of the word after the one `from` falls in (the text's length
+// when none): a word more than the start of `from` characters.
 int nextWordEnd(const QString &text, int from)
 {
     int end = from;
-    while (end < text.size() && (text.at(end).isSpace() || test::IsCutSeparator(text.at(end))))
+    while (end < text.size() && !text.at(end).isSpace())
+        ++end;
+    while (end < text.size() && text.at(end).isSpace())
         ++end;
     while (end < text.size() && !text.at(end).isSpace())
         ++end;
     return end;
+}
+
+// Whether a layout prints the column's text: a box names it, as the bill
+// names it ("[db_firma_psc]") or as a receipt or list does ("[db_psc]",
+// the customer's name and IČO in "[db_odberatelovi]").
+bool printsColumn(const QString &file, const QString &column)
+{
+    report::TrpReport layout;
+    app::LoadReportLayout(layout, file);
+    static const QRegularExpression kName(QStringLiteral("\\[([^\\[\\]]+)\\]"));
+    for (report::TrpComponent *c : layout.AllObjects()) {
+        const auto *memo = dynamic_cast<report::TrpCustomMemoView *>(c);
+        if (!memo)
+            continue;
+        for (const QRegularExpressionMatch &m : kName.globalMatch(memo->Text())) {
+            const QString name = m.captured(1);
+            if (name == QStringLiteral("db_") + column || app::PrintedKeptColumns(name).contains(column))
+                return true;
+        }
+    }
+    return false;
+}
+
+// The rendered pages of every document show the record's texts whole:
+// no faults, and the words of each of `columns` on every PDF page that
+// prints it. The count of documents printing one of them.
+int expectWholeOnEveryDocument(KeptTextsOnDocuments &t, const app::KeptTexts &record, const QStringList &columns)
+{
+    int printing = 0;
+    for (const QString &file : app::KeptTextDocuments()) {
+        SCOPED_TRACE(file.toStdString());
+        const auto [faults, words] = t.rendered(file, record);
+        EXPECT_TRUE(faults.isEmpty()) << faults.join('\n').toStdString();
+        const QString page = words.join(QLatin1Char(' '));
+        for (const QString &column : columns) {
+            if (!printsColumn(file, column))
+                continue;
+            ++printing;
+            if (words.isEmpty())
+                continue;  // the dot-matrix bill: its faults alone
+            for (const QString &word : record.value(column).split(QLatin1Char(' '), Qt::SkipEmptyParts))
+                EXPECT_TRUE(page.contains(word)) << column.toStdString() << ": " << word.toStdString();
+        }
+    }
+    return printing;
 }
 
 TEST_F(KeptTextsOnDocuments, EachFieldIsCutMostByTheDocumentNamedAndItsFigurePrintsWholeEverywhere)
@@ -203,18 +273,15 @@ TEST_F(KeptTextsOnDocuments, EachFieldIsCutMostByTheDocumentNamedAndItsFigurePri
         EXPECT_EQ(cut.document.toStdString(), row.document);
         ASSERT_GT(cut.characters, 0);
         ASSERT_LT(cut.characters, text.size());
-        EXPECT_EQ(cut.selectFrom, cut.characters);
-        // Taken at the figure: every document prints it whole.
         const QString taken = text.left(cut.characters);
+        if (taken.contains(QLatin1Char(' '))) {
+            EXPECT_EQ(cut.selectFrom, cut.characters);
+        }
+        // Taken at the figure: every document prints it whole, and every
+        // one that prints the field shows each of its words.
         record.insert(column, taken);
         EXPECT_TRUE(app::KeptTextCuts(record, record.keys()).isEmpty()) << taken.toStdString();
-        const auto [faults, words] = rendered(cut.document, record);
-        EXPECT_TRUE(faults.isEmpty()) << faults.join('\n').toStdString();
-        for (const QString &word : taken.split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
-            if (words.isEmpty())
-                break;  // the dot-matrix bill: its faults alone
-            EXPECT_TRUE(words.contains(word)) << word.toStdString();
-        }
+        EXPECT_GE(expectWholeOnEveryDocument(*this, record, {column}), 2);
         // One word more is refused, and the document's page cuts it.
         record.insert(column, text.left(nextWordEnd(text, cut.characters)));
         EXPECT_EQ(app::KeptTextCuts(record, {column}).size(), 1) << record.value(column).toStdString();
@@ -239,5 +306,165 @@ TEST_F(KeptTextsOnDocuments, ALongPostcodeIsNamedNotTheTownBesideIt)
     record.insert("firma_psc", postcode.left(cuts.first().characters));
     EXPECT_TRUE(app::KeptTextCuts(record, record.keys()).isEmpty());
 }
+
+// Two long texts of one record, shortened to the figures told, each is
+// measured beside the other at the length it will have: the customer's
+// name of 150 characters keeps at least 130 of them once its IČO of 84
+// is shortened too (beside the whole IČO the lists' filter "name - IČO"
+// holds only 86 of it), and a PSČ and a town that share a row. Each
+// figure holds with the others shortened, and the first is as large as
+// that allows: one word more is refused.
+TEST_F(KeptTextsOnDocuments, TwoLongTextsOfOneRecordAreToldFiguresThatHoldTogether)
+{
+    const struct {
+        const char *first, *firstText, *second, *secondText;
+        int firstKeeps;  // the least its figure may be
+    } cases[] = {
+        {"odberatel_nazov",
+         "Spoločenstvo vlastníkov bytov a nebytových priestorov v bytovom dome Ďumbierska 12–14, Banská Bystrica, "
+         "zastúpené predsedom Ing. Pavlom Šťastným, PhD.",
+         "odberatel_ico", "42123456 42123457 42123458 42123459 42123460 42123461 42123462 42123463 4241234 1234",
+         130},
+        {"firma_psc", "974 01 Banská Bystrica 1, Poštový priečinok 123", "firma_mesto",
+         "Bratislava - mestská časť Ružinov, Prievoz, priemyselný areál Slovnaft", 1},
+    };
+    services::WriteSettingBool("Faktura", "DotMatrix", false);
+    for (const auto &c : cases) {
+        const QString first = QString::fromLatin1(c.first), second = QString::fromLatin1(c.second);
+        const QString firstText = QString::fromUtf8(c.firstText), secondText = QString::fromUtf8(c.secondText);
+        SCOPED_TRACE(QStringLiteral("%1 of %2, %3 of %4")
+                         .arg(first).arg(firstText.size()).arg(second).arg(secondText.size()).toStdString());
+        app::KeptTexts record = kShort;
+        record.insert(first, firstText);
+        record.insert(second, secondText);
+        const QList<app::KeptTextCut> cuts = app::KeptTextCuts(record, {first, second});
+        ASSERT_EQ(cuts.size(), 2);
+        ASSERT_EQ(cuts.at(0).column, first);
+        ASSERT_EQ(cuts.at(1).column, second);
+        EXPECT_GE(cuts.at(0).characters, c.firstKeeps);
+        app::KeptTexts told = record;
+        told.insert(first, firstText.left(cuts.at(0).characters));
+        told.insert(second, secondText.left(cuts.at(1).characters));
+        EXPECT_TRUE(app::KeptTextCuts(told, told.keys()).isEmpty());
+        EXPECT_GE(expectWholeOnEveryDocument(*this, told, {first, second}), 4);
+        app::KeptTexts more = told;
+        more.insert(first, firstText.left(nextWordEnd(firstText, cuts.at(0).characters)));
+        EXPECT_FALSE(app::KeptTextCuts(more, more.keys()).isEmpty()) << more.value(first).toStdString();
+    }
+    // The tester's pair: 150 and 84 characters.
+    ASSERT_EQ(QString::fromUtf8(cases[0].firstText).size(), 150);
+    ASSERT_EQ(QString::fromUtf8(cases[0].secondText).size(), 84);
+}
+
+// The lists print the customer's name and IČO joined ("name - IČO"):
+// a pair each of whose texts every bill and receipt prints whole is cut
+// by the lists' filter, which the windows measure as the lists print it.
+TEST_F(KeptTextsOnDocuments, TheCustomersNameIsMeasuredWithItsIcoAsTheListsFilterPrintsThem)
+{
+    app::KeptTexts record = kShort;
+    // In capitals: the lists' type takes more room for it than the bills'
+    // and the receipts' boxes, whose rows and cells hold it.
+    const QString name = QString::fromUtf8(
+        "SPOLOČENSTVO VLASTNÍKOV BYTOV A NEBYTOVÝCH PRIESTOROV V BYTOVOM DOME ĎUMBIERSKA 12–14, BANSKÁ BYSTRICA, "
+        "ZASTÚPENÉ PREDSEDOM ING.");
+    const QString ico = QStringLiteral("42123456");
+    record.insert("odberatel_nazov", name);
+    record.insert("odberatel_ico", ico);
+    const QList<app::KeptTextCut> cuts = app::KeptTextCuts(record, {"odberatel_nazov", "odberatel_ico"});
+    ASSERT_EQ(cuts.size(), 1);
+    EXPECT_EQ(cuts.first().column.toStdString(), "odberatel_nazov");
+    EXPECT_TRUE(cuts.first().document.startsWith(QLatin1String("zoznam_faktur"))
+                || cuts.first().document.startsWith(QLatin1String("prehlad")))
+        << cuts.first().document.toStdString();
+    // Neither alone is cut by a bill or a receipt.
+    for (const QString &file : app::KeptTextDocuments()) {
+        if (file.startsWith(QLatin1String("zoznam")) || file.startsWith(QLatin1String("prehlad")))
+            continue;
+        SCOPED_TRACE(file.toStdString());
+        EXPECT_TRUE(rendered(file, record).first.isEmpty());
+    }
+    // The list's page cuts the pair; shortened as told, it prints it whole.
+    EXPECT_FALSE(rendered(cuts.first().document, record).first.isEmpty());
+    record.insert("odberatel_nazov", name.left(cuts.first().characters));
+    EXPECT_GE(expectWholeOnEveryDocument(*this, record, {"odberatel_nazov", "odberatel_ico"}), 4);
+}
+
+// The bill list and each overview tell, for a text the users and
+// customers windows hold, the figure the window takes (the least of
+// every document it holds the text to, not the list's own), and the
+// customer of the filter as its name and its IČO, each with a figure
+// that holds with the other shortened. Typed at those figures in the
+// window, the texts are taken and print whole on all nine documents. The
+// tester's: a firm PSČ of 53, which the dot-matrix bill cuts shorter
+// than the lists; the customer's name of 150 with its IČO of 84.
+TEST_F(KeptTextsOnDocuments, TheListsTellTheFigureTheWindowsTake)
+{
+    // The fields of the users window (the firm's and the user's) and of
+    // the customers window.
+    const QStringList users{"firma_nazov", "firma_ico",   "firma_dic",  "firma_icdph", "firma_ulica",
+                            "firma_psc",   "firma_mesto", "firma_stat", "uzivatel",    "telefon",
+                            "fax",         "email",       "uzivatel_textpodpis"};
+    const QStringList customers{"odberatel_nazov", "odberatel_ico",   "odberatel_dic",  "odberatel_icdph",
+                                "odberatel_ulica", "odberatel_psc",   "odberatel_mesto", "odberatel_stat"};
+    const struct {
+        QList<std::pair<const char *, const char *>> texts;
+        const QStringList &window;
+        QStringList named;  // by the list, in order
+    } cases[] = {
+        {{{"firma_psc", "017 01 Považská Bystrica 1, P.O.BOX 123, pobočka Lány"}, {"firma_mesto", "Považská Bystrica"}},
+         users,
+         {"firma_psc"}},
+        {{{"odberatel_nazov",
+           "Spoločenstvo vlastníkov bytov a nebytových priestorov v bytovom dome Ďumbierska 12–14, Banská Bystrica, "
+           "zastúpené predsedom Ing. Pavlom Šťastným, PhD."},
+          {"odberatel_ico", "42123456 42123457 42123458 42123459 42123460 42123461 42123462 42123463 4241234 1234"}},
+         customers,
+         {"odberatel_nazov", "odberatel_ico"}},
+    };
+    services::WriteSettingBool("Faktura", "DotMatrix", false);
+    for (const auto &c : cases) {
+        app::KeptTexts record = kShort;
+        for (const auto &[column, text] : c.texts)
+            record.insert(column, QString::fromUtf8(text));
+        SCOPED_TRACE(c.named.join(", ").toStdString());
+        const QList<app::KeptTextCut> windowCuts = app::KeptTextCuts(record, c.window);
+        ASSERT_EQ(windowCuts.size(), c.named.size());
+        int told = 0;
+        for (const char *list : {"zoznam_faktur.rpx", "prehlad_faktur.rpx", "prehlad_odberatelov.rpx",
+                                 "prehlad_kategorii.rpx", "prehlad_poloziek.rpx"}) {
+            const QString file = QString::fromLatin1(list);
+            SCOPED_TRACE(list);
+            report::TrpUserDataSet rows(nullptr);
+            rows.SetUserName(QStringLiteral("rpUDTzoznamf"));
+            report::TrpReport r;
+            app::LoadReportLayout(r, file, &rows);
+            const Answers answers = answersOf(file, record);
+            const QList<app::DocumentOverflow> overflows = app::ListOverflows(
+                r, [&answers](const QString &name, platform::Variant &v) { return answers(name, 0, v); });
+            if (overflows.isEmpty())
+                continue;  // the list gives the text room enough
+            ++told;
+            ASSERT_EQ(overflows.size(), c.named.size());
+            const QString refusal = app::DocumentRefusal(QStringLiteral("Zoznam"), overflows);
+            EXPECT_EQ(refusal.contains(services::MessageText(761)), c.named.size() > 1) << refusal.toStdString();
+            app::KeptTexts typed = record;
+            for (int i = 0; i < c.named.size(); ++i) {
+                const QString text = record.value(c.named.at(i));
+                const int figure = test::ToldFigure(app::DocumentRefusal(QStringLiteral("Zoznam"), {overflows.at(i)}),
+                                                    text.size());
+                ASSERT_GT(figure, 0) << refusal.toStdString();
+                EXPECT_EQ(figure, windowCuts.at(i).characters) << c.named.at(i).toStdString();
+                typed.insert(c.named.at(i), text.left(figure));
+            }
+            // Typed at the figures in the window: taken, and whole on all nine.
+            EXPECT_TRUE(app::KeptTextCuts(typed, c.window).isEmpty());
+            if (told == 1) {
+                EXPECT_GE(expectWholeOnEveryDocument(*this, typed, c.named), 9);
+            }
+        }
+        EXPECT_GE(told, 1) << "no list cuts the text";
+    }
+}
+
 
 } // namespace

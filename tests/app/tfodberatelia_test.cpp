@@ -300,6 +300,50 @@ TEST_F(CustomersWindowTest, ATownTheOtherLayoutCutsIsRefusedSpeakingOfTheCustome
     EXPECT_EQ(w.focusWidget(), &field(w, "eMesto"));
 }
 
+// Two texts of one customer that do not fit are named at once, each
+// with a figure that holds once both are shortened (the name measured
+// beside the IČO at the length it will have): the name of 150 keeps at
+// least 130 of its characters, not the 86 it has beside the whole IČO in
+// the lists' filter. The name's page, focus and part to shorten are
+// shown; shortened as told, both are taken.
+TEST_F(CustomersWindowTest, TwoLongTextsAreNamedAtOnceWithFiguresThatHoldTogether)
+{
+    const QString name = QString::fromUtf8(
+        "Spoločenstvo vlastníkov bytov a nebytových priestorov v bytovom dome Ďumbierska 12–14, Banská Bystrica, "
+        "zastúpené predsedom Ing. Pavlom Šťastným, PhD.");
+    const QString ico = QStringLiteral("42123456 42123457 42123458 42123459 42123460 42123461 42123462 42123463 4241234 1234");
+    ASSERT_EQ(name.size(), 150);
+    ASSERT_EQ(ico.size(), 84);
+    services::WriteSettingBool("Faktura", "DotMatrix", false);
+    TfOdberatelia &w = open();
+    field(w, "eNazov").setText(name);
+    field(w, "eICO").setText(ico);
+    const std::size_t before = m_boxes.boxes().size();
+    m_boxes.answerBox(platform::kIdOk);
+    click(w, "bitAddOdberatel");
+    ASSERT_EQ(m_boxes.boxes().size() - before, 1u);
+    const QString shown = m_boxes.boxes().back().text;
+    const QStringList parts = shown.split(QStringLiteral("\n\n"));
+    ASSERT_EQ(parts.size(), 3) << shown.toStdString();
+    EXPECT_EQ(parts.at(0), services::MessageText(761));
+    EXPECT_TRUE(parts.at(1).startsWith(QString::fromUtf8("Text v poli \"Názov\""))) << parts.at(1).toStdString();
+    EXPECT_TRUE(parts.at(2).startsWith(QString::fromUtf8("Text v poli \"IČO\""))) << parts.at(2).toStdString();
+    const int nameFits = test::ToldFigure(parts.at(1), name.size());
+    const int icoFits = test::ToldFigure(parts.at(2), ico.size());
+    EXPECT_GE(nameFits, 130);
+    ASSERT_GT(icoFits, 0) << parts.at(2).toStdString();
+    EXPECT_EQ(w.focusWidget(), &field(w, "eNazov"));
+    EXPECT_EQ(field(w, "eNazov").selectedText(), name.mid(nameFits));
+    EXPECT_EQ(value("SELECT COUNT(*) FROM odberatelia WHERE ico = '" + ico + "'"), "0");
+    // Both shortened as told: taken.
+    field(w, "eNazov").setText(name.left(nameFits));
+    field(w, "eICO").setText(ico.left(icoFits));
+    m_boxes.answerBox(platform::kIdOk);
+    click(w, "bitAddOdberatel");
+    EXPECT_EQ(m_boxes.boxes().back().text,
+              QString::fromUtf8("Odberateľ \"%1\" bol úspešne pridaný.").arg(name.left(nameFits)));
+}
+
 TEST_F(CustomersWindowTest, EmptyNameIsRefusedWithFocusOnName)
 {
     TfOdberatelia &w = open();

@@ -4,6 +4,7 @@
 
 #include "app/reportlayouts.h"
 #include "app/tfuhrady.h"
+#include "app/tfuzivatelia.h"
 #include "report/model/trpreport.h"
 
 #include "db/billstate.h"
@@ -19,7 +20,9 @@
 #include <QDateEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QRegularExpression>
 #include <QFile>
+#include <QGroupBox>
 #include <QSpinBox>
 #include <QTest>
 #include <QToolButton>
@@ -390,6 +393,50 @@ TEST_F(BillList, PrintingRefusesAFirmTextTheListCannotPrintWhole)
     const QString text = m_boxes.boxes()[0].text;
     EXPECT_TRUE(text.startsWith(QString::fromUtf8("Zostavu \"Zoznam faktúr\" nemožno vytlačiť"))) << text.toStdString();
     EXPECT_TRUE(text.contains(QString::fromUtf8("v poli \"Mesto\" (firma)"))) << text.toStdString();
+}
+
+// A firm PSČ of 53 characters stored before: the list tells the figure
+// the users window takes, the least of every document that window holds
+// it to (the dot-matrix bill's, not the list's own). Typed there at that
+// figure, it is taken with the next user saved.
+TEST_F(BillList, AFirmTextIsToldTheFigureTheUsersWindowTakes)
+{
+    const QString postcode = QString::fromUtf8("017 01 Považská Bystrica 1, P.O.BOX 123, pobočka Lány");
+    ASSERT_EQ(postcode.size(), 53);
+    services::WriteSettingBool("Faktura", "DotMatrix", false);
+    addBill("B1", 1, 10, 10);
+    sql(QString::fromUtf8("UPDATE firma SET psc = '%1', mesto = 'Považská Bystrica' WHERE existuje = 1").arg(postcode));
+    app::TfZoznamFaktur &list = openList();
+    int shown = 0;
+    const app::ReportShower previous = app::reportShower();
+    app::reportShower() = [&](report::TrpReport &) { ++shown; };
+    m_boxes.answerBox(platform::kIdOk);
+    list.bitTlacitZoznamFakturClick();
+    app::reportShower() = previous;
+    EXPECT_EQ(shown, 0);
+    ASSERT_EQ(m_boxes.boxes().size(), 1u);
+    const QString refusal = m_boxes.boxes()[0].text;
+    EXPECT_TRUE(refusal.contains(QString::fromUtf8("v poli \"PSČ\" (firma)"))) << refusal.toStdString();
+    const QRegularExpressionMatch told =
+        QRegularExpression(QString::fromUtf8(" najviac (\\d+) z jeho 53 znakov\\.")).match(refusal);
+    ASSERT_TRUE(told.hasMatch()) << refusal.toStdString();
+    const int figure = told.captured(1).toInt();
+    ASSERT_GT(figure, 0);
+
+    m_main->menuItem("menuSpravaUzivatelov")->trigger();
+    auto &users = child<app::TfUzivatelia>(*m_main, "fUzivatelia");
+    ASSERT_TRUE(users.gbFirma->isEnabled());
+    ASSERT_EQ(users.ePSC->text(), postcode);
+    users.ePSC->setText(postcode.left(figure));
+    users.eMeno->setText(QString::fromUtf8("Mária Kováčová"));
+    users.eLogin->setText("maria");
+    users.ePassword1->setText("heslo");
+    users.ePassword2->setText("heslo");
+    m_boxes.answerBox(platform::kIdOk);
+    users.bitAddUser->click();
+    EXPECT_TRUE(m_boxes.boxes().back().text.startsWith(QString::fromUtf8("Užívateľ \"Mária Kováčová\" bol úspešne")))
+        << m_boxes.boxes().back().text.toStdString();
+    EXPECT_EQ(value("SELECT psc FROM firma WHERE existuje = 1"), postcode.left(figure));
 }
 
 // The list's order (bill numbers as text, then ids), its cells, a payment
