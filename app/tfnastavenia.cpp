@@ -7,6 +7,7 @@
 #include "app/guardedcall.h"
 #include "app/languagepage.h"
 #include "app/billprintvalues.h"
+#include "app/documentfields.h"
 #include "app/layoutrefusals.h"
 #include "app/printedboxes.h"
 #include "app/reportlayouts.h"
@@ -915,8 +916,16 @@ bool TfNastavenia::firmTextsFit()
     const QList<StoredOverflow> cut = cutOn(toDotMatrix);
     if (cut.isEmpty())
         return true;
-    services::ShowMessageBox(LayoutTurnRefusal(cut.first(), toDotMatrix, cutOn(!toDotMatrix).isEmpty()),
-                             services::kMbWarning);
+    const StoredOverflow &first = cut.first();
+    QString warning = LayoutTurnRefusal(first, toDotMatrix, cutOn(!toDotMatrix).isEmpty());
+    // It sends the user to the users window, which holds the text to
+    // every document: where another document prints less of it, the
+    // figure that window takes is told too.
+    for (const KeptTextCut &held : KeptTextCuts(row, {first.name.mid(3)}))
+        if (held.characters < first.characters)
+            warning += QLatin1Char(' ')
+                       + services::FillPlaceholders(services::MessageText(763), {QString::number(held.characters)});
+    services::ShowMessageBox(warning, services::kMbWarning);
     ShowPageOf(*chbDotMatrix);
     chbDotMatrix->setFocus();
     return false;

@@ -214,6 +214,8 @@ constexpr AddedText addedTexts[] = {
           "spolu, keď skrátite všetky tieto texty."},
     {762, "Text \"%s\" v poli \"%s\" (%s) sa na zostavu nevojde celý (počet riadkov na zostave: %s). Aby sa celý "
           "vytlačil na nej aj na ostatných dokladoch a zostavách, môže mať najviac %s z jeho %s znakov."},
+    {763, "Aby sa celý vytlačil aj na ostatných dokladoch a zostavách, ktoré ho tlačia, môže mať najviac %s "
+          "znakov."},
 
 };
 

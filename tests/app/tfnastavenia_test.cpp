@@ -3,6 +3,7 @@
 // the pages the menu opens, the refused right, and the problem report
 // delivered through a real exim on 127.0.0.1.
 #include "app/appstate.h"
+#include "app/documentfields.h"
 #include "app/numberfields.h"
 #include "app/printedboxes.h"
 #include "app/tfmain.h"
@@ -1088,14 +1089,72 @@ TEST_F(TfNastaveniaTest, TurningTheDotMatrixSettingChecksTheFirmsAndTheUsersText
             QRegularExpression(QString::fromUtf8(" najviac (\\d+) z jeho ")).match(shown);
         EXPECT_EQ(told.captured(1).toInt(), test::ExpectedWholeWordCut(QString::fromUtf8(c.named), prints).told)
             << shown.toStdString();
-        // The other layout only where it prints all of the firm's and user's texts.
+        // The other layout only where it prints all of the firm's and user's
+        // texts; after it, where another document prints less, the figure
+        // the users window takes (TurningTheLayoutTellsTheFigureTheUsersWindowTakes).
         const char *const end = c.wayOut ? c.wayOut : "v okne užívateľov.";
-        EXPECT_TRUE(shown.endsWith(QString::fromUtf8(end))) << shown.toStdString();
+        const QString held = QStringLiteral(" ") + services::MessageText(763).section(QStringLiteral("%s"), 0, 0);
+        const QString layoutsOwn = shown.contains(held) ? shown.left(shown.indexOf(held)) : shown;
+        EXPECT_TRUE(layoutsOwn.endsWith(QString::fromUtf8(end))) << shown.toStdString();
         EXPECT_EQ(setting("Faktura", "DotMatrix"), c.toDotMatrix ? "0" : "1");
         EXPECT_NE(settings.result(), QDialog::Accepted);
         EXPECT_EQ(settings.focusWidget(), &child<QCheckBox>("chbDotMatrix"));
         m_main.reset();
     }
+}
+
+// The warning on turning the layout sends the user to the users window,
+// which holds the firm's texts to every document. Where another document
+// prints less of the text than the layout turned to (a PSČ of 53 stored
+// before), the figure that window takes is told last; shortened to it,
+// the text is one the window takes.
+TEST_F(TfNastaveniaTest, TurningTheLayoutTellsTheFigureTheUsersWindowTakes)
+{
+    const QString postcode = QString::fromUtf8("017 01 Považská Bystrica 1, P.O.BOX 123, pobočka Lány");
+    ASSERT_EQ(postcode.size(), 53);
+    withDatabase({addUser("Eva Adminová", "eva", "", 1)});
+    int toldHeld = 0;
+    for (const bool toDotMatrix : {false, true}) {
+        SCOPED_TRACE(toDotMatrix ? "to the dot-matrix bill" : "to the page bill");
+        services::WriteSettingBool("Faktura", "DotMatrix", !toDotMatrix);
+        TfNastavenia &settings = window();
+        ASSERT_TRUE(db::DbOpen || db::OpenDatabase());
+        db::SetCurrentUser("eva");
+        db::DbConnection->ExecSql(QString::fromUtf8("UPDATE firma SET psc = '%1', mesto = 'Považská Bystrica' WHERE "
+                                                    "id = (SELECT id_firma FROM uzivatelia WHERE id = %2)")
+                                      .arg(postcode, db::CurrentUserId()));
+        child<QLineEdit>("eOpravnenie").clear();
+        child<QCheckBox>("chbDotMatrix").setChecked(toDotMatrix);
+        const std::size_t before = m_boxes.boxes().size();
+        m_boxes.answerBox(platform::kIdOk);
+        settings.bitSaveClick();
+        ASSERT_EQ(m_boxes.boxes().size() - before, 1u);
+        const QString shown = m_boxes.boxes().back().text;
+        const QRegularExpressionMatch own =
+            QRegularExpression(QString::fromUtf8(" najviac (\\d+) z jeho 53 znakov")).match(shown);
+        ASSERT_TRUE(own.hasMatch()) << shown.toStdString();
+        const app::KeptTexts firm{{"firma_psc", postcode}, {"firma_mesto", QString::fromUtf8("Považská Bystrica")}};
+        const QList<app::KeptTextCut> held = app::KeptTextCuts(firm, {"firma_psc"});
+        ASSERT_EQ(held.size(), 1);
+        const int windows = held.first().characters;
+        if (windows < own.captured(1).toInt()) {
+            ++toldHeld;
+            EXPECT_TRUE(shown.endsWith(
+                services::FillPlaceholders(services::MessageText(763), {QString::number(windows)})))
+                << shown.toStdString();
+        } else {
+            EXPECT_FALSE(shown.contains(QString::fromUtf8("môže mať najviac"))) << shown.toStdString();
+        }
+        // The last figure told is one the users window takes.
+        int lastTold = 0;
+        for (auto it = QRegularExpression(QStringLiteral("najviac (\\d+)")).globalMatch(shown); it.hasNext();)
+            lastTold = it.next().captured(1).toInt();
+        app::KeptTexts shortened = firm;
+        shortened.insert("firma_psc", postcode.left(lastTold));
+        EXPECT_TRUE(app::KeptTextCuts(shortened, {"firma_psc"}).isEmpty()) << lastTold;
+        m_main.reset();
+    }
+    EXPECT_GE(toldHeld, 1);
 }
 
 } // namespace
