@@ -69,6 +69,24 @@ protected:
         filter.SetFileName(file);
         ASSERT_TRUE(r.PreparedPages()->Export(&filter)) << r.ErrorList().text().toStdString();
     }
+    // Shows a receipt as a PDF of its layout (the window's layouts were
+    // loaded before the engine was installed: the same layout, answered
+    // as the shown one), checked for layout faults; counts the shows.
+    app::ReportShower receiptAsPdf(int &shown, const QString &pdf)
+    {
+        return [this, &shown, pdf](report::TrpReport &shownReport) {
+            ++shown;
+            report::TrpReport r;
+            app::LoadReportLayout(r, &shownReport == &window->twoReceiptsReport()
+                                         ? QStringLiteral("prijmovy_doklad_2x.rpx")
+                                         : QStringLiteral("prijmovy_doklad.rpx"));
+            r.OnGetValue = shownReport.OnGetValue;
+            ASSERT_TRUE(r.PrepareReport(true)) << r.ErrorList().text().toStdString();
+            const QStringList faults = test::LayoutFaults(r);
+            EXPECT_TRUE(faults.isEmpty()) << faults.join('\n').toStdString();
+            exportPdf(r, pdf);
+        };
+    }
     static QString paidFlag() { return value("SELECT uhradena FROM faktury WHERE id = 7"); }
     static QString paymentCount() { return value("SELECT COUNT(*) FROM uhrady WHERE id_faktura = 7"); }
 
@@ -314,20 +332,7 @@ TEST_F(PaymentsWindow, ReceiptsCutTheTextsTheBillKeeps)
                 const QString pdf = QDir(m_dir.path()).filePath("receipt.pdf");
                 QFile::remove(pdf);
                 int shown = 0;
-                app::reportShower() = [&](report::TrpReport &shownReport) {
-                    ++shown;
-                    // The window's layouts were loaded before the engine was
-                    // installed: the same layout, answered as the shown one.
-                    report::TrpReport r;
-                    app::LoadReportLayout(r, &shownReport == &window->twoReceiptsReport()
-                                                 ? QStringLiteral("prijmovy_doklad_2x.rpx")
-                                                 : QStringLiteral("prijmovy_doklad.rpx"));
-                    r.OnGetValue = shownReport.OnGetValue;
-                    ASSERT_TRUE(r.PrepareReport(true)) << r.ErrorList().text().toStdString();
-                    const QStringList faults = test::LayoutFaults(r);
-                    EXPECT_TRUE(faults.isEmpty()) << faults.join('\n').toStdString();
-                    exportPdf(r, pdf);
-                };
+                app::reportShower() = receiptAsPdf(shown, pdf);
                 const qsizetype before = shownTexts().size();
                 m_boxes.answerBox(answer);
                 window->sgUhrady->setCurrentRowIndex(1);
@@ -446,16 +451,7 @@ TEST_F(PaymentsWindow, TheReceiptsQuestionTellsWhereEachCutFallsAndWhatShortenin
             sql(update);
         QFile::remove(pdf);
         int shown = 0;
-        app::reportShower() = [&](report::TrpReport &shownReport) {
-            ++shown;
-            report::TrpReport r;
-            app::LoadReportLayout(r, QStringLiteral("prijmovy_doklad.rpx"));
-            r.OnGetValue = shownReport.OnGetValue;
-            ASSERT_TRUE(r.PrepareReport(true)) << r.ErrorList().text().toStdString();
-            const QStringList faults = test::LayoutFaults(r);
-            EXPECT_TRUE(faults.isEmpty()) << faults.join('\n').toStdString();
-            exportPdf(r, pdf);
-        };
+        app::reportShower() = receiptAsPdf(shown, pdf);
         const qsizetype before = shownTexts().size();
         m_boxes.answerBox(platform::kIdYes);
         window->sgUhrady->setCurrentRowIndex(1);
