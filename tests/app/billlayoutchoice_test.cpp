@@ -207,7 +207,8 @@ protected:
         const BlockingText &kept = *p.blockingInUse().first();
         const QString whole = utf8(kept.value);
         const QRegularExpressionMatch figure =
-            QRegularExpression(QStringLiteral(" najviac (\\d+) z jeho %1 znakov").arg(whole.size())).match(o.message);
+            QRegularExpression(QString::fromUtf8(" (?:najviac|prvých) (\\d+) z jeho %1 znakov").arg(whole.size()))
+                .match(o.message);
         const int told = figure.hasMatch() ? figure.captured(1).toInt() : -1;
         ASSERT_GT(told, 0) << o.message.toStdString();
         ASSERT_LT(told, whole.size());
