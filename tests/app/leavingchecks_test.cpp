@@ -29,6 +29,10 @@
 namespace bralvo::test {
 namespace {
 
+// How long the window manager may take to move the keyboard: a bound
+// that holds on a busy machine, where its turn may come late.
+constexpr int kWindowSystemWait = 15000;
+
 class LeavingChecks;
 using Work = std::function<void(QWidget &)>;
 
@@ -154,7 +158,8 @@ public:
         case Away::AltTabToAnotherProgram:
             m_input.keyWhileHeld(XK_Alt_L, XK_Tab);
             if (!QTest::qWaitFor(
-                    [&] { return m_taskbar.activeWindow() == m_other->id() && !QApplication::activeWindow(); }, 5000))
+                    [&] { return m_taskbar.activeWindow() == m_other->id() && !QApplication::activeWindow(); },
+                    kWindowSystemWait))
                 return false;
             m_input.keyWhileHeld(XK_Alt_L, XK_Tab);
             break;
@@ -168,13 +173,14 @@ public:
             m_home = m_taskbar.currentDesktop();
             m_taskbar.switchDesktop(m_home == 0 ? 1 : 0);
             if (!QTest::qWaitFor([&] { return !m_taskbar.viewable(top.winId()) && !QApplication::activeWindow(); },
-                                 5000))
+                                 kWindowSystemWait))
                 return false;
             m_taskbar.switchDesktop(m_home);
             break;
         }
         }
-        return QTest::qWaitFor([&] { return m_taskbar.viewable(top.winId()); }, 5000) && waitUntilActive(top);
+        return QTest::qWaitFor([&] { return m_taskbar.viewable(top.winId()); }, kWindowSystemWait)
+               && waitUntilActive(top);
     }
 
     // Every field of the window, every way away and back.

@@ -164,7 +164,7 @@ protected:
     bool waitUntilActive(const QWidget &window)
     {
         const bool active = QTest::qWaitFor(
-            [&] { return m_taskbar.activeWindow() == window.winId() && window.isActiveWindow(); }, 5000);
+            [&] { return m_taskbar.activeWindow() == window.winId() && window.isActiveWindow(); }, 15000);
         QTest::qWait(200);
         return active;
     }
