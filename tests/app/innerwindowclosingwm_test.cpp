@@ -102,11 +102,11 @@ TEST_P(ClosingTheListUnderWindowManager, TheTitleAndTheMenuBarNameNoWindowAfterw
                             << menu->actions().last()->text().toStdString();
         m_input.key(XK_Escape);
         ASSERT_TRUE(QTest::qWaitFor([&] { return !QApplication::activePopupWidget(); }, 2000));
-        m_input.keyWhileHeld(XK_Control_L, key);
+        m_input.chord(XK_Control_L, key);
         break;
     }
     case Way::CtrlF4:
-        m_input.keyWhileHeld(XK_Control_L, XK_F4);
+        m_input.chord(XK_Control_L, XK_F4);
         break;
     case Way::EscBack:
         m_input.key(XK_Escape);

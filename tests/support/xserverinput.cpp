@@ -28,6 +28,63 @@ void runProgramFor(std::chrono::milliseconds span)
     }
 }
 
+int IgnoreError(Display *, XErrorEvent *)
+{
+    return 0;
+}
+
+// Whether some program holds the keyboard grabbed, as seen from the window
+// that has the input focus: a grab takes the focus from it (FocusOut,
+// NotifyGrab) and its end gives it back (FocusIn, NotifyUngrab).
+class KeyboardGrabWatch {
+public:
+    explicit KeyboardGrabWatch(Display *display) : m_display(display)
+    {
+        int revertTo = 0;
+        XGetInputFocus(m_display, &m_window, &revertTo);
+        if (m_window == None || m_window == PointerRoot)
+            m_window = DefaultRootWindow(m_display);
+        selectFocusEvents(FocusChangeMask);
+    }
+    ~KeyboardGrabWatch()
+    {
+        selectFocusEvents(NoEventMask);
+        XEvent event;
+        while (XCheckWindowEvent(m_display, m_window, FocusChangeMask, &event)) {
+        }
+    }
+    KeyboardGrabWatch(const KeyboardGrabWatch &) = delete;
+    KeyboardGrabWatch &operator=(const KeyboardGrabWatch &) = delete;
+
+    bool grabbed()
+    {
+        XSync(m_display, False);
+        XEvent event;
+        while (XCheckWindowEvent(m_display, m_window, FocusChangeMask, &event)) {
+            if (event.type == FocusOut && event.xfocus.mode == NotifyGrab)
+                m_grabbed = true;
+            else if (event.type == FocusIn && event.xfocus.mode == NotifyUngrab)
+                m_grabbed = false;
+        }
+        return m_grabbed;
+    }
+
+private:
+    // The window belongs to another program and may go at any time.
+    void selectFocusEvents(long mask)
+    {
+        XSync(m_display, False);
+        const XErrorHandler previous = XSetErrorHandler(IgnoreError);
+        XSelectInput(m_display, m_window, mask);
+        XSync(m_display, False);
+        XSetErrorHandler(previous);
+    }
+
+    Display *m_display;
+    Window m_window = None;
+    bool m_grabbed = false;
+};
+
 } // namespace
 
 XServerInput::XServerInput() : m_display(XOpenDisplay(nullptr))
@@ -103,6 +160,7 @@ void XServerInput::keyWhileHeld(unsigned long heldSymbol, unsigned long keySymbo
     if (held == 0)
         return;
     const unsigned long activeBefore = activeWindow();
+    KeyboardGrabWatch grab(m_display);
     XTestFakeKeyEvent(m_display, held, True, CurrentTime);
     XSync(m_display, False);
     for (int i = 0; i < presses; ++i) {
@@ -113,12 +171,16 @@ void XServerInput::keyWhileHeld(unsigned long heldSymbol, unsigned long keySymbo
             runProgramFor(std::chrono::milliseconds(150));
         key(keySymbol);
     }
-    // The key is let go once the manager has taken the keys and moved on
-    // (it names another window active), as a user's hand lets go after
+    // The key is let go once the manager has taken the keyboard or moved
+    // on (it names another window active), as a user's hand lets go after
     // seeing it: let go before the manager has taken over, the release
-    // never reaches it and it keeps the keyboard, waiting for it.
-    // The program runs meanwhile, as it does while a user holds the key.
-    for (int waited = 0; waited < 1000 && activeWindow() == activeBefore; waited += 20)
+    // never reaches it and it keeps the keyboard, waiting for it. A busy
+    // manager takes the keyboard late, so the wait is for that, not for a
+    // time. The program runs meanwhile, as it does while a user holds the
+    // key.
+    QElapsedTimer heldFor;
+    heldFor.start();
+    while (heldFor.elapsed() < 10000 && activeWindow() == activeBefore && !grab.grabbed())
         runProgramFor(std::chrono::milliseconds(20));
     XTestFakeKeyEvent(m_display, held, False, CurrentTime);
     XSync(m_display, False);

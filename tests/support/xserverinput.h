@@ -40,13 +40,15 @@ public:
     // XK_Escape, XK_Tab ...), Shift held when the symbol needs it; returns
     // once the server has taken the key.
     void key(unsigned long keySymbol);
-    // Holds one key down (XK_Alt_L) while another is pressed and
-    // released (XK_Tab) that many times, then lets it go once the manager
-    // names another window active (a second at most): a window manager's
-    // Alt+Tab, to the first window of its list or further down. The
-    // program's events run meanwhile, as under a user's hand: a program
-    // held still answers the manager late (a window it lands on hands the
-    // keyboard on), and the manager settles elsewhere than it would.
+    // A window manager's Alt+Tab, to the first window of its list or
+    // further down: holds one key down (XK_Alt_L) while another is
+    // pressed and released (XK_Tab) that many times, then lets it go once
+    // the manager has taken the keyboard or names another window active
+    // (ten seconds at most). Only for keys the manager takes: a program's
+    // shortcut is a chord(). The program's events run meanwhile, as under
+    // a user's hand: a program held still answers the manager late (a
+    // window it lands on hands the keyboard on), and the manager settles
+    // elsewhere than it would.
     void keyWhileHeld(unsigned long heldSymbol, unsigned long keySymbol, int presses = 1);
     // A key with a modifier held, as a user's shortcut (XK_Control_L and
     // XK_p: Ctrl+P): the modifier down, the key pressed and released, the
