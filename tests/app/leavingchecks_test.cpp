@@ -29,10 +29,6 @@
 namespace bralvo::test {
 namespace {
 
-// How long the window manager may take to move the keyboard: a bound
-// that holds on a busy machine, where its turn may come late.
-constexpr int kWindowSystemWait = 15000;
-
 class LeavingChecks;
 using Work = std::function<void(QWidget &)>;
 

@@ -35,6 +35,10 @@ namespace bralvo::test {
 
 class WindowManagerFixture : public PrintServerSuite {
 protected:
+    // How long the window manager may take to move the keyboard: a bound
+    // that holds on a busy machine, where its turn may come late.
+    static constexpr int kWindowSystemWait = 15000;
+
     void SetUp() override
     {
         ASSERT_EQ(QGuiApplication::platformName(), QStringLiteral("xcb"));
@@ -164,7 +168,7 @@ protected:
     bool waitUntilActive(const QWidget &window)
     {
         const bool active = QTest::qWaitFor(
-            [&] { return m_taskbar.activeWindow() == window.winId() && window.isActiveWindow(); }, 15000);
+            [&] { return m_taskbar.activeWindow() == window.winId() && window.isActiveWindow(); }, kWindowSystemWait);
         QTest::qWait(200);
         return active;
     }
