@@ -198,17 +198,26 @@ QString BillPrintQuery(const QString &billId)
         + db::EscapeQuotes(billId) + QStringLiteral(") ");
 }
 
-QString FirmPrintQuery(const QString &userId)
+QString FirmUsersPrintQuery(const QString &userId)
 {
     QStringList items;
     for (const char *c : {"nazov", "ulica", "psc", "mesto", "stat", "ico", "dic", "icdph"})
         items << select(QStringLiteral("firma.") + QLatin1String(c), QStringLiteral("firma_") + QLatin1String(c));
-    for (const char *c : {"telefon", "fax", "email"})
+    for (const char *c : {"uzivatel", "telefon", "fax", "email"})
         items << select(QStringLiteral("uzivatelia.") + QLatin1String(c), QString::fromLatin1(c));
     items << select(QStringLiteral("uzivatelia.text_podpis"), QStringLiteral("uzivatel_textpodpis"));
     return QStringLiteral("SELECT ") + items.join(QStringLiteral(", "))
-        + QStringLiteral(" FROM uzivatelia INNER JOIN firma ON (firma.id = uzivatelia.id_firma) WHERE (uzivatelia.id = ")
-        + db::SqlId(userId) + QStringLiteral(")");
+        + QStringLiteral(" FROM uzivatelia INNER JOIN firma ON (firma.id = uzivatelia.id_firma)"
+                         " WHERE (uzivatelia.id_firma = (SELECT id_firma FROM uzivatelia WHERE id = ")
+        + db::SqlId(userId) + QStringLiteral(")) AND (uzivatelia.existuje = 1) ORDER BY uzivatelia.id");
+}
+
+QList<QHash<QString, QString>> RowsTexts(db::TSQLiteTable &table)
+{
+    QList<QHash<QString, QString>> rows;
+    for (bool more = table.MoveFirst(); more; more = table.NextRow())
+        rows << FirstRowTexts(table);
+    return rows;
 }
 
 QHash<QString, QString> FirstRowTexts(const db::TSQLiteTable &table)

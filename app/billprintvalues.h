@@ -7,6 +7,7 @@
 #include "platform/variant.h"
 
 #include <QHash>
+#include <QList>
 #include <QString>
 #include <QStringList>
 #include <functional>
@@ -19,14 +20,18 @@ namespace bralvo::app {
 // joined to the bill with that id (quotes doubled). The text ends ") ".
 QString BillPrintQuery(const QString &billId);
 
-// The texts of the firm and of the user that the user's bills print,
-// under the print query's names (firma_nazov ... firma_icdph, telefon,
-// fax, email, uzivatel_textpodpis); no row for an unknown user.
-QString FirmPrintQuery(const QString &userId);
+// The texts of the user's firm and of each of its users that their bills
+// print, one row per user, under the print query's names (firma_nazov
+// ... firma_icdph, telefon, fax, email, uzivatel_textpodpis) and
+// "uzivatel" for the user's name; no row for an unknown user.
+QString FirmUsersPrintQuery(const QString &userId);
 
-// The query's first row as lower-case column name -> text (a null
+// The query's current row as lower-case column name -> text (a null
 // cell is ""); empty without a row.
 QHash<QString, QString> FirstRowTexts(const db::TSQLiteTable &table);
+
+// Every row of the query so.
+QList<QHash<QString, QString>> RowsTexts(db::TSQLiteTable &table);
 
 // The bill editor's state at print time.
 struct BillPrintData {

@@ -1,6 +1,7 @@
 #include "app/billreports.h"
 
 #include "app/layoutrefusals.h"
+#include "app/printdecision.h"
 #include "app/printedboxes.h"
 #include "app/reportlayouts.h"
 #include "db/database.h"
@@ -44,40 +45,35 @@ void setPicture(report::TrpReport &report, const QString &objectName, const QStr
 
 // The blocking text the editor shows selected: its own field first (one
 // it can shorten), with what both layouts print of it.
-StoredOverflow editorsPick(const QList<StoredOverflow> &inUse, const QList<StoredOverflow> &other)
+TextOverflow editorsPick(const QList<TextOverflow> &inUse, const QList<TextOverflow> &other)
 {
-    const QList<StoredOverflow> all = inUse + other;
-    const auto own = std::find_if(all.cbegin(), all.cend(), [](const StoredOverflow &o) {
-        return o.field.where == QString::fromUtf8("faktúra");
-    });
-    StoredOverflow pick = own == all.cend() ? inUse.first() : *own;
-    for (const StoredOverflow &o : all)
+    const QList<TextOverflow> all = inUse + other;
+    const auto own = std::find_if(all.cbegin(), all.cend(),
+                                  [](const TextOverflow &o) { return o.field.owner == TextOwner::Bill; });
+    TextOverflow pick = own == all.cend() ? inUse.first() : *own;
+    for (const TextOverflow &o : all)
         if (o.name == pick.name && o.characters < pick.characters)
             pick = o;
     return pick;
 }
 
-bool isKept(const StoredOverflow &o)
+bool keptByBill(const TextOverflow &o)
 {
-    return IsFirmOrUserText(o.field);
+    return KeptByBill(o.field.owner);
 }
 
-bool anyKept(const QList<StoredOverflow> &blocking)
+QList<TextOverflow> changeableOf(const QList<TextOverflow> &blocking)
 {
-    return std::any_of(blocking.cbegin(), blocking.cend(), &isKept);
-}
-
-QList<StoredOverflow> changeableOf(const QList<StoredOverflow> &blocking)
-{
-    QList<StoredOverflow> changeable;
+    QList<TextOverflow> changeable;
     std::copy_if(blocking.cbegin(), blocking.cend(), std::back_inserter(changeable),
-                 [](const StoredOverflow &o) { return !isKept(o); });
+                 [](const TextOverflow &o) { return !keptByBill(o); });
     return changeable;
 }
 
-// Each round cuts every kept text that still does not fit; a cut text
-// is shorter than before, so few rounds end it.
-constexpr int kMostCutRounds = 16;
+bool asked(const QString &question)
+{
+    return services::ShowMessageBox(question, services::kMbWarningYesNo) == services::kIdYes;
+}
 
 } // namespace
 
@@ -116,7 +112,7 @@ void BillReports::setPictures()
     setPicture(*m_page, QStringLiteral("obrPodpis"), signature);
 }
 
-void BillReports::refuse(const StoredOverflow &overflow)
+void BillReports::refuse(const TextOverflow &overflow)
 {
     const auto refused = m_data.refused;
     m_data = BillPrintData();
@@ -124,83 +120,87 @@ void BillReports::refuse(const StoredOverflow &overflow)
         refused(overflow.name, overflow.selectFrom);
 }
 
-QList<StoredOverflow> BillReports::blockingOn(report::TrpReport &layout)
-{
-    setSymbolFor(layout);
-    return StoredTextOverflows(layout, m_data);
-}
+struct BillReports::Measured {
+    QList<TextOverflow> blocking;
+    Blocking state = Blocking::Nothing;
+    TextCuts cuts;             // KeptOnly: what prints instead
+    QList<TextOverflow> told;  // KeptOnly: each cut
+};
 
-void BillReports::setSymbolFor(report::TrpReport &layout)
+BillPrintData BillReports::dataFor(report::TrpReport &shown, const TextCuts &cuts) const
 {
+    BillPrintData data = m_data;
     const QString ks = QStringLiteral("ks");
-    if (m_data.row.contains(ks))
-        m_data.row.insert(ks, PrintedConstantSymbol(layout, m_storedKs));
+    if (data.row.contains(ks))
+        data.row.insert(ks, PrintedConstantSymbol(shown, m_data.row.value(ks)));
+    // The bill's names are its row's columns behind "db_".
+    for (auto it = cuts.cbegin(); it != cuts.cend(); ++it)
+        data.row.insert(it.key().mid(3).toLower(), it.value());
+    return data;
 }
 
-BillReports::KeptCutAnswer BillReports::askToCutKeptTexts(report::TrpReport &layout, bool dotMatrix)
+BillReports::Measured BillReports::measure(bool dotMatrix) const
 {
-    setSymbolFor(layout);
-    BillPrintData cut = m_data;
-    QList<KeptCut> told;
-    for (int round = 0; round < kMostCutRounds; ++round) {
-        const QList<StoredOverflow> found = StoredTextOverflows(layout, cut);
-        if (found.isEmpty()) {
-            const QString question = services::FillPlaceholders(services::MessageText(750), {BillLayoutName(dotMatrix)})
-                                     + QStringLiteral("\n\n") + KeptCutLines(told) + QStringLiteral("\n\n")
-                                     + services::MessageText(753);
-            if (services::ShowMessageBox(question, services::kMbWarningYesNo) != services::kIdYes)
-                return KeptCutAnswer::No;
-            m_data.row = cut.row;
-            return KeptCutAnswer::Yes;
-        }
-        for (const StoredOverflow &o : found) {
-            if (!IsFirmOrUserText(o.field))
-                return KeptCutAnswer::Impossible;
-            AddKeptCut(told, o.name, o.text, o.characters, o.field);
-            cut.row.insert(o.name.mid(3).toLower(), o.text.left(o.characters));
-        }
-    }
-    return KeptCutAnswer::Impossible;
+    report::TrpReport &shown = layout(dotMatrix);
+    Measured m;
+    m.blocking = StoredTextOverflows(shown, dataFor(shown));
+    if (m.blocking.isEmpty())
+        return m;
+    const auto withCuts = [&](const TextCuts &cuts) { return StoredTextOverflows(shown, dataFor(shown, cuts)); };
+    m.state = std::all_of(m.blocking.cbegin(), m.blocking.cend(), &keptByBill)
+                      && CutUntilWhole(withCuts, &keptByBill, m.cuts, m.told)
+                  ? Blocking::KeptOnly
+                  : Blocking::Changeable;
+    return m;
 }
 
-report::TrpReport *BillReports::chosenLayout(bool dotMatrix)
+report::TrpReport *BillReports::chosenLayout(bool dotMatrix, BillPrintData &shown)
 {
-    report::TrpReport *shown = dotMatrix ? m_cells.get() : m_page.get();
-    report::TrpReport *other = dotMatrix ? m_page.get() : m_cells.get();
-    const QList<StoredOverflow> blocking = blockingOn(*shown);
-    if (blocking.isEmpty())
-        return shown;
-    // A text the layout in use would cut or run under the next one
-    // need not stop the bill: the other layout may print it whole.
-    const QList<StoredOverflow> otherBlocking = blockingOn(*other);
-    if (otherBlocking.isEmpty()) {
+    const Measured inUse = measure(dotMatrix);
+    const Measured other = inUse.state == Blocking::Nothing ? Measured() : measure(!dotMatrix);
+    switch (DecidePrint(inUse.state, other.state)) {
+    case PrintStep::PrintInUse:
+        shown = dataFor(layout(dotMatrix));
+        return &layout(dotMatrix);
+    case PrintStep::OfferOther:
         // The other layout is the way out for the kept texts too.
-        if (services::ShowMessageBox(OtherLayoutOffer(blocking, dotMatrix), services::kMbWarningYesNo)
-            == services::kIdYes)
-            return other;
-        refuse(editorsPick(blocking, otherBlocking));
+        if (asked(OtherLayoutOffer(inUse.blocking, dotMatrix))) {
+            shown = dataFor(layout(!dotMatrix));
+            return &layout(!dotMatrix);
+        }
+        refuse(editorsPick(inUse.blocking, other.blocking));
         return nullptr;
+    case PrintStep::CutInUse: {
+        const QString question = services::FillPlaceholders(services::MessageText(750), {BillLayoutName(dotMatrix)})
+                                 + QStringLiteral("\n\n") + KeptCutLines(inUse.told) + QStringLiteral("\n\n")
+                                 + services::MessageText(753);
+        if (!asked(question))
+            return nullptr;
+        shown = dataFor(layout(dotMatrix), inUse.cuts);
+        return &layout(dotMatrix);
     }
-    // Neither layout prints it whole: the layout in use does once its
-    // kept texts are cut, whatever blocks the other one. The texts the
-    // user can change there come first.
-    const QList<StoredOverflow> changeable = changeableOf(blocking);
-    if (changeable.isEmpty()) {
-        const KeptCutAnswer cut = askToCutKeptTexts(*shown, dotMatrix);
-        if (cut != KeptCutAnswer::Impossible)
-            return cut == KeptCutAnswer::Yes ? shown : nullptr;
-    } else if (anyKept(blocking)) {
-        services::ShowMessageBox(dotMatrix ? NoLayoutRefusal({}, changeable) : NoLayoutRefusal(changeable, {}),
-                                 services::kMbWarning);
+    case PrintStep::OfferOtherCut: {
+        const QList<TextOverflow> changeable = changeableOf(inUse.blocking);
+        if (asked(OtherLayoutCutOffer(changeable, other.told, dotMatrix))) {
+            shown = dataFor(layout(!dotMatrix), other.cuts);
+            return &layout(!dotMatrix);
+        }
         refuse(editorsPick(changeable, {}));
         return nullptr;
     }
-    // Only texts the user can change block the layout in use, or its
-    // kept texts cannot be cut to fit.
-    services::ShowMessageBox(dotMatrix ? NoLayoutRefusal(otherBlocking, blocking)
-                                       : NoLayoutRefusal(blocking, otherBlocking),
+    case PrintStep::Refuse:
+        break;
+    }
+    // The texts the user can change on the layout in use come first
+    // where it has kept texts too: once they are shortened, the kept
+    // ones are cut after one question.
+    const bool keptInUse = std::any_of(inUse.blocking.cbegin(), inUse.blocking.cend(), &keptByBill)
+                           && !changeableOf(inUse.blocking).isEmpty();
+    const QList<TextOverflow> inUseTold = keptInUse ? changeableOf(inUse.blocking) : inUse.blocking;
+    const QList<TextOverflow> otherTold = keptInUse ? QList<TextOverflow>() : other.blocking;
+    services::ShowMessageBox(dotMatrix ? NoLayoutRefusal(otherTold, inUseTold) : NoLayoutRefusal(inUseTold, otherTold),
                              services::kMbWarning);
-    refuse(editorsPick(blocking, otherBlocking));
+    refuse(editorsPick(inUseTold, otherTold));
     return nullptr;
 }
 
@@ -213,16 +213,13 @@ void BillReports::print(const QString &billId, BillPrintData data, int lineCount
         return;
     m_data = std::move(data);
     m_data.row = FirstRowTexts(*db::DbConnection->GetTable(BillPrintQuery(billId)));
-    // A symbol of the program's own list prints as the bare symbol where
-    // its description does not fit; then every typed text is measured.
-    m_storedKs = m_data.row.value(QStringLiteral("ks"));
-    report::TrpReport *shown =
-        chosenLayout(services::ReadSettingBool(QStringLiteral("Faktura"), QStringLiteral("DotMatrix"), false));
+    BillPrintData shownData;
+    report::TrpReport *shown = chosenLayout(DotMatrixInUse(), shownData);
     if (!shown) {
         m_data = BillPrintData();
         return;
     }
-    setSymbolFor(*shown);
+    m_data = std::move(shownData);
     setPictures();
     try {
         reportShower()(*shown);

@@ -5,6 +5,7 @@
 #pragma once
 
 #include "app/billprintvalues.h"
+#include "app/textoverflows.h"
 
 #include <QList>
 
@@ -18,7 +19,6 @@ class TrpUserDataSet;
 
 namespace bralvo::app {
 
-struct StoredOverflow;
 
 class BillReports {
 public:
@@ -42,57 +42,50 @@ public:
     // back to the program's Data/empty.bmp first); printing goes on.
     // A constant symbol of the program's list prints as the bare symbol
     // where its box cannot show its description (PrintedConstantSymbol).
-    // A typed text that its box cannot show whole, not even smaller
-    // (printedboxes.h StoredTextOverflows), stops the print until the
-    // user answers or shortens it; the firm's and the user's texts,
-    // which the bill keeps as issued, never stop it for good:
-    // 1. The layout in use shows every text whole: it is shown.
-    // 2. Else, where the other layout does: the user is asked
-    //    (layoutrefusals.h OtherLayoutOffer); Yes shows this bill with
-    //    that layout, the setting unchanged.
-    // 3. Else, whatever blocks the other layout:
-    //    a. only kept texts block the layout in use: each is cut to
-    //       what its box prints of it (CutAtWords), measured again
-    //       until the layout shows every text whole; the question (UI
-    //       text 750, 752 for each, 753) names them, and Yes shows the
-    //       bill on the layout in use with those texts cut (the stored
-    //       rows untouched), No nothing;
-    //    b. kept texts and texts the user can change block it: those
-    //       the user can change on the layout in use are refused
-    //       (NoLayoutRefusal of those alone): once they are shortened,
-    //       one question prints the bill;
-    //    c. only texts the user can change block it, or the kept ones
-    //       cannot be cut to fit: a warning names every text that
-    //       blocks either layout (NoLayoutRefusal).
-    // Unless shown or declined at the kept-text question, data.refused
-    // is told the text to select: the editor's own field first, from
-    // the first word both layouts do not print whole.
+    // A typed text that a layout's box cannot show whole, not even
+    // smaller (textoverflows.h StoredTextOverflows), blocks that layout;
+    // where only the firm's and the user's texts do, which the bill keeps
+    // as issued, the layout prints them cut. What then happens is
+    // printdecision.h DecidePrint of the layout in use and the other:
+    // - printed at once on the layout in use;
+    // - the other layout, which prints every text whole, offered
+    //   (layoutrefusals.h OtherLayoutOffer); Yes shows it, the setting
+    //   unchanged;
+    // - the layout in use with the kept texts cut (UI text 750, 752 or
+    //   758 for each, 753); Yes shows it so, the stored rows untouched;
+    // - the other layout with its kept texts cut, where texts the user
+    //   can change block the layout in use (OtherLayoutCutOffer);
+    // - refused (NoLayoutRefusal): the texts the user can change on the
+    //   layout in use alone where kept texts block it too (once they are
+    //   shortened, one question prints the bill), else every text that
+    //   blocks either layout.
+    // Unless shown or declined at a question that cuts kept texts in
+    // the layout in use, data.refused is told the text to select: the
+    // editor's own field first, from the first word both layouts do not
+    // print whole.
     void print(const QString &billId, BillPrintData data, int lineCount);
 
     // The data the shown report reads (valid while print runs).
     const BillPrintData &current() const { return m_data; }
 
 private:
-    enum class KeptCutAnswer { Yes, No, Impossible };
+    // One layout as it would print the stored bill.
+    struct Measured;
 
     void setPictures();
-    void refuse(const StoredOverflow &overflow);
-    // The constant symbol as `layout` prints it, then every typed text
-    // that layout does not show whole.
-    QList<StoredOverflow> blockingOn(report::TrpReport &layout);
-    void setSymbolFor(report::TrpReport &layout);
-    // The layout to show, or nullptr after a refusal or a No.
-    report::TrpReport *chosenLayout(bool dotMatrix);
-    // Cuts the kept texts on `layout` until it shows every text whole,
-    // and asks; Impossible where a text the user can change turns up or
-    // the cuts do not end. Yes keeps the cuts.
-    KeptCutAnswer askToCutKeptTexts(report::TrpReport &layout, bool dotMatrix);
+    void refuse(const TextOverflow &overflow);
+    // The stored bill as `layout` prints it: its constant symbol, and
+    // the texts cut (by bracketed name).
+    BillPrintData dataFor(report::TrpReport &layout, const TextCuts &cuts = {}) const;
+    Measured measure(bool dotMatrix) const;
+    // The layout to show with its data, or nullptr after a refusal or a No.
+    report::TrpReport *chosenLayout(bool dotMatrix, BillPrintData &shown);
+    report::TrpReport &layout(bool dotMatrix) const { return dotMatrix ? *m_cells : *m_page; }
 
     std::unique_ptr<report::TrpUserDataSet> m_lines;
     std::unique_ptr<report::TrpReport> m_page, m_cells;
     std::unique_ptr<report::TrpDotMatrixExport> m_dotMatrixExport;
     BillPrintData m_data;
-    QString m_storedKs;  // the bill's constant symbol as stored
 };
 
 } // namespace bralvo::app

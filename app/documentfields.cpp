@@ -1,13 +1,10 @@
 // The documents' measure of the texts the users and customers windows keep.
 #include "app/documentfields.h"
 
-#include "app/billprintvalues.h"
-#include "app/documentrefusals.h"
-#include "app/layoutrefusals.h"
+#include "app/textoverflows.h"
 #include "app/numberfields.h"
 #include "app/printedboxes.h"
 #include "app/reportlayouts.h"
-#include "report/model/trpmemoview.h"
 #include "report/model/trpoptions.h"
 #include "report/model/trpreport.h"
 #include "services/messages.h"
@@ -15,24 +12,13 @@
 
 #include <QLineEdit>
 
+#include <algorithm>
 #include <memory>
 #include <vector>
 
 namespace bralvo::app {
 
 namespace {
-
-using report::TrpCustomMemoView;
-
-// The names the receipts and the lists print a record's texts by.
-constexpr std::pair<const char *, const char *> kDocumentNames[] = {
-    {"db_firma", "firma_nazov"},    {"db_ulica", "firma_ulica"},       {"db_psc", "firma_psc"},
-    {"db_mesto", "firma_mesto"},    {"db_stat", "firma_stat"},         {"db_ico", "firma_ico"},
-    {"db_dic", "firma_dic"},        {"db_icdph", "firma_icdph"},       {"db_firmao", "odberatel_nazov"},
-    {"db_ulicao", "odberatel_ulica"}, {"db_psco", "odberatel_psc"},    {"db_mestoo", "odberatel_mesto"},
-    {"db_stato", "odberatel_stat"}, {"db_icoo", "odberatel_ico"},      {"db_dico", "odberatel_dic"},
-    {"db_icdpho", "odberatel_icdph"}, {"db_vystavil", "uzivatel"},
-};
 
 // A filter of the lists prints the customer as chosen from its list:
 // the name, " - " and the IČO.
@@ -44,17 +30,10 @@ constexpr const char *kOtherDocuments[] = {
     "prehlad_odberatelov.rpx", "prehlad_kategorii.rpx", "prehlad_poloziek.rpx",
 };
 
-QString columnOf(const QString &name)
-{
-    for (const auto &[printed, column] : kDocumentNames)
-        if (name == QLatin1String(printed))
-            return QString::fromLatin1(column);
-    return {};
-}
-
-// The text a receipt or a list prints for the name, from the record;
-// false for a name the record does not give.
-bool documentText(const KeptTexts &record, const QString &name, QString &text)
+// The text a document prints for the name, from the record; false for
+// a name the record does not give. On a bill the other typed texts
+// print empty beside them.
+bool recordText(const KeptTexts &record, bool bill, const QString &name, QString &text)
 {
     if (name == kCustomerKey) {
         if (!record.contains(kKeyName) || !record.contains(kKeyIco))
@@ -62,21 +41,24 @@ bool documentText(const KeptTexts &record, const QString &name, QString &text)
         text = record.value(kKeyName) + kKeyJoin + record.value(kKeyIco);
         return true;
     }
-    const QString column = columnOf(name);
-    if (column.isEmpty() || !record.contains(column))
-        return false;
-    text = record.value(column);
-    return true;
+    const QString column = HeldColumnOf(name);
+    if (!column.isEmpty() && record.contains(column)) {
+        text = record.value(column);
+        return true;
+    }
+    text.clear();
+    return bill && name.startsWith(QLatin1String("db_"));
 }
 
 // The printed parts named by their columns, the customer's key parted
 // into its name and its IČO, each shortened on its own.
-QList<TypedPart> columnParts(const QList<TypedPart> &parts, const KeptTexts &record)
+void columnParts(QList<TypedPart> &parts, const KeptTexts &record)
 {
     QList<TypedPart> columns;
     for (const TypedPart &part : parts) {
         if (part.name != kCustomerKey) {
-            columns.append({columnOf(part.name), part.start, part.length});
+            const QString column = HeldColumnOf(part.name);
+            columns.append({column.isEmpty() ? part.name : column, part.start, part.length});
             continue;
         }
         const int nameLength = int(record.value(kKeyName).size());
@@ -84,7 +66,7 @@ QList<TypedPart> columnParts(const QList<TypedPart> &parts, const KeptTexts &rec
         columns.append({kKeyIco, part.start + nameLength + int(kKeyJoin.size()),
                         int(record.value(kKeyIco).size())});
     }
-    return columns;
+    parts = columns;
 }
 
 // Keeps, for each column, the cut that prints the least (the earlier on
@@ -100,55 +82,20 @@ void keepLeast(QList<KeptTextCut> &cuts, const KeptTextCut &cut)
     cuts.append(cut);
 }
 
-QList<KeptTextCut> billCuts(const KeptTexts &record, report::TrpReport &layout, const QString &file)
-{
-    BillPrintData data;
-    for (auto it = record.cbegin(); it != record.cend(); ++it)
-        data.row.insert(it.key(), it.value());
-    QList<KeptTextCut> cuts;
-    for (const StoredOverflow &o : StoredTextOverflows(layout, data))
-        if (const QString column = o.name.mid(3); record.contains(column))
-            keepLeast(cuts, {column, file, layout.ReportOptions()->Name(), o.fit.rows, o.characters, o.selectFrom});
-    return cuts;
-}
-
-// The cut of one box of a receipt or a list, where it does not show the
-// record's texts whole; column stays empty otherwise.
-KeptTextCut boxCut(TrpCustomMemoView &box, const KeptTexts &record)
-{
-    QList<TypedPart> parts;
-    const QString printed = MemoTextOf(
-        box, [&record](const QString &name, QString &text) { return documentText(record, name, text); }, parts);
-    const ShowsWhole whole = WholeInDocumentBox(box);
-    if (printed.trimmed().isEmpty() || whole(printed))
-        return {};
-    parts = columnParts(parts, record);
-    const BoxFit fit = FitInDocumentBox(box, printed);
-    const PartToShorten named = PartToShortenIn(printed, parts, fit.characters, whole);
-    const TypedPart &part = parts.at(named.index);
-    const WordCut cut = CutAtWords(printed.mid(part.start, part.length), named.room);
-    KeptTextCut found;
-    found.column = part.name;
-    found.rows = fit.rows;
-    found.characters = cut.characters;
-    found.selectFrom = cut.selectFrom;
-    return found;
-}
-
+// Where the document cuts the record's texts, each once.
 QList<KeptTextCut> documentCuts(const KeptTexts &record, report::TrpReport &layout, const QString &file)
 {
+    TextScan scan;
+    scan.bill = IsBillLayout(file);
+    scan.value = [&record, bill = scan.bill](const QString &name, QString &text) {
+        return recordText(record, bill, name, text);
+    };
+    scan.fieldOf = [](const QString &column) { return HeldFieldOf(column); };
+    scan.split = [&record](QList<TypedPart> &parts) { columnParts(parts, record); };
     QList<KeptTextCut> cuts;
-    for (report::TrpComponent *c : layout.AllObjects()) {
-        auto *memo = dynamic_cast<TrpCustomMemoView *>(c);
-        if (!memo || !DocumentMeasuresBox(*memo))
-            continue;
-        KeptTextCut cut = boxCut(*memo, record);
-        if (cut.column.isEmpty())
-            continue;
-        cut.document = file;
-        cut.name = layout.ReportOptions()->Name();
-        keepLeast(cuts, cut);
-    }
+    for (const TextOverflow &o : TextOverflows(layout, scan))
+        if (record.contains(o.name))
+            keepLeast(cuts, {o.name, file, layout.ReportOptions()->Name(), o.rows, o.characters, o.selectFrom});
     return cuts;
 }
 
@@ -157,9 +104,9 @@ QList<KeptTextCut> documentCuts(const KeptTexts &record, report::TrpReport &layo
 // record measured before is not measured again.
 class DocumentMeasure {
 public:
-    DocumentMeasure()
+    explicit DocumentMeasure(const QString &billLayout)
     {
-        for (const QString &file : KeptTextDocuments()) {
+        for (const QString &file : KeptTextDocuments(billLayout)) {
             auto layout = std::make_unique<report::TrpReport>();
             LoadReportLayout(*layout, file);
             m_layouts.emplace_back(file, std::move(layout));
@@ -172,11 +119,9 @@ public:
         if (const auto it = m_measured.constFind(key); it != m_measured.constEnd())
             return *it;
         QList<KeptTextCut> all;
-        for (const auto &[file, layout] : m_layouts) {
-            const bool bill = file == BillLayoutFile(false) || file == BillLayoutFile(true);
-            for (const KeptTextCut &cut : bill ? billCuts(record, *layout, file) : documentCuts(record, *layout, file))
+        for (const auto &[file, layout] : m_layouts)
+            for (const KeptTextCut &cut : documentCuts(record, *layout, file))
                 keepLeast(all, cut);
-        }
         m_measured.insert(key, all);
         return all;
     }
@@ -278,9 +223,9 @@ KeptTexts PrintedKeptTexts(const MemoValue &value)
 {
     KeptTexts record;
     QString text;
-    for (const auto &[printed, column] : kDocumentNames)
-        if (value(QString::fromLatin1(printed), text))
-            record.insert(QString::fromLatin1(column), text);
+    for (const QString &name : HeldDocumentNames())
+        if (value(name, text))
+            record.insert(HeldColumnOf(name), text);
     if (value(kCustomerKey, text)) {
         // A name may hold " - ", an IČO hardly.
         if (const qsizetype join = text.lastIndexOf(kKeyJoin); join >= 0) {
@@ -295,22 +240,21 @@ QStringList PrintedKeptColumns(const QString &name)
 {
     if (name == kCustomerKey)
         return {kKeyName, kKeyIco};
-    const QString column = columnOf(name);
+    const QString column = HeldColumnOf(name);
     return column.isEmpty() ? QStringList() : QStringList{column};
 }
 
-QStringList KeptTextDocuments()
+QStringList KeptTextDocuments(const QString &billLayout)
 {
-    const bool dotMatrix = BillLayoutInUse() == BillLayoutFile(true);
-    QStringList files{BillLayoutFile(dotMatrix), BillLayoutFile(!dotMatrix)};
+    QStringList files{billLayout};
     for (const char *file : kOtherDocuments)
         files << QString::fromLatin1(file);
     return files;
 }
 
-QList<KeptTextCut> KeptTextCuts(const KeptTexts &record, const QStringList &columns)
+QList<KeptTextCut> KeptTextCuts(const KeptTexts &record, const QStringList &columns, const QString &billLayout)
 {
-    DocumentMeasure measure;
+    DocumentMeasure measure(billLayout);
     KeptTexts shortened = record;
     QHash<QString, KeptTextCut> figures;
     shortenToCuts(measure, shortened, columns, figures);
@@ -324,16 +268,43 @@ QList<KeptTextCut> KeptTextCuts(const KeptTexts &record, const QStringList &colu
 
 QString KeptTextRefusal(const KeptTextCut &cut, const QString &caption, int length)
 {
-    if (cut.document == BillLayoutInUse())
-        return PrintedFieldRefusal(caption, cut.rows, cut.characters, length);
-    const QStringList told{number(cut.rows), number(cut.characters), number(length)};
-    // A customer picked again in a bill and saved gives it its texts anew.
-    const int other = cut.column.startsWith(QLatin1String("odberatel_")) ? 734 : 733;
-    for (const bool dotMatrix : {false, true})
-        if (cut.document == BillLayoutFile(dotMatrix))
-            return services::FillPlaceholders(services::MessageText(other),
-                                              QStringList{caption, BillLayoutName(dotMatrix)} + told);
-    return services::FillPlaceholders(services::MessageText(760), QStringList{caption, cut.name} + told);
+    if (IsBillLayout(cut.document))
+        return PrintedFieldRefusal(caption, cut.document == BillLayoutFile(true), cut.rows, cut.characters, length);
+    return services::FillPlaceholders(services::MessageText(760), {caption, cut.name, number(cut.rows),
+                                                                   number(cut.characters), number(length)});
+}
+
+QList<TurnBlockingText> TurnBlockingTexts(const QList<KeptTexts> &users, const QString &billLayout)
+{
+    const QStringList columns = HeldColumnsOf(TextOwner::Firm) + HeldColumnsOf(TextOwner::User);
+    QList<TurnBlockingText> firm, own;
+    for (const KeptTexts &user : users) {
+        QStringList given;
+        for (const QString &column : columns)
+            if (user.contains(column))
+                given << column;
+        for (const KeptTextCut &cut : KeptTextCuts(user, given, billLayout)) {
+            TurnBlockingText told;
+            told.overflow.name = cut.column;
+            told.overflow.text = user.value(cut.column);
+            told.overflow.characters = cut.characters;
+            told.overflow.selectFrom = cut.selectFrom;
+            told.overflow.rows = cut.rows;
+            told.overflow.field = HeldFieldOf(cut.column);
+            if (told.overflow.field.owner == TextOwner::User) {
+                told.user = user.value(QStringLiteral("uzivatel"));
+                own << told;
+                continue;
+            }
+            const auto same = std::find_if(firm.begin(), firm.end(),
+                                           [&cut](const TurnBlockingText &t) { return t.overflow.name == cut.column; });
+            if (same == firm.end())
+                firm << told;
+            else if (cut.characters < same->overflow.characters)
+                *same = told;
+        }
+    }
+    return firm + own;
 }
 
 bool KeptTextsPrintWhole(const KeptFields &fields)
@@ -344,7 +315,7 @@ bool KeptTextsPrintWhole(const KeptFields &fields)
         record.insert(column, field->text());
         columns << column;
     }
-    const QList<KeptTextCut> cuts = KeptTextCuts(record, columns);
+    const QList<KeptTextCut> cuts = KeptTextCuts(record, columns, BillLayoutInUse());
     if (cuts.isEmpty())
         return true;
     const auto fieldOf = [&](const KeptTextCut &cut) { return fields.at(int(columns.indexOf(cut.column))).second; };

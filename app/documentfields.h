@@ -1,15 +1,17 @@
 // Which documents print the texts the users and the customers windows
-// keep, and the check those windows make at saving. A stored bill keeps
-// the firm, the customer and the issuing user it was issued with and
-// prints on whichever bill layout is in use then, its receipts with it;
-// the bill list and the four overviews print the current firm and the
-// names their filters chose (the user's name, the customer's name with
-// its IČO). A text one of these documents cannot show whole would leave
-// every such document cut or unprintable, so the windows do not take it.
-// Which document prints which text is read from the layouts themselves,
-// and every figure is a measured one (printedboxes.h, documentrefusals.h).
+// keep, and the check those windows make at saving. A bill prints them
+// on the bill layout in use, its receipts with it; the bill list and the
+// four overviews print the current firm and the names their filters
+// chose (the user's name, the customer's name with its IČO). A text one
+// of these documents cannot show whole would leave it cut, so the
+// windows do not take it. The other bill layout is not the firm's
+// printer: turning to it measures the texts then (tfnastavenia), and a
+// bill whose kept texts it cannot show is cut after one question. Which
+// document prints which text is read from the layouts themselves, and
+// every figure is a measured one (textoverflows.h).
 #pragma once
 
+#include "app/layoutrefusals.h"
 #include "app/printedboxes.h"
 
 #include <QHash>
@@ -23,11 +25,9 @@ class QLineEdit;
 
 namespace bralvo::app {
 
-// The texts of one record by the columns the bill's print query names
-// them: "firma_nazov" ... "firma_icdph", "odberatel_nazov" ...
-// "odberatel_icdph", "telefon", "fax", "email", "uzivatel_textpodpis",
-// and "uzivatel" for the user's name. A text not given is not measured,
-// and a box that prints it is left out.
+// The texts of one record by their columns (printedfields.h
+// HeldColumns). A text not given is not measured, and a box of a receipt
+// or a list that prints it is left out.
 using KeptTexts = QHash<QString, QString>;
 
 // Where a document cuts a text of the record.
@@ -40,10 +40,11 @@ struct KeptTextCut {
     int selectFrom = 0;  // where the part to shorten starts (CutAtWords)
 };
 
-// The layouts measured, in the order a tie between them is told: both
-// bill layouts (the one in use first), both receipts, the bill list and
-// the overviews of bills, customers, categories and items.
-QStringList KeptTextDocuments();
+// The layouts measured, in the order a tie between them is told: the
+// bill layout given (the one in use, or the one the settings turn to),
+// both receipts, the bill list and the overviews of bills, customers,
+// categories and items.
+QStringList KeptTextDocuments(const QString &billLayout);
 
 // The figures the texts of `columns` must be shortened to where some
 // document cannot show them whole beside the record's other texts (a
@@ -64,12 +65,11 @@ QStringList KeptTextDocuments();
 // set its figure (characters: what prints; selectFrom: where the part to
 // shorten starts); empty where every document shows every text whole.
 // Throws bralvo::Error when a layout does not load.
-QList<KeptTextCut> KeptTextCuts(const KeptTexts &record, const QStringList &columns);
+QList<KeptTextCut> KeptTextCuts(const KeptTexts &record, const QStringList &columns, const QString &billLayout);
 
 // The warning for a cut of a text of `length` characters typed in the
-// field of that caption: on the bill layout in use UI text 673, on the
-// other bill layout 733 naming it (734 for a customer's text), on another
-// document 760 naming the report.
+// field of that caption: on a bill layout UI text 673 naming it, on
+// another document 760 naming the report.
 QString KeptTextRefusal(const KeptTextCut &cut, const QString &caption, int length);
 
 // The record's texts a receipt or a list prints, as value answers their
@@ -84,10 +84,20 @@ KeptTexts PrintedKeptTexts(const MemoValue &value);
 // keep.
 QStringList PrintedKeptColumns(const QString &name);
 
+// The texts of the firm and of its users (records: one per user, each
+// with the firm's texts, as FirmUsersPrintQuery gives them) that the
+// documents cannot show whole with the bill layout given (KeptTextCuts
+// of each user's record with every column of the firm and the user):
+// the firm's once, with the least figure any user's record gives, then
+// each user's with the user's name, in the users' order. Throws
+// bralvo::Error when a layout does not load.
+QList<TurnBlockingText> TurnBlockingTexts(const QList<KeptTexts> &users, const QString &billLayout);
+
 // A window's fields, each with the column its text is kept in.
 using KeptFields = QList<std::pair<QString, QLineEdit *>>;
 
-// True when every document shows every field's text whole. Otherwise
+// True when every document (KeptTextDocuments of the bill layout in
+// use) shows every field's text whole. Otherwise
 // every field a document cuts is named (KeptTextCuts, in the given
 // order), each with its warning (KeptTextRefusal, the field named by
 // numberfields.h FieldCaption): one field's warning alone; for several,

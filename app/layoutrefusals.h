@@ -1,22 +1,17 @@
-// What the program tells where typed texts do not fit a bill layout:
-// the two layouts named as the user knows them, the question that
-// offers the other layout for a stored bill, the refusal where neither
-// layout prints it, and the settings window's refusal for the firm's
-// and the user's texts, which every bill prints on whichever layout
-// (the users window holds them to every document: documentfields.h). Every claim about a layout is a measured one
-// (printedboxes.h).
+// What the program tells where typed texts of a stored bill do not fit a
+// bill layout: the question that offers the other layout, whole or with
+// the texts the bill keeps cut, the refusal that names the texts the
+// user must shorten, and the settings window's refusal to turn to a
+// layout that cannot show the firm's and its users' texts. Every claim
+// about a layout is a measured one (textoverflows.h).
 #pragma once
 
-#include "app/printedboxes.h"
+#include "app/textoverflows.h"
 
 #include <QList>
 #include <QString>
 
 namespace bralvo::app {
-
-// The layout as a bill is printed with: UI text 723 ("stránkovou
-// zostavou") or 724 ("zostavou pre ihličkovú tlačiareň").
-QString BillLayoutName(bool dotMatrix);
 
 // The question put when the layout in use (dotMatrix) cannot show the
 // stored texts `blocking` (not empty, each once) that the other layout
@@ -31,29 +26,39 @@ QString BillLayoutName(bool dotMatrix);
 // as UI text 721 naming the layout in use, with the same advice, then
 // UI text 770 (to the page layout) or 771 (to the dot-matrix layout),
 // which asks the same for all of them.
-QString OtherLayoutOffer(const QList<StoredOverflow> &blocking, bool dotMatrix);
+QString OtherLayoutOffer(const QList<TextOverflow> &blocking, bool dotMatrix);
 
-// The refusal where neither layout prints a stored bill whole (both
-// lists not empty, or one list: the layout in use alone): UI text 720,
-// then every text that blocks a layout, once, with each layout it does
-// not fit (721, or 722 for both) and what still helps: for the firm's
-// and the user's nothing in this bill (677). A layout no firm's or
-// user's text blocks is freed by shortening: a text that blocks such a
-// layout is told the shortening (678 for the customer's and the
-// account's, 725 for the bill's own and the settings'), a text that
-// blocks only the other layout that the freed one prints it whole (726,
-// 727). Where the firm's and user's texts block both layouts, 728 tells
-// that this bill cannot be printed, and no shortening is advised. So
-// that this holds, the caller lists the firm's and user's texts of the
-// layout in use only where cutting them cannot free it (billreports.h:
-// elsewhere the question that cuts them prints the bill).
-QString NoLayoutRefusal(const QList<StoredOverflow> &page, const QList<StoredOverflow> &cells);
+// The question put when texts the user can change (`changeable`) keep
+// the layout in use (dotMatrix) from the bill and the other layout
+// prints it once the texts the bill keeps are cut (`cuts`, as
+// CutUntilWhole tells them): each changeable text as UI text 721 with
+// what shortening it does (678, 679), then UI text 772 naming the other
+// layout, each cut (KeptCutLines), and 773, which asks whether to print
+// the bill so.
+QString OtherLayoutCutOffer(const QList<TextOverflow> &changeable, const QList<TextOverflow> &cuts, bool dotMatrix);
 
-// The warning where a text of the firm or its user does not fit the
-// layout the settings turn to (toDotMatrix), with the other layout as a
-// way out only where it shows all those texts whole (otherShowsAll): to
-// the dot-matrix layout UI text 674 (with the page layout) or 730, to
-// the page layout 731 (with the dot-matrix layout) or 732.
-QString LayoutTurnRefusal(const StoredOverflow &overflow, bool toDotMatrix, bool otherShowsAll);
+// The refusal where neither layout prints a stored bill, not even with
+// the texts it keeps cut: UI text 720, then every text that blocks a
+// layout, once, with each layout it does not fit (721, or 722 for both)
+// and what helps: for the firm's and the user's nothing in this bill
+// (677); a text that blocks a layout no kept text blocks is told the
+// shortening (678 for the customer's and the account's, 725 for the
+// bill's own and the settings'), one that blocks only the other layout
+// that the freed one prints it whole (726, 727).
+QString NoLayoutRefusal(const QList<TextOverflow> &page, const QList<TextOverflow> &cells);
+
+// A text of the firm or of one of its users that a document cannot show
+// whole with the bill layout the settings turn to, with the figure the
+// users window takes for it.
+struct TurnBlockingText {
+    TextOverflow overflow;  // field, text, figure (characters) and rows
+    QString user;           // the user's name; empty for the firm's texts
+};
+
+// The settings window's refusal to turn to the layout (toDotMatrix): UI
+// text 764 naming it and the users window, then, where several texts
+// are named, 761 (the figures hold together), then each text as UI text
+// 765 with its figure; parted by blank lines.
+QString LayoutTurnRefusal(const QList<TurnBlockingText> &texts, bool toDotMatrix);
 
 } // namespace bralvo::app

@@ -1,7 +1,9 @@
-// The lists' refusal, telling the windows' figure for the texts they hold.
+// The lists' refusal, sending the user to the windows that hold the texts.
 #include "app/listrefusals.h"
 
 #include "app/documentfields.h"
+#include "app/documentrefusals.h"
+#include "app/printdecision.h"
 #include "report/model/trpoptions.h"
 #include "report/model/trpreport.h"
 #include "services/messages.h"
@@ -12,20 +14,6 @@
 namespace bralvo::app {
 
 namespace {
-
-// The fields' order in the users and the customers windows: a text
-// given back first keeps the most.
-constexpr const char *kWindowsOrder[] = {
-    "firma_nazov", "firma_ico",  "firma_dic",  "firma_icdph",     "firma_ulica",   "firma_psc",
-    "firma_mesto", "firma_stat", "uzivatel",   "odberatel_nazov", "odberatel_ico",
-};
-
-int orderOf(const QString &column)
-{
-    const auto *found = std::find_if(std::begin(kWindowsOrder), std::end(kWindowsOrder),
-                                     [&column](const char *c) { return column == QLatin1String(c); });
-    return int(found - std::begin(kWindowsOrder));
-}
 
 // The texts the list prints that the windows hold; a filter's "all" is
 // no one's name.
@@ -43,7 +31,8 @@ KeptTexts listTexts(const DocumentValue &value)
     return record;
 }
 
-QStringList heldColumns(const DocumentOverflow &o, const KeptTexts &record)
+// The columns of the record a held overflow stands for.
+QStringList heldColumns(const TextOverflow &o, const KeptTexts &record)
 {
     QStringList columns;
     for (const QString &column : PrintedKeptColumns(o.name))
@@ -52,51 +41,74 @@ QStringList heldColumns(const DocumentOverflow &o, const KeptTexts &record)
     return columns;
 }
 
-// The overflow told for one held text of it, at the windows' figure.
-DocumentOverflow heldOverflow(const DocumentOverflow &o, const QString &column, const KeptTexts &record,
-                              const KeptTextCut &cut)
+QString windowOf(const QString &column)
 {
-    DocumentOverflow held = o;
-    held.text = record.value(column);
-    held.characters = cut.characters;
-    if (column == QLatin1String("odberatel_ico"))
-        held.field = DocumentFieldOf(QStringLiteral("db_icoo"));
-    held.held = held.text != o.text || cut.characters != o.characters;
-    return held;
+    return HoldingWindowOf(HeldFieldOf(column).owner);
+}
+
+// Every column of the record its window shows, where that window holds
+// a text the list cuts, in the windows' order.
+QStringList windowColumns(const QStringList &windows, const KeptTexts &record)
+{
+    QStringList columns;
+    for (const QString &column : HeldColumns())
+        if (record.contains(column) && windows.contains(windowOf(column)))
+            columns << column;
+    return columns;
+}
+
+QString heldLine(const KeptTextCut &cut, const KeptTexts &record)
+{
+    const TypedField field = HeldFieldOf(cut.column);
+    const QString text = record.value(cut.column);
+    return services::FillPlaceholders(services::MessageText(744),
+                                      {QuotedText(text), field.caption, field.where, QString::number(cut.characters),
+                                       QString::number(text.size())});
 }
 
 } // namespace
 
-QList<DocumentOverflow> ListOverflows(report::TrpReport &report, const DocumentValue &value)
+QString ListRefusal(report::TrpReport &report, const DocumentValue &value)
 {
-    const QList<DocumentOverflow> overflows = DocumentOverflows(report, value);
+    const QList<TextOverflow> overflows = DocumentOverflows(report, value);
+    if (DecidePrint(overflows.isEmpty() ? Blocking::Nothing : Blocking::Changeable) == PrintStep::PrintInUse)
+        return {};
     const KeptTexts record = listTexts(value);
-    QStringList columns;
-    for (const DocumentOverflow &o : overflows)
-        columns += heldColumns(o, record);
-    if (columns.isEmpty())
-        return overflows;
-    std::stable_sort(columns.begin(), columns.end(),
-                     [](const QString &a, const QString &b) { return orderOf(a) < orderOf(b); });
-    const QList<KeptTextCut> cuts = KeptTextCuts(record, columns);
-    QList<DocumentOverflow> told;
-    for (const DocumentOverflow &o : overflows) {
-        QList<DocumentOverflow> held;
+    QStringList windows;
+    for (const TextOverflow &o : overflows)
         for (const QString &column : heldColumns(o, record))
-            for (const KeptTextCut &cut : cuts)
-                if (cut.column == column)
-                    held << heldOverflow(o, column, record, cut);
-        told += held.isEmpty() ? QList<DocumentOverflow>{o} : held;
+            if (!windows.contains(windowOf(column)))
+                windows << windowOf(column);
+    const QList<KeptTextCut> cuts =
+        windows.isEmpty() ? QList<KeptTextCut>() : KeptTextCuts(record, windowColumns(windows, record), BillLayoutInUse());
+    const auto named = [&cuts](const QString &column) {
+        return std::any_of(cuts.cbegin(), cuts.cend(), [&column](const KeptTextCut &c) { return c.column == column; });
+    };
+    QStringList parts{services::FillPlaceholders(services::MessageText(740), {report.ReportOptions()->Name()})};
+    // A text the windows do not name keeps the list's own figure.
+    for (const TextOverflow &o : overflows) {
+        const QStringList columns = heldColumns(o, record);
+        if (columns.isEmpty() || std::none_of(columns.cbegin(), columns.cend(), named))
+            parts << DocumentOverflowLine(o);
     }
-    return told;
+    for (const QString &window : windows) {
+        QStringList lines;
+        for (const KeptTextCut &cut : cuts)
+            if (windowOf(cut.column) == window)
+                lines << heldLine(cut, record);
+        if (!lines.isEmpty())
+            parts << services::FillPlaceholders(services::MessageText(743), {window}) + QLatin1Char('\n')
+                         + lines.join(QLatin1Char('\n'));
+    }
+    return parts.join(QStringLiteral("\n\n"));
 }
 
 bool ListPrintsWhole(report::TrpReport &report, const DocumentValue &value)
 {
-    const QList<DocumentOverflow> overflows = ListOverflows(report, value);
-    if (overflows.isEmpty())
+    const QString refusal = ListRefusal(report, value);
+    if (refusal.isEmpty())
         return true;
-    services::ShowMessageBox(DocumentRefusal(report.ReportOptions()->Name(), overflows), services::kMbWarning);
+    services::ShowMessageBox(refusal, services::kMbWarning);
     return false;
 }
 

@@ -3,13 +3,16 @@
 // print texts the users and customers windows hold: the firm's, the
 // issuer filter's user's name and the customer filter's name with its
 // IČO. Shortened to what the list alone shows, such a text could still
-// be refused by those windows for another document, so the list tells
-// the figure they take: one that prints it whole everywhere.
+// be refused by its window for another document, and the window would
+// refuse the record's other texts too. So where the list cannot print a
+// held text whole, it sends the user to that window with every text of
+// the record the window would refuse, each with the figure the window
+// takes: following it once is enough.
 #pragma once
 
-#include "app/documentrefusals.h"
+#include "app/textoverflows.h"
 
-#include <QList>
+#include <QString>
 
 namespace bralvo::report {
 class TrpReport;
@@ -17,19 +20,19 @@ class TrpReport;
 
 namespace bralvo::app {
 
-// The list's DocumentOverflows, each text the windows hold told with
-// its figure of documentfields.h KeptTextCuts: the record the texts the
-// list knows (value's answers, PrintedKeptTexts), the columns the held
-// texts the list cuts, in the windows' order. held is set where that
-// figure is not the list's own. The customer of the filter is told as
-// its name and its IČO, each that must be shortened; a held text
-// KeptTextCuts does not name keeps the list's own figure. Throws
-// bralvo::Error when a layout does not load.
-QList<DocumentOverflow> ListOverflows(report::TrpReport &report, const DocumentValue &value);
+// The list's refusal, or an empty text where it prints every text
+// whole: UI text 740 naming the document; each text typed for the list
+// that it cuts (documentrefusals.h DocumentOverflowLine); then for each
+// window that holds a text the list cuts, UI text 743 naming the window
+// and, as UI text 744 each, every text of the record (value's answers,
+// documentfields.h PrintedKeptTexts) that window would refuse, with its
+// figure (KeptTextCuts for the bill layout in use). Throws bralvo::Error
+// when a layout does not load.
+QString ListRefusal(report::TrpReport &report, const DocumentValue &value);
 
 // True when the list shows every such text whole. Otherwise the warning
-// (DocumentRefusal of ListOverflows, the document named by the report's
-// name) is shown and false is returned: the caller prints nothing.
+// (ListRefusal) is shown and false is returned: the caller prints
+// nothing.
 bool ListPrintsWhole(report::TrpReport &report, const DocumentValue &value);
 
 } // namespace bralvo::app

@@ -1,7 +1,6 @@
 // The fit of typed texts in the bill layouts' boxes.
 #include "app/printedboxes.h"
 
-#include "app/billprintvalues.h"
 #include "app/numberfields.h"
 #include "app/reportlayouts.h"
 #include "report/engine/trpmemotextlayout.h"
@@ -10,6 +9,7 @@
 #include "report/model/trpdmpmemoview.h"
 #include "report/model/trpdotmatrix.h"
 #include "report/model/trpmemoview.h"
+#include "report/model/trppage.h"
 #include "report/model/trpreport.h"
 #include "services/builtintexts.h"
 #include "services/messages.h"
@@ -30,13 +30,6 @@ namespace bralvo::app {
 namespace {
 
 using report::TrpCustomMemoView;
-
-// Only what the user typed can be shortened: the header row's texts
-// and the invoice line of the settings.
-bool typedName(const QString &name)
-{
-    return name.startsWith(QLatin1String("db_")) || name == QLatin1String("fakturujemvam");
-}
 
 // A memo that keeps its size: a growing one moves what is below it.
 bool fixedBox(const TrpCustomMemoView &memo)
@@ -157,33 +150,6 @@ int withoutHangingEnd(const QString &text, int end)
         --end;
     return end;
 }
-
-struct FieldName {
-    const char *name, *caption, *where;
-};
-// The windows' captions of the fields the bill's typed texts come from.
-constexpr FieldName kFieldNames[] = {
-    {"db_cislo", "Číslo faktúry", "faktúra"},
-    {"db_cislo_objednavky", "Číslo objednávky", "faktúra"},
-    {"db_vs", "Variabilný symbol", "faktúra"},
-    {"db_ss", "Špecifický symbol", "faktúra"},
-    {"db_ks", "Konštantný symbol", "faktúra"},
-    {"db_forma_uhrady", "Forma úhrady", "faktúra"},
-    {"db_opravnenie", "Oprávnenie", "faktúra"},
-    {"db_poznamka", "Poznámka", "faktúra"},
-    {"db_nazov_banky", "Názov banky", "účet"},
-    {"db_cislo_uctu", "Číslo účtu", "účet"},
-    {"db_iban", "IBAN", "účet"},
-    {"db_swift", "SWIFT", "účet"},
-    {"db_telefon", "Telefón / mobil", "užívateľ"},
-    {"db_fax", "Fax", "užívateľ"},
-    {"db_email", "E-mail", "užívateľ"},
-    {"db_uzivatel_textpodpis", "Text v podpise", "užívateľ"},
-};
-constexpr std::pair<const char *, const char *> kPartyFields[] = {
-    {"nazov", "Názov"}, {"ulica", "Ulica"}, {"psc", "PSČ"},  {"mesto", "Mesto"},
-    {"stat", "Štát"},   {"ico", "IČO"},     {"dic", "DIČ"}, {"icdph", "IČ DPH"},
-};
 
 } // namespace
 
@@ -339,9 +305,24 @@ QString BillLayoutFile(bool dotMatrix)
     return dotMatrix ? QStringLiteral("faktura_ihlickova.rpx") : QStringLiteral("faktura.rpx");
 }
 
+bool IsBillLayout(const QString &file)
+{
+    return file == BillLayoutFile(false) || file == BillLayoutFile(true);
+}
+
+QString BillLayoutName(bool dotMatrix)
+{
+    return services::MessageText(dotMatrix ? 724 : 723);
+}
+
+bool DotMatrixInUse()
+{
+    return services::ReadSettingBool(QStringLiteral("Faktura"), QStringLiteral("DotMatrix"), false);
+}
+
 QString BillLayoutInUse()
 {
-    return BillLayoutFile(services::ReadSettingBool(QStringLiteral("Faktura"), QStringLiteral("DotMatrix"), false));
+    return BillLayoutFile(DotMatrixInUse());
 }
 
 BoxFit FitOnPrintedBill(const QString &name, const QString &text, const QString &layout)
@@ -355,21 +336,21 @@ BoxFit FitOnPrintedBill(const QString &name, const QString &text, const QString 
     return whole;
 }
 
-QString PrintedFieldRefusal(const QString &caption, int rows, int characters, int length)
+QString PrintedFieldRefusal(const QString &caption, bool dotMatrix, int rows, int characters, int length)
 {
     return services::FillPlaceholders(services::MessageText(673),
-                                      {caption, QString::number(rows), QString::number(characters),
-                                       QString::number(length)});
+                                      {caption, BillLayoutName(dotMatrix), QString::number(rows),
+                                       QString::number(characters), QString::number(length)});
 }
 
-bool PrintedFieldFits(QLineEdit &field, const QString &name, const QString &layout)
+bool PrintedFieldFits(QLineEdit &field, const QString &name, bool dotMatrix)
 {
-    const BoxFit fit = FitOnPrintedBill(name, field.text(), layout);
+    const BoxFit fit = FitOnPrintedBill(name, field.text(), BillLayoutFile(dotMatrix));
     if (fit.whole)
         return true;
     const int length = int(field.text().size());
     const WordCut cut = CutAtWords(field.text(), fit.characters);
-    RefuseFieldFrom(field, PrintedFieldRefusal(FieldCaption(field), fit.rows, cut.characters, length),
+    RefuseFieldFrom(field, PrintedFieldRefusal(FieldCaption(field), dotMatrix, fit.rows, cut.characters, length),
                     cut.selectFrom);
     return false;
 }
@@ -400,118 +381,64 @@ QString PrintedConstantSymbol(report::TrpReport &report, const QString &text)
     return text;
 }
 
-TypedField TypedFieldOf(const QString &name)
-{
-    for (const FieldName &f : kFieldNames)
-        if (name == QLatin1String(f.name))
-            return {QString::fromUtf8(f.caption), QString::fromUtf8(f.where)};
-    for (const auto &[who, where] : {std::pair{"db_firma_", "firma"}, std::pair{"db_odberatel_", "odberateľ"}})
-        if (name.startsWith(QLatin1String(who)))
-            for (const auto &[field, caption] : kPartyFields)
-                if (name.mid(QLatin1String(who).size()) == QLatin1String(field))
-                    return {QString::fromUtf8(caption), QString::fromUtf8(where)};
-    if (name == QLatin1String("fakturujemvam"))
-        return {services::MessageText(305), QStringLiteral("nastavenia")};
-    return {};
-}
-
 namespace {
 
-// Every typed text of the data whose names `checked` takes that a box of
-// the report does not show whole, once each (where two boxes print it,
-// the one that shows less).
-QList<StoredOverflow> overflows(report::TrpReport &report, const BillPrintData &data,
-                                const std::function<bool(const QString &)> &checked)
+// The most a growing box may take: its band stays on one page with the
+// page's header and footer.
+double growingRoom(const TrpCustomMemoView &box)
 {
-    QList<StoredOverflow> found;
-    for (report::TrpComponent *c : report.AllObjects()) {
-        auto *memo = dynamic_cast<TrpCustomMemoView *>(c);
-        if (!memo || !memo->Visible() || !fixedBox(*memo))
-            continue;
-        QList<TypedPart> parts;
-        const QString printed = MemoTextOf(*memo, [&data](const QString &name, QString &text) {
-            if (!typedName(name))
-                return false;
-            platform::Variant value;
-            BillPrintValue(data, 0, name, value);
-            text = value.toString();
-            return true;
-        }, parts);
-        if (printed.trimmed().isEmpty() || !checked(parts.first().name))
-            continue;
-        const BoxFit fit = FitInBox(*memo, printed);
-        if (fit.whole)
-            continue;
-        // Named is the text whose shortening is what helps.
-        const PartToShorten named = PartToShortenIn(printed, parts, fit.characters, WholeIn(*memo));
-        const TypedPart &part = parts.at(named.index);
-        StoredOverflow overflow;
-        overflow.name = part.name;
-        overflow.text = printed.mid(part.start, part.length);
-        const WordCut cut = CutAtWords(overflow.text, named.room);
-        overflow.characters = cut.characters;
-        overflow.selectFrom = cut.selectFrom;
-        overflow.field = TypedFieldOf(part.name);
-        overflow.fit = fit;
-        const auto same = std::find_if(found.begin(), found.end(),
-                                       [&overflow](const StoredOverflow &o) { return o.name == overflow.name; });
-        if (same == found.end())
-            found.append(overflow);
-        else if (overflow.characters < same->characters)
-            *same = overflow;
-    }
-    return found;
+    const report::TrpBand *band = nullptr;
+    for (const report::TrpComponent *p = box.Parent(); p && !band; p = p->Parent())
+        band = dynamic_cast<const report::TrpBand *>(p);
+    const auto *page = band ? dynamic_cast<const report::TrpReportPage *>(band->Parent()) : nullptr;
+    if (!page)
+        return box.Height();
+    double room = (page->PaperHeight() - page->TopMargin() - page->BottomMargin()) * report::kPixelsPerMm;
+    for (const report::TrpComponent *c : page->Objects())
+        if (dynamic_cast<const report::TrpPageHeader *>(c) || dynamic_cast<const report::TrpPageFooter *>(c))
+            room -= c->Height();
+    return std::max(box.Height(), room - (band->Height() - box.Height()));
 }
 
-bool firmOrUserText(const QString &name)
-{
-    return IsFirmOrUserText(TypedFieldOf(name));
-}
+// Gives a growing box all its room while it is measured.
+class GrowingRoom {
+public:
+    explicit GrowingRoom(TrpCustomMemoView &box)
+        : m_box(box), m_own(box.Height())
+    {
+        if (box.StretchMode() == report::smActualHeight)
+            box.SetHeight(growingRoom(box));
+    }
+    ~GrowingRoom() { m_box.SetHeight(m_own); }
+    GrowingRoom(const GrowingRoom &) = delete;
+    GrowingRoom &operator=(const GrowingRoom &) = delete;
+
+private:
+    TrpCustomMemoView &m_box;
+    double m_own;
+};
 
 } // namespace
 
-bool IsFirmOrUserText(const TypedField &field)
+bool MeasuredBox(const report::TrpCustomMemoView &memo, bool bill)
 {
-    return field.where == QLatin1String("firma") || field.where == QString::fromUtf8("užívateľ");
+    if (!memo.Visible() || InDataBand(memo))
+        return false;
+    return bill ? fixedBox(memo) : memo.StretchMode() != report::smMaxHeight;
 }
 
-void AddKeptCut(QList<KeptCut> &cuts, const QString &name, const QString &shown, int characters,
-                const TypedField &field)
+BoxFit FitInRoom(report::TrpCustomMemoView &box, const QString &text)
 {
-    for (KeptCut &cut : cuts)
-        if (cut.name == name) {
-            cut.characters = characters;
-            cut.insideWord = CutInsideWord(cut.text, characters);
-            return;
-        }
-    cuts.append({name, shown, characters, field, CutInsideWord(shown, characters)});
+    const GrowingRoom room(box);
+    return FitInBox(box, text);
 }
 
-QString KeptCutLines(const QList<KeptCut> &cuts)
+ShowsWhole WholeInRoom(report::TrpCustomMemoView &box)
 {
-    const auto shortened = [](const QString &text) {
-        const QString plain = text.simplified();
-        return plain.size() > 60 ? plain.left(57) + QStringLiteral("...") : plain;
+    return [&box](const QString &text) {
+        const GrowingRoom room(box);
+        return WholeIn(box)(text);
     };
-    QStringList lines;
-    for (const KeptCut &c : cuts)
-        lines << services::FillPlaceholders(services::MessageText(c.insideWord ? 758 : 752),
-                                            {shortened(c.text), c.field.caption, c.field.where,
-                                             QString::number(c.characters), QString::number(c.text.size()),
-                                             shortened(c.text.mid(c.characters))});
-    return lines.join(QStringLiteral("\n\n"));
-}
-
-QList<StoredOverflow> StoredTextOverflows(report::TrpReport &report, const BillPrintData &data)
-{
-    return overflows(report, data, [](const QString &) { return true; });
-}
-
-QList<StoredOverflow> FirmTextOverflows(report::TrpReport &report, const QHash<QString, QString> &row)
-{
-    BillPrintData data;
-    data.row = row;
-    return overflows(report, data, &firmOrUserText);
 }
 
 } // namespace bralvo::app

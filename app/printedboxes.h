@@ -6,9 +6,8 @@
 // box that shrinks its text (ShrinkToFit) is measured at its smallest
 // size, where a long text still prints whole. A dot-matrix box goes
 // through the dot-matrix export's wrapping on its character grid, which
-// the preview must show whole as well. Only a text the layout the user
-// prints with ([Faktura] DotMatrix) cannot show whole is refused: where
-// it is typed, and at printing when it was stored before.
+// the preview must show whole as well. A receipt's or a list's box that
+// grows with its text is given the room its band has on one page.
 #pragma once
 
 #include <QHash>
@@ -119,18 +118,25 @@ PartToShorten PartToShortenIn(const QString &printed, const QList<TypedPart> &pa
 // The bill layout's file: "faktura_ihlickova.rpx" for the dot-matrix
 // printer, else "faktura.rpx".
 QString BillLayoutFile(bool dotMatrix);
+// True for either bill layout's file.
+bool IsBillLayout(const QString &file);
+// The layout as a bill is printed with: UI text 723 ("stránkovou
+// zostavou") or 724 ("zostavou pre ihličkovú tlačiareň").
+QString BillLayoutName(bool dotMatrix);
 // The bill layout the user prints with ([Faktura] DotMatrix).
+bool DotMatrixInUse();
 QString BillLayoutInUse();
 
-// The fit of text in the box that prints `name` on the bill layout
-// (BillLayoutInUse by default). Whole when the layout has no such box.
-// Installs the engine's text layout when the program has not yet done
-// so. Throws bralvo::Error when the layout does not load.
-BoxFit FitOnPrintedBill(const QString &name, const QString &text, const QString &layout = BillLayoutInUse());
+// The fit of text in the box that prints `name` on the bill layout.
+// Whole when the layout has no such box. Installs the engine's text
+// layout when the program has not yet done so. Throws bralvo::Error when
+// the layout does not load.
+BoxFit FitOnPrintedBill(const QString &name, const QString &text, const QString &layout);
 
-// UI text 673 (the field's caption, the box's rows, the characters
-// that print as CutAtWords tells them, the text's length).
-QString PrintedFieldRefusal(const QString &caption, int rows, int characters, int length);
+// UI text 673 (the field's caption, the bill layout as BillLayoutName
+// tells it, the box's rows, the characters that print as CutAtWords
+// tells them, the text's length).
+QString PrintedFieldRefusal(const QString &caption, bool dotMatrix, int rows, int characters, int length);
 
 // Refuses the field's text: the warning is shown, the field's tab page
 // is shown and the field takes the focus with its text from selectFrom
@@ -138,11 +144,11 @@ QString PrintedFieldRefusal(const QString &caption, int rows, int characters, in
 void RefuseFieldFrom(QLineEdit &field, const QString &warning, int selectFrom);
 
 // True when the field's text prints whole in the box of `name` on the
-// bill layout (the one in use by default). Otherwise the warning of UI text 673 names the
-// field by its caption (numberfields.h FieldCaption), the field's tab
-// page is shown, the field takes the focus with the part that does not
-// fit selected (CutAtWords), and false is returned.
-bool PrintedFieldFits(QLineEdit &field, const QString &name, const QString &layout = BillLayoutInUse());
+// bill layout. Otherwise the warning of UI text 673 names the field by
+// its caption (numberfields.h FieldCaption), the field's tab page is
+// shown, the field takes the focus with the part that does not fit
+// selected (CutAtWords), and false is returned.
+bool PrintedFieldFits(QLineEdit &field, const QString &name, bool dotMatrix);
 
 // The constant symbol as the layout prints it: the text itself where its
 // box shows it whole; otherwise, for a text of the program's own list
@@ -150,61 +156,15 @@ bool PrintedFieldFits(QLineEdit &field, const QString &name, const QString &layo
 // figures before " - ". Any other text stays as it is.
 QString PrintedConstantSymbol(report::TrpReport &report, const QString &text);
 
-// The caption of the field the bill's bracketed name is typed in, as the
-// window shows it ("Oprávnenie", "Názov"), and where that field is
-// ("faktúra", "firma", "odberateľ", "účet", "užívateľ", "nastavenia");
-// empty texts for a name no field gives.
-struct TypedField {
-    QString caption, where;
-};
-TypedField TypedFieldOf(const QString &name);
+// The boxes a receipt's or a list's texts are measured in: visible,
+// outside the data bands, keeping their size or growing to their text
+// (not stretched to their band). A bill's boxes keep their size.
+bool MeasuredBox(const report::TrpCustomMemoView &memo, bool bill);
 
-// True for the texts of the firm and of its user, which a stored bill
-// keeps as it was issued with.
-bool IsFirmOrUserText(const TypedField &field);
-
-// A text of an issued bill that the user can no longer change for it
-// (the bill keeps the rows it was issued with) and that a document
-// prints cut: the part past the cut (CutAtWords) is left out.
-struct KeptCut {
-    QString name;             // its bracketed name
-    QString text;             // the text as stored
-    int characters = 0;       // what prints of it: text.left(characters)
-    TypedField field;         // where it is typed
-    bool insideWord = false;  // the cut falls inside a word (CutInsideWord)
-};
-
-// Notes that of the text `name` prints (as stored, or already cut to
-// `shown`) the first `characters` characters print. A second note of a
-// name keeps the text first noted and takes the new count; the kind of
-// cut is told of the stored text.
-void AddKeptCut(QList<KeptCut> &cuts, const QString &name, const QString &shown, int characters,
-                const TypedField &field);
-
-// For each cut UI text 752 (a cut after the last whole word) or 758 (a
-// cut inside a word), both naming the text, its field, the characters
-// that print, its length and the part left out; parted by blank lines.
-QString KeptCutLines(const QList<KeptCut> &cuts);
-
-// A typed text of a stored bill that its box does not show whole. Where
-// a box prints several typed texts, it is the one the cut falls in.
-struct StoredOverflow {
-    QString name;        // its bracketed name ("db_opravnenie")
-    int characters = 0;  // what prints of it (CutAtWords)
-    int selectFrom = 0;  // where the part to shorten starts (CutAtWords)
-    QString text;        // the text as the bill prints it
-    TypedField field;    // where it is typed
-    BoxFit fit;          // of the box's whole text (its rows)
-};
-
-// Every typed text of the bill (as BillPrintValue gives it) that a box of
-// the report does not show whole (a shrinking box not even at its
-// smallest size), in the layout's order, each once. report is the layout
-// as loaded, not prepared.
-QList<StoredOverflow> StoredTextOverflows(report::TrpReport &report, const BillPrintData &data);
-
-// The same for the texts of the firm and its user alone (row: the print
-// query's columns firma_* and the user's, FirmPrintQuery).
-QList<StoredOverflow> FirmTextOverflows(report::TrpReport &report, const QHash<QString, QString> &row);
+// The fit of text in such a box (a growing box given all the room its
+// band has on one page), and the same measure as a test of whole texts.
+// The box keeps its own text, size and font.
+BoxFit FitInRoom(report::TrpCustomMemoView &box, const QString &text);
+ShowsWhole WholeInRoom(report::TrpCustomMemoView &box);
 
 } // namespace bralvo::app

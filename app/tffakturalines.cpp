@@ -292,7 +292,7 @@ bool TfFaktura::refusedBeforeSave()
     }
     // The trade-permit line prints in a box of its own: one the layout
     // in use cannot show even in a smaller type would be cut there.
-    if (!PrintedFieldFits(*eOpravnenie, QStringLiteral("db_opravnenie")))
+    if (!PrintedFieldFits(*eOpravnenie, QStringLiteral("db_opravnenie"), DotMatrixInUse()))
         return true;
     return datesRefused() || amountsRefused();
 }

@@ -891,41 +891,27 @@ bool TfNastavenia::numberFieldsValid()
 // under the next text.
 bool TfNastavenia::printedTextsFit()
 {
-    const QString layout = BillLayoutFile(chbDotMatrix->isChecked());
-    return PrintedFieldFits(*eOpravnenie, QStringLiteral("db_opravnenie"), layout)
-        && PrintedFieldFits(*eFakturujemVam, QStringLiteral("fakturujemvam"), layout) && firmTextsFit();
+    const bool dotMatrix = chbDotMatrix->isChecked();
+    return PrintedFieldFits(*eOpravnenie, QStringLiteral("db_opravnenie"), dotMatrix)
+        && PrintedFieldFits(*eFakturujemVam, QStringLiteral("fakturujemvam"), dotMatrix) && firmTextsFit();
 }
 
-// The firm's and the user's texts print on every bill: turning the
-// dot-matrix bill on or off tells of one the layout it turns to cannot
-// show now, by its caption, not at the first print.
+// The firm's and its users' texts print on every bill and are held to
+// the bill layout in use only: turning to the other layout names every
+// one of them, of every user, that it or another document cannot show,
+// with the figure the users window takes. Customers' texts do not stop
+// the turn: a bill whose customer's text the layout cannot show is
+// offered the other layout when it is printed.
 bool TfNastavenia::firmTextsFit()
 {
     const bool toDotMatrix = chbDotMatrix->isChecked();
-    const bool turned =
-        toDotMatrix != services::ReadSettingBool(QStringLiteral("Faktura"), QStringLiteral("DotMatrix"), false);
-    if (!turned || !db::DbOpen || !db::DbConnection)
+    if (toDotMatrix == DotMatrixInUse() || !db::DbOpen || !db::DbConnection)
         return true;
-    const QHash<QString, QString> row =
-        FirstRowTexts(*db::DbConnection->GetTable(FirmPrintQuery(db::CurrentUserId())));
-    const auto cutOn = [&row](bool dotMatrix) {
-        report::TrpReport layout;
-        LoadReportLayout(layout, BillLayoutFile(dotMatrix));
-        return FirmTextOverflows(layout, row);
-    };
-    const QList<StoredOverflow> cut = cutOn(toDotMatrix);
-    if (cut.isEmpty())
+    const auto users = db::DbConnection->GetTable(FirmUsersPrintQuery(db::CurrentUserId()));
+    const QList<TurnBlockingText> blocking = TurnBlockingTexts(RowsTexts(*users), BillLayoutFile(toDotMatrix));
+    if (blocking.isEmpty())
         return true;
-    const StoredOverflow &first = cut.first();
-    QString warning = LayoutTurnRefusal(first, toDotMatrix, cutOn(!toDotMatrix).isEmpty());
-    // It sends the user to the users window, which holds the text to
-    // every document: where another document prints less of it, the
-    // figure that window takes is told too.
-    for (const KeptTextCut &held : KeptTextCuts(row, {first.name.mid(3)}))
-        if (held.characters < first.characters)
-            warning += QLatin1Char(' ')
-                       + services::FillPlaceholders(services::MessageText(763), {QString::number(held.characters)});
-    services::ShowMessageBox(warning, services::kMbWarning);
+    services::ShowMessageBox(LayoutTurnRefusal(blocking, toDotMatrix), services::kMbWarning);
     ShowPageOf(*chbDotMatrix);
     chbDotMatrix->setFocus();
     return false;

@@ -98,15 +98,8 @@ constexpr AddedText addedTexts[] = {
     {671, "Dátum \"%s\" je mimo rozsahu poľa (%s až %s). V poli ostáva dátum %s. Zadajte dátum z tohto "
           "rozsahu."},
     {672, "Spolu s ňou sa zmažú aj úhrady, ktoré sú k nej zaznamenané (počet: %s, spolu %s)."},
-    {673, "Text v poli \"%s\" sa na faktúru nevojde celý (počet riadkov na faktúre: %s). Vytlačiť sa dá "
-          "najviac %s z jeho %s znakov. Skráťte ho, prosím."},
-    {674, "Na faktúru pre ihličkovú tlačiareň sa text \"%s\" v poli \"%s\" (%s) nevojde celý (počet riadkov na "
-          "faktúre: %s). Vytlačiť sa dá najviac %s z jeho %s znakov. Skráťte ho, prosím, v okne užívateľov, alebo "
-          "faktúry tlačte stránkovou zostavou, ktorá ho vytlačí celý."},
-    {675, "Faktúru nemožno vytlačiť: text \"%s\" v poli \"%s\" (%s) sa na faktúru nevojde celý (počet riadkov na "
-          "faktúre: %s). "
-          "Vytlačiť sa dá najviac %s z jeho %s znakov. Skráťte ho, prosím, tam, kde je zadaný, a faktúru "
-          "vytlačte znova."},
+    {673, "Text v poli \"%s\" sa na faktúru tlačenú %s nevojde celý (počet riadkov na faktúre: %s). Vytlačiť "
+          "sa dá najviac %s z jeho %s znakov. Skráťte ho, prosím."},
     {676, "Text \"%s\" v poli \"%s\" (%s) sa na faktúru pre ihličkovú tlačiareň nevojde celý (počet riadkov na "
           "faktúre: %s). Vytlačiť sa dá najviac %s z jeho %s znakov. %s Stránková zostava faktúry ho vytlačí celý. "
           "Chcete túto faktúru vytlačiť stránkovou zostavou? Nastavenie tlače sa tým nezmení."},
@@ -158,31 +151,19 @@ constexpr AddedText addedTexts[] = {
     {725, "Skráťte ho, prosím, tam, kde je zadaný, a faktúru vytlačte znova."},
     {726, "Stránková zostava faktúry ho vytlačí celý."},
     {727, "Zostava faktúry pre ihličkovú tlačiareň ho vytlačí celý."},
-    {728, "Faktúra si ponecháva údaje firmy a užívateľa, s ktorými bola vystavená, a tie sa celé nevojdú ani na "
-          "jednu zostavu faktúry. Túto faktúru preto nemožno vytlačiť."},
     {729, "Text \"%s\" v poli \"%s\" (%s) sa na faktúru tlačenú stránkovou zostavou nevojde celý (počet riadkov "
           "na faktúre: %s). Vytlačiť sa dá najviac %s z jeho %s znakov. %s Zostava faktúry pre ihličkovú tlačiareň "
           "ho vytlačí celý. Chcete túto faktúru vytlačiť zostavou pre ihličkovú tlačiareň? Nastavenie tlače sa tým "
           "nezmení."},
-    {730, "Na faktúru pre ihličkovú tlačiareň sa text \"%s\" v poli \"%s\" (%s) nevojde celý (počet riadkov na "
-          "faktúre: %s). Vytlačiť sa dá najviac %s z jeho %s znakov. Skráťte ho, prosím, v okne užívateľov."},
-    {731, "Na faktúru tlačenú stránkovou zostavou sa text \"%s\" v poli \"%s\" (%s) nevojde celý (počet riadkov na "
-          "faktúre: %s). Vytlačiť sa dá najviac %s z jeho %s znakov. Skráťte ho, prosím, v okne užívateľov, alebo "
-          "faktúry tlačte naďalej zostavou pre ihličkovú tlačiareň, ktorá ho vytlačí celý."},
-    {732, "Na faktúru tlačenú stránkovou zostavou sa text \"%s\" v poli \"%s\" (%s) nevojde celý (počet riadkov na "
-          "faktúre: %s). Vytlačiť sa dá najviac %s z jeho %s znakov. Skráťte ho, prosím, v okne užívateľov."},
-    {733, "Text v poli \"%s\" sa na faktúru tlačenú %s nevojde celý (počet riadkov na faktúre: %s). Vytlačiť sa "
-          "dá najviac %s z jeho %s znakov. Údaje firmy a užívateľa ostávajú na vystavených faktúrach, ktoré sa dajú "
-          "tlačiť oboma zostavami. Skráťte ho, prosím."},
-    {734, "Text v poli \"%s\" sa na faktúru tlačenú %s nevojde celý (počet riadkov na faktúre: %s). Vytlačiť sa "
-          "dá najviac %s z jeho %s znakov. Údaje odberateľa ostávajú na vystavených faktúrach, ktoré sa dajú tlačiť "
-          "oboma zostavami, kým v nich odberateľa znova nevyberiete a faktúru neuložíte. Skráťte ho, prosím."},
 
     // Lists and receipts: 740-749
     {740, "Zostavu \"%s\" nemožno vytlačiť celú."},
     {741, "Text \"%s\" v poli \"%s\" (%s) sa na zostavu nevojde celý (počet riadkov na zostave: %s). Vytlačiť sa "
           "dá najviac %s z jeho %s znakov."},
     {742, "Skráťte ho, prosím, tam, kde je zadaný, a zostavu vytlačte znova."},
+    {743, "V okne \"%s\" skráťte, prosím, tieto texty na uvedený počet znakov. Okno ich potom prijme a celé sa "
+          "vytlačia na tejto zostave aj na ostatných dokladoch a zostavách:"},
+    {744, "Text \"%s\" v poli \"%s\" (%s): najviac %s z jeho %s znakov."},
 
     // Kept texts cut at print: 750-759
     {750, "Faktúra si ponecháva údaje firmy a užívateľa, s ktorými bola vystavená, a tieto texty z nich sa celé "
@@ -200,11 +181,15 @@ constexpr AddedText addedTexts[] = {
     {758, "Text \"%s\" v poli \"%s\" (%s, ponecháva si ho faktúra): vytlačí sa prvých %s z jeho %s znakov, text sa "
           "preruší uprostred slova; vynechá sa \"%s\"."},
 
-    // The other bill layout for several texts: 770-774
+    // The other bill layout for several texts, or with kept texts cut: 770-774
     {770, "Stránková zostava faktúry vytlačí celé všetky tieto texty. Chcete túto faktúru vytlačiť stránkovou "
           "zostavou? Nastavenie tlače sa tým nezmení."},
     {771, "Zostava faktúry pre ihličkovú tlačiareň vytlačí celé všetky tieto texty. Chcete túto faktúru vytlačiť "
           "zostavou pre ihličkovú tlačiareň? Nastavenie tlače sa tým nezmení."},
+    {772, "Faktúru možno vytlačiť %s, keď sa na nej skrátia tieto texty z údajov firmy a užívateľa, s ktorými "
+          "bola vystavená:"},
+    {773, "Text skrátený tam, kde je zadaný, sa na tejto faktúre už neprejaví. Chcete túto faktúru vytlačiť %s s "
+          "textami skrátenými takto? Nastavenie tlače ani uložené údaje sa tým nezmenia."},
 
     // Texts the users and customers windows keep, on documents other than the bill: 760-769
     {760, "Text v poli \"%s\" sa na zostavu \"%s\" nevojde celý (počet riadkov na zostave: %s). Vytlačiť sa dá "
@@ -212,11 +197,12 @@ constexpr AddedText addedTexts[] = {
           "ho, prosím."},
     {761, "Viaceré texty sa nevojdú celé na doklady a zostavy, ktoré ich tlačia. Uvedené počty znakov platia "
           "spolu, keď skrátite všetky tieto texty."},
-    {762, "Text \"%s\" v poli \"%s\" (%s) sa na zostavu nevojde celý (počet riadkov na zostave: %s). Aby sa celý "
-          "vytlačil na nej aj na ostatných dokladoch a zostavách, môže mať najviac %s z jeho %s znakov."},
-    {763, "Aby sa celý vytlačil aj na ostatných dokladoch a zostavách, ktoré ho tlačia, môže mať najviac %s "
-          "znakov."},
 
+    // The bill layout the settings turn to: 764-769
+    {764, "Faktúry nemožno tlačiť %s, kým sa v okne \"%s\" neskrátia tieto texty firmy a jej užívateľov, ktoré "
+          "tlačí každá faktúra a jej doklady:"},
+    {765, "Text \"%s\" v poli \"%s\" (%s) môže mať najviac %s z jeho %s znakov."},
+    {766, "%s \"%s\""},
 };
 
 QString addedText(int number)

@@ -1,0 +1,79 @@
+// The typed texts the bill, its receipts and the lists print, in one
+// table: where each is typed (its owner and its field's caption), the
+// column the print query and the windows keep it by, and the bracketed
+// names the layouts print it by (the bill's "db_firma_ulica", a receipt's
+// or a list's "db_ulica"). Every rule about who may shorten a text asks
+// its owner here, never a caption.
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+namespace bralvo::app {
+
+// Who holds a printed text, that is where the user types it.
+enum class TextOwner {
+    None,      // the program's own figures, the period's dates
+    Bill,      // the bill editor
+    Account,   // the accounts window, chosen in the bill
+    Note,      // the notes window, chosen in the bill
+    Customer,  // the customers window, chosen in the bill
+    Firm,      // the users and firm window
+    User,      // the users and firm window, per user
+    Settings,  // the settings window
+    Receipt,   // typed when a receipt is printed (its number and purpose)
+    Filter,    // the lists' filters (category, item, sums)
+};
+
+// The field a printed text is typed in, as the messages tell it:
+// caption "Ulica", where "firma".
+struct TypedField {
+    QString caption, where;
+    TextOwner owner = TextOwner::None;
+};
+
+// The field of a bracketed name of the bill layouts ("db_firma_ulica",
+// "fakturujemvam"); no owner for a name no one types.
+TypedField TypedFieldOf(const QString &name);
+
+// The field of a bracketed name of the receipts and the lists
+// ("db_ulica"). asked: a receipt's number and purpose (db_vs1, db_vs2)
+// were typed at print (UI texts 301 and 302), not taken from the bill.
+TypedField DocumentFieldOf(const QString &name, bool asked = false);
+
+// The column of a text the users and customers windows hold ("firma_psc",
+// "email", "uzivatel" for the user's name), by its name on the bill or
+// on a receipt or list; empty for any other name.
+QString HeldColumnOf(const QString &name);
+
+// The names the receipts and the lists print held texts by ("db_ulica").
+QStringList HeldDocumentNames();
+
+// The name a column is printed by on the bill layouts; empty where the
+// bill does not print it.
+QString BillNameOf(const QString &column);
+
+// The field of a held column, as the windows show it.
+TypedField HeldFieldOf(const QString &column);
+
+// The columns in the order the users and customers windows show their
+// fields: the firm's, the user's, then the customer's.
+QStringList HeldColumns();
+// The columns of one owner (Firm, User or Customer), in that order.
+QStringList HeldColumnsOf(TextOwner owner);
+
+// The window the user shortens a held text in: UI text 105 ("Správa
+// užívateľov") for the firm's and the user's, 146 ("Správa
+// odberateľov") for the customer's; empty for other owners.
+QString HoldingWindowOf(TextOwner owner);
+
+// True for the texts an issued bill keeps as it was issued with and
+// that the user can no longer change for it: the firm's and its user's.
+// A customer's text is changed for a bill by picking the customer again.
+bool KeptByBill(TextOwner owner);
+
+// True for the texts a receipt prints from the rows its bill was issued
+// with: the firm's, the user's and the customer's.
+bool KeptByReceipt(TextOwner owner);
+
+} // namespace bralvo::app

@@ -1,0 +1,158 @@
+// The one scan of the typed texts a report cannot show whole.
+#include "app/textoverflows.h"
+
+#include "app/billprintvalues.h"
+#include "report/model/trpmemoview.h"
+#include "report/model/trpreport.h"
+#include "services/messages.h"
+#include "services/uitexts.h"
+
+#include <algorithm>
+
+namespace bralvo::app {
+
+namespace {
+
+using report::TrpCustomMemoView;
+
+// The text of the box that overflows, named by the part to shorten.
+TextOverflow overflowOf(TrpCustomMemoView &box, const TextScan &scan, const QString &printed,
+                        const QList<TypedPart> &parts)
+{
+    const BoxFit fit = scan.bill ? FitInBox(box, printed) : FitInRoom(box, printed);
+    const ShowsWhole whole = scan.bill ? WholeIn(box) : WholeInRoom(box);
+    const PartToShorten named = PartToShortenIn(printed, parts, fit.characters, whole);
+    const TypedPart &part = parts.at(named.index);
+    TextOverflow overflow;
+    overflow.name = part.name;
+    overflow.text = printed.mid(part.start, part.length);
+    const WordCut cut = CutAtWords(overflow.text, named.room);
+    overflow.characters = cut.characters;
+    overflow.selectFrom = cut.selectFrom;
+    overflow.rows = fit.rows;
+    overflow.field = scan.fieldOf(part.name);
+    return overflow;
+}
+
+// Keeps, for each name, the overflow that prints the least of it.
+void keepLeast(QList<TextOverflow> &found, const TextOverflow &overflow)
+{
+    const auto same = std::find_if(found.begin(), found.end(),
+                                   [&overflow](const TextOverflow &o) { return o.name == overflow.name; });
+    if (same == found.end())
+        found.append(overflow);
+    else if (overflow.characters < same->characters)
+        *same = overflow;
+}
+
+// Only what the user typed can be shortened: the header row's texts
+// and the invoice line of the settings.
+bool typedOnBill(const QString &name)
+{
+    return name.startsWith(QLatin1String("db_")) || name == QLatin1String("fakturujemvam");
+}
+
+// Each round cuts every text that still overflows; a cut text is
+// shorter than before, so few rounds end it.
+constexpr int kMostCutRounds = 16;
+
+} // namespace
+
+QList<TextOverflow> TextOverflows(report::TrpReport &report, const TextScan &scan)
+{
+    QList<TextOverflow> found;
+    for (report::TrpComponent *c : report.AllObjects()) {
+        auto *memo = dynamic_cast<TrpCustomMemoView *>(c);
+        if (!memo || !MeasuredBox(*memo, scan.bill))
+            continue;
+        QList<TypedPart> parts;
+        const QString printed = MemoTextOf(*memo, scan.value, parts);
+        if (printed.trimmed().isEmpty())
+            continue;
+        if (scan.bill ? FitInBox(*memo, printed).whole : WholeInRoom(*memo)(printed))
+            continue;
+        if (scan.split)
+            scan.split(parts);
+        keepLeast(found, overflowOf(*memo, scan, printed, parts));
+    }
+    return found;
+}
+
+QList<TextOverflow> StoredTextOverflows(report::TrpReport &report, const BillPrintData &data)
+{
+    TextScan scan;
+    scan.bill = true;
+    scan.value = [&data](const QString &name, QString &text) {
+        if (!typedOnBill(name))
+            return false;
+        platform::Variant value;
+        BillPrintValue(data, 0, name, value);
+        text = value.toString();
+        return true;
+    };
+    scan.fieldOf = [](const QString &name) { return TypedFieldOf(name); };
+    return TextOverflows(report, scan);
+}
+
+QList<TextOverflow> DocumentOverflows(report::TrpReport &report, const DocumentValue &value, bool asked)
+{
+    TextScan scan;
+    scan.value = [&value, asked](const QString &name, QString &text) {
+        if (DocumentFieldOf(name, asked).caption.isEmpty())
+            return false;
+        platform::Variant answer;
+        text = value(name, answer) ? answer.toString() : QString();
+        return true;
+    };
+    scan.fieldOf = [asked](const QString &name) { return DocumentFieldOf(name, asked); };
+    return TextOverflows(report, scan);
+}
+
+bool CutUntilWhole(const std::function<QList<TextOverflow>(const TextCuts &cuts)> &measure,
+                   const std::function<bool(const TextOverflow &)> &kept, TextCuts &cuts,
+                   QList<TextOverflow> &told)
+{
+    cuts.clear();
+    told.clear();
+    for (int round = 0; round < kMostCutRounds; ++round) {
+        const QList<TextOverflow> found = measure(cuts);
+        if (found.isEmpty())
+            return true;
+        for (const TextOverflow &o : found) {
+            if (!kept(o))
+                break;
+            // A text cut again keeps the text first told.
+            const auto same = std::find_if(told.begin(), told.end(),
+                                           [&o](const TextOverflow &t) { return t.name == o.name; });
+            if (same == told.end())
+                told.append(o);
+            else
+                same->characters = o.characters;
+            cuts.insert(o.name, o.text.left(o.characters));
+        }
+        if (!std::all_of(found.cbegin(), found.cend(), kept))
+            break;
+    }
+    cuts.clear();
+    told.clear();
+    return false;
+}
+
+QString QuotedText(const QString &text)
+{
+    const QString plain = text.simplified();
+    return plain.size() > 60 ? plain.left(57) + QStringLiteral("...") : plain;
+}
+
+QString KeptCutLines(const QList<TextOverflow> &cuts)
+{
+    QStringList lines;
+    for (const TextOverflow &c : cuts)
+        lines << services::FillPlaceholders(services::MessageText(CutInsideWord(c.text, c.characters) ? 758 : 752),
+                                            {QuotedText(c.text), c.field.caption, c.field.where,
+                                             QString::number(c.characters), QString::number(c.text.size()),
+                                             QuotedText(c.text.mid(c.characters))});
+    return lines.join(QStringLiteral("\n\n"));
+}
+
+} // namespace bralvo::app
