@@ -17,9 +17,8 @@ using report::TrpCustomMemoView;
 
 // The text of the box that overflows, named by the part to shorten.
 TextOverflow overflowOf(TrpCustomMemoView &box, const TextScan &scan, const QString &printed,
-                        const QList<TypedPart> &parts)
+                        const QList<TypedPart> &parts, const BoxFit &fit)
 {
-    const BoxFit fit = scan.bill ? FitInBox(box, printed) : FitInRoom(box, printed);
     const ShowsWhole whole = scan.bill ? WholeIn(box) : WholeInRoom(box);
     const PartToShorten named = PartToShortenIn(printed, parts, fit.characters, whole);
     const TypedPart &part = parts.at(named.index);
@@ -69,11 +68,12 @@ QList<TextOverflow> TextOverflows(report::TrpReport &report, const TextScan &sca
         const QString printed = MemoTextOf(*memo, scan.value, parts);
         if (printed.trimmed().isEmpty())
             continue;
-        if (scan.bill ? FitInBox(*memo, printed).whole : WholeInRoom(*memo)(printed))
+        const BoxFit fit = scan.bill ? FitInBox(*memo, printed) : FitInRoom(*memo, printed);
+        if (fit.whole)
             continue;
         if (scan.split)
             scan.split(parts);
-        keepLeast(found, overflowOf(*memo, scan, printed, parts));
+        keepLeast(found, overflowOf(*memo, scan, printed, parts, fit));
     }
     return found;
 }

@@ -34,6 +34,7 @@
 #include <QDir>
 #include <QRegularExpression>
 #include <QTemporaryDir>
+#include <algorithm>
 #include <gtest/gtest.h>
 
 using namespace bralvo;
@@ -118,35 +119,36 @@ const Row kRows[] = {
      false, "faktura.rpx"},
     {"firma_ulica", "Nábrežie armádneho generála Ludvíka Svobodu 123/56, areál Agropark, budova B2, vchod 3", false,
      "faktura.rpx"},
-    {"firma_psc", "974 01 Banská Bystrica 1, Poštový priečinok 123, P.O.BOX 77", false, "faktura_ihlickova.rpx"},
+    {"firma_psc", "974 01 Banská Bystrica 1, Poštový priečinok 123, P.O.BOX 77", true, "faktura_ihlickova.rpx"},
     {"firma_mesto", "Bratislava - mestská časť Ružinov, Prievoz, priemyselný areál Slovnaft", true,
      "faktura_ihlickova.rpx"},
-    {"firma_stat", "Spojené kráľovstvo Veľkej Británie a Severného Írska", false, "faktura_ihlickova.rpx"},
+    {"firma_stat", "Spojené kráľovstvo Veľkej Británie a Severného Írska", true, "faktura_ihlickova.rpx"},
     {"firma_ico", "35123456 35123457 35123458 35123459 35123460 35123461", false, "faktura.rpx"},
     {"odberatel_nazov",
      "Spoločenstvo vlastníkov bytov a nebytových priestorov v bytovom dome Ďumbierska 12–14, Banská Bystrica, "
      "zastúpené predsedom Ing. Pavlom Šťastným, PhD., a správcom domu",
-     false, "faktura_ihlickova.rpx"},
-    {"odberatel_mesto", "Banská Bystrica - Radvaň, Kráľová", false, "faktura_ihlickova.rpx"},
+     true, "faktura_ihlickova.rpx"},
+    {"odberatel_mesto", "Banská Bystrica - Radvaň, Kráľová", true, "faktura_ihlickova.rpx"},
     {"odberatel_ico", "42123456 42123457 42123458 42123459 42123460 42123461 42123462 42123463 424", false,
      "faktura.rpx"},
     {"uzivatel", "Mgr. Katarína Kováčová-Šťastná, vedúca oddelenia fakturácie a účtovníctva", false,
      "prijmovy_doklad.rpx"},
-    {"telefon", "+421 905 123 456, +421 2 4445 6677 (ústredňa)", false, "faktura_ihlickova.rpx"},
+    {"telefon", "+421 905 123 456, +421 2 4445 6677 (ústredňa)", true, "faktura_ihlickova.rpx"},
     {"firma_dic", "2020123456 2020123457 2020123458 2020123459 2020123460 2020123461 2020123462", false, "faktura.rpx"},
     // No blank in the room: the cut falls inside the first word.
     {"firma_icdph", "SK2020123456/OR-OS-Trencin/vlozka-1234/R/oddiel-Sro/2019", false, "faktura.rpx"},
-    {"odberatel_ulica", "Priemyselný park Senec - Juh, Šamorínska cesta 1234/56, areál tehelní, hala", false, "faktura_ihlickova.rpx"},
+    {"odberatel_ulica", "Priemyselný park Senec - Juh, Šamorínska cesta 1234/56, areál tehelní, hala", true,
+     "faktura_ihlickova.rpx"},
     {"odberatel_psc", "017 01 Považská Bystrica 1, P.O.BOX 123, pobočka Lány", true, "faktura_ihlickova.rpx"},
-    {"odberatel_stat", "Spojené kráľovstvo Veľkej Británie a Severného Írska (UK)", false, "faktura_ihlickova.rpx"},
+    {"odberatel_stat", "Spojené kráľovstvo Veľkej Británie a Severného Írska (UK)", true, "faktura_ihlickova.rpx"},
     {"odberatel_dic", "2023123456 2023123457 2023123458 2023123459 2023123460 2023123461 2023123462 2023123463 2023",
      false, "faktura.rpx"},
     {"odberatel_icdph", "SK2023123456 SK2023123457 SK2023123458 SK2023123459 SK2023123460 SK2023123461", false,
      "faktura.rpx"},
-    {"fax", "+421 2 4445 6678, +421 2 4445 6679 (sklad)", false, "faktura_ihlickova.rpx"},
+    {"fax", "+421 2 4445 6678, +421 2 4445 6679 (sklad)", true, "faktura_ihlickova.rpx"},
     // A first word longer than its room.
-    {"email", "faktury@podtatranske-stavby.sk, ucto@pts.sk", false, "faktura_ihlickova.rpx"},
-    {"uzivatel_textpodpis", "Ing. Eva Adminová, PhD., konateľka a výkonná riaditeľka", false, "faktura_ihlickova.rpx"},
+    {"email", "faktury@podtatranske-stavby.sk, ucto@pts.sk", true, "faktura_ihlickova.rpx"},
+    {"uzivatel_textpodpis", "Ing. Eva Adminová, PhD., konateľka a výkonná riaditeľka", true, "faktura_ihlickova.rpx"},
 };
 
 class KeptTextsOnDocuments : public ::testing::Test {
@@ -199,6 +201,12 @@ private:
     QTemporaryDir m_dir;
 };
 
+// The windows' figures with the bill layout in use.
+QList<app::KeptTextCut> cutsOf(const app::KeptTexts &record, const QStringList &columns)
+{
+    return app::KeptTextCuts(record, columns, app::BillLayoutInUse());
+}
+
 // The end of the word after the one `from` falls in (the text's length
 // when none): a word more than the start of `from` characters.
 int nextWordEnd(const QString &text, int from)
@@ -240,7 +248,7 @@ bool printsColumn(const QString &file, const QString &column)
 int expectWholeOnEveryDocument(KeptTextsOnDocuments &t, const app::KeptTexts &record, const QStringList &columns)
 {
     int printing = 0;
-    for (const QString &file : app::KeptTextDocuments()) {
+    for (const QString &file : app::KeptTextDocuments(app::BillLayoutInUse())) {
         SCOPED_TRACE(file.toStdString());
         const auto [faults, words] = t.rendered(file, record);
         EXPECT_TRUE(faults.isEmpty()) << faults.join('\n').toStdString();
@@ -265,9 +273,9 @@ TEST_F(KeptTextsOnDocuments, EachFieldIsCutMostByTheDocumentNamedAndItsFigurePri
         SCOPED_TRACE((column + QStringLiteral(" of ") + QString::number(text.size())).toStdString());
         services::WriteSettingBool("Faktura", "DotMatrix", row.dotMatrix);
         app::KeptTexts record = kShort;
-        ASSERT_TRUE(app::KeptTextCuts(record, record.keys()).isEmpty());
+        ASSERT_TRUE(cutsOf(record, record.keys()).isEmpty());
         record.insert(column, text);
-        const QList<app::KeptTextCut> cuts = app::KeptTextCuts(record, {column});
+        const QList<app::KeptTextCut> cuts = cutsOf(record, {column});
         ASSERT_EQ(cuts.size(), 1);
         const app::KeptTextCut &cut = cuts.first();
         EXPECT_EQ(cut.document.toStdString(), row.document);
@@ -280,13 +288,39 @@ TEST_F(KeptTextsOnDocuments, EachFieldIsCutMostByTheDocumentNamedAndItsFigurePri
         // Taken at the figure: every document prints it whole, and every
         // one that prints the field shows each of its words.
         record.insert(column, taken);
-        EXPECT_TRUE(app::KeptTextCuts(record, record.keys()).isEmpty()) << taken.toStdString();
-        EXPECT_GE(expectWholeOnEveryDocument(*this, record, {column}), 2);
+        EXPECT_TRUE(cutsOf(record, record.keys()).isEmpty()) << taken.toStdString();
+        EXPECT_GE(expectWholeOnEveryDocument(*this, record, {column}), 1);
         // One word more is refused, and the document's page cuts it.
         record.insert(column, text.left(nextWordEnd(text, cut.characters)));
-        EXPECT_EQ(app::KeptTextCuts(record, {column}).size(), 1) << record.value(column).toStdString();
+        EXPECT_EQ(cutsOf(record, {column}).size(), 1) << record.value(column).toStdString();
         EXPECT_FALSE(rendered(cut.document, record).first.isEmpty()) << record.value(column).toStdString();
     }
+}
+
+// The bill layout not in use is not the firm's printer: a text only it
+// cuts is taken with the other in use, and every document measured then
+// prints it whole.
+TEST_F(KeptTextsOnDocuments, ATextOnlyTheOtherBillLayoutCutsIsTaken)
+{
+    int taken = 0;
+    for (const Row &row : kRows) {
+        if (!row.dotMatrix)
+            continue;
+        const QString column = QString::fromLatin1(row.column), text = QString::fromUtf8(row.text);
+        SCOPED_TRACE((column + QStringLiteral(" of ") + QString::number(text.size())).toStdString());
+        app::KeptTexts record = kShort;
+        record.insert(column, text);
+        services::WriteSettingBool("Faktura", "DotMatrix", false);
+        ASSERT_FALSE(app::KeptTextDocuments(app::BillLayoutInUse()).contains(app::BillLayoutFile(true)));
+        const QList<app::KeptTextCut> cuts = cutsOf(record, {column});
+        for (const app::KeptTextCut &cut : cuts)
+            EXPECT_NE(cut.document, app::BillLayoutFile(true));
+        if (!cuts.isEmpty())
+            continue;
+        ++taken;
+        EXPECT_GE(expectWholeOnEveryDocument(*this, record, {column}), 1);
+    }
+    EXPECT_GE(taken, 5);
 }
 
 // A shared row is measured with both texts, and the one whose shortening
@@ -298,13 +332,13 @@ TEST_F(KeptTextsOnDocuments, ALongPostcodeIsNamedNotTheTownBesideIt)
     const QString postcode = QString::fromUtf8("P.O.BOX 12, 017 01 Považská Bystrica");
     record.insert("firma_psc", postcode);
     record.insert("firma_mesto", QString::fromUtf8("Považská Bystrica"));
-    const QList<app::KeptTextCut> cuts = app::KeptTextCuts(record, {"firma_psc", "firma_mesto"});
+    const QList<app::KeptTextCut> cuts = cutsOf(record, {"firma_psc", "firma_mesto"});
     ASSERT_EQ(cuts.size(), 1);
     EXPECT_EQ(cuts.first().column.toStdString(), "firma_psc");
     EXPECT_LT(cuts.first().characters, postcode.size());
     // Its start told prints whole beside the whole town.
     record.insert("firma_psc", postcode.left(cuts.first().characters));
-    EXPECT_TRUE(app::KeptTextCuts(record, record.keys()).isEmpty());
+    EXPECT_TRUE(cutsOf(record, record.keys()).isEmpty());
 }
 
 // Two long texts of one record, shortened to the figures told, each is
@@ -337,7 +371,7 @@ TEST_F(KeptTextsOnDocuments, TwoLongTextsOfOneRecordAreToldFiguresThatHoldTogeth
         app::KeptTexts record = kShort;
         record.insert(first, firstText);
         record.insert(second, secondText);
-        const QList<app::KeptTextCut> cuts = app::KeptTextCuts(record, {first, second});
+        const QList<app::KeptTextCut> cuts = cutsOf(record, {first, second});
         ASSERT_EQ(cuts.size(), 2);
         ASSERT_EQ(cuts.at(0).column, first);
         ASSERT_EQ(cuts.at(1).column, second);
@@ -345,11 +379,11 @@ TEST_F(KeptTextsOnDocuments, TwoLongTextsOfOneRecordAreToldFiguresThatHoldTogeth
         app::KeptTexts told = record;
         told.insert(first, firstText.left(cuts.at(0).characters));
         told.insert(second, secondText.left(cuts.at(1).characters));
-        EXPECT_TRUE(app::KeptTextCuts(told, told.keys()).isEmpty());
+        EXPECT_TRUE(cutsOf(told, told.keys()).isEmpty());
         EXPECT_GE(expectWholeOnEveryDocument(*this, told, {first, second}), 4);
         app::KeptTexts more = told;
         more.insert(first, firstText.left(nextWordEnd(firstText, cuts.at(0).characters)));
-        EXPECT_FALSE(app::KeptTextCuts(more, more.keys()).isEmpty()) << more.value(first).toStdString();
+        EXPECT_FALSE(cutsOf(more, more.keys()).isEmpty()) << more.value(first).toStdString();
     }
     // The tester's pair: 150 and 84 characters.
     ASSERT_EQ(QString::fromUtf8(cases[0].firstText).size(), 150);
@@ -370,14 +404,14 @@ TEST_F(KeptTextsOnDocuments, TheCustomersNameIsMeasuredWithItsIcoAsTheListsFilte
     const QString ico = QStringLiteral("42123456");
     record.insert("odberatel_nazov", name);
     record.insert("odberatel_ico", ico);
-    const QList<app::KeptTextCut> cuts = app::KeptTextCuts(record, {"odberatel_nazov", "odberatel_ico"});
+    const QList<app::KeptTextCut> cuts = cutsOf(record, {"odberatel_nazov", "odberatel_ico"});
     ASSERT_EQ(cuts.size(), 1);
     EXPECT_EQ(cuts.first().column.toStdString(), "odberatel_nazov");
     EXPECT_TRUE(cuts.first().document.startsWith(QLatin1String("zoznam_faktur"))
                 || cuts.first().document.startsWith(QLatin1String("prehlad")))
         << cuts.first().document.toStdString();
     // Neither alone is cut by a bill or a receipt.
-    for (const QString &file : app::KeptTextDocuments()) {
+    for (const QString &file : app::KeptTextDocuments(app::BillLayoutInUse())) {
         if (file.startsWith(QLatin1String("zoznam")) || file.startsWith(QLatin1String("prehlad")))
             continue;
         SCOPED_TRACE(file.toStdString());
@@ -389,15 +423,40 @@ TEST_F(KeptTextsOnDocuments, TheCustomersNameIsMeasuredWithItsIcoAsTheListsFilte
     EXPECT_GE(expectWholeOnEveryDocument(*this, record, {"odberatel_nazov", "odberatel_ico"}), 4);
 }
 
-// The bill list and each overview tell, for a text the users and
-// customers windows hold, the figure the window takes (the least of
-// every document it holds the text to, not the list's own), and the
-// customer of the filter as its name and its IČO, each with a figure
-// that holds with the other shortened. Typed at those figures in the
-// window, the texts are taken and print whole on all nine documents. The
-// tester's: a firm PSČ of 53, which the dot-matrix bill cuts shorter
-// than the lists; the customer's name of 150 with its IČO of 84.
-TEST_F(KeptTextsOnDocuments, TheListsTellTheFigureTheWindowsTake)
+// The figure a list's refusal tells for a text of a window (UI text
+// 744); -1 where it does not name the text.
+int listFigure(const QString &refusal, const QString &text)
+{
+    const QRegularExpressionMatch told =
+        QRegularExpression(QRegularExpression::escape(QStringLiteral("Text \"") + app::QuotedText(text) + "\"")
+                           + QString::fromUtf8(" v poli \"[^\"]*\" \\([^)]*\\): najviac (\\d+) z jeho %1 znakov\\.")
+                                 .arg(text.size()))
+            .match(refusal);
+    return told.hasMatch() ? told.captured(1).toInt() : -1;
+}
+
+// The list's refusal for the record, or an empty text where it prints.
+QString listRefusal(const QString &file, const app::KeptTexts &record)
+{
+    report::TrpUserDataSet rows(nullptr);
+    rows.SetUserName(QStringLiteral("rpUDTzoznamf"));
+    report::TrpReport r;
+    app::LoadReportLayout(r, file, &rows);
+    const Answers answers = answersOf(file, record);
+    return app::ListRefusal(r, [&answers](const QString &name, platform::Variant &v) { return answers(name, 0, v); });
+}
+
+// The bill list and each overview that cannot print a text the users or
+// customers window holds send the user to that window, naming every text
+// of the record the window refuses (also those the list does not print),
+// each with the figure the window takes (the least of every document it
+// holds the text to, not the list's own), and the customer of the filter
+// as its name and its IČO. Typed at those figures in the window, the
+// texts are taken, print whole on every document, and the list prints.
+// The tester's: a firm PSČ of 53, which the dot-matrix bill cuts shorter
+// than the lists; a firm whose street, PSČ, town, IČO, DIČ and IČ DPH
+// are all too long; the customer's name of 150 with its IČO of 84.
+TEST_F(KeptTextsOnDocuments, TheListsNameTheWindowAndEveryTextItRefusesWithItsFigure)
 {
     // The fields of the users window (the firm's and the user's) and of
     // the customers window.
@@ -407,64 +466,74 @@ TEST_F(KeptTextsOnDocuments, TheListsTellTheFigureTheWindowsTake)
     const QStringList customers{"odberatel_nazov", "odberatel_ico",   "odberatel_dic",  "odberatel_icdph",
                                 "odberatel_ulica", "odberatel_psc",   "odberatel_mesto", "odberatel_stat"};
     const struct {
+        bool dotMatrix;
         QList<std::pair<const char *, const char *>> texts;
         const QStringList &window;
-        QStringList named;  // by the list, in order
+        int windowName;  // UI text
     } cases[] = {
-        {{{"firma_psc", "017 01 Považská Bystrica 1, P.O.BOX 123, pobočka Lány"}, {"firma_mesto", "Považská Bystrica"}},
-         users,
-         {"firma_psc"}},
-        {{{"odberatel_nazov",
+        {true,
+         {{"firma_psc", "017 01 Považská Bystrica 1, P.O.BOX 123, pobočka Lány"}, {"firma_mesto", "Považská Bystrica"}},
+         users, 105},
+        {false,
+         {{"firma_ulica", "Nábrežie armádneho generála L. Svobodu 123/56, areál Agropark, budova B2, 3"},
+          {"firma_psc", "017 01 Považská Bystrica 1, P.O.BOX 123, pobočka Lány"},
+          {"firma_mesto", "Banská Bystrica - Radvaň, Kráľová, Iliaš"},
+          {"firma_ico", "35123456 35123457 35123458 35123459 35123460 351"},
+          {"firma_dic", "2020123456 2020123457 2020123458 2020123459 20"},
+          {"firma_icdph", "SK2020123456 SK2020123457 SK2020123458 SK2020123459 SK20"}},
+         users, 105},
+        {false,
+         {{"odberatel_nazov",
            "Spoločenstvo vlastníkov bytov a nebytových priestorov v bytovom dome Ďumbierska 12–14, Banská Bystrica, "
            "zastúpené predsedom Ing. Pavlom Šťastným, PhD."},
           {"odberatel_ico", "42123456 42123457 42123458 42123459 42123460 42123461 42123462 42123463 4241234 1234"}},
-         customers,
-         {"odberatel_nazov", "odberatel_ico"}},
+         customers, 146},
     };
-    services::WriteSettingBool("Faktura", "DotMatrix", false);
     for (const auto &c : cases) {
+        services::WriteSettingBool("Faktura", "DotMatrix", c.dotMatrix);
         app::KeptTexts record = kShort;
-        for (const auto &[column, text] : c.texts)
+        QStringList typedColumns;
+        for (const auto &[column, text] : c.texts) {
             record.insert(column, QString::fromUtf8(text));
-        SCOPED_TRACE(c.named.join(", ").toStdString());
-        const QList<app::KeptTextCut> windowCuts = app::KeptTextCuts(record, c.window);
-        ASSERT_EQ(windowCuts.size(), c.named.size());
+            typedColumns << QString::fromLatin1(column);
+        }
+        SCOPED_TRACE(typedColumns.join(", ").toStdString());
+        // What the window refuses of the record.
+        const QList<app::KeptTextCut> windowCuts = cutsOf(record, c.window);
+        ASSERT_FALSE(windowCuts.isEmpty());
         int told = 0;
         for (const char *list : {"zoznam_faktur.rpx", "prehlad_faktur.rpx", "prehlad_odberatelov.rpx",
                                  "prehlad_kategorii.rpx", "prehlad_poloziek.rpx"}) {
-            const QString file = QString::fromLatin1(list);
             SCOPED_TRACE(list);
-            report::TrpUserDataSet rows(nullptr);
-            rows.SetUserName(QStringLiteral("rpUDTzoznamf"));
-            report::TrpReport r;
-            app::LoadReportLayout(r, file, &rows);
-            const Answers answers = answersOf(file, record);
-            const QList<app::DocumentOverflow> overflows = app::ListOverflows(
-                r, [&answers](const QString &name, platform::Variant &v) { return answers(name, 0, v); });
-            if (overflows.isEmpty())
-                continue;  // the list gives the text room enough
+            const QString refusal = listRefusal(QString::fromLatin1(list), record);
+            if (refusal.isEmpty())
+                continue;  // the list gives the texts room enough
             ++told;
-            ASSERT_EQ(overflows.size(), c.named.size());
-            const QString refusal = app::DocumentRefusal(QStringLiteral("Zoznam"), overflows);
-            EXPECT_EQ(refusal.contains(services::MessageText(761)), c.named.size() > 1) << refusal.toStdString();
+            EXPECT_TRUE(refusal.contains(services::FillPlaceholders(services::MessageText(743),
+                                                                    {services::MessageText(c.windowName)})))
+                << refusal.toStdString();
             app::KeptTexts typed = record;
-            for (int i = 0; i < c.named.size(); ++i) {
-                const QString text = record.value(c.named.at(i));
-                const int figure = test::ToldFigure(app::DocumentRefusal(QStringLiteral("Zoznam"), {overflows.at(i)}),
-                                                    text.size());
-                ASSERT_GT(figure, 0) << refusal.toStdString();
-                EXPECT_EQ(figure, windowCuts.at(i).characters) << c.named.at(i).toStdString();
-                typed.insert(c.named.at(i), text.left(figure));
+            for (const app::KeptTextCut &cut : windowCuts) {
+                const QString text = record.value(cut.column);
+                EXPECT_EQ(listFigure(refusal, text), cut.characters) << cut.column.toStdString() << "\n"
+                                                                     << refusal.toStdString();
+                typed.insert(cut.column, text.left(cut.characters));
             }
-            // Typed at the figures in the window: taken, and whole on all nine.
-            EXPECT_TRUE(app::KeptTextCuts(typed, c.window).isEmpty());
+            // No text the window takes is named.
+            for (const QString &column : c.window)
+                if (std::none_of(windowCuts.cbegin(), windowCuts.cend(),
+                                 [&column](const app::KeptTextCut &cut) { return cut.column == column; }))
+                    EXPECT_EQ(listFigure(refusal, record.value(column)), -1) << column.toStdString();
+            // Typed at the figures in the window: taken at once, whole on
+            // every document, and the list prints.
+            EXPECT_TRUE(cutsOf(typed, c.window).isEmpty());
+            EXPECT_TRUE(listRefusal(QString::fromLatin1(list), typed).isEmpty());
             if (told == 1) {
-                EXPECT_GE(expectWholeOnEveryDocument(*this, typed, c.named), 9);
+                EXPECT_GE(expectWholeOnEveryDocument(*this, typed, typedColumns), 8);
             }
         }
         EXPECT_GE(told, 1) << "no list cuts the text";
     }
 }
-
 
 } // namespace

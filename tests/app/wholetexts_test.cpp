@@ -10,7 +10,7 @@
 #include "tests/report/export/pdftools.h"
 
 #include "app/billprintvalues.h"
-#include "app/documentrefusals.h"
+#include "app/textoverflows.h"
 #include "app/listreportvalues.h"
 #include "app/printedboxes.h"
 #include "app/receiptvalues.h"
@@ -416,7 +416,7 @@ TEST_F(WholeTexts, AFirmStreetOfUpTo79CharactersPrintsWholeAboveTheTown)
 }
 
 // The refusal's measure of a document's stored and typed texts.
-QList<app::DocumentOverflow> overflowsOf(const Case &c, const Answers &answers, bool asked = false)
+QList<app::TextOverflow> overflowsOf(const Case &c, const Answers &answers, bool asked = false)
 {
     report::TrpReport r;
     report::TrpUserDataSet rows(nullptr);
@@ -426,10 +426,10 @@ QList<app::DocumentOverflow> overflowsOf(const Case &c, const Answers &answers, 
         r, [&answers](const QString &name, platform::Variant &value) { return answers(name, 0, value); }, asked);
 }
 
-QStringList namesOf(const QList<app::DocumentOverflow> &overflows)
+QStringList namesOf(const QList<app::TextOverflow> &overflows)
 {
     QStringList names;
-    for (const app::DocumentOverflow &o : overflows)
+    for (const app::TextOverflow &o : overflows)
         names << o.name + QStringLiteral(" (") + o.field.caption + QStringLiteral(", ") + o.field.where +
                      QStringLiteral(")");
     return names;
@@ -502,9 +502,9 @@ TEST_F(WholeTexts, AListOrReceiptRefusesOnlyATextItCannotPrintWhole)
             if (r.receipt != isReceipt(c))
                 continue;
             const bool asked = r.field == Stored::Purpose;
-            const QList<app::DocumentOverflow> found = overflowsOf(c, answersWith(c, r.field, r.text), asked);
+            const QList<app::TextOverflow> found = overflowsOf(c, answersWith(c, r.field, r.text), asked);
             ASSERT_EQ(namesOf(found), QStringList{QString::fromUtf8(r.named)});
-            const app::DocumentOverflow &o = found.first();
+            const app::TextOverflow &o = found.first();
             ASSERT_EQ(o.text, r.text);
             // The prepared page does cut it: the refusal is no false alarm.
             report::TrpUserDataSet rows(nullptr);
@@ -532,7 +532,7 @@ TEST_F(WholeTexts, AListOrReceiptRefusesOnlyATextItCannotPrintWhole)
 }
 
 // The measure of the bill's stored texts on the layout of `file`.
-QList<app::StoredOverflow> billOverflowsOf(const QString &file, const app::BillPrintData &data)
+QList<app::TextOverflow> billOverflowsOf(const QString &file, const app::BillPrintData &data)
 {
     report::TrpReport r;
     report::TrpUserDataSet rows(nullptr);
@@ -568,12 +568,12 @@ TEST_F(WholeTexts, ARowTwoTextsShareNamesTheLongTextWithItsOwnFigures)
         SCOPED_TRACE(c.file.toStdString());
         if (c.file == QLatin1String("faktura.rpx"))
             continue;
-        const QList<app::DocumentOverflow> found = overflowsOf(c, c.answers(withPostcode(postcode), kShortCustomer));
+        const QList<app::TextOverflow> found = overflowsOf(c, c.answers(withPostcode(postcode), kShortCustomer));
         if (found.isEmpty())
             continue;  // the document gives the row room enough
         ++named;
         ASSERT_EQ(namesOf(found), QStringList{QString::fromUtf8("db_psc (PSČ, firma)")});
-        const app::DocumentOverflow &o = found.first();
+        const app::TextOverflow &o = found.first();
         ASSERT_EQ(o.text, postcode);
         ASSERT_GT(o.characters, 0);
         const QString shown = postcode.left(o.characters);
@@ -595,7 +595,7 @@ TEST_F(WholeTexts, ARowTwoTextsShareNamesTheLongTextWithItsOwnFigures)
     for (const bool dotMatrix : {false, true}) {
         SCOPED_TRACE(dotMatrix ? "dot-matrix bill" : "page bill");
         const QString file = app::BillLayoutFile(dotMatrix);
-        const QList<app::StoredOverflow> found = billOverflowsOf(file, bill(withPostcode(postcode), kShortCustomer));
+        const QList<app::TextOverflow> found = billOverflowsOf(file, bill(withPostcode(postcode), kShortCustomer));
         ASSERT_EQ(found.size(), 1);
         EXPECT_EQ(found.first().name, QStringLiteral("db_firma_psc"));
         EXPECT_EQ(found.first().field.caption, QString::fromUtf8("PSČ"));
