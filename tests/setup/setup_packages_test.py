@@ -77,8 +77,12 @@ failures = []
 
 
 def check(condition, message):
+    """Tells a failure at once, on its own, and goes on; gives the
+    condition, so that what depends on it may be left out."""
     if not condition:
         failures.append(message)
+        print("FAIL:", message, flush=True)
+    return condition
 
 
 def make_tree(folder, display=False):
@@ -406,7 +410,8 @@ def check_runtime_folder(calls, display):
     is, here without one."""
     given = [c[1:] for c in calls if c[1:2] == ["runtime"]]
     where = "with a display" if display else "without a display"
-    check(len(given) == 2, f"setup.sh run {where}: the program's runs did not both start: {calls}")
+    if not check(len(given) == 2, f"setup.sh run {where}: the program's runs did not both start: {calls}"):
+        return
     if display:
         check(all(g[1:] == ["unset"] for g in given),
               f"setup.sh run {where} gives the program a runtime folder: {given}")
@@ -496,21 +501,32 @@ X_SERVER_ENDINGS = ("x server", "x server at a restart")
 # all, wall-clock time far above what they take on an idle machine (a
 # second), so that a busy one with other tests running beside still stays
 # inside them: held to a fiftieth of a core, setup.sh took 30 to 40 s only
-# to find what runs on the virtual display, and a minute to end it.
+# to find what runs on the virtual display, and a minute to end it. Once
+# one has run out, what follows is stuck alike: the later waits are held
+# to a short one, so that the check ends with its findings.
 START_SECONDS = 180
 END_SECONDS = 180
+STUCK_SECONDS = 10
 # What a user may expect: a signal reaching setup.sh goes on to the
-# program within 5 s, and setup.sh returns within 10 s of the program's
-# end (the program here ends as soon as it is told).
-PASS_ON_SECONDS = 5
+# program at once, which on a busy machine is within a second (one of 3 s
+# is seen: the window stays after the terminal closed), and setup.sh
+# returns within 10 s of the program's end (the program here ends as soon
+# as it is told).
+PASS_ON_SECONDS = 1
 RETURN_SECONDS = 10
+
+ran_out = []
 
 
 def wait_until(condition, seconds, meanwhile=lambda: None):
-    deadline = time.monotonic() + seconds
+    """True once the condition holds; false where the bound (or, after a
+    bound ran out, the short one) ran out first."""
+    deadline = time.monotonic() + (min(seconds, STUCK_SECONDS) if ran_out else seconds)
     while not condition():
         meanwhile()
         if time.monotonic() > deadline:
+            if seconds > STUCK_SECONDS:
+                ran_out.append(seconds)
             return False
         time.sleep(0.05)
     return True
@@ -631,23 +647,28 @@ def run_setup_ending(display, arguments, ending):
                                    preexec_fn=Terminal.take_control)
         os.close(terminal.slave)
         who = "restarted" if arguments[0] == "stay" else "bralvo"
-        seen = {"ended": None, "returned early": False}
+        seen = {"ended": None, "not tried": None, "returned early": False}
         ended = lambda: process.poll() is not None
         started, told = time.monotonic(), None
-        if wait_until(lambda: f"{who} waits on its X server" in read_lines(calls), START_SECONDS, terminal.read):
+        waits = lambda: f"{who} waits on its X server" in read_lines(calls)
+        # setup.sh that ended cannot start the program any more.
+        if wait_until(lambda: waits() or ended(), START_SECONDS, terminal.read) and waits():
             seen["returned early"] = ended()
             started, told = time.monotonic(), time.time()
             end_as_told(ending, folder, process, terminal, who)
+        elif ended():
+            seen["not tried"] = "setup.sh ended before the program waited on its X server"
         else:
-            seen["ended"] = f"the program did not wait on its X server within {START_SECONDS} s"
+            seen["not tried"] = "the program did not wait on its X server in time"
+            process.kill()
         if wait_until(ended, END_SECONDS, terminal.read):
             seen["seconds"] = round(time.monotonic() - started, 1)
         else:
             process.kill()
-            seen["ended"] = seen["ended"] or f"setup.sh had not ended {END_SECONDS} s later"
+            seen["ended"] = "setup.sh had not ended in time"
         seen["status"] = process.wait()
         signalled = read_lines(os.path.join(folder, "signalled"))
-        if signalled and not seen["ended"]:
+        if signalled and told is not None and not seen["ended"]:
             seen["passed on"] = round(float(signalled[0]) - told, 1)
         # A process ended by KILL may take a moment to go.
         left = lambda: stand_in_processes(folder) + processes_marked(temporary)
@@ -669,12 +690,15 @@ def check_endings():
                + (f" ({seen['ended']})" if seen["ended"] else "")
                + f"; the program wrote {seen['calls']}; setup.sh printed {seen['output']!r}")
         what = f"setup.sh run ended by {what}"
+        check(not seen["left_files"], f"{what} left {seen['left_files']} in its temporary folder: {saw}")
+        check(not seen["outlived"], f"{what} left processes {seen['outlived']} running: {saw}")
+        if seen["not tried"]:
+            check(False, f"{what} was not tried: {seen['not tried']}: {saw}")
+            continue
         check(seen["status"] == expected, f"{what} with status {seen['status']}, not {expected}: {saw}")
         check(not seen["returned early"], f"{what} had returned before the program ended: {saw}")
         check(seen.get("seconds", RETURN_SECONDS + 1) <= RETURN_SECONDS,
               f"{what} did not return within {RETURN_SECONDS} s: {saw}")
-        check(not seen["left_files"], f"{what} left {seen['left_files']} in its temporary folder: {saw}")
-        check(not seen["outlived"], f"{what} left processes {seen['outlived']} running: {saw}")
         if not display:
             server = "without" if ending in X_SERVER_ENDINGS else "with"
             written = written + [f"helper {'ignored' if helper == 'stubborn' else 'ended by'} SIGTERM "
@@ -862,6 +886,5 @@ check_run_mode()
 check_test_mode()
 check_endings()
 check_bare_machine()
-for failure in failures:
-    print("FAIL:", failure)
+print(f"{len(failures)} checks failed" if failures else "every check passed")
 sys.exit(1 if failures else 0)
