@@ -102,17 +102,67 @@ generate_missing_locales() {
 }
 
 # build ON|OFF [target]: the tests are configured only when asked for.
+# The configure runs only where build/ lacks these settings, and a CMake
+# file changed since is configured anew by the build tool; either keeps
+# its messages in build/configure.log, shown where it fails. On a working
+# machine they tell only of optional parts looked for and not needed
+# (Qt's "Could NOT find XKB"), which would read as a fault.
 build() {
     # ccache's settings travel with the build (cmake/compilercache.sh).
     # CC and CXX pick the compilers (CI takes clang, developers gcc);
     # BRALVO_WARNINGS_AS_ERRORS=ON fails the build on a warning (CI's).
-    local compilers=() targets=()
-    [ -n "${CC:-}" ] && compilers+=("-DCMAKE_C_COMPILER=$CC")
-    [ -n "${CXX:-}" ] && compilers+=("-DCMAKE_CXX_COMPILER=$CXX")
+    local settings=(-DCMAKE_BUILD_TYPE=RelWithDebInfo -DBRALVO_BUILD_TESTS="$1"
+        -DBRALVO_WARNINGS_AS_ERRORS="${BRALVO_WARNINGS_AS_ERRORS:-OFF}") targets=()
+    [ -n "${CC:-}" ] && settings+=("-DCMAKE_C_COMPILER=$CC")
+    [ -n "${CXX:-}" ] && settings+=("-DCMAKE_CXX_COMPILER=$CXX")
     [ -n "${2:-}" ] && targets+=(--target "$2")
-    cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBRALVO_BUILD_TESTS="$1" \
-        -DBRALVO_WARNINGS_AS_ERRORS="${BRALVO_WARNINGS_AS_ERRORS:-OFF}" "${compilers[@]}"
-    cmake --build build --parallel "$(nproc)" "${targets[@]}"
+    mkdir -p build
+    if configured "${settings[@]}"; then
+        quietly build/configure.log cmake --build build --target build.ninja
+    else
+        echo "Configuring the build (CMake's messages go to build/configure.log)"
+        quietly build/configure.log cmake -S . -B build -G Ninja "${settings[@]}"
+    fi
+    # build.ninja is current now. Named by its full path, the build tool
+    # takes it as it is, without checking the configure's globs once more
+    # (and saying so on every run).
+    cmake --build build --parallel "$(nproc)" "${targets[@]}" -- -f "$PWD/build/build.ninja"
+}
+
+# configured <-Dsetting>...: true where build/ has a Ninja build configured
+# with these settings (a compiler named by the same file).
+configured() {
+    [ -f build/build.ninja ] && [ -f build/CMakeCache.txt ] || return 1
+    local -A cache=()
+    local line setting name
+    while IFS= read -r line; do
+        [[ $line =~ ^([A-Za-z0-9_]+):[A-Z]+=(.*)$ ]] && cache[${BASH_REMATCH[1]}]=${BASH_REMATCH[2]}
+    done <build/CMakeCache.txt
+    [ "${cache[CMAKE_GENERATOR]:-}" = Ninja ] || return 1
+    for setting in "$@"; do
+        setting=${setting#-D} name=${setting%%=*}
+        case $name in
+            CMAKE_*_COMPILER) same_program "${setting#*=}" "${cache[$name]:-}" || return 1 ;;
+            *) [ "${cache[$name]-}" = "${setting#*=}" ] || return 1 ;;
+        esac
+    done
+}
+
+same_program() {
+    local first second
+    first=$(command -v "$1") && second=$(command -v "$2") &&
+        [ "$(realpath "$first")" = "$(realpath "$second")" ]
+}
+
+# quietly <log> <command>...: runs the command with its output in the log,
+# and shows it where the command fails.
+quietly() {
+    local log=$1
+    shift
+    "$@" >"$log" 2>&1 && return 0
+    cat "$log" >&2
+    echo "setup.sh: the configure failed; its messages are above and in $log" >&2
+    exit 1
 }
 
 # How `run` runs the program. setup.sh starts it as a child of its own and

@@ -19,6 +19,8 @@ setup.sh runs from a copy in a folder of its own, where the commands that
 would change the machine (apt-get, cmake, ctest, localedef, Xvfb, the
 program) only write down how they were called and dpkg-query finds nothing
 installed, so every package the script wants shows in its apt-get call.
+When to configure is judged with the real cmake and ninja, on a project
+of the smallest kind in place of the program's.
 The packages asked for, and what they depend on, are then judged from
 this machine's package database, where the test command installed them.
 
@@ -85,10 +87,11 @@ def check(condition, message):
     return condition
 
 
-def make_tree(folder, display=False):
+def make_tree(folder, display=False, project=False):
+    """With project, the real cmake configures and builds STAND_IN_PROJECT,
+    which puts the fake program in place."""
     bin_folder = os.path.join(folder, "bin")
     os.makedirs(bin_folder)
-    os.makedirs(os.path.join(folder, "build", "app"))
     with open(os.path.join(ROOT, "setup.sh")) as source:
         script = source.read()
     with open(os.path.join(folder, "setup.sh"), "w") as copy:
@@ -96,10 +99,18 @@ def make_tree(folder, display=False):
     calls = os.path.join(folder, "calls")
     recorder = '#!/bin/sh\nprintf "%%s\\n" "$(basename "$0") $*" >> "%s"\n' % calls
     for name in RECORDED:
-        write_command(os.path.join(bin_folder, name), recorder)
+        if not (project and name == "cmake"):
+            write_command(os.path.join(bin_folder, name), recorder)
     write_command(os.path.join(bin_folder, "Xvfb"), FAKE_XVFB % {"calls": calls, "folder": folder})
-    write_command(os.path.join(folder, "build", "app", "bralvo"),
-                  FAKE_PROGRAM % {"calls": calls, "folder": folder})
+    if project:
+        program = os.path.join(folder, "program")
+        with open(os.path.join(folder, "CMakeLists.txt"), "w") as f:
+            f.write(STAND_IN_PROJECT)
+        os.makedirs(os.path.join(folder, "pages"))
+    else:
+        os.makedirs(os.path.join(folder, "build", "app"))
+        program = os.path.join(folder, "build", "app", "bralvo")
+    write_command(program, FAKE_PROGRAM % {"calls": calls, "folder": folder})
     write_command(os.path.join(bin_folder, "dpkg-query"), "#!/bin/sh\nexit 1\n")
     write_command(os.path.join(bin_folder, "locale"), "#!/bin/sh\nexit 0\n")
     write_command(os.path.join(bin_folder, "sudo"), '#!/bin/sh\nexec "$@"\n')
@@ -228,6 +239,24 @@ else
 fi
 [ "${1:-}" = stay ] && go_on restarted "$@"
 exit 0
+"""
+
+
+# A project of the smallest kind for the real cmake and ninja: like the
+# program's, its configure says it did not find an optional part Qt looks
+# for, globs a folder of pages, and takes the options setup.sh gives; it
+# writes down each time it runs. Its build puts the fake program in place.
+STAND_IN_PROJECT = """cmake_minimum_required(VERSION 3.16)
+project(stand_in NONE)
+option(BRALVO_BUILD_TESTS "" OFF)
+option(BRALVO_WARNINGS_AS_ERRORS "" OFF)
+file(APPEND "${CMAKE_SOURCE_DIR}/configured" "configured\\n")
+message(STATUS "Could NOT find XKB (missing: XKB_LIBRARY XKB_INCLUDE_DIR) (Required is at least version \\"0.5.0\\")")
+file(GLOB PAGES CONFIGURE_DEPENDS "${CMAKE_SOURCE_DIR}/pages/*.htm")
+add_custom_command(OUTPUT app/bralvo
+    COMMAND ${CMAKE_COMMAND} -E copy ${CMAKE_SOURCE_DIR}/program app/bralvo
+    DEPENDS ${CMAKE_SOURCE_DIR}/program)
+add_custom_target(bralvo ALL DEPENDS ${CMAKE_BINARY_DIR}/app/bralvo)
 """
 
 
@@ -728,6 +757,66 @@ def check_endings():
                   f"{what} printed the program's lost connection: {saw}")
 
 
+# setup.sh run and test one after another on one stand-in project: what
+# changed before, the command, whether the project is configured (by
+# setup.sh or by the build tool), and setup.sh's status. Whatever it
+# configures, it prints none of the configure's messages, which on a
+# working machine tell only of optional parts not found; only a configure
+# that fails shows them.
+CONFIGURE_STEPS = [
+    ("a first run", None, "run", True, 0),
+    ("a run on a build up to date", None, "run", False, 0),
+    ("a run after a page came into the globbed folder", "page", "run", True, 0),
+    ("a run after a CMake file changed", "cmake file", "run", True, 0),
+    ("setup.sh test after a run", None, "test", True, 0),
+    ("a run after setup.sh test", None, "run", True, 0),
+    ("a run on a build up to date again", None, "run", False, 0),
+    ("a run whose configure fails", "failure", "run", True, 1),
+]
+CONFIGURE_MESSAGES = re.compile(r"^-- |Could NOT find|Re-running CMake|Re-checking globbed", re.M)
+CONFIGURE_FAILURE = "the stand-in's configure fails"
+
+
+def check_configure():
+    with tempfile.TemporaryDirectory() as folder:
+        make_tree(folder, display=True, project=True)
+        temporary = os.path.join(folder, "tmp")
+        os.makedirs(temporary)
+        env = {"PATH": os.path.join(folder, "bin") + ":/usr/bin:/bin", "HOME": folder, "TMPDIR": temporary,
+               "DISPLAY": ":99"}
+        configured = os.path.join(folder, "configured")
+        for what, change, mode, configures, expected in CONFIGURE_STEPS:
+            if change == "page":
+                open(os.path.join(folder, "pages", "index.htm"), "w").close()
+            elif change in ("cmake file", "failure"):
+                line = f'message(FATAL_ERROR "{CONFIGURE_FAILURE}")' if change == "failure" else "# changed"
+                with open(os.path.join(folder, "CMakeLists.txt"), "a") as f:
+                    f.write(line + "\n")
+            before = len(read_lines(configured))
+            try:
+                result = subprocess.run(["bash", os.path.join(folder, "setup.sh"), mode], env=env,
+                                        stdin=subprocess.DEVNULL, capture_output=True, text=True, timeout=120)
+            except subprocess.TimeoutExpired:
+                check(False, f"setup.sh {mode}, {what}, had not ended 120 s later")
+                break
+            wait_for_restarted_program(folder)
+            output = result.stdout + result.stderr
+            saw = f"setup.sh ended with {result.returncode} and printed {output!r}"
+            check(result.returncode == expected, f"setup.sh {mode}, {what}, ended with {result.returncode}, "
+                                                 f"not {expected}: {saw}")
+            ran = len(read_lines(configured)) - before
+            check(ran == (1 if configures else 0),
+                  f"setup.sh {mode}, {what}, configured {ran} times, not {1 if configures else 0}: {saw}")
+            if expected == 0:
+                check(not CONFIGURE_MESSAGES.search(output),
+                      f"setup.sh {mode}, {what}, printed the configure's messages: {saw}")
+            else:
+                check(CONFIGURE_FAILURE in output and "build/configure.log" in output,
+                      f"setup.sh {mode}, {what}, did not show the failed configure's messages: {saw}")
+            if not configures:
+                check("Configuring" not in output, f"setup.sh {mode}, {what}, said it configures: {saw}")
+
+
 def bare_machine_set(packages):
     """Starts apt-cache on what the packages depend on, from the package
     lists alone (nothing installed counts); bare_machine_closure reads it."""
@@ -884,6 +973,7 @@ def check_bare_machine():
 
 check_run_mode()
 check_test_mode()
+check_configure()
 check_endings()
 check_bare_machine()
 print(f"{len(failures)} checks failed" if failures else "every check passed")
