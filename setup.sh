@@ -318,12 +318,32 @@ start_program() {
     [ -z "$ending_signal" ] || pass_signal_on
 }
 
-# Says how the program ended where that was by a signal (a crash, or a
-# signal sent to the program alone); the waits keep bash's own notice,
-# which names setup.sh's line, quiet.
-tell_signal() {
-    [ "$1" -gt 128 ] && [ "$1" -le 192 ] || return 0
-    echo "setup.sh: Bralvo ended by signal SIG$(kill -l "$(($1 - 128))") (status $1)" >&2 || true
+# Says how the program ended where it failed: by a signal (a crash, or a
+# signal sent to the program alone), or with a status of its own. The
+# waits keep bash's own notice, which names setup.sh's line, quiet.
+tell_ending() {
+    if [ "$1" -gt 128 ] && [ "$1" -le 192 ]; then
+        echo "setup.sh: Bralvo ended by signal SIG$(kill -l "$(($1 - 128))") (status $1)" >&2 || true
+    elif [ "$1" -ne 0 ]; then
+        echo "setup.sh: Bralvo ended with status $1" >&2 || true
+    fi
+}
+
+# virtual_server_went <status>: true where the virtual X server has gone,
+# or is going. A server told to end closes its connections first, and the
+# program ends on that while the server's process is still going down; so
+# after a program that failed the server is given a moment to go (counted
+# in looks, which grow longer with the load). One that quit or asked for
+# its restart is not kept waiting.
+virtual_server_went() {
+    local look
+    runs "$virtual_server" || return 0
+    [ "$1" -ne 0 ] || return 1
+    for ((look = 0; look < 20; look++)); do
+        sleep 0.1
+        runs "$virtual_server" || return 0
+    done
+    return 1
 }
 
 # run_program <argument>...: runs the program until it ends without asking
@@ -337,17 +357,18 @@ run_program() {
         status=0
         wait "$program" 2>/dev/null || status=$?
         program=''
-        if [ -n "$virtual_server" ] && ! runs "$virtual_server"; then
+        if [ -n "$virtual_server" ] && virtual_server_went "$status"; then
             echo "setup.sh: the virtual X server $display ended under Bralvo" >&2 || true
             [ "$status" -ne 0 ] || status=1
-            break
+            [ "$status" -le 128 ] || tell_ending "$status"
+            return "$status"
         fi
         [ -f "$restart_file" ] || break
-        tell_signal "$status"
+        tell_ending "$status"
         mapfile -t -d '' arguments <"$restart_file"
         rm -f "$restart_file"
     done
-    tell_signal "$status"
+    tell_ending "$status"
     return "$status"
 }
 

@@ -120,16 +120,33 @@ def make_tree(folder, display=False, project=False):
     return calls
 
 
-# An X server that tells its display on the -displayfd descriptor and runs
-# until it is ended. Like a real one it ends on SIGINT, also where its
-# parent shell started it with SIGINT ignored.
+# An X server that tells its display on the -displayfd descriptor, takes
+# the program's connections (on a loopback port it writes down) and runs
+# until it is ended. Like a real one, told to end by TERM or INT (also
+# where its parent shell started it with SIGINT ignored) it closes its
+# connections at once and goes a moment later; killed, it goes at once.
 FAKE_XVFB = """#!/usr/bin/env python3
-import os, signal, sys, time
+import os, signal, socket, sys, threading, time
 with open("%(calls)s", "a") as calls:
     calls.write(" ".join(["Xvfb"] + sys.argv[1:]) + "\\n")
 with open("%(folder)s/xvfb.pid", "w") as pid:
     pid.write(str(os.getpid()))
-signal.signal(signal.SIGINT, signal.SIG_DFL)
+listener = socket.create_server(("127.0.0.1", 0))
+connections = []
+def take():
+    while True:
+        connections.append(listener.accept()[0])
+threading.Thread(target=take, daemon=True).start()
+def going(number, frame):
+    for connection in list(connections):
+        connection.shutdown(socket.SHUT_RDWR)
+    time.sleep(0.5)
+    os._exit(0)
+signal.signal(signal.SIGTERM, going)
+signal.signal(signal.SIGINT, going)
+with open("%(folder)s/xvfb.port.new", "w") as port:
+    port.write(str(listener.getsockname()[1]))
+os.rename("%(folder)s/xvfb.port.new", "%(folder)s/xvfb.port")
 os.write(int(sys.argv[sys.argv.index("-displayfd") + 1]), b"99\\n")
 time.sleep(600)
 """
@@ -140,12 +157,13 @@ time.sleep(600)
 # a session of its own and ends, and the second run waits until the first
 # has ended. The second run writes down whether its X server is still
 # there. With the argument "hold" the first run, with "stay" the second,
-# goes on until the user quits (the file "quit" appears: it ends with 0) or
-# its X server goes, when it dies as the program does, with a status of
-# its own (told apart from setup.sh's), or restarts where the file
-# "restart" is there, or until a signal ends it, when it writes down the
-# time it got the first. Each run writes down the runtime
-# folder it was given, and the arguments it got.
+# goes on until the user quits (the file "quit" appears: it ends with 0),
+# or it fails (the file "fail": it ends with 2), or its connection to its
+# X server closes, when it dies as the program does, with a status of its
+# own (told apart from setup.sh's), or restarts where the file "restart"
+# is there, or until a signal ends it, when it writes down the time it got
+# the first. Each run writes down the runtime folder it was given, and the
+# arguments it got.
 #
 # Without a display, the first run starts a helper on its display, as Qt
 # does a session bus where dbus-launch is installed: in a session of its
@@ -164,6 +182,18 @@ runs() {
 }
 x_server_runs() { [ -e "%(folder)s/desktop" ] || runs "$(cat "%(folder)s/xvfb.pid" 2>/dev/null)"; }
 with_x_server() { x_server_runs && echo with || echo without; }
+# The connection to the virtual X server (the desktop's stays), and
+# whether it is still open: the server sends nothing, so where there is
+# something to read the connection has closed. (A read that waits would
+# run the signals' traps inside it, where bash's subshells go astray.)
+connection=''
+connect() {
+    [ -e "%(folder)s/desktop" ] && return
+    { exec {connection}<>"/dev/tcp/127.0.0.1/$(cat "%(folder)s/xvfb.port" 2>/dev/null)"; } 2>/dev/null || connection=''
+}
+connected() {
+    [ -e "%(folder)s/desktop" ] || { [ -n "$connection" ] && ! read -r -t 0 -u "$connection"; }
+}
 ended_by() {
     [ -e "%(folder)s/signalled" ] || note signalled "$EPOCHREALTIME"
     record "$who ended by SIG$1 $(with_x_server) its X server"
@@ -175,15 +205,20 @@ go_on() {
     trap 'ended_by INT 130' INT
     trap 'ended_by TERM 143' TERM
     trap 'ended_by HUP 129' HUP
+    connect
     note "$who.pid" $$
     record "$who waits on its X server"
-    while x_server_runs && [ ! -e "%(folder)s/quit" ]; do sleep 0.05; done
+    while connected && [ ! -e "%(folder)s/quit" ] && [ ! -e "%(folder)s/fail" ]; do sleep 0.05; done
     if [ -e "%(folder)s/quit" ]; then
         record "$who quit"
         exit 0
     fi
+    if [ -e "%(folder)s/fail" ]; then
+        record "$who failed"
+        exit 2
+    fi
     if [ -e "%(folder)s/restart" ]; then
-        record "$who restarts $(with_x_server) its X server"
+        record "$who restarts, its X connection closed"
         restart "$@"
     fi
     echo "The X11 connection broke (error 1). Did the X11 server die?" >&2
@@ -486,7 +521,9 @@ def check_test_mode():
 # (the program's, or that of the signal), and what the program's runs must
 # write down. A signal sent to setup.sh alone, and the hang-up of the
 # terminal whose session setup.sh leads, reach no program but through
-# setup.sh; Ctrl+C reaches the program from the terminal.
+# setup.sh; Ctrl+C reaches the program from the terminal. The X server
+# killed goes at once; told to end (as at a shutdown) it closes the
+# program's connection first, and the program ends while it still goes.
 ENDINGS = [
     ("quitting", False, "hold", "", "quit", 0, ["bralvo quit"]),
     ("quitting after a restart", False, "stay", "", "quit", 0, ["restarted quit"]),
@@ -494,11 +531,15 @@ ENDINGS = [
      ["restarted quit"]),
     ("a crash", False, "hold", "", "crash", 139, []),
     ("a crash after a restart", False, "stay", "", "crash", 139, []),
-    ("the X server ending first", False, "hold", "", "x server", 3, ["bralvo lost its X server"]),
-    ("the X server ending first after a restart", False, "stay", "", "x server", 3,
+    ("the program failing", False, "hold", "", "fail", 2, ["bralvo failed"]),
+    ("the X server killed", False, "hold", "", "x server killed", 3, ["bralvo lost its X server"]),
+    ("the X server killed after a restart", False, "stay", "", "x server killed", 3,
      ["restarted lost its X server"]),
-    ("the X server ending as the program restarts", False, "hold", "", "x server at a restart", 1,
-     ["bralvo restarts without its X server"]),
+    ("the X server told to end", False, "hold", "", "x server told to end", 3, ["bralvo lost its X server"]),
+    ("the X server told to end after a restart", False, "stay", "", "x server told to end", 3,
+     ["restarted lost its X server"]),
+    ("the X server killed as the program restarts", False, "hold", "", "x server at a restart", 1,
+     ["bralvo restarts, its X connection closed"]),
     ("Ctrl+C", False, "hold", "", "ctrl+c", 130, ["bralvo ended by SIGINT with its X server"]),
     ("Ctrl+C after a restart", False, "stay", "", "ctrl+c", 130, ["restarted ended by SIGINT with its X server"]),
     ("closing the terminal", False, "hold", "", "terminal closed", 129,
@@ -513,6 +554,7 @@ ENDINGS = [
      ["restarted ended by SIGHUP with its X server"]),
     ("quitting after a restart with a display", True, "stay", "", "quit", 0, ["restarted quit"]),
     ("a crash after a restart with a display", True, "stay", "", "crash", 139, []),
+    ("the program failing after a restart with a display", True, "stay", "", "fail", 2, ["restarted failed"]),
     ("Ctrl+C after a restart with a display", True, "stay", "", "ctrl+c", 130,
      ["restarted ended by SIGINT with its X server"]),
     ("closing the terminal after a restart with a display", True, "stay", "", "terminal closed", 129,
@@ -524,7 +566,7 @@ ENDINGS = [
 ]
 
 SIGNAL_ENDINGS = ("ctrl+c", "terminal closed", signal.SIGTERM, signal.SIGHUP)
-X_SERVER_ENDINGS = ("x server", "x server at a restart")
+X_SERVER_ENDINGS = ("x server killed", "x server told to end", "x server at a restart")
 
 # Bounds on the waits for the fake programs and for setup.sh to end at
 # all, wall-clock time far above what they take on an idle machine (a
@@ -638,10 +680,13 @@ class Terminal:
 def end_as_told(ending, folder, process, terminal, who):
     if ending == "quit":
         open(os.path.join(folder, "quit"), "w").close()
+    elif ending == "fail":
+        open(os.path.join(folder, "fail"), "w").close()
     elif ending in X_SERVER_ENDINGS:
         if ending == "x server at a restart":
             open(os.path.join(folder, "restart"), "w").close()
-        os.kill(int(read_lines(os.path.join(folder, "xvfb.pid"))[0]), signal.SIGTERM)
+        told = signal.SIGTERM if ending == "x server told to end" else signal.SIGKILL
+        os.kill(int(read_lines(os.path.join(folder, "xvfb.pid"))[0]), told)
     elif ending == "crash":
         os.kill(int(read_lines(os.path.join(folder, f"{who}.pid"))[0]), signal.SIGSEGV)
     elif ending == "ctrl+c":
@@ -748,8 +793,12 @@ def check_endings():
         if ending == "x server at a restart":
             check(not [c for c in seen["calls"] if c.startswith("restarted")],
                   f"{what} started the program again without its X server: {saw}")
+        if ending == "fail":
+            check(f"setup.sh: Bralvo ended with status {expected}" in seen["output"],
+                  f"{what} did not say the program's status: {saw}")
         if ending in X_SERVER_ENDINGS:
-            check("ended under Bralvo" in seen["output"], f"{what} did not say that the X server ended: {saw}")
+            check("setup.sh: the virtual X server :99 ended under Bralvo" in seen["output"],
+                  f"{what} did not say that the X server ended: {saw}")
         else:
             check(not [c for c in seen["calls"] if c.endswith("lost its X server")],
                   f"{what}: the program lost its X server first: {saw}")
