@@ -279,8 +279,6 @@ end_run() {
 # which stays until the program (and its restarted self) has ended. The
 # server runs in a session of its own, so that Ctrl+C, which the terminal
 # sends to setup.sh and the program, does not end it under the program.
-# Without a runtime folder of the session Qt warns and makes one in /tmp
-# that stays; the program gets one in setup.sh's folder.
 start_virtual_display() {
     setsid Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp \
         3>"$run_folder/display" >"$run_folder/xvfb.log" 2>&1 &
@@ -294,10 +292,6 @@ start_virtual_display() {
         sleep 0.1
     done
     display=":$(head -n1 "$run_folder/display")"
-    if [ -z "${XDG_RUNTIME_DIR:-}" ]; then
-        mkdir -m 700 "$run_folder/runtime"
-        export XDG_RUNTIME_DIR=$run_folder/runtime
-    fi
     echo "No display: Bralvo runs in the virtual X server $display, which no screen shows"
     echo "(README.md says how to see it). It stays while Bralvo runs; Ctrl+C ends both."
 }
@@ -383,6 +377,12 @@ if [ "$mode" = run ]; then
     trap 'signalled HUP 129' HUP
     run_folder=$(mktemp -d)
     restart_file=$run_folder/restart
+    # Without a runtime folder of a login session (a container, ssh -X) Qt
+    # warns and makes one in /tmp that stays: the program gets its own.
+    if [ -z "${XDG_RUNTIME_DIR:-}" ]; then
+        mkdir -m 700 "$run_folder/runtime"
+        export XDG_RUNTIME_DIR=$run_folder/runtime
+    fi
     has_display || start_virtual_display
     status=0
     run_program "${@:2}" || status=$?

@@ -464,26 +464,36 @@ def check_run_mode():
                   f"setup.sh run {where} does not start the program on its X server: {started}")
             check(restarts == ["restarted DISPLAY=:99 with its X server"],
                   f"setup.sh run {where}: the restarted program lost its X server: {restarts}")
-        check_runtime_folder(calls, display)
+    check_runtime_folders()
 
 
-def check_runtime_folder(calls, display):
-    """Without a display both runs share a runtime folder of mode 0700 in
-    setup.sh's temporary folder, which goes with it (so Qt neither warns
-    nor leaves one in /tmp); with a display the environment stays as it
-    is, here without one."""
-    given = [c[1:] for c in calls if c[1:2] == ["runtime"]]
-    where = "with a display" if display else "without a display"
-    if not check(len(given) == 2, f"setup.sh run {where}: the program's runs did not both start: {calls}"):
-        return
-    if display:
-        check(all(g[1:] == ["unset"] for g in given),
-              f"setup.sh run {where} gives the program a runtime folder: {given}")
-        return
-    check(all(len(g) == 3 and g[1].startswith("$TMPDIR/") and g[2] == "700" for g in given)
-          and given[0] == given[1],
-          f"setup.sh run {where} gives the program's runs no runtime folder of mode 0700 "
-          f"of its own in its temporary folder: {given}")
+# With a display or without, with a runtime folder of the login session
+# or without one (a container, an ssh -X login): where there is none, both
+# runs share one of mode 0700 in setup.sh's temporary folder, which goes
+# with it (so Qt neither warns nor leaves one in /tmp); a session's is
+# kept.
+RUNTIME_FOLDERS = [(False, None), (True, None), (False, "/run/user/4242"), (True, "/run/user/4242")]
+
+
+def check_runtime_folders():
+    for display, session in RUNTIME_FOLDERS:
+        if session:
+            calls = run_setup_once("run", display, {"XDG_RUNTIME_DIR": session})
+        else:
+            calls = run_setup("run", display)
+        given = [c[1:] for c in calls if c[1:2] == ["runtime"]]
+        where = (f"{'with' if display else 'without'} a display and "
+                 + (f"the session's runtime folder {session}" if session else "no runtime folder"))
+        if not check(len(given) == 2, f"setup.sh run {where}: the program's runs did not both start: {calls}"):
+            continue
+        if session:
+            check(all(g[1] == session for g in given),
+                  f"setup.sh run {where} does not give the program's runs the session's: {given}")
+        else:
+            check(all(len(g) == 3 and g[1].startswith("$TMPDIR/") and g[2] == "700" for g in given)
+                  and given[0] == given[1],
+                  f"setup.sh run {where} gives the program's runs no runtime folder of mode 0700 "
+                  f"of its own in its temporary folder: {given}")
 
 
 def check_test_mode():
