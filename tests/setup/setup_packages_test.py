@@ -2,15 +2,19 @@
 """The README's two commands: `./setup.sh run` asks the package manager for
 no server and configures no tests, yet for every package its configure
 step loads; it returns when the program or its restarted self ends, with
-the status of the one that ran last (saying so after a crash), however
-they end, also by Ctrl+C or the closing of its terminal or a signal sent
-to setup.sh alone (passed on to the program at once; its status then the
-signal's), with a display or without one; without one it keeps its X
-server while the program or its restarted self runs, ends what the
-program left on the display within seconds, leaves nothing behind, ends
-the program by the signal before its server, and gives the program a
-runtime folder that goes with it; `./setup.sh test` still installs every
-peer the tests start and builds them, and brings no service as a
+the status of the one that ran last (saying so where that is not 0),
+however they end, also by Ctrl+C or the closing of its terminal or a
+signal sent to setup.sh alone (passed on to the program at once; its
+status then the signal's), with a display or without one; without one it
+keeps its X server while the program or its restarted self runs, says so
+where the server went under the program (also one that was still going
+as the program ended), ends what the program left on the display within
+seconds, leaves nothing behind, and ends the program by the signal before
+its server; without a runtime folder of the session it gives the program
+one that goes with it. Both configure only where the build folder is not
+configured so, or a CMake file changed, and print none of the
+configure's messages unless it fails. `./setup.sh test` still installs
+every peer the tests start and builds them, and brings no service as a
 recommended extra.
 
     setup_packages_test.py <source root> [<build folder of the tests>]
