@@ -10,7 +10,6 @@
 // grows with its text is given the room its band has on one page.
 #pragma once
 
-#include <QHash>
 #include <QList>
 #include <QString>
 

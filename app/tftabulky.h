@@ -5,7 +5,8 @@
 //
 // The report values are those of listreportvalues.h; the several-firms
 // warning is shown at most once per print. A stored text the list cannot
-// print whole stops it with a warning (documentrefusals.h).
+// print whole stops it with a warning that sends the user to the window
+// holding it (listrefusals.h).
 #pragma once
 
 #include "app/listreportvalues.h"

@@ -345,25 +345,27 @@ TEST_F(KeptTextsOnDocuments, ALongPostcodeIsNamedNotTheTownBesideIt)
 // measured beside the other at the length it will have: the customer's
 // name of 150 characters keeps at least 130 of them once its IČO of 84
 // is shortened too (beside the whole IČO the lists' filter "name - IČO"
-// holds only 86 of it), and a PSČ and a town that share a row. Each
+// holds only 86 of it), and a PSČ and a town that share a row; the
+// dot-matrix bill in use, which cuts both texts of each pair. Each
 // figure holds with the others shortened, and the first is as large as
 // that allows: one word more is refused.
 TEST_F(KeptTextsOnDocuments, TwoLongTextsOfOneRecordAreToldFiguresThatHoldTogether)
 {
     const struct {
+        bool dotMatrix;  // the bill layout in use
         const char *first, *firstText, *second, *secondText;
         int firstKeeps;  // the least its figure may be
     } cases[] = {
-        {"odberatel_nazov",
+        {true, "odberatel_nazov",
          "Spoločenstvo vlastníkov bytov a nebytových priestorov v bytovom dome Ďumbierska 12–14, Banská Bystrica, "
          "zastúpené predsedom Ing. Pavlom Šťastným, PhD.",
          "odberatel_ico", "42123456 42123457 42123458 42123459 42123460 42123461 42123462 42123463 4241234 1234",
          130},
-        {"firma_psc", "974 01 Banská Bystrica 1, Poštový priečinok 123", "firma_mesto",
+        {true, "firma_psc", "974 01 Banská Bystrica 1, Poštový priečinok 123", "firma_mesto",
          "Bratislava - mestská časť Ružinov, Prievoz, priemyselný areál Slovnaft", 1},
     };
-    services::WriteSettingBool("Faktura", "DotMatrix", false);
     for (const auto &c : cases) {
+        services::WriteSettingBool("Faktura", "DotMatrix", c.dotMatrix);
         const QString first = QString::fromLatin1(c.first), second = QString::fromLatin1(c.second);
         const QString firstText = QString::fromUtf8(c.firstText), secondText = QString::fromUtf8(c.secondText);
         SCOPED_TRACE(QStringLiteral("%1 of %2, %3 of %4")
@@ -520,10 +522,12 @@ TEST_F(KeptTextsOnDocuments, TheListsNameTheWindowAndEveryTextItRefusesWithItsFi
                 typed.insert(cut.column, text.left(cut.characters));
             }
             // No text the window takes is named.
-            for (const QString &column : c.window)
+            for (const QString &column : c.window) {
                 if (std::none_of(windowCuts.cbegin(), windowCuts.cend(),
-                                 [&column](const app::KeptTextCut &cut) { return cut.column == column; }))
+                                 [&column](const app::KeptTextCut &cut) { return cut.column == column; })) {
                     EXPECT_EQ(listFigure(refusal, record.value(column)), -1) << column.toStdString();
+                }
+            }
             // Typed at the figures in the window: taken at once, whole on
             // every document, and the list prints.
             EXPECT_TRUE(cutsOf(typed, c.window).isEmpty());
