@@ -30,9 +30,6 @@ struct TextOverflow {
     int selectFrom = 0;  // where the part to shorten starts (CutAtWords)
     int rows = 0;        // rows of its box; of a growing box, the most it may take
     TypedField field;    // where it is typed
-    // characters is the figure the users and customers windows take for
-    // the text (documentfields.h KeptTextCuts), not this report's own.
-    bool held = false;
 };
 
 // Parts a printed text into the texts it is shortened by: the lists'
