@@ -410,10 +410,11 @@ TEST_F(PrintedTexts, AConstantSymbolChosenFromTheBillsListPrints)
 }
 
 // Where it is typed: a trade-permit line the layout in use cannot show
-// even so is refused, naming the field, with the part that does not fit
-// selected from the first word it does not show whole; the longest start
-// the field takes prints whole on that layout, every word of it. The
-// page bill takes what the dot-matrix bill refuses.
+// even so is refused, naming the field and the layout, with the part
+// that does not fit selected from the first word it does not show
+// whole; the longest start the field takes prints whole on that layout,
+// every word of it. The page bill takes what the dot-matrix bill
+// refuses.
 TEST_F(PrintedTexts, TheEditorRefusesATradePermitTheLayoutInUseCannotShow)
 {
     addFixtureBill(1);
