@@ -4,15 +4,19 @@
 // still change (the customer's) on the layout in use and on the other
 // one, with either layout in use. An issued bill always prints on the
 // layout in use after one question where only kept texts block it,
-// whatever blocks the other layout; the other layout is offered only
-// where it prints everything whole.
+// whatever blocks the other layout; the other layout is offered where
+// it prints everything whole, and with its kept texts cut where texts
+// the user can change block the layout in use. Only where both layouts
+// need a text changed is the bill refused.
 #include "tests/app/billdocumentsfixture.h"
 #include "tests/app/blockingbilltexts.h"
 #include "tests/report/export/pdftools.h"
 
+#include "app/printedfields.h"
 #include "services/messages.h"
 
 #include <QDir>
+#include <QFile>
 #include <QHash>
 #include <QRegularExpression>
 #include <QTemporaryDir>
@@ -106,6 +110,7 @@ protected:
             out.flags = boxes.back().flags;
             out.message = boxes.back().text;
         }
+        EXPECT_FALSE(out.message.contains(utf8(kCannotPrint))) << out.message.toStdString();
         EXPECT_EQ(m_boxes.pending(), 0u) << "no box took the answer";
         EXPECT_EQ(services::ReadSettingBool("Faktura", "DotMatrix", !dotMatrix), dotMatrix);
         return out;
@@ -122,6 +127,10 @@ struct Pairing {
     QList<const BlockingText *> blockingInUse() const { return textsBlocking(!dotMatrix, inUse); }
     QList<const BlockingText *> blockingOther() const { return textsBlocking(dotMatrix, onOther); }
     QList<const BlockingText *> all() const { return blockingInUse() + blockingOther(); }
+    QList<const BlockingText *> changeableInUse() const
+    {
+        return hasChangeable(inUse) ? textsBlocking(!dotMatrix, Blocked::Changeable) : QList<const BlockingText *>();
+    }
     std::string name() const
     {
         return std::string(dotMatrix ? "dot-matrix" : "page") + " in use; on it " + nameOf(inUse) + "; on the other "
@@ -169,17 +178,14 @@ protected:
         EXPECT_EQ(o.shown, 0);
         EXPECT_TRUE(o.message.startsWith(utf8(kNeitherLayout) + QStringLiteral("\n\nText \"")))
             << o.message.toStdString();
-        EXPECT_FALSE(o.message.contains(utf8(kCannotPrint))) << o.message.toStdString();
-        const QList<const BlockingText *> named =
-            p.inUse == Blocked::Both ? textsBlocking(!p.dotMatrix, Blocked::Changeable) : p.all();
-        for (const BlockingText *t : p.all())
-            EXPECT_EQ(o.message.contains(utf8(t->field)), named.contains(t)) << t->name << "\n" << o.message.toStdString();
+        const QList<const BlockingText *> named = p.inUse == Blocked::Both ? p.changeableInUse() : p.all();
+        expectNamed(p, o, named);
     }
 
     // The offer of the other layout, which prints every text whole.
     void expectOffered(const Pairing &p, int answer)
     {
-        const Outcome o = expectAsked(p, answer);
+        const Outcome o = expectAsked(p, answer, p.blockingInUse());
         const QString ending = p.blockingInUse().size() > 1
                                    ? QStringLiteral("\n\n") + utf8(p.dotMatrix ? kToPageAll : kToCellsAll)
                                    : QStringLiteral(". ") + utf8(p.dotMatrix ? kToPageOne : kToCellsOne);
@@ -195,55 +201,106 @@ protected:
     // whole there.
     void expectKeptQuestion(const Pairing &p, int answer)
     {
-        const Outcome o = expectAsked(p, answer);
+        const Outcome o = expectAsked(p, answer, p.blockingInUse());
         EXPECT_TRUE(o.message.startsWith(utf8(kKeptHead).arg(LayoutName(p.dotMatrix)) + QStringLiteral("\n\nText \"")))
             << o.message.toStdString();
         EXPECT_TRUE(o.message.endsWith(utf8(kKeptTail))) << o.message.toStdString();
-        for (const BlockingText *t : p.blockingOther())
-            EXPECT_FALSE(o.message.contains(utf8(t->field))) << t->name << "\n" << o.message.toStdString();
         if (answer != platform::kIdYes)
             return;
         EXPECT_EQ(o.dotMatrixShown, p.dotMatrix);
-        const BlockingText &kept = *p.blockingInUse().first();
+        expectCutPrinted(p, o, *p.blockingInUse().first(), p.dotMatrix);
+    }
+
+    // The offer of the other layout with its kept text cut, where a text
+    // the user can change keeps the layout in use: each such text told
+    // on the layout in use with what shortening it does, then the other
+    // layout named with each of its kept texts and what prints of it,
+    // and the question for that layout. Yes prints the other layout with
+    // the kept text cut to the figure told, whole there, every other text
+    // as stored.
+    void expectOtherCutOffer(const Pairing &p, int answer)
+    {
+        const QList<const BlockingText *> changeable = p.changeableInUse(), kept = p.blockingOther();
+        const Outcome o = expectAsked(p, answer, changeable + kept);
+        const QStringList parts = o.message.split(QStringLiteral("\n\n"));
+        EXPECT_EQ(parts.size(), changeable.size() + kept.size() + 2) << o.message.toStdString();
+        if (parts.size() != changeable.size() + kept.size() + 2)
+            return;
+        for (qsizetype i = 0; i < changeable.size(); ++i) {
+            const BlockingText &t = *changeable[i];
+            const QString head = QStringLiteral("Text \"") + Quoted(utf8(t.value)) + utf8(t.field)
+                                 + utf8(") sa na faktúru tlačenú %1 nevojde celý (počet riadkov na faktúre: ")
+                                       .arg(LayoutName(p.dotMatrix));
+            const QString told = utf8(". Vytlačiť sa dá najviac %1 z jeho %2 znakov. ")
+                                     .arg(CutOnLayout(t, p.dotMatrix).told)
+                                     .arg(utf8(t.value).size());
+            EXPECT_TRUE(parts[i].startsWith(head)) << head.toStdString() << "\n" << parts[i].toStdString();
+            EXPECT_TRUE(parts[i].contains(told)) << told.toStdString() << "\n" << parts[i].toStdString();
+            EXPECT_TRUE(parts[i].endsWith(utf8(kChooseCustomerAgain))) << parts[i].toStdString();
+        }
+        EXPECT_EQ(parts[changeable.size()], utf8(kOtherCutHead).arg(LayoutName(!p.dotMatrix)));
+        for (qsizetype i = 0; i < kept.size(); ++i)
+            EXPECT_EQ(parts[changeable.size() + 1 + i], KeptCutLine(*kept[i], !p.dotMatrix));
+        EXPECT_EQ(parts.last(), utf8(kOtherCutTail).arg(LayoutName(!p.dotMatrix)));
+        if (answer != platform::kIdYes)
+            return;
+        EXPECT_EQ(o.dotMatrixShown, !p.dotMatrix);
+        expectCutPrinted(p, o, *kept.first(), !p.dotMatrix);
+    }
+
+private:
+    // One Yes/No question naming `named` of the pairing's texts, and no
+    // other; never the refusal's words. A report after Yes, none after No.
+    Outcome expectAsked(const Pairing &p, int answer, const QList<const BlockingText *> &named)
+    {
+        Outcome o = printAnswering(p.dotMatrix, answer, names());
+        EXPECT_EQ(o.boxes, 1);
+        EXPECT_EQ(o.flags, services::kMbWarningYesNo);
+        EXPECT_EQ(o.shown, answer == platform::kIdYes ? 1 : 0);
+        EXPECT_FALSE(o.message.contains(utf8(kNeitherLayout))) << o.message.toStdString();
+        expectNamed(p, o, named);
+        return o;
+    }
+    static void expectNamed(const Pairing &p, const Outcome &o, const QList<const BlockingText *> &named)
+    {
+        for (const BlockingText *t : p.all())
+            EXPECT_EQ(o.message.contains(utf8(t->field)), named.contains(t)) << t->name << "\n" << o.message.toStdString();
+    }
+    // The kept text printed as the question told it, on the layout that
+    // prints it cut: its start of the figure told, whole in its box there;
+    // every other text as stored.
+    static void expectCutPrinted(const Pairing &p, const Outcome &o, const BlockingText &kept, bool dotMatrix)
+    {
         const QString whole = utf8(kept.value);
         const QRegularExpressionMatch figure =
-            QRegularExpression(QString::fromUtf8(" (?:najviac|prvých) (\\d+) z jeho %1 znakov").arg(whole.size()))
+            QRegularExpression(QRegularExpression::escape(utf8(kept.field))
+                               + QString::fromUtf8(", ponecháva si ho faktúra\\): vytlačí sa (?:najviac|prvých) (\\d+) "
+                                                   "z jeho %1 znakov")
+                                     .arg(whole.size()))
                 .match(o.message);
         const int told = figure.hasMatch() ? figure.captured(1).toInt() : -1;
         ASSERT_GT(told, 0) << o.message.toStdString();
         ASSERT_LT(told, whole.size());
         const QString cut = o.printed.value(QString::fromLatin1(kept.name));
         EXPECT_EQ(cut, whole.left(told));
-        EXPECT_TRUE(app::FitOnPrintedBill(QString::fromLatin1(kept.name), cut, app::BillLayoutFile(p.dotMatrix)).whole)
+        EXPECT_TRUE(app::FitOnPrintedBill(QString::fromLatin1(kept.name), cut, app::BillLayoutFile(dotMatrix)).whole)
             << cut.toStdString();
         expectPrintedWhole(p, o, &kept);
-    }
-
-private:
-    // One Yes/No question naming the texts on the layout in use; a report
-    // after Yes, none after No.
-    Outcome expectAsked(const Pairing &p, int answer)
-    {
-        Outcome o = printAnswering(p.dotMatrix, answer, names());
-        EXPECT_EQ(o.boxes, 1);
-        EXPECT_EQ(o.flags, services::kMbWarningYesNo);
-        EXPECT_EQ(o.shown, answer == platform::kIdYes ? 1 : 0);
-        for (const BlockingText *t : p.blockingInUse())
-            EXPECT_TRUE(o.message.contains(utf8(t->field))) << t->name << "\n" << o.message.toStdString();
-        return o;
     }
 };
 
 // Every pairing, with either layout in use: nothing blocking the layout
 // in use prints it at once; the other layout printing everything whole
 // is offered; only kept texts on the layout in use bring the kept-text
-// question, whatever blocks the other layout; else the warning. No and
-// OK print nothing.
+// question, whatever blocks the other layout; a text the user can change
+// on the layout in use, with only kept texts on the other, brings the
+// other layout with those cut; else, both layouts needing a text
+// changed, the warning. No and OK print nothing; the setting stays.
 TEST_F(EveryPairing, OfKeptAndChangeableTextsOnBothLayouts)
 {
     // Each text blocks only the layout it stands for.
     for (const BlockingText *t : {&kFirmStreet, &kUserEmail, &kCustomerName, &kCustomerVat}) {
-        ASSERT_EQ(app::IsFirmOrUserText(app::TypedFieldOf(QString::fromLatin1(t->name))), t->kept) << t->name;
+        ASSERT_EQ(app::KeptByBill(app::TypedFieldOf(QString::fromLatin1(t->name)).owner), t->kept) << t->name;
         for (const bool dotMatrix : {false, true})
             ASSERT_EQ(app::FitOnPrintedBill(QString::fromLatin1(t->name), utf8(t->value),
                                             app::BillLayoutFile(dotMatrix)).whole,
@@ -264,7 +321,8 @@ TEST_F(EveryPairing, OfKeptAndChangeableTextsOnBothLayouts)
                     continue;
                 }
                 const bool offered = onOther == Blocked::Nothing, asked = inUse == Blocked::Kept;
-                if (!offered && !asked) {
+                const bool offeredCut = !offered && !asked && onOther == Blocked::Kept;
+                if (!offered && !asked && !offeredCut) {
                     expectRefused(p);
                     continue;
                 }
@@ -272,8 +330,10 @@ TEST_F(EveryPairing, OfKeptAndChangeableTextsOnBothLayouts)
                     SCOPED_TRACE(answer == platform::kIdYes ? "yes" : "no");
                     if (offered)
                         expectOffered(p, answer);
-                    else
+                    else if (asked)
                         expectKeptQuestion(p, answer);
+                    else
+                        expectOtherCutOffer(p, answer);
                 }
             }
 }
@@ -300,12 +360,15 @@ TEST_F(BillLayoutChoice, TheOfferOfSeveralTextsAsksForTheLayoutItOffers)
 }
 
 // The bill of a firm whose street an older version took (71 characters)
-// to a customer in "Bratislava - mestská časť Karlova Ves", the page
-// layout in use: the page bill cuts only the kept street, the dot-matrix
-// bill the customer's town. One question names the street and what
-// prints of it; Yes prints the page bill with the street cut there (its
-// words up to the figure told, not the next) and the town whole; No
-// prints nothing. The stored street stays whole.
+// to a customer in "Bratislava - mestská časť Karlova Ves": the page
+// bill cuts only the kept street, the dot-matrix bill the customer's
+// town, which the user can still change. With either layout in use one
+// question and never an OK-only box: with the page layout the kept-text
+// question for the street; with the dot-matrix layout the offer of the
+// page layout, naming the town there and the street with what prints of
+// it on the page. Yes prints the page bill with the street cut there
+// (its words up to the figure told, not the next) and the town whole;
+// No prints nothing. The setting and the stored street stay.
 TEST_F(BillLayoutChoice, AKeptStreetAndACustomersTownPrintThePageBillAfterOneQuestion)
 {
     const QString street = utf8(kFirmStreet.value), town = utf8(kKarlovaVes);
@@ -313,37 +376,102 @@ TEST_F(BillLayoutChoice, AKeptStreetAndACustomersTownPrintThePageBillAfterOneQue
     ASSERT_EQ(town.size(), 37);
     store(kFirmStreet);
     sql(QStringLiteral("UPDATE odberatelia SET psc = '841 04', mesto = '%1' WHERE ID = 50").arg(town));
-    // The dot-matrix bill cuts the town beside its PSČ, and only the town.
-    const Outcome cells = printAnswering(true, platform::kIdOk, {});
-    EXPECT_EQ(cells.flags, services::kMbWarning);
-    EXPECT_TRUE(cells.message.contains(utf8("\" v poli \"Mesto\" (odberateľ) sa na faktúru tlačenú zostavou pre "
-                                           "ihličkovú tlačiareň nevojde celý")))
-        << cells.message.toStdString();
-    EXPECT_FALSE(cells.message.contains(utf8("\" v poli \"Ulica\" (firma) sa na faktúru tlačenú zostavou pre")))
-        << cells.message.toStdString();
+    // The dot-matrix bill cuts the town beside its PSČ, not the street.
+    const WholeWordCut townCut = TownCutOnCells(QStringLiteral("841 04"), town);
+    ASSERT_GT(townCut.told, 0);
+    ASSERT_LT(townCut.told, town.size());
+    ASSERT_TRUE(app::FitOnPrintedBill(QString::fromLatin1(kFirmStreet.name), street, app::BillLayoutFile(true)).whole);
     const int told = CutOnLayout(kFirmStreet, false).told;
     const QString leftOut = street.mid(told).simplified();
-    for (const int answer : {platform::kIdNo, platform::kIdYes}) {
-        SCOPED_TRACE(answer == platform::kIdYes ? "yes" : "no");
-        const QString pdf = QDir(m_dir.path()).filePath(QStringLiteral("point-%1.pdf").arg(answer));
-        const Outcome o = printAnswering(false, answer, {}, [&](report::TrpReport &r) {
-            prepare(r);
-            exportPdf(r, pdf);
-        });
-        EXPECT_EQ(o.boxes, 1);
-        EXPECT_EQ(o.flags, services::kMbWarningYesNo);
-        EXPECT_EQ(o.message, StreetQuestion(false));
-        EXPECT_EQ(o.shown, answer == platform::kIdYes ? 1 : 0);
-        if (answer != platform::kIdYes)
-            continue;
-        EXPECT_FALSE(o.dotMatrixShown);
-        const QString paper = report::testing::pdftotext(pdf).simplified();
-        for (const QString &word : street.left(told).split(QLatin1Char(' ')) + town.split(QLatin1Char(' ')))
-            EXPECT_TRUE(paper.contains(word)) << word.toStdString() << "\n" << paper.toStdString();
-        const QString next = leftOut.section(QLatin1Char(' '), 0, 0);
-        EXPECT_FALSE(paper.contains(next)) << next.toStdString() << "\n" << paper.toStdString();
+    for (const bool dotMatrix : {false, true}) {
+        for (const int answer : {platform::kIdNo, platform::kIdYes}) {
+            SCOPED_TRACE(std::string(dotMatrix ? "dot-matrix in use" : "page in use")
+                         + (answer == platform::kIdYes ? ", yes" : ", no"));
+            const QString pdf = QDir(m_dir.path()).filePath(QStringLiteral("point-%1-%2.pdf").arg(dotMatrix).arg(answer));
+            const Outcome o = printAnswering(dotMatrix, answer, {}, [&](report::TrpReport &r) {
+                prepare(r);
+                exportPdf(r, pdf);
+            });
+            EXPECT_EQ(o.boxes, 1);
+            EXPECT_EQ(o.flags, services::kMbWarningYesNo);
+            EXPECT_EQ(o.message, dotMatrix ? StreetCutOffer() : StreetQuestion(false));
+            EXPECT_EQ(o.shown, answer == platform::kIdYes ? 1 : 0);
+            if (answer != platform::kIdYes)
+                continue;
+            EXPECT_FALSE(o.dotMatrixShown);
+            const QString paper = report::testing::pdftotext(pdf).simplified();
+            for (const QString &word : street.left(told).split(QLatin1Char(' ')) + town.split(QLatin1Char(' ')))
+                EXPECT_TRUE(paper.contains(word)) << word.toStdString() << "\n" << paper.toStdString();
+            const QString next = leftOut.section(QLatin1Char(' '), 0, 0);
+            EXPECT_FALSE(paper.contains(next)) << next.toStdString() << "\n" << paper.toStdString();
+        }
     }
     EXPECT_EQ(value("SELECT ulica FROM firma WHERE id = 1"), street);
+}
+
+// A kept text whose first word is longer than its box holds is cut
+// inside that word, and the question tells so (UI text 758) with the
+// characters that print: the user's e-mail address, one word wider than
+// the dot-matrix bill's cells, on the kept-text question of the
+// dot-matrix layout in use (the firm's street keeps the page layout) and
+// on the page layout's offer of the dot-matrix one (the customer's VAT
+// numbers keep the page layout). Yes prints the dot-matrix bill with
+// exactly that start of the address, on paper too.
+TEST_F(BillLayoutChoice, AKeptTextCutInsideAWordIsToldAsItsFirstCharacters)
+{
+    const QString email = utf8(kUserEmail.value);
+    ASSERT_FALSE(email.contains(QLatin1Char(' ')));
+    const int told = CutOnLayout(kUserEmail, true).told;
+    ASSERT_GT(told, 0);
+    ASSERT_LT(told, email.size());
+    const QString line = utf8("Text \"%1\" v poli \"E-mail\" (užívateľ, ponecháva si ho faktúra): vytlačí sa prvých %2 "
+                              "z jeho %3 znakov, text sa preruší uprostred slova; vynechá sa \"%4\".")
+                             .arg(email)
+                             .arg(told)
+                             .arg(email.size())
+                             .arg(email.mid(told));
+    const struct {
+        const char *name;
+        bool dotMatrix;                 // in use
+        const BlockingText *other;      // keeps the page layout
+        QString head, tail;             // of the question, around the line
+    } cases[] = {
+        {"kept-text question", true, &kFirmStreet, utf8(kKeptHead).arg(LayoutName(true)), utf8(kKeptTail)},
+        {"offer of the other layout cut", false, &kCustomerVat,
+         QStringLiteral("Text \"") + utf8(kCustomerVat.value) + utf8(kCustomerVat.field),
+         utf8(kOtherCutHead).arg(LayoutName(true)) + QStringLiteral("\n\n") + line + QStringLiteral("\n\n")
+             + utf8(kOtherCutTail).arg(LayoutName(true))},
+    };
+    for (const auto &c : cases) {
+        storeShortTexts();
+        store(kUserEmail);
+        store(*c.other);
+        for (const int answer : {platform::kIdNo, platform::kIdYes}) {
+            SCOPED_TRACE(std::string(c.name) + (answer == platform::kIdYes ? ", yes" : ", no"));
+            const QString prn = QDir(m_dir.path()).filePath(QStringLiteral("inside-%1.prn").arg(answer));
+            QFile::remove(prn);
+            const Outcome o = printAnswering(c.dotMatrix, answer, {QString::fromLatin1(kUserEmail.name)},
+                                             [&](report::TrpReport &r) {
+                                                 prepare(r);
+                                                 exportToDotMatrixFile(r, *report::CurrentDotMatrixExport(), prn);
+                                             });
+            EXPECT_EQ(o.boxes, 1);
+            EXPECT_EQ(o.flags, services::kMbWarningYesNo);
+            EXPECT_EQ(o.message.split(QStringLiteral("\n\n")).count(line), 1) << o.message.toStdString();
+            EXPECT_TRUE(o.message.startsWith(c.head)) << o.message.toStdString();
+            EXPECT_TRUE(o.message.endsWith(c.dotMatrix ? QStringLiteral("\n\n") + line + QStringLiteral("\n\n") + c.tail
+                                                       : c.tail))
+                << o.message.toStdString();
+            EXPECT_EQ(o.shown, answer == platform::kIdYes ? 1 : 0);
+            if (answer != platform::kIdYes)
+                continue;
+            EXPECT_TRUE(o.dotMatrixShown);
+            EXPECT_EQ(o.printed.value(QString::fromLatin1(kUserEmail.name)), email.left(told));
+            const QString paper = dotMatrixText(fileContent(prn));
+            EXPECT_TRUE(paper.contains(email.left(told))) << paper.toStdString();
+            EXPECT_FALSE(paper.contains(email.left(told + 1))) << paper.toStdString();
+        }
+    }
 }
 
 } // namespace

@@ -7,6 +7,9 @@
 #include "tests/app/wholewordcut.h"
 
 #include "app/printedboxes.h"
+#include "app/reportlayouts.h"
+#include "report/model/trpmemoview.h"
+#include "report/model/trpreport.h"
 
 #include <QList>
 #include <QString>
@@ -69,7 +72,19 @@ inline const char *const kKeptHead = "Faktúra si ponecháva údaje firmy a už�
                                      "texty z nich sa celé nevojdú na faktúru tlačenú %1:";
 inline const char *const kKeptTail = "Text skrátený tam, kde je zadaný, sa na tejto faktúre už neprejaví. Chcete ju "
                                      "vytlačiť s textami skrátenými takto? Uložené údaje sa tým nezmenia.";
+// No message says so of a bill that prints after one question.
 inline const char *const kCannotPrint = "Túto faktúru preto nemožno vytlačiť.";
+// How the offer of the other layout with the kept texts cut introduces
+// the cuts and how it ends, naming that layout; and what shortening a
+// customer's text does for the bill.
+inline const char *const kOtherCutHead = "Faktúru možno vytlačiť %1, keď sa na nej skrátia tieto texty z údajov firmy "
+                                         "a užívateľa, s ktorými bola vystavená:";
+inline const char *const kOtherCutTail = "Text skrátený tam, kde je zadaný, sa na tejto faktúre už neprejaví. Chcete "
+                                         "túto faktúru vytlačiť %1 s textami skrátenými takto? Nastavenie tlače ani "
+                                         "uložené údaje sa tým nezmenia.";
+inline const char *const kChooseCustomerAgain =
+    "Faktúra si ponecháva údaje, s ktorými bola vystavená: text skrátený tam, kde je zadaný, sa na nej prejaví, až "
+    "keď v nej znova vyberiete údaj \"odberateľ\" a faktúru uložíte.";
 // How the other layout's offer ends: for one text, for several.
 inline const char *const kToPageOne = "Stránková zostava faktúry ho vytlačí celý. Chcete túto faktúru vytlačiť "
                                       "stránkovou zostavou? Nastavenie tlače sa tým nezmení.";
@@ -86,19 +101,67 @@ inline QString LayoutName(bool dotMatrix)
     return utf8(dotMatrix ? "zostavou pre ihličkovú tlačiareň" : "stránkovou zostavou");
 }
 
+// The line of a kept text cut on the layout: after its last whole word
+// (UI text 752), or inside its first word where not even that prints
+// whole (758), with the figure the layout's cut tells.
+inline QString KeptCutLine(const BlockingText &t, bool dotMatrix)
+{
+    const QString text = utf8(t.value);
+    const int told = CutOnLayout(t, dotMatrix).told;
+    int next = told;
+    while (next < text.size() && IsCutSeparator(text.at(next)))
+        ++next;
+    const bool insideWord = next < text.size() && !text.at(next).isSpace();
+    return (QStringLiteral("Text \"%1") + utf8(t.field)
+            + utf8(insideWord ? ", ponecháva si ho faktúra): vytlačí sa prvých %2 z jeho %3 znakov, text sa preruší "
+                                "uprostred slova; vynechá sa \"%4\"."
+                              : ", ponecháva si ho faktúra): vytlačí sa najviac %2 z jeho %3 znakov, po posledné celé "
+                                "slovo; vynechá sa \"%4\"."))
+        .arg(Quoted(text))
+        .arg(told)
+        .arg(text.size())
+        .arg(Quoted(text.mid(told)));
+}
+
 // The kept-text question for the firm's street on the layout in use.
 inline QString StreetQuestion(bool dotMatrix)
 {
-    const QString street = utf8(kFirmStreet.value);
-    const int told = CutOnLayout(kFirmStreet, dotMatrix).told;
-    return utf8(kKeptHead).arg(LayoutName(dotMatrix)) + QStringLiteral("\n\n")
-           + utf8("Text \"%1\" v poli \"Ulica\" (firma, ponecháva si ho faktúra): vytlačí sa najviac %2 z jeho %3 "
-                  "znakov, po posledné celé slovo; vynechá sa \"%4\".")
-                 .arg(Quoted(street))
-                 .arg(told)
-                 .arg(street.size())
-                 .arg(Quoted(street.mid(told)))
+    return utf8(kKeptHead).arg(LayoutName(dotMatrix)) + QStringLiteral("\n\n") + KeptCutLine(kFirmStreet, dotMatrix)
            + QStringLiteral("\n\n") + utf8(kKeptTail);
+}
+
+// Where the dot-matrix bill cuts the customer's town printed after its
+// PSČ in one box ("[db_odberatel_psc], [db_odberatel_mesto]").
+inline WholeWordCut TownCutOnCells(const QString &postcode, const QString &town)
+{
+    report::TrpReport cells;
+    app::LoadReportLayout(cells, app::BillLayoutFile(true));
+    report::TrpCustomMemoView *box = nullptr;
+    for (report::TrpComponent *c : cells.AllObjects())
+        if (auto *memo = dynamic_cast<report::TrpCustomMemoView *>(c);
+            memo && memo->Text() == QStringLiteral("[db_odberatel_psc], [db_odberatel_mesto]"))
+            box = memo;
+    if (!box)
+        return {};
+    return ExpectedWholeWordCut(town, [&](const QString &start) {
+        return app::FitInBox(*box, postcode + QStringLiteral(", ") + start).whole;
+    });
+}
+
+// The dot-matrix layout's offer of the page one, where the customer's
+// town in Karlova Ves (after the PSČ 841 04) keeps the dot-matrix bill
+// and the page bill prints once the firm's street it keeps is cut.
+inline QString StreetCutOffer()
+{
+    const QString town = utf8(kKarlovaVes);
+    return utf8("Text \"%1\" v poli \"Mesto\" (odberateľ) sa na faktúru tlačenú zostavou pre ihličkovú tlačiareň "
+                "nevojde celý (počet riadkov na faktúre: 1). Vytlačiť sa dá najviac %2 z jeho %3 znakov. ")
+               .arg(town)
+               .arg(TownCutOnCells(QStringLiteral("841 04"), town).told)
+               .arg(town.size())
+           + utf8(kChooseCustomerAgain) + QStringLiteral("\n\n") + utf8(kOtherCutHead).arg(LayoutName(false))
+           + QStringLiteral("\n\n") + KeptCutLine(kFirmStreet, false) + QStringLiteral("\n\n")
+           + utf8(kOtherCutTail).arg(LayoutName(false));
 }
 
 // The page layout's offer of the dot-matrix one for the firm's street

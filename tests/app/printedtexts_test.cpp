@@ -144,7 +144,7 @@ protected:
         bool saved = false;
         onModal("fFaktura", [&](QWidget &) {
             bill.eOpravnenie->setText(text);
-            if (!app::FitOnPrintedBill(QStringLiteral("db_opravnenie"), text).whole)
+            if (!app::FitOnPrintedBill(QStringLiteral("db_opravnenie"), text, app::BillLayoutInUse()).whole)
                 m_boxes.answerBox(platform::kIdOk);  // the refusal
             saved = bill.bitSaveClick(false);
             if (saved)
@@ -410,10 +410,11 @@ TEST_F(PrintedTexts, AConstantSymbolChosenFromTheBillsListPrints)
 }
 
 // Where it is typed: a trade-permit line the layout in use cannot show
-// even so is refused, naming the field, with the part that does not fit
-// selected from the first word it does not show whole; the longest start
-// the field takes prints whole on that layout, every word of it. The
-// page bill takes what the dot-matrix bill refuses.
+// even so is refused, naming the field and the layout, with the part
+// that does not fit selected from the first word it does not show
+// whole; the longest start the field takes prints whole on that layout,
+// every word of it. The page bill takes what the dot-matrix bill
+// refuses.
 TEST_F(PrintedTexts, TheEditorRefusesATradePermitTheLayoutInUseCannotShow)
 {
     addFixtureBill(1);
@@ -437,8 +438,10 @@ TEST_F(PrintedTexts, TheEditorRefusesATradePermitTheLayoutInUseCannotShow)
         EXPECT_EQ(storedAuthorisation(), before);
         ASSERT_GE(shownTexts().size(), 2);
         const QString refusal = shownTexts()[shownTexts().size() - 2];
-        EXPECT_TRUE(refusal.startsWith(text("Text v poli \"Oprávnenie\" sa na faktúru nevojde celý (počet riadkov na "
-                                            "faktúre: ")))
+        EXPECT_TRUE(refusal.startsWith(text("Text v poli \"Oprávnenie\" sa na faktúru tlačenú %1 nevojde celý (počet "
+                                            "riadkov na faktúre: ")
+                                           .arg(text(c.dotMatrix ? "zostavou pre ihličkovú tlačiareň"
+                                                                 : "stránkovou zostavou"))))
             << refusal.toStdString();
         const QString tail = text(" z jeho %1 znakov. Skráťte ho, prosím.").arg(c.tooLong.size());
         ASSERT_TRUE(refusal.endsWith(tail)) << refusal.toStdString();
@@ -632,19 +635,19 @@ protected:
         return boxes.back().text;
     }
 
-    // What F11 on the stored bill leaves when printing is refused: its
-    // one warning, and where the trade-permit line has the focus, its
-    // selection.
+    // What F11 on the stored bill leaves when printing is refused (OK to
+    // its one warning) or declined (No to its one question): the box's
+    // text, and where the trade-permit line has the focus, its selection.
     struct Refusal {
         QString warning;
         int selectionStart = -1;
         QString selected;
     };
-    Refusal refusedPrint(bool dotMatrix)
+    Refusal refusedPrint(bool dotMatrix, int answer = platform::kIdOk)
     {
         Refusal refusal;
         const qsizetype boxesBefore = m_boxes.boxes().size();
-        m_boxes.answerBox(platform::kIdOk);
+        m_boxes.answerBox(answer);
         int shown = 0;
         services::WriteSettingBool("Faktura", "DotMatrix", dotMatrix);
         app::reportShower() = [&](report::TrpReport &) { ++shown; };
@@ -667,7 +670,7 @@ protected:
         const auto boxes = m_boxes.boxes();
         EXPECT_EQ(boxes.size() - boxesBefore, 1u) << "not one message";
         if (boxes.size() > std::size_t(boxesBefore)) {
-            EXPECT_EQ(boxes.back().flags, services::kMbWarning);
+            EXPECT_EQ(boxes.back().flags, answer == platform::kIdOk ? services::kMbWarning : services::kMbWarningYesNo);
             refusal.warning = boxes.back().text;
         }
         return refusal;
@@ -975,59 +978,91 @@ TEST_F(StoredBillOnEitherLayout, TextsTheDotMatrixBillCannotShowAreAllNamedInThe
     }
 }
 
-// A bill that neither layout prints, with the dot-matrix layout in use
-// blocked only by texts the user can change, is refused in one warning
-// that names every text that blocks, with each layout it does not fit
-// and what can still help it: nothing in this bill for the firm's
-// street, choosing the customer again for the customer's name,
-// shortening in the bill for its own trade-permit line, after which the
-// dot-matrix layout is free. No preview; the editor selects the part of
-// its own field from the first word that both layouts do not print
-// whole. With the page layout in use, which only the firm's street
-// blocks, the question that cuts it comes instead (No here).
-TEST_F(StoredBillOnEitherLayout, ABillNeitherLayoutPrintsNamesEveryTextThatBlocks)
+// A bill the dot-matrix layout in use cannot print for texts the user
+// can change (the customer's name, the bill's own trade-permit line),
+// while the page layout cannot show only the firm's street the bill
+// keeps: one question offers the page layout with the street cut,
+// naming each text that keeps the dot-matrix layout there with what
+// shortening it does, and the street with what prints of it on the
+// page; no word that the bill cannot be printed. With the customer's VAT
+// numbers too, which the page bill cannot show and the user can change,
+// no layout prints after one question: one warning names every text
+// that blocks, with each layout it does not fit and what can still help
+// it: nothing in this bill for the firm's street, choosing the customer
+// again for the customer's name, shortening in the bill for its own
+// trade-permit line, after which the dot-matrix layout is free, which
+// prints the VAT numbers whole. No preview; after No or OK the editor
+// selects the part of its own field from the first word that both
+// layouts do not print whole. With the page layout in use, which only
+// the firm's street blocks, the question that cuts it comes instead (No
+// here).
+TEST_F(StoredBillOnEitherLayout, TextsThatKeepTheDotMatrixBillAreNamedInTheOfferOrTheRefusal)
 {
     const char *const refusal = "Faktúru nemožno vytlačiť ani stránkovou zostavou, ani zostavou pre ihličkovú tlačiareň.";
     const char *const firmKept =
         "\" v poli \"Ulica\" (firma) sa na faktúru tlačenú stránkovou zostavou nevojde celý (počet riadkov na "
         "faktúre: 1). Vytlačiť sa dá najviac %1 z jeho 71 znakov. Faktúra si ponecháva údaje, s ktorými bola "
         "vystavená: text skrátený tam, kde je zadaný, sa na nej už neprejaví.";
+    const char *const pageCuts = "\n\nFaktúru možno vytlačiť stránkovou zostavou, keď sa na nej skrátia tieto texty z "
+                                 "údajov firmy a užívateľa, s ktorými bola vystavená:\n\nText \"Priemyselný park";
+    const char *const firmCutOnPage = "\" v poli \"Ulica\" (firma, ponecháva si ho faktúra): vytlačí sa najviac %1 z "
+                                      "jeho 71 znakov, po posledné celé slovo; vynechá sa ";
+    const char *const askPage = "\n\nText skrátený tam, kde je zadaný, sa na tejto faktúre už neprejaví. Chcete túto "
+                                "faktúru vytlačiť stránkovou zostavou s textami skrátenými takto? Nastavenie tlače "
+                                "ani uložené údaje sa tým nezmenia.";
     const char *const customerOnCells = "\" v poli \"Názov\" (odberateľ) sa na faktúru tlačenú zostavou pre ihličkovú "
                                         "tlačiareň nevojde celý";
     const char *const chooseAgain = "prejaví, až keď v nej znova vyberiete údaj \"odberateľ\" a faktúru uložíte.";
     const char *const permitOnCells = "\" v poli \"Oprávnenie\" (faktúra) sa na faktúru tlačenú zostavou pre "
                                       "ihličkovú tlačiareň nevojde celý";
     const char *const shortenHere = "Skráťte ho, prosím, tam, kde je zadaný, a faktúru vytlačte znova.";
+    const char *const shortenAndPrint = "Text môžete aj skrátiť tam, kde je zadaný, a faktúru vytlačiť znova.";
+    const char *const vatOnPage = "\" v poli \"IČ DPH\" (odberateľ) sa na faktúru tlačenú stránkovou zostavou "
+                                  "nevojde celý";
+    const char *const cellsPrintsIt = "Zostava faktúry pre ihličkovú tlačiareň ho vytlačí celý.";
     const char *const cannotPrint = "Túto faktúru preto nemožno vytlačiť.";
+    const char *const vat = "ATU12345678 / DE123456789";
     const struct {
-        const char *street, *customer, *permit;
+        const char *customer, *permit, *vat;
+        bool asked;  // the offer (No here), else the refusal (OK)
         std::vector<const char *> told, untold;
         bool selected;  // the trade-permit line's cut in the editor
     } cases[] = {
-        {kIndustrialPark71, kCustomerName150, "", {firmKept, customerOnCells, chooseAgain}, {cannotPrint, "Skráťte"},
-         false},
-        {kIndustrialPark71, kOwners123, kAuthorisation150, {firmKept, permitOnCells, shortenHere},
-         {cannotPrint, chooseAgain}, true},
+        {kCustomerName150, "", "", true, {customerOnCells, chooseAgain, pageCuts, firmCutOnPage, askPage},
+         {refusal, cannotPrint, "Skráťte", "\" v poli \"Ulica\" (firma) sa"}, false},
+        {kOwners123, kAuthorisation150, "", true, {permitOnCells, shortenAndPrint, pageCuts, firmCutOnPage, askPage},
+         {refusal, cannotPrint, chooseAgain, "Skráťte", "\" v poli \"Ulica\" (firma) sa"}, true},
+        {kCustomerName150, "", vat, false, {firmKept, customerOnCells, chooseAgain, vatOnPage, cellsPrintsIt},
+         {cannotPrint, "Skráťte", pageCuts, askPage}, false},
+        {kOwners123, kAuthorisation150, vat, false, {firmKept, permitOnCells, shortenHere, vatOnPage, cellsPrintsIt},
+         {cannotPrint, chooseAgain, pageCuts, askPage}, true},
     };
     // Told up to the street's last word the page prints whole.
     const int streetFits = cutOn("db_firma_ulica", text(kIndustrialPark71), {false}).told;
     for (const auto &c : cases) {
-        SCOPED_TRACE(std::string(c.street) + " | " + c.customer + " | " + c.permit);
+        SCOPED_TRACE(std::string(c.customer) + " | " + c.permit + " | " + c.vat);
         sql("DELETE FROM faktury");
         sql("DELETE FROM sp_polozky");
-        addFloorBill(true, c.street);
-        sql(QStringLiteral("UPDATE odberatelia SET nazov = '%1' WHERE ID = 50").arg(text(c.customer)));
+        addFloorBill(true, kIndustrialPark71);
+        sql(QStringLiteral("UPDATE odberatelia SET nazov = '%1', icdph = '%2' WHERE ID = 50")
+                .arg(text(c.customer), text(c.vat)));
         sql(QStringLiteral("UPDATE faktury SET opravnenie = '%1'").arg(text(c.permit)));
-        const QString question = printAnswering(false, platform::kIdNo, [](report::TrpReport &) {});
-        EXPECT_TRUE(question.startsWith(text("Faktúra si ponecháva údaje firmy a užívateľa, s ktorými bola vystavená, "
-                                             "a tieto texty z nich sa celé nevojdú na faktúru tlačenú stránkovou "
-                                             "zostavou:\n\nText \"")
-                                        + text(c.street).left(40)))
-            << question.toStdString();
+        if (c.asked) {
+            const QString question = printAnswering(false, platform::kIdNo, [](report::TrpReport &) {});
+            EXPECT_TRUE(question.startsWith(text("Faktúra si ponecháva údaje firmy a užívateľa, s ktorými bola "
+                                                 "vystavená, a tieto texty z nich sa celé nevojdú na faktúru tlačenú "
+                                                 "stránkovou zostavou:\n\nText \"")
+                                            + text(kIndustrialPark71).left(40)))
+                << question.toStdString();
+        }
         {
-            const Refusal refused = refusedPrint(true);
+            const Refusal refused = refusedPrint(true, c.asked ? platform::kIdNo : platform::kIdOk);
             const QString &warning = refused.warning;
-            EXPECT_TRUE(warning.startsWith(text(refusal))) << warning.toStdString();
+            EXPECT_TRUE(warning.startsWith(c.asked ? QStringLiteral("Text \"") : text(refusal) + QStringLiteral("\n\n")))
+                << warning.toStdString();
+            if (c.asked) {
+                EXPECT_TRUE(warning.endsWith(text(askPage))) << warning.toStdString();
+            }
             for (const char *part : c.told) {
                 const QString told = text(part).replace(QStringLiteral("%1"), QString::number(streetFits));
                 EXPECT_TRUE(warning.contains(told)) << told.toStdString() << "\n" << warning.toStdString();
@@ -1203,24 +1238,39 @@ TEST_F(StoredBillOnEitherLayout, APostcodeCutAtItsCommaLeavesNoCommaDoubled)
 }
 
 // Where the firm's street blocks both layouts and the customer's name,
-// which the user can still change, blocks the layout in use too, the
-// refusal with its advice comes first and names the customer's name
-// alone: no question, no word of this bill not printing. Once the name
-// fits (on the page layout in use), the question for the street follows.
-TEST_F(StoredBillOnEitherLayout, TextsTheUserCanChangeAreRefusedBeforeTheQuestion)
+// which the user can still change, blocks the dot-matrix layout in use
+// too, the one question offers the page layout with the street cut: it
+// names the customer's name on the dot-matrix bill with its advice
+// first, then the street as the page bill cuts it; no refusal. No
+// prints nothing, Yes the page bill. With the page layout in use, which
+// the name fits, the question for the street alone (on that layout).
+TEST_F(StoredBillOnEitherLayout, TextsTheUserCanChangeComeFirstInTheOfferOfTheOtherLayoutCut)
 {
     addFloorBill(true, kIndustrialPark100);
     sql(QStringLiteral("UPDATE odberatelia SET nazov = '%1' WHERE ID = 50").arg(text(kCustomerName150)));
-    const Refusal refused = refusedPrint(true);
-    EXPECT_TRUE(refused.warning.startsWith(
-        text("Faktúru nemožno vytlačiť ani stránkovou zostavou, ani zostavou pre ihličkovú tlačiareň.\n\nText \"")
-        + text(kCustomerName150).left(40)))
-        << refused.warning.toStdString();
-    EXPECT_TRUE(refused.warning.contains(
-        text("prejaví, až keď v nej znova vyberiete údaj \"odberateľ\" a faktúru uložíte.")))
-        << refused.warning.toStdString();
-    for (const char *untold : {"Ulica", "nemožno vytlačiť.", "ponecháva si ho"})
-        EXPECT_FALSE(refused.warning.contains(text(untold))) << untold << "\n" << refused.warning.toStdString();
+    const QString streetOnPage =
+        text("\" v poli \"Ulica\" (firma, ponecháva si ho faktúra): vytlačí sa najviac %1 z jeho %2 znakov")
+            .arg(cutOn("db_firma_ulica", text(kIndustrialPark100), {false}).told)
+            .arg(text(kIndustrialPark100).size());
+    for (const int answer : {platform::kIdNo, platform::kIdYes}) {
+        SCOPED_TRACE(answer == platform::kIdYes ? "yes" : "no");
+        bool dotMatrixShown = true;
+        const QString question =
+            printAnswering(true, answer, [&](report::TrpReport &r) { dotMatrixShown = r.DotMatrixReport(); });
+        EXPECT_TRUE(question.startsWith(QStringLiteral("Text \"") + text(kCustomerName150).left(40)))
+            << question.toStdString();
+        for (const char *told : {"\" v poli \"Názov\" (odberateľ) sa na faktúru tlačenú zostavou pre ihličkovú "
+                                 "tlačiareň nevojde celý",
+                                 "prejaví, až keď v nej znova vyberiete údaj \"odberateľ\" a faktúru uložíte.",
+                                 "Chcete túto faktúru vytlačiť stránkovou zostavou s textami skrátenými takto?"})
+            EXPECT_TRUE(question.contains(text(told))) << told << "\n" << question.toStdString();
+        EXPECT_TRUE(question.contains(streetOnPage)) << streetOnPage.toStdString() << "\n" << question.toStdString();
+        for (const char *untold : {"Faktúru nemožno vytlačiť", "nemožno vytlačiť.", "\" v poli \"Ulica\" (firma) sa"})
+            EXPECT_FALSE(question.contains(text(untold))) << untold << "\n" << question.toStdString();
+        if (answer == platform::kIdYes) {
+            EXPECT_FALSE(dotMatrixShown);
+        }
+    }
 
     const qsizetype boxesBefore = m_boxes.boxes().size();
     m_boxes.answerBox(platform::kIdNo);
