@@ -79,31 +79,82 @@ protected:
         EXPECT_EQ(m_boxes.boxes().size() - before, 1u);
         return lastBox();
     }
-    // Whether both bill layouts print the text of the field whole, as
-    // the bills print it by its bracketed name (with the window's
-    // postcode beside the city).
-    static bool printsOnBothLayouts(TfUzivatelia &w, const char *name, const QString &text)
+    // Whether the documents that print the field's text with the bill
+    // layout in use (that bill, the receipts, the lists) print this start
+    // of it whole, with the window's PSČ beside the town.
+    static bool printsWhole(TfUzivatelia &w, const QString &column, const QString &text)
     {
-        const QHash<QString, QString> row{{QString::fromLatin1(name).mid(3), text},
-                                          {QStringLiteral("firma_psc"), w.ePSC->text()}};
-        for (const bool dotMatrix : {false, true}) {
-            report::TrpReport layout;
-            app::LoadReportLayout(layout, app::BillLayoutFile(dotMatrix));
-            for (const app::StoredOverflow &cut : app::FirmTextOverflows(layout, row))
-                if (cut.name == QLatin1String(name))
-                    return false;
-        }
-        return true;
+        app::KeptTexts record{{column, text}};
+        if (column != QLatin1String("firma_psc"))
+            record.insert(QStringLiteral("firma_psc"), w.ePSC->text());
+        return app::KeptTextCuts(record, {column}, app::BillLayoutInUse()).isEmpty();
     }
-    // The refusal's cut (what the message tells, the selection's start)
-    // against the one measured between whole words.
-    static void expectWholeWordCut(TfUzivatelia &w, const char *name, QLineEdit &typed, int told)
+    // Types a new user and saves it with the field's text where a
+    // document cuts it: the bill layout in use (document empty; UI text
+    // 673 naming that layout) or another report (760 naming it), telling
+    // the start the documents print up to its last whole word, the rest
+    // selected, the focus in the field and nothing stored. The figure
+    // told.
+    int expectRefused(TfUzivatelia &w, QLineEdit &typed, const QString &column, const char *caption,
+                      const char *document, const QString &user, int number)
     {
         const QString text = typed.text();
+        const QString firmBefore = storedFirm();
+        const QString shown = addRefusedUser(w, user, number);
+        const bool dotMatrix = services::ReadSettingBool("Faktura", "DotMatrix", false);
+        const QString where =
+            *document ? QString::fromUtf8("na zostavu \"%1\" nevojde celý (počet riadkov na zostave: ")
+                            .arg(QString::fromUtf8(document))
+                      : QString::fromUtf8("na faktúru tlačenú %1 nevojde celý (počet riadkov na faktúre: ")
+                            .arg(QString::fromUtf8(layoutName(dotMatrix)));
+        const QRegularExpressionMatch told =
+            QRegularExpression(
+                QRegularExpression::anchoredPattern(
+                    QRegularExpression::escape(QString::fromUtf8("Text v poli \"%1\" sa ").arg(QString::fromUtf8(caption))
+                                               + where)
+                    + QString::fromUtf8("(\\d+)\\)\\. Vytlačiť sa dá najviac (\\d+) z jeho %1 znakov\\. ").arg(text.size())
+                    + (*document ? QRegularExpression::escape(QString::fromUtf8(
+                                       "Vystavené faktúry si tento údaj ponechávajú aj pre svoje doklady. "))
+                                 : QString())
+                    + QString::fromUtf8("Skráťte ho, prosím\\.")))
+                .match(shown);
+        EXPECT_TRUE(told.hasMatch()) << shown.toStdString();
+        if (!told.hasMatch())
+            return -1;
+        EXPECT_EQ(lastFlags(), 48);
+        EXPECT_GT(told.captured(1).toInt(), 0);
+        EXPECT_EQ(w.focusWidget(), &typed);
+        const int fits = told.captured(2).toInt();
+        EXPECT_GT(fits, 0);
         const test::WholeWordCut expected =
-            test::ExpectedWholeWordCut(text, [&](const QString &start) { return printsOnBothLayouts(w, name, start); });
-        EXPECT_EQ((test::WholeWordCut{told, typed.selectionStart()}), expected) << text.toStdString();
-        EXPECT_EQ(typed.selectedText(), text.mid(expected.selectFrom));
+            test::ExpectedWholeWordCut(text, [&](const QString &start) { return printsWhole(w, column, start); });
+        EXPECT_EQ((test::WholeWordCut{fits, typed.selectionStart()}), expected) << text.toStdString();
+        EXPECT_EQ(typed.selectedText(), text.mid(fits));
+        EXPECT_EQ(storedFirm(), firmBefore);
+        EXPECT_TRUE(w.lbUzivatelia->findItems(user, Qt::MatchExactly).isEmpty());
+        return fits;
+    }
+    // Types a new user and saves it: the one box is the success message.
+    void expectAdded(TfUzivatelia &w, const QString &user, int number)
+    {
+        typeUser(w, user, QStringLiteral("login%1").arg(number), "heslo");
+        const std::size_t before = m_boxes.boxes().size();
+        m_boxes.answerBox(platform::kIdOk);
+        w.bitAddUser->click();
+        EXPECT_EQ(m_boxes.boxes().size() - before, 1u);
+        EXPECT_EQ(lastBox(), QString::fromUtf8("Užívateľ \"%1\" bol úspešne pridaný. Nastavte, prosím, tomuto "
+                                               "užívateľovi práva.")
+                                 .arg(user));
+        EXPECT_EQ(w.lbUzivatelia->findItems(user, Qt::MatchExactly).size(), 1);
+    }
+    static const char *layoutName(bool dotMatrix)
+    {
+        return dotMatrix ? "zostavou pre ihličkovú tlačiareň" : "stránkovou zostavou";
+    }
+    static QString storedFirm()
+    {
+        return value("SELECT nazov || '|' || ulica || '|' || psc || '|' || mesto || '|' || stat FROM firma "
+                     "WHERE existuje = 1");
     }
     static QLineEdit &field(TfUzivatelia &w, const char *name)
     {
@@ -212,13 +263,15 @@ TEST_F(UsersWindowTest, AddingANewUserReportsText144AndClearsTheFields)
     EXPECT_EQ(value("SELECT telefon FROM uzivatelia WHERE username = 'jozef'"), "0905 111 222");
 }
 
-// The firm's name, street and country print on every bill: one the
-// layout in use cannot show even so is refused where it is typed, named
-// by the caption the user sees, with the focus in the field and the part
-// that does not fit selected; nothing is stored. What only the
-// dot-matrix bill cannot show is refused with the page layout in use
-// too, naming the dot-matrix layout: a stored bill may print on it.
-TEST_F(UsersWindowTest, FirmTextsTheBillLayoutInUseCannotShowAreRefusedWithTheCutSelected)
+// The firm's and the user's texts print on every bill the firm issues,
+// with the layout of the printer it uses: one the bill layout in use
+// cannot show is refused where it is typed, naming that layout and the
+// field by the caption the user sees, telling the start the documents
+// print up to its last whole word (an address of one word that does not
+// fit: the room there is), with the focus in the field, the rest
+// selected and nothing stored; that start is taken, and prints whole.
+// What only the other layout cuts is saved at once.
+TEST_F(UsersWindowTest, FirmAndUserTextsAreHeldToTheBillLayoutInUse)
 {
     // The field's 200 characters: more than either bill holds.
     const QString name = QString::fromUtf8(
@@ -230,134 +283,68 @@ TEST_F(UsersWindowTest, FirmTextsTheBillLayoutInUseCannotShowAreRefusedWithTheCu
     const QString premises =
         QString::fromUtf8("Bratislavská cesta 1234/56, areál Agropark B2, administratívna budova Západ");
     const QString country = QString::fromUtf8("Spojené kráľovstvo Veľkej Británie a Severného Írska");
-    // A stored bill prints on either layout: the refusal tells the start
-    // both print, naming the other layout where that one cuts it shorter.
-    const char *const page = " tlačenú stránkovou zostavou";
-    const char *const cells = " tlačenú zostavou pre ihličkovú tlačiareň";
+    const char *const inFirm = "SELECT %1 FROM firma WHERE existuje = 1";
+    const char *const ofUser = "SELECT %1 FROM uzivatelia WHERE username = 'login%2'";
+    // Refused with that layout in use naming the bill, or another report
+    // that prints less of it; nullptr: taken.
+    const char *const bill = "";
+    const char *const list = "Zoznam faktúr";
     const struct {
-        const char *field, *name, *caption;
+        const char *field, *column, *caption;
         QString text;
-        bool dotMatrix;
-        const char *otherLayout;
+        const char *stored, *storedColumn;
+        const char *page, *dotMatrix;
     } cases[] = {
-        {"eNazov", "db_firma_nazov", "Názov", name, false, ""},
-        {"eNazov", "db_firma_nazov", "Názov", name, true, page},
-        {"eUlica", "db_firma_ulica", "Ulica", premises, true, page},
-        {"eUlica", "db_firma_ulica", "Ulica", QStringList(4, street).join(QStringLiteral(", ")), false, ""},
-        {"eStat", "db_firma_stat", "Štát", country, true, ""},
-        {"eStat", "db_firma_stat", "Štát", QStringList(4, country).join(QStringLiteral(" / ")), false, cells},
+        {"eNazov", "firma_nazov", "Názov", name, inFirm, "nazov", bill, list},
+        {"eUlica", "firma_ulica", "Ulica", premises, inFirm, "ulica", bill, bill},
+        {"eUlica", "firma_ulica", "Ulica", QStringList(4, street).join(QStringLiteral(", ")), inFirm, "ulica", bill, bill},
+        {"eStat", "firma_stat", "Štát", country, inFirm, "stat", nullptr, bill},
+        {"eStat", "firma_stat", "Štát", QStringList(4, country).join(QStringLiteral(" / ")), inFirm, "stat", bill, bill},
+        {"eUlica", "firma_ulica", "Ulica",
+         QString::fromUtf8("Priemyselný park Východ, areál bývalých Východoslovenských železiarní 5"), inFirm, "ulica",
+         bill, nullptr},
+        {"eUlica", "firma_ulica", "Ulica",
+         QString::fromUtf8("Priemyselný park Východ, areál bývalých Východoslovenských strojární, hala 4"), inFirm,
+         "ulica", bill, nullptr},
+        {"eMesto", "firma_mesto", "Mesto",
+         QString::fromUtf8("Bratislava - mestská časť Ružinov, Prievoz, priemyselný areál Slovnaft, brána 3"), inFirm,
+         "mesto", bill, bill},
+        {"eMail", "email", "E-mail", QString::fromUtf8("fakturacia.banska-bystrica@podlahy-kovac.sk"), ofUser, "email",
+         nullptr, bill},
+        {"eMobil", "telefon", "Telefón / mobil", QString::fromUtf8("+421 905 123 456, +421 2 4445 6677 (ústredňa)"),
+         ofUser, "telefon", nullptr, bill},
+        {"eFax", "fax", "Fax", QString::fromUtf8("+421 2 4445 6678, +421 2 4445 6679 (sklad)"), ofUser, "fax", nullptr,
+         bill},
+        {"ePodpisText", "uzivatel_textpodpis", "Text v podpise",
+         QString::fromUtf8("Ing. Eva Adminová, PhD., konateľka a výkonná riaditeľka"), ofUser, "text_podpis", nullptr,
+         bill},
     };
     ASSERT_EQ(name.size(), 200);
     int added = 0;
     for (const auto &c : cases) {
-        SCOPED_TRACE(std::string(c.field) + (c.dotMatrix ? ", dot-matrix" : ", page"));
-        TfUzivatelia &w = openWithShortFirmTexts(c.dotMatrix);
-        const QString firmBefore = value("SELECT nazov || '|' || ulica || '|' || stat FROM firma");
-        QLineEdit &typed = field(w, c.field);
-        typed.setText(c.text);
-        ASSERT_EQ(typed.text(), c.text);
-        const QString user = QStringLiteral("Používateľ %1").arg(added);
-        const std::size_t before = m_boxes.boxes().size();
-        const QString shown = addRefusedUser(w, user, added);
-        EXPECT_TRUE(shown.startsWith(QString::fromUtf8("Text v poli \"%1\" sa na faktúru%2 nevojde celý")
-                                         .arg(QString::fromUtf8(c.caption), QString::fromUtf8(c.otherLayout))))
-            << shown.toStdString();
-        ASSERT_TRUE(shown.endsWith(QString::fromUtf8("Skráťte ho, prosím."))) << shown.toStdString();
-        const QRegularExpression fitting(QString::fromUtf8(" najviac (\\d+) z jeho %1 znakov\\.").arg(c.text.size()));
-        const QRegularExpressionMatch told = fitting.match(shown);
-        ASSERT_TRUE(told.hasMatch()) << shown.toStdString();
-        EXPECT_EQ(lastFlags(), 48);
-        EXPECT_EQ(w.focusWidget(), &typed);
-        const int fits = told.captured(1).toInt();
-        EXPECT_GT(fits, 0);
-        EXPECT_EQ(typed.selectionStart(), fits);
-        // Between whole words: what both layouts print of it.
-        expectWholeWordCut(w, c.name, typed, fits);
-        EXPECT_EQ(value("SELECT nazov || '|' || ulica || '|' || stat FROM firma"), firmBefore);
-        EXPECT_TRUE(w.lbUzivatelia->findItems(user, Qt::MatchExactly).isEmpty());
-        // A street of three of the dot-matrix rows is longer than the
-        // page bill's street box holds too.
-        if (!c.dotMatrix || c.text == name || c.text == premises)
-            continue;
-        // The page bill shows it, but a stored bill may print on the
-        // dot-matrix layout: with the page layout in use it is refused
-        // naming that layout, at the same cut.
-        services::WriteSettingBool("Faktura", "DotMatrix", false);
-        m_boxes.answerBox(platform::kIdOk);
-        w.bitAddUser->click();
-        ASSERT_EQ(m_boxes.boxes().size() - before, 2u);
-        EXPECT_TRUE(lastBox().startsWith(QString::fromUtf8("Text v poli \"%1\" sa na faktúru tlačenú zostavou pre "
-                                                           "ihličkovú tlačiareň nevojde celý")
-                                             .arg(QString::fromUtf8(c.caption))))
-            << lastBox().toStdString();
-        EXPECT_TRUE(lastBox().contains(QString::fromUtf8(" najviac %1 z jeho %2 znakov.").arg(fits).arg(c.text.size())))
-            << lastBox().toStdString();
-        EXPECT_EQ(typed.selectedText(), c.text.mid(fits));
-        EXPECT_TRUE(w.lbUzivatelia->findItems(user, Qt::MatchExactly).isEmpty());
-        EXPECT_EQ(value("SELECT nazov || '|' || ulica || '|' || stat FROM firma"), firmBefore);
-    }
-}
-
-// A stored bill keeps the firm's and the user's texts and prints them on
-// whichever layout is in use then: the window refuses a text either bill
-// layout cannot show (the firm's street and city, the user's phone, fax,
-// e-mail and signature text), naming the layout that cuts it where that
-// is not the one in use, telling the start both layouts print up to its
-// last whole word, with the rest selected and nothing stored; an address
-// of one word that does not fit is cut at the room there is, which the
-// message tells, the rest selected. That start is taken, and prints
-// whole on both layouts.
-TEST_F(UsersWindowTest, FirmAndUserTextsEitherBillLayoutCannotShowAreRefusedNamingIt)
-{
-    const char *const page = "stránkovou zostavou";
-    const char *const cells = "zostavou pre ihličkovú tlačiareň";
-    const struct {
-        const char *field, *name, *caption, *text;
-        bool dotMatrix;
-        const char *layout;  // named in the refusal; nullptr: the one in use
-    } cases[] = {
-        {"eUlica", "db_firma_ulica", "Ulica", "Priemyselný park Východ, areál bývalých Východoslovenských železiarní 5",
-         true, page},
-        {"eUlica", "db_firma_ulica", "Ulica",
-         "Priemyselný park Východ, areál bývalých Východoslovenských strojární, hala 4", false, nullptr},
-        {"eMesto", "db_firma_mesto", "Mesto",
-         "Bratislava - mestská časť Ružinov, Prievoz, priemyselný areál Slovnaft, brána 3", true, nullptr},
-        {"eMail", "db_email", "E-mail", "fakturacia.banska-bystrica@podlahy-kovac.sk", false, cells},
-        {"eMail", "db_email", "E-mail", "fakturacia.banska-bystrica@podlahy-kovac.sk", true, nullptr},
-        {"eMobil", "db_telefon", "Telefón / mobil", "+421 905 123 456, +421 2 4445 6677 (ústredňa)", false, cells},
-        {"eFax", "db_fax", "Fax", "+421 2 4445 6678, +421 2 4445 6679 (sklad)", false, cells},
-        {"ePodpisText", "db_uzivatel_textpodpis", "Text v podpise",
-         "Ing. Eva Adminová, PhD., konateľka a výkonná riaditeľka", false, cells},
-    };
-    int added = 0;
-    for (const auto &c : cases) {
-        SCOPED_TRACE(std::string(c.field) + (c.dotMatrix ? ", dot-matrix" : ", page"));
-        TfUzivatelia &w = openWithShortFirmTexts(c.dotMatrix);
-        QLineEdit &typed = field(w, c.field);
-        const QString text = QString::fromUtf8(c.text);
-        typed.setText(text);
-        const QString user = QStringLiteral("Používateľ %1").arg(added++);
-        const QString shown = addRefusedUser(w, user, added);
-        const QString layout = c.layout ? QString::fromUtf8(" tlačenú ") + QString::fromUtf8(c.layout) : QString();
-        EXPECT_TRUE(shown.startsWith(QString::fromUtf8("Text v poli \"%1\" sa na faktúru%2 nevojde celý")
-                                         .arg(QString::fromUtf8(c.caption), layout)))
-            << shown.toStdString();
-        EXPECT_EQ(lastFlags(), 48);
-        EXPECT_EQ(w.focusWidget(), &typed);
-        const QRegularExpression fitting(QString::fromUtf8(" najviac (\\d+) z jeho %1 znakov\\.").arg(text.size()));
-        const QRegularExpressionMatch told = fitting.match(shown);
-        ASSERT_TRUE(told.hasMatch()) << shown.toStdString();
-        const int fits = told.captured(1).toInt();
-        EXPECT_GT(fits, 0);
-        expectWholeWordCut(w, c.name, typed, fits);
-        EXPECT_TRUE(w.lbUzivatelia->findItems(user, Qt::MatchExactly).isEmpty());
-
-        // The start both layouts print is taken.
-        typed.setText(text.left(fits));
-        m_boxes.answerBox(platform::kIdOk);
-        w.bitAddUser->click();
-        EXPECT_EQ(w.lbUzivatelia->findItems(user, Qt::MatchExactly).size(), 1) << lastBox().toStdString();
-        EXPECT_TRUE(printsOnBothLayouts(w, c.name, text.left(fits)));
+        for (const bool dotMatrix : {false, true}) {
+            SCOPED_TRACE(c.text.toStdString() + (dotMatrix ? ", dot-matrix" : ", page"));
+            TfUzivatelia &w = openWithShortFirmTexts(dotMatrix);
+            QLineEdit &typed = field(w, c.field);
+            typed.setText(c.text);
+            ASSERT_EQ(typed.text(), c.text);
+            const QString user = QStringLiteral("Používateľ %1").arg(++added);
+            const QString stored = QString::fromLatin1(c.stored)
+                                       .replace(QLatin1String("%1"), QLatin1String(c.storedColumn))
+                                       .replace(QLatin1String("%2"), QString::number(added));
+            QString taken = c.text;
+            if (const char *document = dotMatrix ? c.dotMatrix : c.page) {
+                const int fits =
+                    expectRefused(w, typed, QString::fromLatin1(c.column), c.caption, document, user, added);
+                ASSERT_GT(fits, 0);
+                ASSERT_LT(fits, c.text.size());
+                taken = c.text.left(fits);
+                typed.setText(taken);
+            }
+            expectAdded(w, user, added);
+            EXPECT_EQ(value(stored), taken);
+            EXPECT_TRUE(printsWhole(w, QString::fromLatin1(c.column), taken));
+        }
     }
 }
 
@@ -441,57 +428,120 @@ TEST_F(UsersWindowTest, TextsAnyDocumentCannotPrintWholeAreRefusedNamingIt)
     }
 }
 
-// The refusal for the other bill layout speaks of the firm and the user:
-// their texts stay on the bills issued with them.
-TEST_F(UsersWindowTest, AFirmTextTheOtherLayoutCutsIsRefusedSpeakingOfTheFirm)
+// An e-mail only the dot-matrix bill cuts: with the page layout in use
+// it is saved at once; with the dot-matrix one the refusal is UI text
+// 673 naming that layout, and says nothing of other layouts or of the
+// bills issued before.
+TEST_F(UsersWindowTest, AnEmailOnlyTheDotMatrixBillCutsIsRefusedOnlyWhileThatBillIsInUse)
 {
     const QString email = QString::fromUtf8("fakturacia.banska-bystrica@podlahy-kovac.sk");
     TfUzivatelia &w = openWithShortFirmTexts(false);
     w.eMail->setText(email);
-    const QString shown = addRefusedUser(w, QString::fromUtf8("Mária Kováčová"), 1);
+    expectAdded(w, QString::fromUtf8("Mária Kováčová"), 1);
+    EXPECT_EQ(value("SELECT email FROM uzivatelia WHERE username = 'login1'"), email);
+
+    services::WriteSettingBool("Faktura", "DotMatrix", true);
+    w.eMail->setText(email);
+    const QString shown = addRefusedUser(w, QString::fromUtf8("Ján Kováč"), 2);
     const QRegularExpressionMatch figures =
         QRegularExpression(QString::fromUtf8("riadkov na faktúre: (\\d+)\\). Vytlačiť sa dá najviac (\\d+) z")).match(shown);
     ASSERT_TRUE(figures.hasMatch()) << shown.toStdString();
     EXPECT_EQ(shown, QString::fromUtf8("Text v poli \"E-mail\" sa na faktúru tlačenú zostavou pre ihličkovú tlačiareň "
                                        "nevojde celý (počet riadkov na faktúre: %1). Vytlačiť sa dá najviac %2 z jeho "
-                                       "%3 znakov. Údaje firmy a užívateľa ostávajú na vystavených faktúrach, ktoré sa "
-                                       "dajú tlačiť oboma zostavami. Skráťte ho, prosím.")
+                                       "%3 znakov. Skráťte ho, prosím.")
                          .arg(figures.captured(1), figures.captured(2))
                          .arg(email.size()));
+    EXPECT_EQ(value("SELECT COUNT(*) FROM uzivatelia WHERE username = 'login2'"), "0");
 }
 
-// An e-mail whose first word with its comma is longer than its room on
-// the bills: the refusal tells what prints of it, the selection starts
-// there, so Delete leaves just that, which is taken and prints whole on
-// every document.
+// An e-mail of one word longer than its room on the bill in use: not
+// even its first word prints whole, so the refusal cuts inside it, at
+// the room there is, and tells that figure; the selection starts there,
+// not at the field's start, so Delete leaves just what prints, which is
+// taken and prints whole on every document.
 TEST_F(UsersWindowTest, AFirstWordLongerThanItsRoomIsCutAtTheFigureTold)
 {
-    const QString email = QString::fromUtf8("faktury@podtatranske-stavby.sk, ucto@pts.sk");
-    ASSERT_EQ(email.size(), 43);
-    TfUzivatelia &w = openWithShortFirmTexts(false);
+    const QString email = QString::fromUtf8("fakturacia.banska-bystrica@podlahy-kovac.sk, ucto@pkovac.sk");
+    const int firstWord = int(email.indexOf(QLatin1Char(' ')));
+    TfUzivatelia &w = openWithShortFirmTexts(true);
     w.show();
+    // Not even the first word prints whole on the dot-matrix bill.
+    ASSERT_FALSE(printsWhole(w, QStringLiteral("email"), email.left(firstWord)));
     w.eMail->setText(email);
     const QString shown = addRefusedUser(w, QString::fromUtf8("Mária Kováčová"), 1);
     const int fits = test::ToldFigure(shown, email.size());
     ASSERT_GT(fits, 0) << shown.toStdString();
+    EXPECT_LT(fits, firstWord) << shown.toStdString();
+    EXPECT_TRUE(shown.startsWith(QString::fromUtf8("Text v poli \"E-mail\" sa na faktúru tlačenú zostavou pre ihličkovú "
+                                                   "tlačiareň nevojde celý")))
+        << shown.toStdString();
+    // The room there is, less a separator it would end with.
+    EXPECT_EQ((test::WholeWordCut{fits, w.eMail->selectionStart()}),
+              test::ExpectedWholeWordCut(email, [&](const QString &start) {
+                  return printsWhole(w, QStringLiteral("email"), start);
+              }));
+    EXPECT_FALSE(printsWhole(w, QStringLiteral("email"), email.left(fits + 1)));
     EXPECT_EQ(w.focusWidget(), w.eMail);
     EXPECT_EQ(w.eMail->selectionStart(), fits);
     EXPECT_EQ(w.eMail->selectedText(), email.mid(fits));
     QTest::keyClick(w.eMail, Qt::Key_Delete);
     EXPECT_EQ(w.eMail->text(), email.left(fits));
-    EXPECT_TRUE(app::KeptTextCuts({{"email", w.eMail->text()}}, {"email"}).isEmpty());
-    m_boxes.answerBox(platform::kIdOk);
-    w.bitAddUser->click();
-    EXPECT_EQ(lastBox(), QString::fromUtf8("Užívateľ \"Mária Kováčová\" bol úspešne pridaný. Nastavte, prosím, tomuto "
-                                           "užívateľovi práva."));
+    EXPECT_TRUE(printsWhole(w, QStringLiteral("email"), w.eMail->text()));
+    expectAdded(w, QString::fromUtf8("Mária Kováčová"), 1);
     EXPECT_EQ(value("SELECT email FROM uzivatelia WHERE username = 'login1'"), email.left(fits));
     w.hide();
+}
+
+// Several of the firm's and the user's texts too long at once are named
+// in one warning: UI text 761 first, then each, with figures that hold
+// together (the PSČ and the town share a row, each measured beside the
+// other at the length it will have). The first field takes the focus
+// with its part to shorten selected; shortened as told, both are taken
+// at once.
+TEST_F(UsersWindowTest, SeveralTextsTooLongAreNamedAtOnceWithFiguresThatHoldTogether)
+{
+    const QString postcode = QString::fromUtf8("017 01, P.O.BOX 12, pobočka Považská Bystrica 1, Centrum, Námestie "
+                                               "Slobody 1234/56, vchod B");
+    const QString town = QString::fromUtf8("Nitra, miestna časť Dolné Lužany pri Nitre, okres Nitra, Nitriansky "
+                                           "samosprávny kraj, Slovenská republika");
+    TfUzivatelia &w = openWithShortFirmTexts(false);
+    w.ePSC->setText(postcode);
+    w.eMesto->setText(town);
+    const QString firmBefore = storedFirm();
+    const QString shown = addRefusedUser(w, QString::fromUtf8("Mária Kováčová"), 1);
+    const QStringList parts = shown.split(QStringLiteral("\n\n"));
+    ASSERT_EQ(parts.size(), 3) << shown.toStdString();
+    EXPECT_EQ(parts.at(0), services::MessageText(761));
+    EXPECT_TRUE(parts.at(1).startsWith(QString::fromUtf8("Text v poli \"PSČ\" sa "))) << parts.at(1).toStdString();
+    EXPECT_TRUE(parts.at(2).startsWith(QString::fromUtf8("Text v poli \"Mesto\" sa "))) << parts.at(2).toStdString();
+    const int postcodeFits = test::ToldFigure(parts.at(1), postcode.size());
+    const int townFits = test::ToldFigure(parts.at(2), town.size());
+    ASSERT_GT(postcodeFits, 0) << parts.at(1).toStdString();
+    ASSERT_GT(townFits, 0) << parts.at(2).toStdString();
+    EXPECT_LT(postcodeFits, postcode.size());
+    EXPECT_LT(townFits, town.size());
+    EXPECT_EQ(lastFlags(), 48);
+    EXPECT_EQ(w.focusWidget(), w.ePSC);
+    EXPECT_EQ(w.ePSC->selectedText(), postcode.mid(postcodeFits));
+    EXPECT_EQ(storedFirm(), firmBefore);
+    // The PSČ shortened alone: the town is refused still.
+    w.ePSC->setText(postcode.left(postcodeFits));
+    const QString again = addRefusedUser(w, QString::fromUtf8("Mária Kováčová"), 1);
+    EXPECT_TRUE(again.contains(QString::fromUtf8("Text v poli \"Mesto\" sa "))) << again.toStdString();
+    EXPECT_TRUE(w.lbUzivatelia->findItems(QString::fromUtf8("Mária Kováčová"), Qt::MatchExactly).isEmpty());
+    // Both shortened as told: taken at once.
+    w.eMesto->setText(town.left(townFits));
+    expectAdded(w, QString::fromUtf8("Mária Kováčová"), 1);
+    EXPECT_EQ(value("SELECT psc || '|' || mesto FROM firma WHERE existuje = 1"),
+              postcode.left(postcodeFits) + QLatin1Char('|') + town.left(townFits));
 }
 
 // A user who may not add or change users is told so at once: no text of
 // the window is measured first, though one is too long for the bills.
 TEST_F(UsersWindowTest, AUserWithoutTheRightIsToldSoBeforeAnyTextIsMeasured)
 {
+    // The signature text below is too long for the dot-matrix bill.
+    services::WriteSettingBool("Faktura", "DotMatrix", true);
     start();
     addPlainUser("Jozef", "jozef");
     addPlainUser("Anna", "anna");
@@ -499,7 +549,8 @@ TEST_F(UsersWindowTest, AUserWithoutTheRightIsToldSoBeforeAnyTextIsMeasured)
     TfUzivatelia &w = open();
     typeUser(w, "Peter", "peter", "heslo");
     const QString signature = QString::fromUtf8("Ing. Eva Adminová, PhD., konateľka a výkonná riaditeľka");
-    ASSERT_FALSE(app::KeptTextCuts({{"uzivatel_textpodpis", signature}}, {"uzivatel_textpodpis"}).isEmpty());
+    ASSERT_FALSE(
+        app::KeptTextCuts({{"uzivatel_textpodpis", signature}}, {"uzivatel_textpodpis"}, app::BillLayoutInUse()).isEmpty());
     w.ePodpisText->setText(signature);
     const std::size_t before = m_boxes.boxes().size();
     m_boxes.answerBox(platform::kIdOk);
