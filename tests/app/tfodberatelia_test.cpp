@@ -1,6 +1,7 @@
 // The customers window driven offscreen: opening from the menu, adding,
 // changing, deleting, the required name, the currency pairs, the accounts
 // and notes buttons with their rights, the map search, and closing.
+#include "app/documentfields.h"
 #include "app/printedboxes.h"
 #include "app/tfmain.h"
 #include "app/tfmenu.h"
@@ -117,15 +118,14 @@ TEST_F(CustomersWindowTest, DecliningOverwriteChangesNothingAndShowsNoSuccess)
     EXPECT_EQ(field(w, "eMesto").text(), "Trnava");  // the typing stays
 }
 
-// A text either bill layout cannot show, not even in the page's
-// smallest type, would be cut on a stored bill, which prints on
-// whichever layout is in use then: it is refused where it is typed,
-// naming the field by its caption and the other layout where that one
-// cuts it shorter, with the focus in the field and the part that does
-// not fit selected from the first word that does not fit whole, and
-// nothing is stored. A text only the dot-matrix bill refuses is refused
-// with the page layout in use too.
-TEST_F(CustomersWindowTest, TextsEitherBillLayoutCannotShowAreRefusedWithTheCutSelected)
+// A customer's text prints on the bills with the layout of the printer
+// the firm uses: one the bill layout in use cannot show, not even in the
+// page's smallest type, is refused where it is typed, naming that layout
+// and the field by its caption, with the focus in the field and the part
+// that does not fit selected from the first word that does not fit
+// whole, and nothing is stored. What only the other layout cuts is
+// saved at once.
+TEST_F(CustomersWindowTest, TextsTheBillLayoutInUseCannotShowAreRefusedWithTheCutSelected)
 {
     const QString street = QString::fromUtf8("Priemyselný park Senec - Juh, Šamorínska cesta 1234/56, areál tehelní, hala");
     // The field's 200 characters: more than the dot-matrix bill's rows hold.
@@ -138,98 +138,102 @@ TEST_F(CustomersWindowTest, TextsEitherBillLayoutCannotShowAreRefusedWithTheCutS
     const QString owners = QString::fromUtf8(
         "Spoločenstvo vlastníkov bytov a nebytových priestorov Košice - Juh, správca areálu a Východoslovenských "
         "strojární, hala 4, skladov náhradných dielov");
-    // A stored bill prints on either layout: the refusal names the other
-    // layout where that one cuts the text shorter than the one in use.
-    const char *const cells = " tlačenú zostavou pre ihličkovú tlačiareň";
+    // Refused with that layout in use naming the bill, or another report
+    // that prints less of it; nullptr: taken.
+    const char *const bill = "";
+    const char *const overview = "Prehľad faktúr";
     const struct {
         const char *field, *name, *caption;
         QString text;
-        bool dotMatrix;
-        const char *otherLayout;
+        const char *page, *dotMatrix;
     } cases[] = {
-        {"eNazov", "db_odberatel_nazov", "Názov", name, true, ""},
-        {"eNazov", "db_odberatel_nazov", "Názov", owners, true, ""},
-        {"eUlica", "db_odberatel_ulica", "Ulica", street, true, ""},
-        {"eUlica", "db_odberatel_ulica", "Ulica", QStringList(3, street).join(QStringLiteral(", ")), false, cells},
-        {"eStat", "db_odberatel_stat", "Štát", country, true, ""},
-        {"eStat", "db_odberatel_stat", "Štát", QStringList(4, country).join(QStringLiteral(" / ")), false, cells},
+        {"eNazov", "db_odberatel_nazov", "Názov", name, overview, bill},
+        {"eNazov", "db_odberatel_nazov", "Názov", owners, nullptr, bill},
+        {"eUlica", "db_odberatel_ulica", "Ulica", street, nullptr, bill},
+        {"eUlica", "db_odberatel_ulica", "Ulica", QStringList(3, street).join(QStringLiteral(", ")), bill, bill},
+        {"eStat", "db_odberatel_stat", "Štát", country, nullptr, bill},
+        {"eStat", "db_odberatel_stat", "Štát", QStringList(4, country).join(QStringLiteral(" / ")), bill, bill},
     };
     ASSERT_EQ(name.size(), 200);
-    const int before = value("SELECT COUNT(*) FROM odberatelia WHERE existuje = 1").toInt();
+    int stored = 0;
     for (const auto &c : cases) {
-        SCOPED_TRACE(std::string(c.field) + (c.dotMatrix ? ", dot-matrix" : ", page"));
-        services::WriteSettingBool("Faktura", "DotMatrix", c.dotMatrix);
-        TfOdberatelia &w = open();
-        const QString customer = c.field == std::string("eNazov") ? c.text : QStringLiteral("Zákazník");
-        for (const char *other : {"eUlica", "eStat"})
-            field(w, other).clear();
-        field(w, "eNazov").setText(customer);
-        field(w, c.field).setText(c.text);
-        ASSERT_EQ(field(w, c.field).text(), c.text);
-        const std::size_t boxes = m_boxes.boxes().size();
-        m_boxes.answerBox(platform::kIdOk);
-        click(w, "bitAddOdberatel");
-        ASSERT_EQ(m_boxes.boxes().size() - boxes, 1u);
-        const QString shown = m_boxes.boxes().back().text;
-        EXPECT_TRUE(shown.startsWith(QString::fromUtf8("Text v poli \"%1\" sa na faktúru%2 nevojde celý")
-                                         .arg(QString::fromUtf8(c.caption), QString::fromUtf8(c.otherLayout))))
-            << shown.toStdString();
-        ASSERT_TRUE(shown.endsWith(QString::fromUtf8("Skráťte ho, prosím."))) << shown.toStdString();
-        const QRegularExpressionMatch told =
-            QRegularExpression(QString::fromUtf8(" najviac (\\d+) z jeho %1 znakov\\.").arg(c.text.size())).match(shown);
-        ASSERT_TRUE(told.hasMatch()) << shown.toStdString();
-        QLineEdit &typed = field(w, c.field);
-        EXPECT_EQ(w.focusWidget(), &typed);
-        const int fits = told.captured(1).toInt();
-        EXPECT_GT(fits, 0);
-        EXPECT_EQ(typed.selectionStart(), fits);
-        EXPECT_EQ(typed.selectedText(), c.text.mid(fits));
-        // Up to the last word the layout named shows whole.
-        const QString layout = app::BillLayoutFile(c.dotMatrix || *c.otherLayout);
-        const auto prints = [&](const QString &start) {
-            return app::FitOnPrintedBill(QString::fromLatin1(c.name), start, layout).whole;
-        };
-        EXPECT_EQ((test::WholeWordCut{fits, typed.selectionStart()}), test::ExpectedWholeWordCut(c.text, prints));
-        EXPECT_EQ(value("SELECT COUNT(*) FROM odberatelia WHERE nazov = '" + customer + "'"), "0");
-        if (!c.dotMatrix)
-            continue;
-        // The page bill shows it, but a stored bill may print on the
-        // dot-matrix layout: with the page layout in use it is refused
-        // naming that layout, at the same cut.
-        services::WriteSettingBool("Faktura", "DotMatrix", false);
-        m_boxes.answerBox(platform::kIdOk);
-        click(w, "bitAddOdberatel");
-        ASSERT_EQ(m_boxes.boxes().size() - boxes, 2u);
-        EXPECT_TRUE(m_boxes.boxes().back().text.startsWith(
-            QString::fromUtf8("Text v poli \"%1\" sa na faktúru%2 nevojde celý").arg(QString::fromUtf8(c.caption), cells)))
-            << m_boxes.boxes().back().text.toStdString();
-        EXPECT_TRUE(m_boxes.boxes().back().text.contains(
-            QString::fromUtf8(" najviac %1 z jeho %2 znakov.").arg(fits).arg(c.text.size())));
-        EXPECT_EQ(typed.selectedText(), c.text.mid(fits));
+        for (const bool dotMatrix : {false, true}) {
+            SCOPED_TRACE(std::string(c.field) + ": " + c.text.toStdString() + (dotMatrix ? ", dot-matrix" : ", page"));
+            services::WriteSettingBool("Faktura", "DotMatrix", dotMatrix);
+            TfOdberatelia &w = open();
+            const QString customer =
+                c.field == std::string("eNazov") ? c.text : QStringLiteral("Zákazník %1").arg(++stored);
+            for (const char *other : {"eUlica", "eStat"})
+                field(w, other).clear();
+            field(w, "eNazov").setText(customer);
+            QLineEdit &typed = field(w, c.field);
+            typed.setText(c.text);
+            ASSERT_EQ(typed.text(), c.text);
+            const std::size_t boxes = m_boxes.boxes().size();
+            m_boxes.answerBox(platform::kIdOk);
+            click(w, "bitAddOdberatel");
+            ASSERT_EQ(m_boxes.boxes().size() - boxes, 1u);
+            const QString shown = m_boxes.boxes().back().text;
+            const char *document = dotMatrix ? c.dotMatrix : c.page;
+            if (!document) {
+                EXPECT_EQ(shown, QString::fromUtf8("Odberateľ \"%1\" bol úspešne pridaný.").arg(customer));
+                EXPECT_EQ(value("SELECT COUNT(*) FROM odberatelia WHERE existuje = 1 AND nazov = '" + customer + "'"),
+                          "1");
+                // The name stays for the next case's refusal.
+                sql("DELETE FROM odberatelia WHERE nazov = '" + customer + "'");
+                continue;
+            }
+            const QString where = *document ? QString::fromUtf8("na zostavu \"%1\"").arg(QString::fromUtf8(document))
+                                            : QString::fromUtf8("na faktúru tlačenú %1")
+                                                  .arg(QString::fromUtf8(dotMatrix ? "zostavou pre ihličkovú tlačiareň"
+                                                                                   : "stránkovou zostavou"));
+            EXPECT_TRUE(shown.startsWith(
+                QString::fromUtf8("Text v poli \"%1\" sa %2 nevojde celý").arg(QString::fromUtf8(c.caption), where)))
+                << shown.toStdString();
+            ASSERT_TRUE(shown.endsWith(QString::fromUtf8("Skráťte ho, prosím."))) << shown.toStdString();
+            const int fits = test::ToldFigure(shown, c.text.size());
+            ASSERT_GT(fits, 0) << shown.toStdString();
+            EXPECT_EQ(m_boxes.boxes().back().flags, 48);
+            EXPECT_EQ(w.focusWidget(), &typed);
+            EXPECT_EQ(typed.selectionStart(), fits);
+            EXPECT_EQ(typed.selectedText(), c.text.mid(fits));
+            // Up to the last word the bill in use shows whole, or every
+            // document the report that cuts more is one of.
+            const auto prints = [&](const QString &start) {
+                if (*document) {
+                    const QString column = QString::fromLatin1(c.name).mid(3);
+                    return app::KeptTextCuts({{column, start}, {QStringLiteral("odberatel_ico"), QString()}}, {column},
+                                             app::BillLayoutFile(dotMatrix))
+                        .isEmpty();
+                }
+                return app::FitOnPrintedBill(QString::fromLatin1(c.name), start, app::BillLayoutFile(dotMatrix)).whole;
+            };
+            EXPECT_EQ((test::WholeWordCut{fits, typed.selectionStart()}), test::ExpectedWholeWordCut(c.text, prints));
+            EXPECT_EQ(value("SELECT COUNT(*) FROM odberatelia WHERE nazov = '" + customer + "'"), "0");
+        }
     }
-    EXPECT_EQ(value("SELECT COUNT(*) FROM odberatelia WHERE existuje = 1").toInt(), before);
 }
 
-// A stored bill keeps its customer and prints on whichever bill layout
-// is in use then, its receipts with it, and the lists' filters print the
-// name with the IČO: the window refuses a text any of them cannot print
-// whole, naming the document that prints the least of it and the start
-// it prints up to its last whole word, with the rest selected. That start
-// is taken; one word more is not.
+// A customer's bills print on the bill layout in use, their receipts
+// with it, and the lists' filters print the name with the IČO: the
+// window refuses a text any of them cannot print whole, naming the
+// document that prints the least of it and the start it prints up to
+// its last whole word, with the rest selected. That start is taken; one
+// word more is not.
 TEST_F(CustomersWindowTest, TextsAnyDocumentCannotPrintWholeAreRefusedNamingIt)
 {
     const char *const cells = "na faktúru tlačenú zostavou pre ihličkovú tlačiareň";
+    const char *const page = "na faktúru tlačenú stránkovou zostavou";
     const struct {
         const char *field, *caption, *text;
         bool dotMatrix;
         const char *document;  // as the refusal names it
     } cases[] = {
-        // The tester's: a town of 37 characters on the page layout, which
-        // the dot-matrix bill cuts; an IČO of 78, which the page bill cuts.
-        {"eMesto", "Mesto", "Banská Bystrica - Radvaň, Kráľová 123", false, cells},
-        {"eMesto", "Mesto", "Banská Bystrica - Radvaň, Kráľová 123", true, "na faktúru"},
+        // The tester's: a town of 37 characters, which the dot-matrix bill
+        // cuts; an IČO of 78, which the page bill cuts.
+        {"eMesto", "Mesto", "Banská Bystrica - Radvaň, Kráľová 123", true, cells},
         {"eICO", "IČO", "42123456 42123457 42123458 42123459 42123460 42123461 42123462 42123463 424567", false,
-         "na faktúru"},
+         page},
     };
     int stored = 0;
     for (const auto &c : cases) {
@@ -272,39 +276,54 @@ TEST_F(CustomersWindowTest, TextsAnyDocumentCannotPrintWholeAreRefusedNamingIt)
     }
 }
 
-// The refusal for the other bill layout speaks of the customer: an
-// issued bill keeps its customer's town until the customer is picked in
-// it again and the bill is saved. (The firm's texts have their own
-// sentence, UsersWindowTest.AFirmTextTheOtherLayoutCutsIsRefusedSpeakingOfTheFirm.)
-TEST_F(CustomersWindowTest, ATownTheOtherLayoutCutsIsRefusedSpeakingOfTheCustomer)
+// A town only the dot-matrix bill cuts beside its PSČ: with the page
+// layout in use the customer is saved at once; with the dot-matrix one
+// the refusal is UI text 673 naming that layout, and says nothing of
+// other layouts or of the bills issued before.
+TEST_F(CustomersWindowTest, ATownOnlyTheDotMatrixBillCutsIsRefusedOnlyWhileThatBillIsInUse)
 {
     const QString town = QString::fromUtf8("Bratislava - mestská časť Karlova Ves");
     ASSERT_EQ(town.size(), 37);
-    services::WriteSettingBool("Faktura", "DotMatrix", false);
-    TfOdberatelia &w = open();
-    field(w, "eNazov").setText(QString::fromUtf8("Knihárstvo Lipták, s. r. o."));
-    field(w, "ePSC").setText(QStringLiteral("841 04"));
-    field(w, "eMesto").setText(town);
-    m_boxes.answerBox(platform::kIdOk);
-    click(w, "bitAddOdberatel");
-    const QString shown = m_boxes.boxes().back().text;
+    const auto save = [&](bool dotMatrix, const QString &name) {
+        services::WriteSettingBool("Faktura", "DotMatrix", dotMatrix);
+        TfOdberatelia &w = open();
+        field(w, "eNazov").setText(name);
+        field(w, "ePSC").setText(QStringLiteral("841 04"));
+        field(w, "eMesto").setText(town);
+        const std::size_t before = m_boxes.boxes().size();
+        m_boxes.answerBox(platform::kIdOk);
+        click(w, "bitAddOdberatel");
+        EXPECT_EQ(m_boxes.boxes().size() - before, 1u);
+        return m_boxes.boxes().back().text;
+    };
+    EXPECT_EQ(save(false, QString::fromUtf8("Knihárstvo Lipták, s. r. o.")),
+              QString::fromUtf8("Odberateľ \"Knihárstvo Lipták, s. r. o.\" bol úspešne pridaný."));
+    EXPECT_EQ(value(QString::fromUtf8("SELECT mesto FROM odberatelia WHERE existuje = 1 AND nazov = 'Knihárstvo Lipták, "
+                                      "s. r. o.'")),
+              town);
+
+    const QString shown = save(true, QString::fromUtf8("Kníhkupectvo Lipták, s. r. o."));
     const QRegularExpressionMatch figures =
         QRegularExpression(QString::fromUtf8("riadkov na faktúre: (\\d+)\\). Vytlačiť sa dá najviac (\\d+) z")).match(shown);
     ASSERT_TRUE(figures.hasMatch()) << shown.toStdString();
     EXPECT_EQ(shown, QString::fromUtf8("Text v poli \"Mesto\" sa na faktúru tlačenú zostavou pre ihličkovú tlačiareň "
                                        "nevojde celý (počet riadkov na faktúre: %1). Vytlačiť sa dá najviac %2 z jeho "
-                                       "37 znakov. Údaje odberateľa ostávajú na vystavených faktúrach, ktoré sa dajú "
-                                       "tlačiť oboma zostavami, kým v nich odberateľa znova nevyberiete a faktúru "
-                                       "neuložíte. Skráťte ho, prosím.")
+                                       "37 znakov. Skráťte ho, prosím.")
                          .arg(figures.captured(1), figures.captured(2)));
-    EXPECT_EQ(w.focusWidget(), &field(w, "eMesto"));
+    auto *w = m_main->findChild<TfOdberatelia *>("fOdberatelia");
+    ASSERT_NE(w, nullptr);
+    EXPECT_EQ(w->focusWidget(), &field(*w, "eMesto"));
+    EXPECT_EQ(field(*w, "eMesto").selectedText(), town.mid(figures.captured(2).toInt()));
+    EXPECT_EQ(value(QString::fromUtf8("SELECT COUNT(*) FROM odberatelia WHERE nazov = 'Kníhkupectvo Lipták, s. r. o.'")),
+              "0");
 }
 
 // Two texts of one customer that do not fit are named at once, each
 // with a figure that holds once both are shortened (the name measured
-// beside the IČO at the length it will have): the name of 150 keeps at
-// least 130 of its characters, not the 86 it has beside the whole IČO in
-// the lists' filter. The name's page, focus and part to shorten are
+// beside the IČO at the length it will have): with the dot-matrix bill,
+// which cuts both, in use, the name of 150 keeps at least 130 of its
+// characters, not the 86 it has beside the whole IČO in the lists'
+// filter. The name's page, focus and part to shorten are
 // shown; shortened as told, both are taken.
 TEST_F(CustomersWindowTest, TwoLongTextsAreNamedAtOnceWithFiguresThatHoldTogether)
 {
@@ -314,7 +333,7 @@ TEST_F(CustomersWindowTest, TwoLongTextsAreNamedAtOnceWithFiguresThatHoldTogethe
     const QString ico = QStringLiteral("42123456 42123457 42123458 42123459 42123460 42123461 42123462 42123463 4241234 1234");
     ASSERT_EQ(name.size(), 150);
     ASSERT_EQ(ico.size(), 84);
-    services::WriteSettingBool("Faktura", "DotMatrix", false);
+    services::WriteSettingBool("Faktura", "DotMatrix", true);
     TfOdberatelia &w = open();
     field(w, "eNazov").setText(name);
     field(w, "eICO").setText(ico);
