@@ -65,9 +65,9 @@ protected:
         EXPECT_EQ(field.selectedText(), text.mid(fits));
     }
 
-    app::TfOdberatelia &openCustomers()
+    app::TfOdberatelia &openCustomers(bool dotMatrix)
     {
-        services::WriteSettingBool("Faktura", "DotMatrix", false);
+        services::WriteSettingBool("Faktura", "DotMatrix", dotMatrix);
         m_main->menuSpravaOdberatelovClick();
         auto *w = m_main->findChild<app::TfOdberatelia *>(QStringLiteral("fOdberatelia"));
         if (!w)
@@ -89,9 +89,12 @@ private:
     platform::MessageBoxSeam *m_savedBoxes = nullptr;
 };
 
-TEST_F(KeptFieldsUnderWindowManager, ACustomersTownOf37IsRefusedNamingTheDotMatrixBillWhileThePageOneIsInUse)
+// The dot-matrix bill cuts the town beside its PSČ: with that layout in
+// use it is refused naming it; with the page layout in use the same town
+// is saved at once, the one box the success message.
+TEST_F(KeptFieldsUnderWindowManager, ACustomersTownOf37IsRefusedNamingTheDotMatrixBillWhileThatOneIsInUse)
 {
-    app::TfOdberatelia &w = openCustomers();
+    app::TfOdberatelia &w = openCustomers(true);
     const QString town = QStringLiteral("Banska Bystrica - Radvan, Kralova 123");
     ASSERT_EQ(town.size(), 37);
     const QString told = typeSaveAndAnswer(*w.eMesto, town, *w.bitAddOdberatel);
@@ -100,15 +103,25 @@ TEST_F(KeptFieldsUnderWindowManager, ACustomersTownOf37IsRefusedNamingTheDotMatr
                                     "nevojde celý"),
                   *w.eMesto, town);
     EXPECT_EQ(count("SELECT COUNT(*) FROM odberatelia WHERE nazov = 'Drevo Hron'"), "0");
+
+    services::WriteSettingBool("Faktura", "DotMatrix", false);
+    QString saved;
+    bool answered = false;
+    clickOkOfNextBox(saved, answered);
+    clickOn(*w.bitAddOdberatel);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return answered; }, 30000)) << "no message box answered by OK";
+    EXPECT_EQ(saved, QString::fromUtf8("Odberateľ \"Drevo Hron\" bol úspešne pridaný."));
+    EXPECT_EQ(count("SELECT mesto FROM odberatelia WHERE existuje = 1 AND nazov = 'Drevo Hron'"), town);
 }
 
-TEST_F(KeptFieldsUnderWindowManager, ACustomersIcoOf78IsRefusedNamingTheBill)
+TEST_F(KeptFieldsUnderWindowManager, ACustomersIcoOf78IsRefusedNamingThePageBill)
 {
-    app::TfOdberatelia &w = openCustomers();
+    app::TfOdberatelia &w = openCustomers(false);
     const QString ico = QStringLiteral("42123456 42123457 42123458 42123459 42123460 42123461 42123462 42123463 424567");
     ASSERT_EQ(ico.size(), 78);
     const QString told = typeSaveAndAnswer(*w.eICO, ico, *w.bitAddOdberatel);
-    expectRefused(told, QString::fromUtf8("Text v poli \"IČO\" sa na faktúru nevojde celý"), *w.eICO, ico);
+    expectRefused(told, QString::fromUtf8("Text v poli \"IČO\" sa na faktúru tlačenú stránkovou zostavou nevojde celý"),
+                  *w.eICO, ico);
     EXPECT_EQ(count("SELECT COUNT(*) FROM odberatelia WHERE nazov = 'Drevo Hron'"), "0");
 }
 
