@@ -120,11 +120,11 @@ TEST_F(TextsHeldToTheLayoutInUse, ThePageBillAndTheReceiptsPrintThemWholeAndTheD
     ASSERT_EQ(kTown.size(), 35);
     services::WriteSettingBool("Faktura", "DotMatrix", false);
     // Saved at once: no box but the success message.
-    EXPECT_EQ(saveUser(kUserName, QStringLiteral("maria"), kEmail, kSignature),
+    ASSERT_EQ(saveUser(kUserName, QStringLiteral("maria"), kEmail, kSignature),
               QStringList{QString::fromUtf8("Užívateľ \"%1\" bol úspešne pridaný. Nastavte, prosím, tomuto užívateľovi "
                                             "práva.")
                               .arg(kUserName)});
-    EXPECT_EQ(saveCustomer(kCustomerName, kTown),
+    ASSERT_EQ(saveCustomer(kCustomerName, kTown),
               QStringList{QString::fromUtf8("Odberateľ \"%1\" bol úspešne pridaný.").arg(kCustomerName)});
     EXPECT_EQ(value("SELECT email || '|' || text_podpis FROM uzivatelia WHERE username = 'maria' AND existuje = 1"),
               kEmail + QLatin1Char('|') + kSignature);

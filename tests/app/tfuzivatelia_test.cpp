@@ -495,9 +495,9 @@ TEST_F(UsersWindowTest, AFirstWordLongerThanItsRoomIsCutAtTheFigureTold)
 // Several of the firm's and the user's texts too long at once are named
 // in one warning: UI text 761 first, then each, with figures that hold
 // together (the PSČ and the town share a row, each measured beside the
-// other at the length it will have). The first field takes the focus
-// with its part to shorten selected; shortened as told, both are taken
-// at once.
+// other at the length it will have), each the most the other's allows.
+// The first field takes the focus with its part to shorten selected;
+// shortened as told, both are taken at once.
 TEST_F(UsersWindowTest, SeveralTextsTooLongAreNamedAtOnceWithFiguresThatHoldTogether)
 {
     const QString postcode = QString::fromUtf8("017 01, P.O.BOX 12, pobočka Považská Bystrica 1, Centrum, Námestie "
@@ -529,7 +529,29 @@ TEST_F(UsersWindowTest, SeveralTextsTooLongAreNamedAtOnceWithFiguresThatHoldToge
     const QString again = addRefusedUser(w, QString::fromUtf8("Mária Kováčová"), 1);
     EXPECT_TRUE(again.contains(QString::fromUtf8("Text v poli \"Mesto\" sa "))) << again.toStdString();
     EXPECT_TRUE(w.lbUzivatelia->findItems(QString::fromUtf8("Mária Kováčová"), Qt::MatchExactly).isEmpty());
+    // Each figure is the most the other's allows: one word more of either
+    // is refused.
+    const auto oneWordMore = [](const QString &text, int fits) {
+        int more = fits;
+        while (more < text.size() && (text.at(more).isSpace() || test::IsCutSeparator(text.at(more))))
+            ++more;
+        while (more < text.size() && !text.at(more).isSpace())
+            ++more;
+        return text.left(more);
+    };
+    const struct {
+        QString postcode, town;
+    } longer[] = {{oneWordMore(postcode, postcodeFits), town.left(townFits)},
+                  {postcode.left(postcodeFits), oneWordMore(town, townFits)}};
+    for (const auto &l : longer) {
+        SCOPED_TRACE(l.postcode.toStdString() + ", " + l.town.toStdString());
+        w.ePSC->setText(l.postcode);
+        w.eMesto->setText(l.town);
+        const QString told = addRefusedUser(w, QString::fromUtf8("Mária Kováčová"), 1);
+        EXPECT_TRUE(told.contains(QString::fromUtf8("Text v poli"))) << told.toStdString();
+    }
     // Both shortened as told: taken at once.
+    w.ePSC->setText(postcode.left(postcodeFits));
     w.eMesto->setText(town.left(townFits));
     expectAdded(w, QString::fromUtf8("Mária Kováčová"), 1);
     EXPECT_EQ(value("SELECT psc || '|' || mesto FROM firma WHERE existuje = 1"),
