@@ -392,10 +392,10 @@ void TfOdberatelia::showValues(const db::CustomerFormValues &c)
     mInternaPoznamka->setPlainText(c.internalNote);
 }
 
-// The customer's texts print on its bills (either layout, as a stored
-// bill keeps them for whichever is in use when it prints), on their
-// receipts, and in the lists' filters (the name with the IČO): one a
-// document cannot show whole would be cut there.
+// The customer's texts print on its bills (on the layout in use; a bill
+// the other layout cannot show them on is offered the one in use when
+// printed), on their receipts, and in the lists' filters (the name with
+// the IČO): one a document cannot show whole would be cut there.
 bool TfOdberatelia::printedTextsFit()
 {
     return KeptTextsPrintWhole({{QStringLiteral("odberatel_nazov"), eNazov},

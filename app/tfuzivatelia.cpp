@@ -535,11 +535,11 @@ void TfUzivatelia::bitClearValuesClick()
 
 // --- saving, deleting, rights
 
-// The firm's and the user's texts print on every bill (either layout,
-// as a stored bill keeps them for whichever is in use when it prints),
-// on its receipts, and on the lists (the firm, and the user's name in
-// their filters): one a document cannot show whole would be cut there.
-// A locked block is not the user's to change.
+// The firm's and the user's texts print on every bill (on the layout in
+// use; turning to the other one measures them then), on its receipts,
+// and on the lists (the firm, and the user's name in their filters): one
+// a document cannot show whole would be cut there. A locked block is not
+// the user's to change.
 bool TfUzivatelia::printedTextsFit()
 {
     KeptFields fields;
