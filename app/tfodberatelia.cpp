@@ -392,10 +392,11 @@ void TfOdberatelia::showValues(const db::CustomerFormValues &c)
     mInternaPoznamka->setPlainText(c.internalNote);
 }
 
-// The customer's texts print on its bills (on the layout in use; a bill
-// the other layout cannot show them on is offered the one in use when
-// printed), on their receipts, and in the lists' filters (the name with
-// the IČO): one a document cannot show whole would be cut there.
+// The customer's texts print on its bills (on the layout in use; after
+// a turn to the other one, a bill it cannot show them on is offered the
+// layout that can), on their receipts, and in the lists' filters (the
+// name with the IČO): one a document cannot show whole would be cut
+// there.
 bool TfOdberatelia::printedTextsFit()
 {
     return KeptTextsPrintWhole({{QStringLiteral("odberatel_nazov"), eNazov},
