@@ -8,6 +8,7 @@
 #include "app/printedboxes.h"
 #include "app/tfmain.h"
 #include "app/tfnastavenia.h"
+#include "app/tfuzivatelia.h"
 #include "db/currentuser.h"
 #include "db/database.h"
 #include "db/tsqlitedatabase.h"
@@ -1271,6 +1272,206 @@ TEST_F(TfNastaveniaTest, TurningTheLayoutTellsTheFigureTheUsersWindowTakes)
         m_main.reset();
     }
     EXPECT_GE(lessThanTheBill, 1);
+}
+
+// --- turning with the users window beside: a firm of several users
+
+class FirmUsersTurnTest : public TfNastaveniaTest {
+protected:
+    // The program started with "Eva Adminová", the administrator, logged in.
+    void start()
+    {
+        addAdmin();
+        ASSERT_EQ(createMain().StartupSequenceRun(), app::StartupSequence::Outcome::Started);
+        ASSERT_EQ(db::CurrentUserLogin(), "eva");
+        sql("DELETE FROM uzivatelia WHERE username = 'demo'");
+    }
+    static void sql(const QString &statement) { db::DbConnection->ExecSql(statement); }
+    // The settings window as it opens, with the dot-matrix layout ticked
+    // or not, saved: the message boxes the save showed.
+    std::vector<test::ScriptedMessageBoxes::Call> turn(bool toDotMatrix, int answers)
+    {
+        TfNastavenia &settings = *m_main->findChild<TfNastavenia *>();
+        settings.NacitajNastavenia();
+        settings.setResult(0);
+        child<QCheckBox>("chbDotMatrix").setChecked(toDotMatrix);
+        for (int i = 0; i < answers; ++i)
+            m_boxes.answerBox(platform::kIdOk);
+        const std::size_t before = m_boxes.boxes().size();
+        settings.bitSaveClick();
+        const auto boxes = m_boxes.boxes();
+        return {boxes.begin() + std::ptrdiff_t(before), boxes.end()};
+    }
+    bool turnAccepted() const { return m_main->findChild<TfNastavenia *>()->result() == QDialog::Accepted; }
+    // The users window with the user loaded as a click in its list loads
+    // it.
+    app::TfUzivatelia &usersWindowWith(const QString &user)
+    {
+        m_main->menuItem("menuSpravaUzivatelov")->trigger();
+        auto *window = m_main->findChild<app::TfUzivatelia *>("fUzivatelia");
+        if (!window)
+            throw std::runtime_error("users window not open");
+        const auto found = window->lbUzivatelia->findItems(user, Qt::MatchExactly);
+        if (found.size() != 1)
+            throw std::runtime_error("no user " + user.toStdString());
+        window->lbUzivatelia->setCurrentItem(found.first());
+        emit window->lbUzivatelia->itemClicked(found.first());
+        if (window->eMeno->text() != user)
+            throw std::runtime_error("user not loaded");
+        return *window;
+    }
+    static QLineEdit &fieldOf(app::TfUzivatelia &w, const QString &column)
+    {
+        const std::pair<const char *, QLineEdit *> fields[] = {
+            {"firma_nazov", w.eNazov}, {"firma_ulica", w.eUlica}, {"firma_psc", w.ePSC},  {"firma_mesto", w.eMesto},
+            {"firma_stat", w.eStat},   {"firma_ico", w.eICO},     {"firma_dic", w.eDIC},  {"firma_icdph", w.eICDPH},
+            {"uzivatel", w.eMeno},     {"telefon", w.eMobil},     {"fax", w.eFax},       {"email", w.eMail},
+            {"uzivatel_textpodpis", w.ePodpisText},
+        };
+        for (const auto &[name, field] : fields)
+            if (column == QLatin1String(name))
+                return *field;
+        throw std::runtime_error("no field for " + column.toStdString());
+    }
+};
+
+// Texts of a firm of three users that the page layout and the documents
+// printed with it show whole, the dot-matrix bill not: the firm's town,
+// the e-mail and signature text of Mária and the phone of Jozef, neither
+// of them logged in. The turn to the dot-matrix layout names each with
+// its user and a figure, the firm's first, then the users' by the order
+// they were added; typed in the users window at exactly those figures,
+// while the page layout is still in use, each is saved at once, and the
+// turn goes through.
+TEST_F(FirmUsersTurnTest, TurningToTheDotMatrixLayoutNamesEveryUsersTextsAndTakesThemShortenedToTheirFigures)
+{
+    start();
+    const QString eva = QString::fromUtf8("Eva Adminová");
+    const QString maria = QString::fromUtf8("Mária Kováčová");
+    const QString jozef = QString::fromUtf8("Jozef Novák");
+    sql(addUser(maria, "maria", "", 0));
+    sql(addUser(jozef, "jozef", "", 0));
+    // In the order the warning names them.
+    const struct {
+        QString user;  // whose; the firm's are typed with the administrator
+        bool firms;
+        const char *column, *caption;
+        QString text;
+    } texts[] = {
+        {eva, true, "firma_mesto", "Mesto", QString::fromUtf8("Nové Mesto nad Váhom - mestská časť Mnešice")},
+        {maria, false, "email", "E-mail", QString::fromUtf8("fakturacia@stavebna-povazie-novemesto.sk")},
+        {maria, false, "uzivatel_textpodpis", "Text v podpise",
+         QString::fromUtf8("Ing. Mária Kováčiková, konateľka spoločnosti")},
+        {jozef, false, "telefon", "Telefón / mobil", QString::fromUtf8("+421 905 123 456, +421 2 4445 6677 (ústredňa)")},
+    };
+    storeText(eva, QStringLiteral("firma_psc"), QStringLiteral("915 01"));
+    storeText(jozef, QStringLiteral("email"), QStringLiteral("jozef@povazie.sk"));
+    for (const auto &t : texts)
+        storeText(t.user, QLatin1String(t.column), t.text);
+    services::WriteSettingBool("Faktura", "DotMatrix", false);
+
+    QList<TurnNamed> named;
+    for (const auto &t : texts) {
+        SCOPED_TRACE(t.column);
+        const app::KeptTexts stored = storedTexts(t.user);
+        const QString column = QLatin1String(t.column);
+        ASSERT_EQ(stored.value(column), t.text);
+        ASSERT_TRUE(printsWhole(stored, column, t.text, app::BillLayoutFile(false)));
+        ASSERT_FALSE(printsWhole(stored, column, t.text, app::BillLayoutFile(true)));
+        named.append({t.text, QString::fromUtf8(t.caption), t.firms ? QString() : t.user,
+                      figureTaken(stored, column, app::BillLayoutFile(true))});
+    }
+
+    const auto refused = turn(true, 1);
+    ASSERT_EQ(refused.size(), 1u);
+    EXPECT_EQ(refused.front().flags, 48);
+    EXPECT_EQ(refused.front().text, turnWarning(true, named));
+    EXPECT_TRUE(refused.front().text.contains(QString::fromUtf8("v okne \"Správa užívateľov\"")));
+    EXPECT_EQ(setting("Faktura", "DotMatrix"), "0");
+    EXPECT_FALSE(turnAccepted());
+
+    // Each text typed in the users window at the figure told.
+    QList<int> figures;
+    for (const TurnNamed &n : named)
+        figures << toldFigure(refused.front().text, n);
+    for (const QString &user : {eva, maria, jozef}) {
+        SCOPED_TRACE(user.toStdString());
+        app::TfUzivatelia &w = usersWindowWith(user);
+        for (int i = 0; i < int(std::size(texts)); ++i) {
+            if (texts[i].user != user)
+                continue;
+            ASSERT_GT(figures[i], 0) << texts[i].column;
+            ASSERT_LT(figures[i], texts[i].text.size()) << texts[i].column;
+            fieldOf(w, QLatin1String(texts[i].column)).setText(texts[i].text.left(figures[i]));
+        }
+        m_boxes.answerBox(platform::kIdYes);  // 111
+        m_boxes.answerBox(platform::kIdYes);  // 113
+        m_boxes.answerBox(platform::kIdOk);
+        const std::size_t before = m_boxes.boxes().size();
+        w.bitAddUser->click();
+        const auto boxes = m_boxes.boxes();
+        ASSERT_EQ(boxes.size() - before, 3u) << boxes.back().text.toStdString();
+        EXPECT_EQ(boxes[before].text, services::MessageText(111));
+        EXPECT_EQ(boxes[before + 1].text, services::MessageText(113));
+        EXPECT_EQ(boxes.back().text, QString::fromUtf8("Užívateľ \"%1\" bol úspešne zmenený. Nastavte, prosím, "
+                                                       "tomuto užívateľovi práva.")
+                                         .arg(user));
+        for (int i = 0; i < int(std::size(texts)); ++i) {
+            if (texts[i].user != user)
+                continue;
+            EXPECT_EQ(storedTexts(user).value(QLatin1String(texts[i].column)), texts[i].text.left(figures[i]));
+        }
+    }
+
+    const auto turned = turn(true, 0);
+    EXPECT_TRUE(turned.empty()) << turned.back().text.toStdString();
+    EXPECT_EQ(setting("Faktura", "DotMatrix"), "1");
+    EXPECT_TRUE(turnAccepted());
+}
+
+// Only the texts of the firm and of its live users stop the turn: a
+// customer's, or those of a user deleted after issuing bills, that the
+// dot-matrix bill cannot show do not.
+TEST_F(FirmUsersTurnTest, TextsOfCustomersAndDeletedUsersDoNotStopTheTurn)
+{
+    start();
+    const QString town = QString::fromUtf8("Bratislava - mestská časť Petržalka");
+    const QString email = QString::fromUtf8("fakturacia@stavebna-povazie-novemesto.sk");
+    const struct {
+        const char *name;
+        QString row;            // the record added
+        app::KeptTexts record;  // its texts as the bill prints them
+        const char *cut;        // the one the dot-matrix bill cannot show
+    } cases[] = {
+        {"a customer's town",
+         QString::fromUtf8("INSERT INTO odberatelia (nazov, ico, ulica, psc, mesto, platcadph, zahranicny, "
+                           "fakturovat_bezdph, fakturovat_vcudzejmene, fakturovat_vdvochmenach, jehlavna_cudziamena, "
+                           "existuje) VALUES ('Mestské lesy', '12345678', 'Hlavná 5', '851 01', %1, 1, 0, 0, 0, 0, 0, 1)")
+             .arg(sqlText(town)),
+         {{"odberatel_psc", QStringLiteral("851 01")}, {"odberatel_mesto", town}},
+         "odberatel_mesto"},
+        {"a deleted user's e-mail",
+         QString::fromUtf8("INSERT INTO uzivatelia (uzivatel, username, password, email, admin, id_firma, existuje) "
+                           "VALUES ('Mária Kováčová', 'maria', '', %1, 0, (SELECT id_firma FROM uzivatelia WHERE "
+                           "username = 'eva'), 0)")
+             .arg(sqlText(email)),
+         {{"email", email}},
+         "email"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString column = QLatin1String(c.cut);
+        ASSERT_FALSE(printsWhole(c.record, column, c.record.value(column), app::BillLayoutFile(true)));
+        services::WriteSettingBool("Faktura", "DotMatrix", false);
+        sql(c.row);
+        ASSERT_EQ(db::CurrentUserLogin(), "eva");
+        const auto boxes = turn(true, 0);
+        EXPECT_TRUE(boxes.empty()) << boxes.back().text.toStdString();
+        EXPECT_EQ(setting("Faktura", "DotMatrix"), "1");
+        EXPECT_TRUE(turnAccepted());
+        sql("DELETE FROM odberatelia");
+        sql("DELETE FROM uzivatelia WHERE existuje = 0");
+    }
 }
 
 } // namespace
