@@ -1216,62 +1216,81 @@ TEST_F(TfNastaveniaTest, TurningTheDotMatrixSettingChecksTheFirmsAndTheUsersText
 }
 
 // The warning on turning the layout sends the user to the users window,
-// which holds the firm's texts to every document printed with the
-// layout. Where another document prints less of the text than the
-// layout turned to (a PSČ of 53 stored before), that document's figure
-// is told, the one the window takes; shortened to it, the turn goes
-// through.
+// which holds the firm's and the users' texts to every document printed
+// with the layout in use. Where another document prints less of a text
+// than the layout turned to, stored before (a firm's name the bill list
+// cuts, a user's name the receipts cut and no bill prints), that
+// document's figure is told, the one the window takes; so too where the
+// bill prints the least (a PSČ of 53 beside the town). Shortened to it,
+// the turn goes through.
 TEST_F(TfNastaveniaTest, TurningTheLayoutTellsTheFigureTheUsersWindowTakes)
 {
+    const QString maria = QString::fromUtf8("Mária Kováčová");
     const QString postcode = QString::fromUtf8("017 01 Považská Bystrica 1, P.O.BOX 123, pobočka Lány");
-    const QString town = QString::fromUtf8("Považská Bystrica");
     ASSERT_EQ(postcode.size(), 53);
-    const QString eva = QString::fromUtf8("Eva Adminová");
-    withDatabase({addUser(eva, "eva", "", 1)});
-    int lessThanTheBill = 0;
-    for (const bool toDotMatrix : {false, true}) {
-        SCOPED_TRACE(toDotMatrix ? "to the dot-matrix bill" : "to the page bill");
-        const QString turnedTo = app::BillLayoutFile(toDotMatrix);
-        services::WriteSettingBool("Faktura", "DotMatrix", !toDotMatrix);
+    const QString firmName = QString::fromUtf8(
+        "Stavebná a obchodná spoločnosť Považie, s.r.o., Nové Mesto nad Váhom, prevádzka Trenčín, sklad Piešťany "
+        "a ďalšie pobočky na Slovensku aj v Čechách a na Morave");
+    const QString userName = QString::fromUtf8("Ing. arch. Mária Kováčová-Hrnčiarová, PhD., vedúca strediska Trenčín");
+    const struct {
+        const char *column, *caption;  // Mária's name or a text of her firm
+        QString text;
+        bool toDotMatrix;
+        const char *billsBox;  // the bill's box of the text alone; null: it shares one
+    } cases[] = {
+        {"firma_psc", "PSČ", postcode, false, nullptr},
+        {"firma_psc", "PSČ", postcode, true, nullptr},
+        {"firma_nazov", "Názov", firmName, true, "db_firma_nazov"},
+        {"uzivatel", "Meno", userName, false, "db_uzivatel"},
+        {"uzivatel", "Meno", userName, true, "db_uzivatel"},
+    };
+    withDatabase({addUser(QString::fromUtf8("Eva Adminová"), "eva", "", 1), addUser(maria, "maria", "", 0)});
+    for (const auto &c : cases) {
+        SCOPED_TRACE(std::string(c.column) + (c.toDotMatrix ? " to the dot-matrix bill" : " to the page bill"));
+        const QString turnedTo = app::BillLayoutFile(c.toDotMatrix);
+        services::WriteSettingBool("Faktura", "DotMatrix", !c.toDotMatrix);
         TfNastavenia &settings = window();
         ASSERT_TRUE(db::DbOpen || db::OpenDatabase());
         db::SetCurrentUser("eva");
-        storeText(eva, QStringLiteral("firma_psc"), postcode);
-        storeText(eva, QStringLiteral("firma_mesto"), town);
+        // Every other text short.
+        db::DbConnection->ExecSql(QString::fromUtf8("UPDATE firma SET nazov = 'Stolárstvo Šimon s.r.o.', psc = '017 01', "
+                                                    "mesto = 'Považská Bystrica'"));
+        db::DbConnection->ExecSql(QStringLiteral("UPDATE uzivatelia SET uzivatel = %1 WHERE username = 'maria'")
+                                      .arg(sqlText(maria)));
+        storeText(maria, QLatin1String(c.column), c.text);
+        // Renamed, Mária goes by the name stored.
+        const QString owner = QLatin1String(c.column) == QLatin1String("uzivatel") ? c.text : maria;
         child<QLineEdit>("eOpravnenie").clear();
-        child<QCheckBox>("chbDotMatrix").setChecked(toDotMatrix);
+        child<QCheckBox>("chbDotMatrix").setChecked(c.toDotMatrix);
         const std::size_t before = m_boxes.boxes().size();
         m_boxes.answerBox(platform::kIdOk);
         settings.bitSaveClick();
         ASSERT_EQ(m_boxes.boxes().size() - before, 1u);
         const QString shown = m_boxes.boxes().back().text;
-        const int figure = toldFigure(shown, {postcode, QString::fromUtf8("PSČ"), QString(), 0});
+        const bool users = QLatin1String(storedColumn(QLatin1String(c.column)).table) == QLatin1String("uzivatelia");
+        const int figure = toldFigure(shown, {c.text, QString::fromUtf8(c.caption), users ? owner : QString(), 0});
         ASSERT_GT(figure, 0) << shown.toStdString();
-        const app::KeptTexts firm{{"firma_psc", postcode}, {"firma_mesto", town}};
-        const QList<app::KeptTextCut> held = app::KeptTextCuts(firm, {"firma_psc"}, turnedTo);
+        const app::KeptTexts stored = storedTexts(owner);
+        const QList<app::KeptTextCut> held = app::KeptTextCuts(stored, {QLatin1String(c.column)}, turnedTo);
         ASSERT_EQ(held.size(), 1);
         EXPECT_EQ(figure, held.first().characters) << shown.toStdString();
-        // What the bill alone prints of its row "PSČ, Mesto".
-        const int billsOwn = test::ExpectedWholeWordCut(postcode, [&](const QString &start) {
-                                 return app::FitOnPrintedBill(QStringLiteral("db_firma_psc"), start + ", " + town,
-                                                              turnedTo).whole;
-                             }).told;
-        EXPECT_LE(figure, billsOwn);
-        if (figure < billsOwn)
-            ++lessThanTheBill;
-        app::KeptTexts shortened = firm;
-        shortened.insert("firma_psc", postcode.left(figure));
-        EXPECT_TRUE(app::KeptTextCuts(shortened, {"firma_psc"}, turnedTo).isEmpty()) << figure;
+        if (c.billsBox) {
+            // What the bill turned to prints of it, or all where it has no box.
+            const int billsOwn = test::ExpectedWholeWordCut(c.text, [&](const QString &start) {
+                                     return app::FitOnPrintedBill(QLatin1String(c.billsBox), start, turnedTo).whole;
+                                 }).told;
+            EXPECT_LT(figure, billsOwn);
+        }
+        EXPECT_TRUE(printsWhole(stored, QLatin1String(c.column), c.text.left(figure), turnedTo)) << figure;
 
         // Shortened to it, the turn goes through.
-        storeText(eva, QStringLiteral("firma_psc"), postcode.left(figure));
+        storeText(owner, QLatin1String(c.column), c.text.left(figure));
         settings.bitSaveClick();
         EXPECT_EQ(m_boxes.boxes().size() - before, 1u) << m_boxes.boxes().back().text.toStdString();
-        EXPECT_EQ(setting("Faktura", "DotMatrix"), toDotMatrix ? "1" : "0");
+        EXPECT_EQ(setting("Faktura", "DotMatrix"), c.toDotMatrix ? "1" : "0");
         EXPECT_EQ(settings.result(), QDialog::Accepted);
         m_main.reset();
     }
-    EXPECT_GE(lessThanTheBill, 1);
 }
 
 // --- turning with the users window beside: a firm of several users
