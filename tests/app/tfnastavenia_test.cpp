@@ -44,6 +44,7 @@
 #include <QTextEdit>
 
 #include <algorithm>
+#include <functional>
 #include <iterator>
 #include <stdexcept>
 
@@ -1352,16 +1353,42 @@ protected:
                 return *field;
         throw std::runtime_error("no field for " + column.toStdString());
     }
+    // Loads the user in the users window, types the texts by their
+    // columns and saves, answering the two questions on an existing user:
+    // the save must be taken at once, the user reported changed and the
+    // texts stored.
+    void saveInUsersWindow(const QString &user, const QList<std::pair<QString, QString>> &typed)
+    {
+        app::TfUzivatelia &w = usersWindowWith(user);
+        for (const auto &[column, text] : typed)
+            fieldOf(w, column).setText(text);
+        m_boxes.answerBox(platform::kIdYes);  // 111
+        m_boxes.answerBox(platform::kIdYes);  // 113
+        m_boxes.answerBox(platform::kIdOk);
+        const std::size_t before = m_boxes.boxes().size();
+        w.bitAddUser->click();
+        const auto boxes = m_boxes.boxes();
+        ASSERT_EQ(boxes.size() - before, 3u) << boxes.back().text.toStdString();
+        EXPECT_EQ(boxes[before].text, services::MessageText(111));
+        EXPECT_EQ(boxes[before + 1].text, services::MessageText(113));
+        EXPECT_EQ(boxes.back().text,
+                  QString::fromUtf8("Užívateľ \"%1\" bol úspešne zmenený. Nastavte, prosím, tomuto užívateľovi práva.")
+                      .arg(user));
+        const app::KeptTexts stored = storedTexts(user);
+        for (const auto &[column, text] : typed)
+            EXPECT_EQ(stored.value(column), text) << column.toStdString();
+    }
 };
 
 // Texts of a firm of three users that the page layout and the documents
 // printed with it show whole, the dot-matrix bill not: the firm's town,
 // the e-mail and signature text of Mária and the phone of Jozef, neither
-// of them logged in. The turn to the dot-matrix layout names each with
-// its user and a figure, the firm's first, then the users' by the order
-// they were added; typed in the users window at exactly those figures,
-// while the page layout is still in use, each is saved at once, and the
-// turn goes through.
+// of them logged in. With the page layout in use the users window takes
+// them. The turn to the dot-matrix layout names each with its user and a
+// figure, the firm's first, then the users' by the order they were
+// added; typed in the users window at exactly those figures, while the
+// page layout is still in use, each is saved at once, and the turn goes
+// through.
 TEST_F(FirmUsersTurnTest, TurningToTheDotMatrixLayoutNamesEveryUsersTextsAndTakesThemShortenedToTheirFigures)
 {
     start();
@@ -1370,31 +1397,42 @@ TEST_F(FirmUsersTurnTest, TurningToTheDotMatrixLayoutNamesEveryUsersTextsAndTake
     const QString jozef = QString::fromUtf8("Jozef Novák");
     sql(addUser(maria, "maria", "", 0));
     sql(addUser(jozef, "jozef", "", 0));
-    // In the order the warning names them.
+    services::WriteSettingBool("Faktura", "DotMatrix", false);
+    // Those with a caption the warning names, in its order; the others
+    // every layout shows whole.
     const struct {
-        QString user;  // whose; the firm's are typed with the administrator
-        bool firms;
+        QString user;  // who types it; the firm's are typed with the administrator
         const char *column, *caption;
+        bool firms;
         QString text;
     } texts[] = {
-        {eva, true, "firma_mesto", "Mesto", QString::fromUtf8("Nové Mesto nad Váhom - mestská časť Mnešice")},
-        {maria, false, "email", "E-mail", QString::fromUtf8("fakturacia@stavebna-povazie-novemesto.sk")},
-        {maria, false, "uzivatel_textpodpis", "Text v podpise",
+        {eva, "firma_psc", nullptr, true, QStringLiteral("915 01")},
+        {eva, "firma_mesto", "Mesto", true, QString::fromUtf8("Nové Mesto nad Váhom - mestská časť Mnešice")},
+        {maria, "email", "E-mail", false, QString::fromUtf8("fakturacia@stavebna-povazie-novemesto.sk")},
+        {maria, "uzivatel_textpodpis", "Text v podpise", false,
          QString::fromUtf8("Ing. Mária Kováčiková, konateľka spoločnosti")},
-        {jozef, false, "telefon", "Telefón / mobil", QString::fromUtf8("+421 905 123 456, +421 2 4445 6677 (ústredňa)")},
+        {jozef, "email", nullptr, false, QStringLiteral("jozef@povazie.sk")},
+        {jozef, "telefon", "Telefón / mobil", false, QString::fromUtf8("+421 905 123 456, +421 2 4445 6677 (ústredňa)")},
     };
-    storeText(eva, QStringLiteral("firma_psc"), QStringLiteral("915 01"));
-    storeText(jozef, QStringLiteral("email"), QStringLiteral("jozef@povazie.sk"));
-    for (const auto &t : texts)
-        storeText(t.user, QLatin1String(t.column), t.text);
-    services::WriteSettingBool("Faktura", "DotMatrix", false);
+    const auto typedBy = [&texts](const QString &user, const std::function<QString(int)> &text) {
+        QList<std::pair<QString, QString>> typed;
+        for (int i = 0; i < int(std::size(texts)); ++i)
+            if (texts[i].user == user)
+                typed.append({QLatin1String(texts[i].column), text(i)});
+        return typed;
+    };
+    for (const QString &user : {eva, maria, jozef}) {
+        SCOPED_TRACE(user.toStdString());
+        saveInUsersWindow(user, typedBy(user, [&texts](int i) { return texts[i].text; }));
+    }
 
     QList<TurnNamed> named;
     for (const auto &t : texts) {
+        if (!t.caption)
+            continue;
         SCOPED_TRACE(t.column);
         const app::KeptTexts stored = storedTexts(t.user);
         const QString column = QLatin1String(t.column);
-        ASSERT_EQ(stored.value(column), t.text);
         ASSERT_TRUE(printsWhole(stored, column, t.text, app::BillLayoutFile(false)));
         ASSERT_FALSE(printsWhole(stored, column, t.text, app::BillLayoutFile(true)));
         named.append({t.text, QString::fromUtf8(t.caption), t.firms ? QString() : t.user,
@@ -1409,37 +1447,20 @@ TEST_F(FirmUsersTurnTest, TurningToTheDotMatrixLayoutNamesEveryUsersTextsAndTake
     EXPECT_EQ(setting("Faktura", "DotMatrix"), "0");
     EXPECT_FALSE(turnAccepted());
 
-    // Each text typed in the users window at the figure told.
-    QList<int> figures;
-    for (const TurnNamed &n : named)
-        figures << toldFigure(refused.front().text, n);
+    // Each named text typed in the users window at the figure told.
+    QHash<int, int> figures;
+    for (int i = 0, n = 0; i < int(std::size(texts)); ++i) {
+        if (!texts[i].caption)
+            continue;
+        figures.insert(i, toldFigure(refused.front().text, named.at(n++)));
+        ASSERT_GT(figures.value(i), 0) << texts[i].column;
+        ASSERT_LT(figures.value(i), texts[i].text.size()) << texts[i].column;
+    }
     for (const QString &user : {eva, maria, jozef}) {
         SCOPED_TRACE(user.toStdString());
-        app::TfUzivatelia &w = usersWindowWith(user);
-        for (int i = 0; i < int(std::size(texts)); ++i) {
-            if (texts[i].user != user)
-                continue;
-            ASSERT_GT(figures[i], 0) << texts[i].column;
-            ASSERT_LT(figures[i], texts[i].text.size()) << texts[i].column;
-            fieldOf(w, QLatin1String(texts[i].column)).setText(texts[i].text.left(figures[i]));
-        }
-        m_boxes.answerBox(platform::kIdYes);  // 111
-        m_boxes.answerBox(platform::kIdYes);  // 113
-        m_boxes.answerBox(platform::kIdOk);
-        const std::size_t before = m_boxes.boxes().size();
-        w.bitAddUser->click();
-        const auto boxes = m_boxes.boxes();
-        ASSERT_EQ(boxes.size() - before, 3u) << boxes.back().text.toStdString();
-        EXPECT_EQ(boxes[before].text, services::MessageText(111));
-        EXPECT_EQ(boxes[before + 1].text, services::MessageText(113));
-        EXPECT_EQ(boxes.back().text, QString::fromUtf8("Užívateľ \"%1\" bol úspešne zmenený. Nastavte, prosím, "
-                                                       "tomuto užívateľovi práva.")
-                                         .arg(user));
-        for (int i = 0; i < int(std::size(texts)); ++i) {
-            if (texts[i].user != user)
-                continue;
-            EXPECT_EQ(storedTexts(user).value(QLatin1String(texts[i].column)), texts[i].text.left(figures[i]));
-        }
+        saveInUsersWindow(user, typedBy(user, [&texts, &figures](int i) {
+                              return texts[i].text.left(figures.value(i, int(texts[i].text.size())));
+                          }));
     }
 
     const auto turned = turn(true, 0);
