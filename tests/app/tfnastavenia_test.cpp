@@ -8,10 +8,12 @@
 #include "app/printedboxes.h"
 #include "app/tfmain.h"
 #include "app/tfnastavenia.h"
+#include "app/tfuzivatelia.h"
 #include "db/currentuser.h"
 #include "db/database.h"
 #include "db/tsqlitedatabase.h"
 #include "db/schema.h"
+#include "db/tsqlitetable.h"
 #include "platform/inifile.h"
 #include "platform/regionalsettings.h"
 #include "platform/textcodec.h"
@@ -42,6 +44,9 @@
 #include <QTextEdit>
 
 #include <algorithm>
+#include <functional>
+#include <iterator>
+#include <stdexcept>
 
 using namespace bralvo;
 using app::TfNastavenia;
@@ -845,9 +850,9 @@ TEST_F(TfNastaveniaTest, NumberFieldsTakeOnlyNumbersWhenTyped)
 
 // Texts the bill prints in a box of their own: one the layout in use
 // cannot show even in its smallest type is refused on its page, naming
-// the field by its caption, saying how much of it fits up to its last
-// whole word and selecting the rest; the same text may suit the other
-// layout. One that fits is saved.
+// the field by its caption and the layout, saying how much of it fits
+// up to its last whole word and selecting the rest; the same text may
+// suit the other layout. One that fits is saved.
 TEST_F(TfNastaveniaTest, TextsTooLongForTheLayoutInUseAreRefusedWhereTyped)
 {
     const QString permit = QString::fromUtf8(
@@ -894,8 +899,11 @@ TEST_F(TfNastaveniaTest, TextsTooLongForTheLayoutInUseAreRefusedWhereTyped)
         const auto boxes = m_boxes.boxes();
         ASSERT_EQ(boxes.size() - before, 1u);
         const QString shown = boxes.back().text;
-        EXPECT_TRUE(shown.startsWith(QString::fromUtf8("Text v poli \"%1\" sa na faktúru nevojde celý (počet riadkov "
-                                                       "na faktúre: ").arg(QString::fromUtf8(c.caption))))
+        // The layout measured is named.
+        const char *const named = c.dotMatrix ? "zostavou pre ihličkovú tlačiareň" : "stránkovou zostavou";
+        EXPECT_TRUE(shown.startsWith(QString::fromUtf8("Text v poli \"%1\" sa na faktúru tlačenú %2 nevojde celý "
+                                                       "(počet riadkov na faktúre: ")
+                                         .arg(QString::fromUtf8(c.caption), QString::fromUtf8(named))))
             << shown.toStdString();
         const QString tail = QString::fromUtf8(" z jeho %1 znakov. Skráťte ho, prosím.").arg(c.tooLong.size());
         ASSERT_TRUE(shown.endsWith(tail)) << shown.toStdString();
@@ -927,10 +935,149 @@ TEST_F(TfNastaveniaTest, TextsTooLongForTheLayoutInUseAreRefusedWhereTyped)
 
 namespace {
 
+// The bill layout as the warnings name it.
+QString layoutName(bool dotMatrix)
+{
+    return QString::fromUtf8(dotMatrix ? "zostavou pre ihličkovú tlačiareň" : "stránkovou zostavou");
+}
+
+// A text as a warning quotes it: on one line, a long one cut with "...".
+QString quoted(const QString &text)
+{
+    const QString plain = text.simplified();
+    return plain.size() > 60 ? plain.left(57) + QStringLiteral("...") : plain;
+}
+
+// A text the warning on turning the layout names: its field's caption,
+// its user (empty for the firm's) and the characters it may have.
+struct TurnNamed {
+    QString text, caption, user;
+    int figure = 0;
+};
+
+// Where the warning says the text is kept: the firm, or the user by name.
+QString keptBy(const TurnNamed &n)
+{
+    return n.user.isEmpty() ? QStringLiteral("firma") : QString::fromUtf8("užívateľ \"%1\"").arg(n.user);
+}
+
+// The warning that refuses the turn to the layout, naming the texts in
+// their order and the users window by its title in the language loaded.
+QString turnWarning(bool toDotMatrix, const QList<TurnNamed> &named)
+{
+    QStringList parts{QString::fromUtf8("Faktúry nemožno tlačiť %1, kým sa v okne \"%2\" neskrátia tieto texty firmy "
+                                        "a jej užívateľov, ktoré tlačí každá faktúra a jej doklady:")
+                          .arg(layoutName(toDotMatrix), services::MessageText(105))};
+    if (named.size() > 1)
+        parts << QString::fromUtf8("Viaceré texty sa nevojdú celé na doklady a zostavy, ktoré ich tlačia. Uvedené "
+                                   "počty znakov platia spolu, keď skrátite všetky tieto texty.");
+    for (const TurnNamed &n : named)
+        parts << QString::fromUtf8("Text \"%1\" v poli \"%2\" (%3) môže mať najviac %4 z jeho %5 znakov.")
+                     .arg(quoted(n.text), n.caption, keptBy(n), QString::number(n.figure),
+                          QString::number(n.text.size()));
+    return parts.join(QStringLiteral("\n\n"));
+}
+
+// The characters the warning lets the text have; -1 where it does not
+// name the text so.
+int toldFigure(const QString &warning, const TurnNamed &n)
+{
+    const QString head = QString::fromUtf8("Text \"%1\" v poli \"%2\" (%3) môže mať najviac ")
+                             .arg(quoted(n.text), n.caption, keptBy(n));
+    const QRegularExpressionMatch told =
+        QRegularExpression(QRegularExpression::escape(head)
+                           + QString::fromUtf8("(\\d+) z jeho %1 znakov\\.").arg(n.text.size()))
+            .match(warning);
+    return told.hasMatch() ? told.captured(1).toInt() : -1;
+}
+
+// The firm's and a user's texts the turn measures, by the names the
+// documents' measure knows them, each with where it is stored.
+const struct StoredColumn {
+    const char *column, *table, *stored, *caption;
+} kStoredColumns[] = {
+    {"firma_nazov", "firma", "nazov", "Názov"},
+    {"firma_ulica", "firma", "ulica", "Ulica"},
+    {"firma_psc", "firma", "psc", "PSČ"},
+    {"firma_mesto", "firma", "mesto", "Mesto"},
+    {"firma_stat", "firma", "stat", "Štát"},
+    {"firma_ico", "firma", "ico", "IČO"},
+    {"firma_dic", "firma", "dic", "DIČ"},
+    {"firma_icdph", "firma", "icdph", "IČ DPH"},
+    {"uzivatel", "uzivatelia", "uzivatel", "Meno"},
+    {"telefon", "uzivatelia", "telefon", "Telefón / mobil"},
+    {"fax", "uzivatelia", "fax", "Fax"},
+    {"email", "uzivatelia", "email", "E-mail"},
+    {"uzivatel_textpodpis", "uzivatelia", "text_podpis", "Text v podpise"},
+};
+
+const StoredColumn &storedColumn(const QString &column)
+{
+    for (const StoredColumn &c : kStoredColumns)
+        if (column == QLatin1String(c.column))
+            return c;
+    throw std::runtime_error("no column " + column.toStdString());
+}
+
+QString sqlText(const QString &text)
+{
+    return QLatin1Char('\'') + QString(text).replace(QLatin1Char('\''), QStringLiteral("''")) + QLatin1Char('\'');
+}
+
+// The texts of the live user of that name and of the user's firm, as
+// stored.
+app::KeptTexts storedTexts(const QString &user)
+{
+    QStringList items;
+    for (const StoredColumn &c : kStoredColumns)
+        items << QLatin1String(c.table) + QLatin1Char('.') + QLatin1String(c.stored);
+    const auto table = db::DbConnection->GetTable(
+        QStringLiteral("SELECT ") + items.join(QStringLiteral(", "))
+        + QStringLiteral(" FROM uzivatelia INNER JOIN firma ON (firma.id = uzivatelia.id_firma) WHERE "
+                         "(uzivatelia.uzivatel = %1) AND (uzivatelia.existuje = 1)")
+              .arg(sqlText(user)));
+    app::KeptTexts texts;
+    if (!table->IsEof())
+        for (int i = 0; i < int(std::size(kStoredColumns)); ++i)
+            texts.insert(QLatin1String(kStoredColumns[i].column), table->FieldAsString(i));
+    return texts;
+}
+
+// Stores the text of the live user of that name, or of the user's firm.
+void storeText(const QString &user, const QString &column, const QString &text)
+{
+    const StoredColumn &c = storedColumn(column);
+    const QString live = QStringLiteral("(uzivatel = %1) AND (existuje = 1)").arg(sqlText(user));
+    db::DbConnection->ExecSql(
+        QLatin1String(c.table) == QLatin1String("firma")
+            ? QStringLiteral("UPDATE firma SET %1 = %2 WHERE id = (SELECT id_firma FROM uzivatelia WHERE %3)")
+                  .arg(QLatin1String(c.stored), sqlText(text), live)
+            : QStringLiteral("UPDATE uzivatelia SET %1 = %2 WHERE %3").arg(QLatin1String(c.stored), sqlText(text), live));
+}
+
+// Whether every document the bill layout goes with prints the record
+// with the column's text given whole.
+bool printsWhole(app::KeptTexts record, const QString &column, const QString &text, const QString &billLayout)
+{
+    record.insert(column, text);
+    return app::KeptTextCuts(record, {column}, billLayout).isEmpty();
+}
+
+// The figure the users window takes for the column's text with that
+// bill layout in use: up to the last whole word with which every
+// document prints the record whole.
+int figureTaken(const app::KeptTexts &record, const QString &column, const QString &billLayout)
+{
+    return test::ExpectedWholeWordCut(record.value(column), [&](const QString &start) {
+               return printsWhole(record, column, start, billLayout);
+           }).told;
+}
+
 // Turning the dot-matrix bill on checks the texts of the firm every bill
 // prints, as it checks the trade-permit line: a street of three rows of
-// its half page is refused by its caption, and nothing is saved; the
-// street of 45 characters its two rows hold is taken.
+// its half page is refused, named by its caption with the figure the
+// users window takes, and nothing is saved; the street of 45 characters
+// its two rows hold is taken.
 TEST_F(TfNastaveniaTest, TurningTheDotMatrixBillOnChecksTheFirmsTexts)
 {
     const QString premises = QString::fromUtf8(
@@ -948,9 +1095,7 @@ TEST_F(TfNastaveniaTest, TurningTheDotMatrixBillOnChecksTheFirmsTexts)
         ASSERT_TRUE(db::DbOpen || db::OpenDatabase());
         db::SetCurrentUser("eva");
         ASSERT_FALSE(db::CurrentUserId().isEmpty());
-        db::DbConnection->ExecSql(QStringLiteral("UPDATE firma SET ulica = '%1' WHERE id = (SELECT id_firma FROM "
-                                                 "uzivatelia WHERE id = %2)")
-                                      .arg(c.street, db::CurrentUserId()));
+        storeText(QString::fromUtf8("Eva Adminová"), QStringLiteral("firma_ulica"), c.street);
         child<QLineEdit>("eOpravnenie").clear();
         child<QCheckBox>("chbDotMatrix").setChecked(true);
         const std::size_t before = m_boxes.boxes().size();
@@ -965,13 +1110,12 @@ TEST_F(TfNastaveniaTest, TurningTheDotMatrixBillOnChecksTheFirmsTexts)
             continue;
         }
         ASSERT_EQ(boxes.size() - before, 1u);
-        const QString shown = boxes.back().text;
         EXPECT_EQ(boxes.back().flags, 48);
-        EXPECT_TRUE(shown.startsWith(QString::fromUtf8("Na faktúru pre ihličkovú tlačiareň sa text \"%1\" v poli "
-                                                       "\"Ulica\" (firma) nevojde celý")
-                                         .arg(premises.left(57) + "...")))
-            << shown.toStdString();
-        EXPECT_TRUE(shown.contains(QString::fromUtf8("Skráťte ho, prosím, v okne užívateľov"))) << shown.toStdString();
+        const int figure = figureTaken(storedTexts(QString::fromUtf8("Eva Adminová")), QStringLiteral("firma_ulica"),
+                                       app::BillLayoutFile(true));
+        EXPECT_GT(figure, 0);
+        EXPECT_LT(figure, premises.size());
+        EXPECT_EQ(boxes.back().text, turnWarning(true, {{premises, QStringLiteral("Ulica"), QString(), figure}}));
         EXPECT_EQ(setting("Faktura", "DotMatrix"), "0");
         EXPECT_NE(settings.result(), QDialog::Accepted);
         EXPECT_EQ(settings.focusWidget(), &child<QCheckBox>("chbDotMatrix"));
@@ -981,11 +1125,11 @@ TEST_F(TfNastaveniaTest, TurningTheDotMatrixBillOnChecksTheFirmsTexts)
 
 // Turning the dot-matrix setting on or off checks every text of the firm
 // and of its user that the bills print (street, phone, fax, e-mail,
-// signature text) against the layout it turns to: one that layout cannot
-// show is refused by its caption and where it is typed, the check box
-// takes the focus and nothing is saved; how much of it that layout
-// prints is told up to its last whole word. The layout the setting
-// leaves is told as a way out only where it shows all those texts whole.
+// signature text) against the layout it turns to and the documents
+// printed with it: the turn is refused by one warning that names every
+// text one of them cannot show, the firm's first, by caption and whose
+// it is, each with the figure the users window takes; the check box
+// takes the focus and nothing is saved.
 TEST_F(TfNastaveniaTest, TurningTheDotMatrixSettingChecksTheFirmsAndTheUsersTextsAgainstItsLayout)
 {
     // Two rows of the dot-matrix bill hold it, the page bill's street box not.
@@ -998,60 +1142,52 @@ TEST_F(TfNastaveniaTest, TurningTheDotMatrixSettingChecksTheFirmsAndTheUsersText
     const char *const phone45 = "+421 905 123 456, +421 2 4445 6677 (ústredňa)";
     const char *const fax42 = "+421 2 4445 6678, +421 2 4445 6679 (sklad)";
     const char *const signature55 = "Ing. Eva Adminová, PhD., konateľka a výkonná riaditeľka";
-    const char *const toCells = "Na faktúru pre ihličkovú tlačiareň sa text \"";
-    const char *const toPage = "Na faktúru tlačenú stránkovou zostavou sa text \"";
-    const char *const pageWayOut = ", alebo faktúry tlačte stránkovou zostavou, ktorá ho vytlačí celý.";
-    const char *const cellsWayOut =
-        ", alebo faktúry tlačte naďalej zostavou pre ihličkovú tlačiareň, ktorá ho vytlačí celý.";
     struct Text {
-        const char *column, *value;  // firma.ulica, or a column of uzivatelia
+        const char *column, *value;
     };
     const struct {
         std::vector<Text> texts;
         bool toDotMatrix;
-        const char *refusedStart;  // nullptr: taken
-        const char *named, *caption, *where, *wayOut;
+        std::vector<const char *> named;  // the columns the warning names, in its order; none: taken
     } cases[] = {
-        {{{"ulica", street71}}, false, toPage, street71, "Ulica", "firma", cellsWayOut},
-        {{{"ulica", street71}}, true, nullptr, "", "", "", ""},
-        {{{"ulica", street100}}, true, toCells, street100, "Ulica", "firma", nullptr},
-        {{{"ulica", street100}}, false, toPage, street100, "Ulica", "firma", nullptr},
-        {{{"email", email43}}, true, toCells, email43, "E-mail", "užívateľ", pageWayOut},
-        {{{"email", email43}}, false, nullptr, "", "", "", ""},
-        {{{"email", email43}, {"ulica", street71}}, true, toCells, email43, "E-mail", "užívateľ", nullptr},
-        {{{"telefon", phone45}}, true, toCells, phone45, "Telefón / mobil", "užívateľ", pageWayOut},
-        {{{"fax", fax42}}, true, toCells, fax42, "Fax", "užívateľ", pageWayOut},
-        {{{"text_podpis", signature55}}, true, toCells, signature55, "Text v podpise", "užívateľ", pageWayOut},
-        {{{"email", email80}}, false, toPage, email80, "E-mail", "užívateľ", nullptr},
+        {{{"firma_ulica", street71}}, false, {"firma_ulica"}},
+        {{{"firma_ulica", street71}}, true, {}},
+        {{{"firma_ulica", street100}}, true, {"firma_ulica"}},
+        {{{"firma_ulica", street100}}, false, {"firma_ulica"}},
+        {{{"email", email43}}, true, {"email"}},
+        {{{"email", email43}}, false, {}},
+        {{{"email", email43}, {"firma_ulica", street71}}, true, {"email"}},
+        {{{"telefon", phone45}}, true, {"telefon"}},
+        {{{"fax", fax42}}, true, {"fax"}},
+        {{{"uzivatel_textpodpis", signature55}}, true, {"uzivatel_textpodpis"}},
+        {{{"email", email80}}, false, {"email"}},
+        // The firm's first, then the user's in the order of the window.
+        {{{"uzivatel_textpodpis", signature55}, {"email", email43}, {"firma_ulica", street100}, {"telefon", phone45}},
+         true,
+         {"firma_ulica", "telefon", "email", "uzivatel_textpodpis"}},
     };
-    withDatabase({addUser("Eva Adminová", "eva", "", 1)});
+    const QString eva = QString::fromUtf8("Eva Adminová");
+    withDatabase({addUser(eva, "eva", "", 1)});
     for (const auto &c : cases) {
         SCOPED_TRACE(std::string(c.texts.front().value) + (c.toDotMatrix ? ", on" : ", off"));
         services::WriteSettingBool("Faktura", "DotMatrix", !c.toDotMatrix);
         TfNastavenia &settings = window();
         ASSERT_TRUE(db::DbOpen || db::OpenDatabase());
         db::SetCurrentUser("eva");
-        const QString user = db::CurrentUserId();
-        ASSERT_FALSE(user.isEmpty());
-        const auto sql = [](const QString &statement) { db::DbConnection->ExecSql(statement); };
-        sql(QStringLiteral("UPDATE firma SET ulica = 'Dlhá 7' WHERE id = (SELECT id_firma FROM uzivatelia WHERE id = %1)")
-                .arg(user));
-        sql(QStringLiteral("UPDATE uzivatelia SET email = '', telefon = '', fax = '', text_podpis = '' WHERE id = %1")
-                .arg(user));
+        ASSERT_FALSE(db::CurrentUserId().isEmpty());
+        storeText(eva, QStringLiteral("firma_ulica"), QStringLiteral("Dlhá 7"));
+        for (const char *column : {"email", "telefon", "fax", "uzivatel_textpodpis"})
+            storeText(eva, QLatin1String(column), QString());
         for (const Text &t : c.texts)
-            sql(QString::fromLatin1(t.column) == QLatin1String("ulica")
-                    ? QStringLiteral("UPDATE firma SET ulica = '%1' WHERE id = (SELECT id_firma FROM uzivatelia "
-                                     "WHERE id = %2)").arg(QString::fromUtf8(t.value), user)
-                    : QStringLiteral("UPDATE uzivatelia SET %1 = '%2' WHERE id = %3")
-                          .arg(QLatin1String(t.column), QString::fromUtf8(t.value), user));
+            storeText(eva, QLatin1String(t.column), QString::fromUtf8(t.value));
         child<QLineEdit>("eOpravnenie").clear();
         child<QCheckBox>("chbDotMatrix").setChecked(c.toDotMatrix);
         const std::size_t before = m_boxes.boxes().size();
-        if (c.refusedStart)
+        if (!c.named.empty())
             m_boxes.answerBox(platform::kIdOk);
         settings.bitSaveClick();
         const auto boxes = m_boxes.boxes();
-        if (!c.refusedStart) {
+        if (c.named.empty()) {
             EXPECT_EQ(boxes.size(), before) << boxes.back().text.toStdString();
             EXPECT_EQ(setting("Faktura", "DotMatrix"), c.toDotMatrix ? "1" : "0");
             m_main.reset();
@@ -1062,40 +1198,17 @@ TEST_F(TfNastaveniaTest, TurningTheDotMatrixSettingChecksTheFirmsAndTheUsersText
             m_main.reset();
             continue;
         }
-        const QString shown = boxes.back().text;
         EXPECT_EQ(boxes.back().flags, 48);
-        QString named = QString::fromUtf8(c.named);
-        if (named.size() > 60)
-            named = named.left(57) + QStringLiteral("...");
-        EXPECT_TRUE(shown.startsWith(QString::fromUtf8(c.refusedStart) + named
-                                     + QString::fromUtf8("\" v poli \"%1\" (%2) nevojde celý")
-                                           .arg(QString::fromUtf8(c.caption), QString::fromUtf8(c.where))))
-            << shown.toStdString();
-        EXPECT_TRUE(shown.contains(QString::fromUtf8(" z jeho %1 znakov. Skráťte ho, prosím, v okne užívateľov")
-                                       .arg(QString::fromUtf8(c.named).size())))
-            << shown.toStdString();
-        const auto namedText = std::find_if(c.texts.cbegin(), c.texts.cend(),
-                                            [&c](const Text &t) { return std::string(t.value) == c.named; });
-        ASSERT_NE(namedText, c.texts.cend());
-        const QString column = QString::fromLatin1(namedText->column);
-        const QString printedName = column == QLatin1String("ulica")         ? QStringLiteral("db_firma_ulica")
-                                    : column == QLatin1String("text_podpis") ? QStringLiteral("db_uzivatel_textpodpis")
-                                                                             : QStringLiteral("db_") + column;
-        const QString turnedTo = app::BillLayoutFile(c.toDotMatrix);
-        const auto prints = [&](const QString &start) {
-            return app::FitOnPrintedBill(printedName, start, turnedTo).whole;
-        };
-        const QRegularExpressionMatch told =
-            QRegularExpression(QString::fromUtf8(" najviac (\\d+) z jeho ")).match(shown);
-        EXPECT_EQ(told.captured(1).toInt(), test::ExpectedWholeWordCut(QString::fromUtf8(c.named), prints).told)
-            << shown.toStdString();
-        // The other layout only where it prints all of the firm's and user's
-        // texts; after it, where another document prints less, the figure
-        // the users window takes (TurningTheLayoutTellsTheFigureTheUsersWindowTakes).
-        const char *const end = c.wayOut ? c.wayOut : "v okne užívateľov.";
-        const QString held = QStringLiteral(" ") + services::MessageText(763).section(QStringLiteral("%s"), 0, 0);
-        const QString layoutsOwn = shown.contains(held) ? shown.left(shown.indexOf(held)) : shown;
-        EXPECT_TRUE(layoutsOwn.endsWith(QString::fromUtf8(end))) << shown.toStdString();
+        const app::KeptTexts stored = storedTexts(eva);
+        QList<TurnNamed> named;
+        for (const char *column : c.named) {
+            const StoredColumn &sc = storedColumn(QLatin1String(column));
+            const QString user = QLatin1String(sc.table) == QLatin1String("firma") ? QString() : eva;
+            named.append({stored.value(QLatin1String(column)), QString::fromUtf8(sc.caption), user,
+                          figureTaken(stored, QLatin1String(column), app::BillLayoutFile(c.toDotMatrix))});
+            EXPECT_LT(named.last().figure, named.last().text.size()) << column;
+        }
+        EXPECT_EQ(boxes.back().text, turnWarning(c.toDotMatrix, named));
         EXPECT_EQ(setting("Faktura", "DotMatrix"), c.toDotMatrix ? "0" : "1");
         EXPECT_NE(settings.result(), QDialog::Accepted);
         EXPECT_EQ(settings.focusWidget(), &child<QCheckBox>("chbDotMatrix"));
@@ -1104,57 +1217,301 @@ TEST_F(TfNastaveniaTest, TurningTheDotMatrixSettingChecksTheFirmsAndTheUsersText
 }
 
 // The warning on turning the layout sends the user to the users window,
-// which holds the firm's texts to every document. Where another document
-// prints less of the text than the layout turned to (a PSČ of 53 stored
-// before), the figure that window takes is told last; shortened to it,
-// the text is one the window takes.
+// which holds the firm's and the users' texts to every document printed
+// with the layout in use. Where another document prints less of a text
+// than the layout turned to, stored before (a firm's name the bill list
+// cuts, a user's name the receipts cut and no bill prints), that
+// document's figure is told, the one the window takes; so too where the
+// bill prints the least (a PSČ of 53 beside the town). Shortened to it,
+// the turn goes through.
 TEST_F(TfNastaveniaTest, TurningTheLayoutTellsTheFigureTheUsersWindowTakes)
 {
+    const QString maria = QString::fromUtf8("Mária Kováčová");
     const QString postcode = QString::fromUtf8("017 01 Považská Bystrica 1, P.O.BOX 123, pobočka Lány");
     ASSERT_EQ(postcode.size(), 53);
-    withDatabase({addUser("Eva Adminová", "eva", "", 1)});
-    int toldHeld = 0;
-    for (const bool toDotMatrix : {false, true}) {
-        SCOPED_TRACE(toDotMatrix ? "to the dot-matrix bill" : "to the page bill");
-        services::WriteSettingBool("Faktura", "DotMatrix", !toDotMatrix);
+    const QString firmName = QString::fromUtf8(
+        "Stavebná a obchodná spoločnosť Považie, s.r.o., Nové Mesto nad Váhom, prevádzka Trenčín, sklad Piešťany "
+        "a ďalšie pobočky na Slovensku aj v Čechách a na Morave");
+    const QString userName = QString::fromUtf8("Ing. arch. Mária Kováčová-Hrnčiarová, PhD., vedúca strediska Trenčín");
+    const struct {
+        const char *column, *caption;  // Mária's name or a text of her firm
+        QString text;
+        bool toDotMatrix;
+        const char *billsBox;  // the bill's box of the text alone; null: it shares one
+    } cases[] = {
+        {"firma_psc", "PSČ", postcode, false, nullptr},
+        {"firma_psc", "PSČ", postcode, true, nullptr},
+        {"firma_nazov", "Názov", firmName, true, "db_firma_nazov"},
+        {"uzivatel", "Meno", userName, false, "db_uzivatel"},
+        {"uzivatel", "Meno", userName, true, "db_uzivatel"},
+    };
+    withDatabase({addUser(QString::fromUtf8("Eva Adminová"), "eva", "", 1), addUser(maria, "maria", "", 0)});
+    for (const auto &c : cases) {
+        SCOPED_TRACE(std::string(c.column) + (c.toDotMatrix ? " to the dot-matrix bill" : " to the page bill"));
+        const QString turnedTo = app::BillLayoutFile(c.toDotMatrix);
+        services::WriteSettingBool("Faktura", "DotMatrix", !c.toDotMatrix);
         TfNastavenia &settings = window();
         ASSERT_TRUE(db::DbOpen || db::OpenDatabase());
         db::SetCurrentUser("eva");
-        db::DbConnection->ExecSql(QString::fromUtf8("UPDATE firma SET psc = '%1', mesto = 'Považská Bystrica' WHERE "
-                                                    "id = (SELECT id_firma FROM uzivatelia WHERE id = %2)")
-                                      .arg(postcode, db::CurrentUserId()));
+        // Every other text short.
+        db::DbConnection->ExecSql(QString::fromUtf8("UPDATE firma SET nazov = 'Stolárstvo Šimon s.r.o.', psc = '017 01', "
+                                                    "mesto = 'Považská Bystrica'"));
+        db::DbConnection->ExecSql(QStringLiteral("UPDATE uzivatelia SET uzivatel = %1 WHERE username = 'maria'")
+                                      .arg(sqlText(maria)));
+        storeText(maria, QLatin1String(c.column), c.text);
+        // Renamed, Mária goes by the name stored.
+        const QString owner = QLatin1String(c.column) == QLatin1String("uzivatel") ? c.text : maria;
         child<QLineEdit>("eOpravnenie").clear();
-        child<QCheckBox>("chbDotMatrix").setChecked(toDotMatrix);
+        child<QCheckBox>("chbDotMatrix").setChecked(c.toDotMatrix);
         const std::size_t before = m_boxes.boxes().size();
         m_boxes.answerBox(platform::kIdOk);
         settings.bitSaveClick();
         ASSERT_EQ(m_boxes.boxes().size() - before, 1u);
         const QString shown = m_boxes.boxes().back().text;
-        const QRegularExpressionMatch own =
-            QRegularExpression(QString::fromUtf8(" najviac (\\d+) z jeho 53 znakov")).match(shown);
-        ASSERT_TRUE(own.hasMatch()) << shown.toStdString();
-        const app::KeptTexts firm{{"firma_psc", postcode}, {"firma_mesto", QString::fromUtf8("Považská Bystrica")}};
-        const QList<app::KeptTextCut> held = app::KeptTextCuts(firm, {"firma_psc"});
+        const bool users = QLatin1String(storedColumn(QLatin1String(c.column)).table) == QLatin1String("uzivatelia");
+        const int figure = toldFigure(shown, {c.text, QString::fromUtf8(c.caption), users ? owner : QString(), 0});
+        ASSERT_GT(figure, 0) << shown.toStdString();
+        const app::KeptTexts stored = storedTexts(owner);
+        const QList<app::KeptTextCut> held = app::KeptTextCuts(stored, {QLatin1String(c.column)}, turnedTo);
         ASSERT_EQ(held.size(), 1);
-        const int windows = held.first().characters;
-        if (windows < own.captured(1).toInt()) {
-            ++toldHeld;
-            EXPECT_TRUE(shown.endsWith(
-                services::FillPlaceholders(services::MessageText(763), {QString::number(windows)})))
-                << shown.toStdString();
-        } else {
-            EXPECT_FALSE(shown.contains(QString::fromUtf8("môže mať najviac"))) << shown.toStdString();
+        EXPECT_EQ(figure, held.first().characters) << shown.toStdString();
+        if (c.billsBox) {
+            // What the bill turned to prints of it, or all where it has no box.
+            const int billsOwn = test::ExpectedWholeWordCut(c.text, [&](const QString &start) {
+                                     return app::FitOnPrintedBill(QLatin1String(c.billsBox), start, turnedTo).whole;
+                                 }).told;
+            EXPECT_LT(figure, billsOwn);
         }
-        // The last figure told is one the users window takes.
-        int lastTold = 0;
-        for (auto it = QRegularExpression(QStringLiteral("najviac (\\d+)")).globalMatch(shown); it.hasNext();)
-            lastTold = it.next().captured(1).toInt();
-        app::KeptTexts shortened = firm;
-        shortened.insert("firma_psc", postcode.left(lastTold));
-        EXPECT_TRUE(app::KeptTextCuts(shortened, {"firma_psc"}).isEmpty()) << lastTold;
+        EXPECT_TRUE(printsWhole(stored, QLatin1String(c.column), c.text.left(figure), turnedTo)) << figure;
+
+        // Shortened to it, the turn goes through.
+        storeText(owner, QLatin1String(c.column), c.text.left(figure));
+        settings.bitSaveClick();
+        EXPECT_EQ(m_boxes.boxes().size() - before, 1u) << m_boxes.boxes().back().text.toStdString();
+        EXPECT_EQ(setting("Faktura", "DotMatrix"), c.toDotMatrix ? "1" : "0");
+        EXPECT_EQ(settings.result(), QDialog::Accepted);
         m_main.reset();
     }
-    EXPECT_GE(toldHeld, 1);
+}
+
+// --- turning with the users window beside: a firm of several users
+
+class FirmUsersTurnTest : public TfNastaveniaTest {
+protected:
+    // The program started with "Eva Adminová", the administrator, logged in.
+    void start()
+    {
+        addAdmin();
+        ASSERT_EQ(createMain().StartupSequenceRun(), app::StartupSequence::Outcome::Started);
+        ASSERT_EQ(db::CurrentUserLogin(), "eva");
+        sql("DELETE FROM uzivatelia WHERE username = 'demo'");
+    }
+    static void sql(const QString &statement) { db::DbConnection->ExecSql(statement); }
+    // The settings window as it opens, with the dot-matrix layout ticked
+    // or not, saved: the message boxes the save showed.
+    std::vector<test::ScriptedMessageBoxes::Call> turn(bool toDotMatrix, int answers)
+    {
+        TfNastavenia &settings = *m_main->findChild<TfNastavenia *>();
+        settings.NacitajNastavenia();
+        settings.setResult(0);
+        child<QCheckBox>("chbDotMatrix").setChecked(toDotMatrix);
+        for (int i = 0; i < answers; ++i)
+            m_boxes.answerBox(platform::kIdOk);
+        const std::size_t before = m_boxes.boxes().size();
+        settings.bitSaveClick();
+        const auto boxes = m_boxes.boxes();
+        return {boxes.begin() + std::ptrdiff_t(before), boxes.end()};
+    }
+    bool turnAccepted() const { return m_main->findChild<TfNastavenia *>()->result() == QDialog::Accepted; }
+    // The users window with the user loaded as a click in its list loads
+    // it.
+    app::TfUzivatelia &usersWindowWith(const QString &user)
+    {
+        m_main->menuItem("menuSpravaUzivatelov")->trigger();
+        auto *window = m_main->findChild<app::TfUzivatelia *>("fUzivatelia");
+        if (!window)
+            throw std::runtime_error("users window not open");
+        const auto found = window->lbUzivatelia->findItems(user, Qt::MatchExactly);
+        if (found.size() != 1)
+            throw std::runtime_error("no user " + user.toStdString());
+        window->lbUzivatelia->setCurrentItem(found.first());
+        emit window->lbUzivatelia->itemClicked(found.first());
+        if (window->eMeno->text() != user)
+            throw std::runtime_error("user not loaded");
+        return *window;
+    }
+    static QLineEdit &fieldOf(app::TfUzivatelia &w, const QString &column)
+    {
+        const std::pair<const char *, QLineEdit *> fields[] = {
+            {"firma_nazov", w.eNazov}, {"firma_ulica", w.eUlica}, {"firma_psc", w.ePSC},  {"firma_mesto", w.eMesto},
+            {"firma_stat", w.eStat},   {"firma_ico", w.eICO},     {"firma_dic", w.eDIC},  {"firma_icdph", w.eICDPH},
+            {"uzivatel", w.eMeno},     {"telefon", w.eMobil},     {"fax", w.eFax},       {"email", w.eMail},
+            {"uzivatel_textpodpis", w.ePodpisText},
+        };
+        for (const auto &[name, field] : fields)
+            if (column == QLatin1String(name))
+                return *field;
+        throw std::runtime_error("no field for " + column.toStdString());
+    }
+    // Loads the user in the users window, types the texts by their
+    // columns and saves, answering the two questions on an existing user:
+    // the save must be taken at once, the user reported changed and the
+    // texts stored.
+    void saveInUsersWindow(const QString &user, const QList<std::pair<QString, QString>> &typed)
+    {
+        app::TfUzivatelia &w = usersWindowWith(user);
+        for (const auto &[column, text] : typed)
+            fieldOf(w, column).setText(text);
+        m_boxes.answerBox(platform::kIdYes);  // 111
+        m_boxes.answerBox(platform::kIdYes);  // 113
+        m_boxes.answerBox(platform::kIdOk);
+        const std::size_t before = m_boxes.boxes().size();
+        w.bitAddUser->click();
+        const auto boxes = m_boxes.boxes();
+        ASSERT_EQ(boxes.size() - before, 3u) << boxes.back().text.toStdString();
+        EXPECT_EQ(boxes[before].text, services::MessageText(111));
+        EXPECT_EQ(boxes[before + 1].text, services::MessageText(113));
+        EXPECT_EQ(boxes.back().text,
+                  QString::fromUtf8("Užívateľ \"%1\" bol úspešne zmenený. Nastavte, prosím, tomuto užívateľovi práva.")
+                      .arg(user));
+        const app::KeptTexts stored = storedTexts(user);
+        for (const auto &[column, text] : typed)
+            EXPECT_EQ(stored.value(column), text) << column.toStdString();
+    }
+};
+
+// Texts of a firm of three users that the page layout and the documents
+// printed with it show whole, the dot-matrix bill not: the firm's town,
+// the e-mail and signature text of Mária and the phone of Jozef, neither
+// of them logged in. With the page layout in use the users window takes
+// them. The turn to the dot-matrix layout names each with its user and a
+// figure, the firm's first, then the users' by the order they were
+// added; typed in the users window at exactly those figures, while the
+// page layout is still in use, each is saved at once, and the turn goes
+// through.
+TEST_F(FirmUsersTurnTest, TurningToTheDotMatrixLayoutNamesEveryUsersTextsAndTakesThemShortenedToTheirFigures)
+{
+    start();
+    const QString eva = QString::fromUtf8("Eva Adminová");
+    const QString maria = QString::fromUtf8("Mária Kováčová");
+    const QString jozef = QString::fromUtf8("Jozef Novák");
+    sql(addUser(maria, "maria", "", 0));
+    sql(addUser(jozef, "jozef", "", 0));
+    services::WriteSettingBool("Faktura", "DotMatrix", false);
+    // Those with a caption the warning names, in its order; the others
+    // every layout shows whole.
+    const struct {
+        QString user;  // who types it; the firm's are typed with the administrator
+        const char *column, *caption;
+        bool firms;
+        QString text;
+    } texts[] = {
+        {eva, "firma_psc", nullptr, true, QStringLiteral("915 01")},
+        {eva, "firma_mesto", "Mesto", true, QString::fromUtf8("Nové Mesto nad Váhom - mestská časť Mnešice")},
+        {maria, "email", "E-mail", false, QString::fromUtf8("fakturacia@stavebna-povazie-novemesto.sk")},
+        {maria, "uzivatel_textpodpis", "Text v podpise", false,
+         QString::fromUtf8("Ing. Mária Kováčiková, konateľka spoločnosti")},
+        {jozef, "email", nullptr, false, QStringLiteral("jozef@povazie.sk")},
+        {jozef, "telefon", "Telefón / mobil", false, QString::fromUtf8("+421 905 123 456, +421 2 4445 6677 (ústredňa)")},
+    };
+    const auto typedBy = [&texts](const QString &user, const std::function<QString(int)> &text) {
+        QList<std::pair<QString, QString>> typed;
+        for (int i = 0; i < int(std::size(texts)); ++i)
+            if (texts[i].user == user)
+                typed.append({QLatin1String(texts[i].column), text(i)});
+        return typed;
+    };
+    for (const QString &user : {eva, maria, jozef}) {
+        SCOPED_TRACE(user.toStdString());
+        saveInUsersWindow(user, typedBy(user, [&texts](int i) { return texts[i].text; }));
+    }
+
+    QList<TurnNamed> named;
+    for (const auto &t : texts) {
+        if (!t.caption)
+            continue;
+        SCOPED_TRACE(t.column);
+        const app::KeptTexts stored = storedTexts(t.user);
+        const QString column = QLatin1String(t.column);
+        ASSERT_TRUE(printsWhole(stored, column, t.text, app::BillLayoutFile(false)));
+        ASSERT_FALSE(printsWhole(stored, column, t.text, app::BillLayoutFile(true)));
+        named.append({t.text, QString::fromUtf8(t.caption), t.firms ? QString() : t.user,
+                      figureTaken(stored, column, app::BillLayoutFile(true))});
+    }
+
+    const auto refused = turn(true, 1);
+    ASSERT_EQ(refused.size(), 1u);
+    EXPECT_EQ(refused.front().flags, 48);
+    EXPECT_EQ(refused.front().text, turnWarning(true, named));
+    EXPECT_TRUE(refused.front().text.contains(QString::fromUtf8("v okne \"Správa užívateľov\"")));
+    EXPECT_EQ(setting("Faktura", "DotMatrix"), "0");
+    EXPECT_FALSE(turnAccepted());
+
+    // Each named text typed in the users window at the figure told.
+    QHash<int, int> figures;
+    for (int i = 0, n = 0; i < int(std::size(texts)); ++i) {
+        if (!texts[i].caption)
+            continue;
+        figures.insert(i, toldFigure(refused.front().text, named.at(n++)));
+        ASSERT_GT(figures.value(i), 0) << texts[i].column;
+        ASSERT_LT(figures.value(i), texts[i].text.size()) << texts[i].column;
+    }
+    for (const QString &user : {eva, maria, jozef}) {
+        SCOPED_TRACE(user.toStdString());
+        saveInUsersWindow(user, typedBy(user, [&texts, &figures](int i) {
+                              return texts[i].text.left(figures.value(i, int(texts[i].text.size())));
+                          }));
+    }
+
+    const auto turned = turn(true, 0);
+    EXPECT_TRUE(turned.empty()) << turned.back().text.toStdString();
+    EXPECT_EQ(setting("Faktura", "DotMatrix"), "1");
+    EXPECT_TRUE(turnAccepted());
+}
+
+// Only the texts of the firm and of its live users stop the turn: a
+// customer's, or those of a user deleted after issuing bills, that the
+// dot-matrix bill cannot show do not.
+TEST_F(FirmUsersTurnTest, TextsOfCustomersAndDeletedUsersDoNotStopTheTurn)
+{
+    start();
+    const QString town = QString::fromUtf8("Bratislava - mestská časť Petržalka");
+    const QString email = QString::fromUtf8("fakturacia@stavebna-povazie-novemesto.sk");
+    const struct {
+        const char *name;
+        QString row;            // the record added
+        app::KeptTexts record;  // its texts as the bill prints them
+        const char *cut;        // the one the dot-matrix bill cannot show
+    } cases[] = {
+        {"a customer's town",
+         QString::fromUtf8("INSERT INTO odberatelia (nazov, ico, ulica, psc, mesto, platcadph, zahranicny, "
+                           "fakturovat_bezdph, fakturovat_vcudzejmene, fakturovat_vdvochmenach, jehlavna_cudziamena, "
+                           "existuje) VALUES ('Mestské lesy', '12345678', 'Hlavná 5', '851 01', %1, 1, 0, 0, 0, 0, 0, 1)")
+             .arg(sqlText(town)),
+         {{"odberatel_psc", QStringLiteral("851 01")}, {"odberatel_mesto", town}},
+         "odberatel_mesto"},
+        {"a deleted user's e-mail",
+         QString::fromUtf8("INSERT INTO uzivatelia (uzivatel, username, password, email, admin, id_firma, existuje) "
+                           "VALUES ('Mária Kováčová', 'maria', '', %1, 0, (SELECT id_firma FROM uzivatelia WHERE "
+                           "username = 'eva'), 0)")
+             .arg(sqlText(email)),
+         {{"email", email}},
+         "email"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString column = QLatin1String(c.cut);
+        ASSERT_FALSE(printsWhole(c.record, column, c.record.value(column), app::BillLayoutFile(true)));
+        services::WriteSettingBool("Faktura", "DotMatrix", false);
+        sql(c.row);
+        ASSERT_EQ(db::CurrentUserLogin(), "eva");
+        const auto boxes = turn(true, 0);
+        EXPECT_TRUE(boxes.empty()) << boxes.back().text.toStdString();
+        EXPECT_EQ(setting("Faktura", "DotMatrix"), "1");
+        EXPECT_TRUE(turnAccepted());
+        sql("DELETE FROM odberatelia");
+        sql("DELETE FROM uzivatelia WHERE existuje = 0");
+    }
 }
 
 } // namespace
