@@ -16,7 +16,6 @@
 #include "services/messages.h"
 #include "services/printlanguages.h"
 #include "services/settings.h"
-#include "services/uitexts.h"
 
 #include <QFileInfo>
 
@@ -170,15 +169,11 @@ report::TrpReport *BillReports::chosenLayout(bool dotMatrix, BillPrintData &show
         }
         refuse(editorsPick(inUse.blocking, other.blocking));
         return nullptr;
-    case PrintStep::CutInUse: {
-        const QString question = services::FillPlaceholders(services::MessageText(750), {BillLayoutName(dotMatrix)})
-                                 + QStringLiteral("\n\n") + KeptCutLines(inUse.told) + QStringLiteral("\n\n")
-                                 + services::MessageText(753);
-        if (!asked(question))
+    case PrintStep::CutInUse:
+        if (!asked(KeptCutQuestion(inUse.told, dotMatrix)))
             return nullptr;
         shown = dataFor(layout(dotMatrix), inUse.cuts);
         return &layout(dotMatrix);
-    }
     case PrintStep::OfferOtherCut: {
         const QList<TextOverflow> changeable = changeableOf(inUse.blocking);
         if (asked(OtherLayoutCutOffer(changeable, other.told, dotMatrix))) {
@@ -194,9 +189,9 @@ report::TrpReport *BillReports::chosenLayout(bool dotMatrix, BillPrintData &show
     // The texts the user can change on the layout in use come first
     // where it has kept texts too: once they are shortened, the kept
     // ones are cut after one question.
-    const bool keptInUse = std::any_of(inUse.blocking.cbegin(), inUse.blocking.cend(), &keptByBill)
-                           && !changeableOf(inUse.blocking).isEmpty();
-    const QList<TextOverflow> inUseTold = keptInUse ? changeableOf(inUse.blocking) : inUse.blocking;
+    const QList<TextOverflow> changeable = changeableOf(inUse.blocking);
+    const bool keptInUse = !changeable.isEmpty() && changeable.size() < inUse.blocking.size();
+    const QList<TextOverflow> inUseTold = keptInUse ? changeable : inUse.blocking;
     const QList<TextOverflow> otherTold = keptInUse ? QList<TextOverflow>() : other.blocking;
     services::ShowMessageBox(dotMatrix ? NoLayoutRefusal(otherTold, inUseTold) : NoLayoutRefusal(inUseTold, otherTold),
                              services::kMbWarning);

@@ -51,8 +51,8 @@ public:
     // - the other layout, which prints every text whole, offered
     //   (layoutrefusals.h OtherLayoutOffer); Yes shows it, the setting
     //   unchanged;
-    // - the layout in use with the kept texts cut (UI text 750, 752 or
-    //   758 for each, 753); Yes shows it so, the stored rows untouched;
+    // - the layout in use with the kept texts cut (KeptCutQuestion); Yes
+    //   shows it so, the stored rows untouched;
     // - the other layout with its kept texts cut, where texts the user
     //   can change block the layout in use (OtherLayoutCutOffer);
     // - refused (NoLayoutRefusal): the texts the user can change on the

@@ -82,7 +82,8 @@ void keepLeast(QList<KeptTextCut> &cuts, const KeptTextCut &cut)
     cuts.append(cut);
 }
 
-// Where the document cuts the record's texts, each once.
+// Where the document cuts the record's texts, each once (the scan keeps
+// the least of each).
 QList<KeptTextCut> documentCuts(const KeptTexts &record, report::TrpReport &layout, const QString &file)
 {
     TextScan scan;
@@ -95,7 +96,7 @@ QList<KeptTextCut> documentCuts(const KeptTexts &record, report::TrpReport &layo
     QList<KeptTextCut> cuts;
     for (const TextOverflow &o : TextOverflows(layout, scan))
         if (record.contains(o.name))
-            keepLeast(cuts, {o.name, file, layout.ReportOptions()->Name(), o.rows, o.characters, o.selectFrom});
+            cuts.append({o.name, file, layout.ReportOptions()->Name(), o.rows, o.characters, o.selectFrom});
     return cuts;
 }
 

@@ -88,6 +88,12 @@ QString OtherLayoutOffer(const QList<TextOverflow> &blocking, bool dotMatrix)
     return parts.join(QStringLiteral("\n\n"));
 }
 
+QString KeptCutQuestion(const QList<TextOverflow> &cuts, bool dotMatrix)
+{
+    return QStringList{fill(750, {BillLayoutName(dotMatrix)}), KeptCutLines(cuts), services::MessageText(753)}.join(
+        QStringLiteral("\n\n"));
+}
+
 QString OtherLayoutCutOffer(const QList<TextOverflow> &changeable, const QList<TextOverflow> &cuts, bool dotMatrix)
 {
     QStringList parts;

@@ -28,6 +28,12 @@ namespace bralvo::app {
 // which asks the same for all of them.
 QString OtherLayoutOffer(const QList<TextOverflow> &blocking, bool dotMatrix);
 
+// The question put when only the texts the bill keeps (the firm's and
+// the user's) keep the layout in use (dotMatrix) from the bill: UI text
+// 750 naming the layout, each cut (KeptCutLines, as CutUntilWhole tells
+// them), then 753, which asks whether to print the bill so.
+QString KeptCutQuestion(const QList<TextOverflow> &cuts, bool dotMatrix);
+
 // The question put when texts the user can change (`changeable`) keep
 // the layout in use (dotMatrix) from the bill and the other layout
 // prints it once the texts the bill keeps are cut (`cuts`, as
