@@ -33,24 +33,25 @@ int IgnoreError(Display *, XErrorEvent *)
     return 0;
 }
 
-// Whether some program holds the keyboard grabbed, as seen from the window
+// What a window manager did with a key it binds, as seen from the window
 // that has the input focus: a grab takes the focus from it (FocusOut,
-// NotifyGrab) and its end gives it back (FocusIn, NotifyUngrab).
+// NotifyGrab) and its end gives it back (FocusIn, NotifyUngrab); a key
+// the manager let by reaches the window itself.
 class KeyboardGrabWatch {
 public:
-    explicit KeyboardGrabWatch(Display *display) : m_display(display)
+    KeyboardGrabWatch(Display *display, KeyCode watchedKey) : m_display(display), m_key(watchedKey)
     {
         int revertTo = 0;
         XGetInputFocus(m_display, &m_window, &revertTo);
         if (m_window == None || m_window == PointerRoot)
             m_window = DefaultRootWindow(m_display);
-        selectFocusEvents(FocusChangeMask);
+        selectEvents(kWatched);
     }
     ~KeyboardGrabWatch()
     {
-        selectFocusEvents(NoEventMask);
+        selectEvents(NoEventMask);
         XEvent event;
-        while (XCheckWindowEvent(m_display, m_window, FocusChangeMask, &event)) {
+        while (XCheckWindowEvent(m_display, m_window, kWatched, &event)) {
         }
     }
     KeyboardGrabWatch(const KeyboardGrabWatch &) = delete;
@@ -58,20 +59,37 @@ public:
 
     bool grabbed()
     {
+        readEvents();
+        return m_grabbed;
+    }
+    // Presses of the watched key that reached the focus window instead of
+    // the manager, since the last call.
+    int passedBy()
+    {
+        readEvents();
+        const int passed = m_passedBy;
+        m_passedBy = 0;
+        return passed;
+    }
+
+private:
+    static constexpr long kWatched = FocusChangeMask | KeyPressMask;
+
+    void readEvents()
+    {
         XSync(m_display, False);
         XEvent event;
-        while (XCheckWindowEvent(m_display, m_window, FocusChangeMask, &event)) {
+        while (XCheckWindowEvent(m_display, m_window, kWatched, &event)) {
             if (event.type == FocusOut && event.xfocus.mode == NotifyGrab)
                 m_grabbed = true;
             else if (event.type == FocusIn && event.xfocus.mode == NotifyUngrab)
                 m_grabbed = false;
+            else if (event.type == KeyPress && event.xkey.keycode == m_key)
+                ++m_passedBy;
         }
-        return m_grabbed;
     }
-
-private:
     // The window belongs to another program and may go at any time.
-    void selectFocusEvents(long mask)
+    void selectEvents(long mask)
     {
         XSync(m_display, False);
         const XErrorHandler previous = XSetErrorHandler(IgnoreError);
@@ -81,8 +99,10 @@ private:
     }
 
     Display *m_display;
+    KeyCode m_key;
     Window m_window = None;
     bool m_grabbed = false;
+    int m_passedBy = 0;
 };
 
 } // namespace
@@ -160,7 +180,7 @@ void XServerInput::keyWhileHeld(unsigned long heldSymbol, unsigned long keySymbo
     if (held == 0)
         return;
     const unsigned long activeBefore = activeWindow();
-    KeyboardGrabWatch grab(m_display);
+    KeyboardGrabWatch grab(m_display, XKeysymToKeycode(m_display, keySymbol));
     XTestFakeKeyEvent(m_display, held, True, CurrentTime);
     XSync(m_display, False);
     for (int i = 0; i < presses; ++i) {
@@ -177,11 +197,20 @@ void XServerInput::keyWhileHeld(unsigned long heldSymbol, unsigned long keySymbo
     // never reaches it and it keeps the keyboard, waiting for it. A busy
     // manager takes the keyboard late, so the wait is for that, not for a
     // time. The program runs meanwhile, as it does while a user holds the
-    // key.
+    // key. On a busy display the manager's key now and then reaches the
+    // program instead and no grab begins; a user seeing nothing happen
+    // presses Tab again, a moment later.
     QElapsedTimer heldFor;
     heldFor.start();
-    while (heldFor.elapsed() < 10000 && activeWindow() == activeBefore && !grab.grabbed())
+    int pressedAgain = 0;
+    while (heldFor.elapsed() < 10000 && activeWindow() == activeBefore && !grab.grabbed()) {
+        if (grab.passedBy() > 0 && pressedAgain < 5) {
+            ++pressedAgain;
+            runProgramFor(std::chrono::milliseconds(100 * pressedAgain));
+            key(keySymbol);
+        }
         runProgramFor(std::chrono::milliseconds(20));
+    }
     XTestFakeKeyEvent(m_display, held, False, CurrentTime);
     XSync(m_display, False);
 }

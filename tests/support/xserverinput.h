@@ -44,7 +44,8 @@ public:
     // further down: holds one key down (XK_Alt_L) while another is
     // pressed and released (XK_Tab) that many times, then lets it go once
     // the manager has taken the keyboard or names another window active
-    // (ten seconds at most). Only for keys the manager takes: a program's
+    // (ten seconds at most); a press that reached the program instead is
+    // made again. Only for keys the manager takes: a program's
     // shortcut is a chord(). The program's events run meanwhile, as under
     // a user's hand: a program held still answers the manager late (a
     // window it lands on hands the keyboard on), and the manager settles
