@@ -118,9 +118,9 @@ bool CutUntilWhole(const std::function<QList<TextOverflow>(const TextCuts &cuts)
         const QList<TextOverflow> found = measure(cuts);
         if (found.isEmpty())
             return true;
+        if (!std::all_of(found.cbegin(), found.cend(), kept))
+            break;
         for (const TextOverflow &o : found) {
-            if (!kept(o))
-                break;
             // A text cut again keeps the text first told.
             const auto same = std::find_if(told.begin(), told.end(),
                                            [&o](const TextOverflow &t) { return t.name == o.name; });
@@ -130,8 +130,6 @@ bool CutUntilWhole(const std::function<QList<TextOverflow>(const TextCuts &cuts)
                 same->characters = o.characters;
             cuts.insert(o.name, o.text.left(o.characters));
         }
-        if (!std::all_of(found.cbegin(), found.cend(), kept))
-            break;
     }
     cuts.clear();
     told.clear();
