@@ -4,6 +4,7 @@
 
 #include "platform/classregistry.h"
 #include "platform/durablesavefile.h"
+#include "platform/propertytable.h"
 #include "platform/registryini.h"
 #include "platform/savetarget.h"
 #include "platform/stream.h"
@@ -35,6 +36,8 @@
 #include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
+#include <algorithm>
 #include <new>
 
 namespace bralvo::report {
@@ -155,6 +158,83 @@ const platform::ClassInfo &TrpReport::staticClass()
         });
     return info;
 }
+
+// The datasets the host linked to the report, its DataSets items and its
+// objects before a run. The saved definition holds their names only, and
+// a reload resolves a name through the process's list, where another
+// window's dataset of the same name may stand first: the reload after a
+// run links the host's own again. Datasets the report owns are left to
+// the reload, which makes them anew.
+struct TrpReport::HostDataSets {
+    TrpDataSet *report = nullptr;
+    QList<TrpDataSet *> items;
+    QHash<QString, TrpDataSet *> objects;  // by lower-case object name
+
+    static const platform::PropInfo *linkOf(const TrpComponent &c)
+    {
+        const platform::PropInfo *p = platform::findProperty(c, QStringLiteral("DataSet"));
+        return p && p->kind == platform::PropKind::Reference && p->getObject && p->setObject ? p : nullptr;
+    }
+
+    explicit HostDataSets(TrpReport &r)
+    {
+        const auto hosts = [&r](TrpDataSet *ds) { return ds && ds->owner() != &r ? ds : nullptr; };
+        report = hosts(r.m_dataSet);
+        for (int i = 0; i < r.m_dataSets->count(); ++i)
+            items.append(hosts(r.m_dataSets->Items(i)->DataSet()));
+        for (TrpComponent *c : r.AllObjects()) {
+            if (const platform::PropInfo *p = linkOf(*c)) {
+                if (TrpDataSet *ds = hosts(dynamic_cast<TrpDataSet *>(p->getObject(*c))))
+                    objects.insert(c->name().toLower(), ds);
+            }
+        }
+        // A dataset freed meanwhile is dropped (notification below).
+        for (TrpDataSet *ds : all())
+            r.freeNotification(ds);
+    }
+
+    QList<TrpDataSet *> all() const
+    {
+        QList<TrpDataSet *> list = items;
+        list.append(report);
+        list.append(objects.values());
+        list.removeAll(nullptr);
+        return list;
+    }
+
+    void forget(const platform::Component *gone)
+    {
+        if (static_cast<const platform::Component *>(report) == gone)
+            report = nullptr;
+        for (TrpDataSet *&ds : items) {
+            if (static_cast<const platform::Component *>(ds) == gone)
+                ds = nullptr;
+        }
+        for (auto it = objects.begin(); it != objects.end();) {
+            if (static_cast<const platform::Component *>(it.value()) == gone)
+                it = objects.erase(it);
+            else
+                ++it;
+        }
+    }
+
+    // Links the reloaded definition as the host had linked it.
+    void restore(TrpReport &r) const
+    {
+        if (report)
+            r.SetDataSet(report);
+        for (int i = 0; i < std::min(int(items.size()), r.m_dataSets->count()); ++i) {
+            if (items[i])
+                r.m_dataSets->Items(i)->SetDataSet(items[i]);
+        }
+        for (TrpComponent *c : r.AllObjects()) {
+            TrpDataSet *ds = objects.value(c->name().toLower());
+            const platform::PropInfo *p = ds ? linkOf(*c) : nullptr;
+            if (p && p->getObject(*c) != ds)
+                p->setObject(*c, ds);
+        }
+    }
+};
 
 TrpReport::TrpReport(platform::Component *owner)
     : TrpComponent(owner), m_engineOptions(std::make_unique<TrpEngineOptions>()),
@@ -327,6 +407,8 @@ void TrpReport::notification(platform::Component *component, platform::Operation
     }
     if (static_cast<platform::Component *>(m_dataSet) == component)
         m_dataSet = nullptr;
+    if (m_hostDataSets)
+        m_hostDataSets->forget(component);
     if (static_cast<platform::Component *>(m_preview) == component) {
         m_preview = nullptr;
         m_previewWindow = nullptr;
@@ -647,6 +729,7 @@ bool TrpReport::PrepareReport(bool clearLastReport)
         if (reload) {
             m_reportOptions->SetPassword(QString());
             SaveToStream(saved, true, false);
+            m_hostDataSets = std::make_unique<HostDataSets>(*this);
         }
         result = runPreparation();
         if (reload) {
@@ -658,9 +741,11 @@ bool TrpReport::PrepareReport(bool clearLastReport)
             m_reloading = true;
             try {
                 LoadFromStream(saved);
+                m_hostDataSets->restore(*this);
             } catch (const bralvo::Error &) {
             }
             m_reloading = false;
+            m_hostDataSets.reset();
             m_errorList.clear();
             m_errorList.addStrings(errors);
         }

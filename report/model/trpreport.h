@@ -263,6 +263,7 @@ protected:
 
 private:
     struct HostSettings;
+    struct HostDataSets;
     bool loadDefinition(platform::Stream &stream);
     bool runPreparation();
     // The script's stop check while preparing: lets the window system
@@ -313,6 +314,8 @@ private:
     bool m_preparing = false;
     QElapsedTimer m_stopCheckClock;
     bool m_reloading = false;
+    // Set while a run that reloads the definition afterwards is prepared.
+    std::unique_ptr<HostDataSets> m_hostDataSets;
     bool m_loadingParent = false;
     bool m_passwordRefused = false;
     TrpXMLSerializer *m_activeSerializer = nullptr;
