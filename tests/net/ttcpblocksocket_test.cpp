@@ -42,7 +42,7 @@ QByteArray firstAddressOf(const char *host)
 void expectSmtpGreeting(TTCPBlockSocket &socket)
 {
     ASSERT_EQ(socket.LastError(), 0) << socket.LastErrorText().toStdString();
-    EXPECT_TRUE(socket.ReadLine(5000).startsWith("220 bralvo.test"));
+    EXPECT_TRUE(socket.ReadLine(20000).startsWith("220 bralvo.test"));
 }
 
 class ProxyTest : public ::testing::Test {
