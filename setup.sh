@@ -128,6 +128,8 @@ build() {
     # build.ninja is current now. Named by its full path, the build tool
     # takes it as it is, without checking the configure's globs once more
     # (and saying so on every run).
+    # A build with nothing to do stays silent, where the build tool would
+    # say so: a dry run asks first.
     local tool=(cmake --build build --parallel "$(nproc)" "${targets[@]}" -- -f "$PWD/build/build.ninja")
     [ "$("${tool[@]}" -n 2>&1)" = "ninja: no work to do." ] && return 0
     "${tool[@]}"
