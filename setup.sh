@@ -106,7 +106,9 @@ generate_missing_locales() {
 # file changed since is configured anew by the build tool; either keeps
 # its messages in build/configure.log, shown where it fails. On a working
 # machine they tell only of optional parts looked for and not needed
-# (Qt's "Could NOT find XKB"), which would read as a fault.
+# (Qt's "Could NOT find XKB"), which would read as a fault. The check
+# that finds nothing to configure leaves the log of the last configure
+# as it is. A build with nothing to do prints nothing.
 build() {
     # ccache's settings travel with the build (cmake/compilercache.sh).
     # CC and CXX pick the compilers (CI takes clang, developers gcc);
@@ -118,7 +120,7 @@ build() {
     [ -n "${2:-}" ] && targets+=(--target "$2")
     mkdir -p build
     if configured "${settings[@]}"; then
-        quietly build/configure.log cmake --build build --target build.ninja
+        reconfigure_where_changed
     else
         echo "Configuring the build (CMake's messages go to build/configure.log)"
         quietly build/configure.log cmake -S . -B build -G Ninja "${settings[@]}"
@@ -126,7 +128,26 @@ build() {
     # build.ninja is current now. Named by its full path, the build tool
     # takes it as it is, without checking the configure's globs once more
     # (and saying so on every run).
-    cmake --build build --parallel "$(nproc)" "${targets[@]}" -- -f "$PWD/build/build.ninja"
+    # A build with nothing to do stays silent, where the build tool would
+    # say so: a dry run asks first.
+    local tool=(cmake --build build --parallel "$(nproc)" "${targets[@]}" -- -f "$PWD/build/build.ninja")
+    [ "$("${tool[@]}" -n 2>&1)" = "ninja: no work to do." ] && return 0
+    "${tool[@]}"
+}
+
+# The build tool configures anew where a CMake file (or a globbed folder)
+# changed since, writing build.ninja afresh; its messages then become
+# build/configure.log. Where it finds nothing to do, the log of the last
+# configure stays.
+reconfigure_where_changed() {
+    local before log=build/configure.log.check
+    before=$(stat -c %y build/build.ninja)
+    quietly "$log" cmake --build build --target build.ninja
+    if [ "$(stat -c %y build/build.ninja 2>/dev/null)" != "$before" ]; then
+        mv "$log" build/configure.log
+    else
+        rm -f "$log"
+    fi
 }
 
 # configured <-Dsetting>...: true where build/ has a Ninja build configured
@@ -155,13 +176,15 @@ same_program() {
 }
 
 # quietly <log> <command>...: runs the command with its output in the log,
-# and shows it where the command fails.
+# and shows it where the command fails; the log is then
+# build/configure.log.
 quietly() {
     local log=$1
     shift
     "$@" >"$log" 2>&1 && return 0
-    cat "$log" >&2
-    echo "setup.sh: the configure failed; its messages are above and in $log" >&2
+    [ "$log" = build/configure.log ] || mv "$log" build/configure.log
+    cat build/configure.log >&2
+    echo "setup.sh: the configure failed; its messages are above and in build/configure.log" >&2
     exit 1
 }
 
@@ -391,6 +414,15 @@ fi
 
 install_missing --no-install-recommends -- "${program_packages[@]}" "${headless_packages[@]}" "${test_packages[@]}"
 generate_missing_locales
+# The test programs start Qt, also while they build (listing their tests):
+# without a runtime folder of a login session (a container, CI) Qt warns
+# on each start and makes one in the temporary folder. They share one of
+# their own, which goes when setup.sh ends.
+if [ -z "${XDG_RUNTIME_DIR:-}" ]; then
+    test_runtime=$(mktemp -d)
+    trap 'rm -rf "$test_runtime"' EXIT
+    export XDG_RUNTIME_DIR=$test_runtime
+fi
 build ON
 
 export QT_QPA_PLATFORM=offscreen

@@ -13,9 +13,12 @@ seconds, leaves nothing behind, and ends the program by the signal before
 its server; without a runtime folder of the session it gives the program
 one that goes with it. Both configure only where the build folder is not
 configured so, or a CMake file changed, and print none of the
-configure's messages unless it fails. `./setup.sh test` still installs
-every peer the tests start and builds them, and brings no service as a
-recommended extra.
+configure's messages unless it fails; build/configure.log keeps those of
+the last configure that ran, and a build with nothing to do prints
+nothing (the program's copy steps are up to date after a build).
+`./setup.sh test` still installs every peer the tests start and builds
+them, brings no service as a recommended extra, and without a runtime
+folder of the session gives its build and tests one that goes with it.
 
     setup_packages_test.py <source root> [<build folder of the tests>]
 
@@ -37,6 +40,7 @@ compilers) must belong to a package in that set. The program's configure
 is made afresh, without the tests; the tests' is the build folder's own.
 """
 import fcntl
+import json
 import os
 import re
 import signal
@@ -101,7 +105,10 @@ def make_tree(folder, display=False, project=False):
     with open(os.path.join(folder, "setup.sh"), "w") as copy:
         copy.write(script)
     calls = os.path.join(folder, "calls")
-    recorder = '#!/bin/sh\nprintf "%%s\\n" "$(basename "$0") $*" >> "%s"\n' % calls
+    # Each call is followed by a line with the runtime folder it was given.
+    recorder = ('#!/bin/sh\nprintf "%%s\\n" "$(basename "$0") $*" >> "%s"\n'
+                'printf "%%s\\n" "$(basename "$0"):runtime ${XDG_RUNTIME_DIR:-unset} '
+                '$(stat -c %%a "${XDG_RUNTIME_DIR:-/nonexistent}" 2>/dev/null)" >> "%s"\n' % (calls, calls))
     for name in RECORDED:
         if not (project and name == "cmake"):
             write_command(os.path.join(bin_folder, name), recorder)
@@ -284,12 +291,16 @@ exit 0
 # A project of the smallest kind for the real cmake and ninja: like the
 # program's, its configure says it did not find an optional part Qt looks
 # for, globs a folder of pages, and takes the options setup.sh gives; it
-# writes down each time it runs. Its build puts the fake program in place.
+# writes down each time it runs, and says the how manieth configure it is.
+# Its build puts the fake program in place.
 STAND_IN_PROJECT = """cmake_minimum_required(VERSION 3.16)
 project(stand_in NONE)
 option(BRALVO_BUILD_TESTS "" OFF)
 option(BRALVO_WARNINGS_AS_ERRORS "" OFF)
 file(APPEND "${CMAKE_SOURCE_DIR}/configured" "configured\\n")
+file(STRINGS "${CMAKE_SOURCE_DIR}/configured" configures)
+list(LENGTH configures count)
+message(STATUS "The stand-in's configure number ${count}.")
 message(STATUS "Could NOT find XKB (missing: XKB_LIBRARY XKB_INCLUDE_DIR) (Required is at least version \\"0.5.0\\")")
 file(GLOB PAGES CONFIGURE_DEPENDS "${CMAKE_SOURCE_DIR}/pages/*.htm")
 add_custom_command(OUTPUT app/bralvo
@@ -526,6 +537,38 @@ def check_test_mode():
     _, options = installed_packages(calls)
     check("--no-install-recommends" in options,
           f"setup.sh test lets apt-get add recommended packages: {options}")
+    check_test_runtime_folders(calls)
+
+
+def runtime_folders_given(calls):
+    """The runtime folder and its mode each build and test run was given:
+    the build runs the test programs too, to list their tests."""
+    given = []
+    for call, following in zip(calls, calls[1:] + [[]]):
+        if call[:1] == ["ctest"] or (call[:1] == ["cmake"] and "--build" in call):
+            check(following[:1] == [call[0] + ":runtime"], f"no runtime folder written down after {call}")
+            given.append(following[1:])
+    return given
+
+
+def check_test_runtime_folders(calls):
+    """Qt warns on every start of a test program without a runtime folder
+    (and makes one in the temporary folder): where the login session has
+    none, the build and the tests share one of mode 0700 in setup.sh's
+    temporary folder, which goes with it (run_setup_once finds that folder
+    empty); a session's is kept."""
+    given = runtime_folders_given(calls)
+    check(given and all(len(g) == 2 and g[0].startswith("$TMPDIR/") and g[1] == "700" for g in given)
+          and all(g == given[0] for g in given),
+          f"setup.sh test without a runtime folder does not give its builds and tests one of mode 0700 "
+          f"of its own in its temporary folder: {given}")
+    with tempfile.TemporaryDirectory() as session:
+        os.chmod(session, 0o700)
+        calls = run_setup_once("test", False, {"XDG_RUNTIME_DIR": session})
+        given = runtime_folders_given(calls)
+        check(given and all(g == [session, "700"] for g in given),
+              f"setup.sh test does not give its builds and tests the session's runtime folder: {given}")
+        check(os.path.isdir(session), "setup.sh test removed the session's runtime folder")
 
 
 # The ways `./setup.sh run` ends, typed into its terminal: with a display
@@ -835,9 +878,22 @@ CONFIGURE_STEPS = [
     ("a run after setup.sh test", None, "run", True, 0),
     ("a run on a build up to date again", None, "run", False, 0),
     ("a run whose configure fails", "failure", "run", True, 1),
+    ("setup.sh test whose configure fails", None, "test", True, 1),
 ]
 CONFIGURE_MESSAGES = re.compile(r"^-- |Could NOT find|Re-running CMake|Re-checking globbed", re.M)
 CONFIGURE_FAILURE = "the stand-in's configure fails"
+
+
+def check_configure_log(what, log, previous, configures, number):
+    """build/configure.log holds the messages of the last configure that ran,
+    the build tool's too: a check that found nothing to configure leaves it
+    as it was."""
+    if configures:
+        check(f"The stand-in's configure number {number}." in log,
+              f"{what}: build/configure.log does not hold this configure's messages: {log!r}")
+    else:
+        check(log == previous, f"{what}: build/configure.log no longer holds the last configure's messages "
+                               f"{previous!r}, but {log!r}")
 
 
 def check_configure():
@@ -848,6 +904,7 @@ def check_configure():
         env = {"PATH": os.path.join(folder, "bin") + ":/usr/bin:/bin", "HOME": folder, "TMPDIR": temporary,
                "DISPLAY": ":99"}
         configured = os.path.join(folder, "configured")
+        configure_log = os.path.join(folder, "build", "configure.log")
         for what, change, mode, configures, expected in CONFIGURE_STEPS:
             if change == "page":
                 open(os.path.join(folder, "pages", "index.htm"), "w").close()
@@ -856,6 +913,7 @@ def check_configure():
                 with open(os.path.join(folder, "CMakeLists.txt"), "a") as f:
                     f.write(line + "\n")
             before = len(read_lines(configured))
+            previous_log = "\n".join(read_lines(configure_log))
             try:
                 result = subprocess.run(["bash", os.path.join(folder, "setup.sh"), mode], env=env,
                                         stdin=subprocess.DEVNULL, capture_output=True, text=True, timeout=120)
@@ -878,6 +936,15 @@ def check_configure():
                       f"setup.sh {mode}, {what}, did not show the failed configure's messages: {saw}")
             if not configures:
                 check("Configuring" not in output, f"setup.sh {mode}, {what}, said it configures: {saw}")
+                # Nothing changed: the build tool has nothing to do, and
+                # no line of it reads as a fault. (Here every package is
+                # missing, so each run installs.)
+                printed = [line for line in output.splitlines() if not line.startswith("Installing: ")]
+                check(not printed, f"setup.sh {mode}, {what}, printed {printed}: {saw}")
+            check_configure_log(f"setup.sh {mode}, {what}", "\n".join(read_lines(configure_log)), previous_log,
+                                configures, before + ran)
+            check(not os.listdir(temporary),
+                  f"setup.sh {mode}, {what}, left {os.listdir(temporary)} in its temporary folder")
 
 
 def bare_machine_set(packages):
@@ -1009,6 +1076,52 @@ def check_loaded_packages(what, build, installable):
                      f"which a bare machine does not get from its package list")
 
 
+def ask_for_targets(build):
+    """Asks CMake's file API for the targets of the configure to come."""
+    query = os.path.join(build, ".cmake", "api", "v1", "query")
+    os.makedirs(query)
+    open(os.path.join(query, "codemodel-v2"), "w").close()
+
+
+def program_steps(build):
+    """The targets the program's build runs that compile nothing: those it
+    depends on that are commands alone, without anything built before
+    (its files copied beside it)."""
+    reply = os.path.join(build, ".cmake", "api", "v1", "reply")
+    index = max(f for f in os.listdir(reply) if f.startswith("index-"))
+    with open(os.path.join(reply, index)) as f:
+        codemodel = json.load(f)["reply"]["codemodel-v2"]["jsonFile"]
+    with open(os.path.join(reply, codemodel)) as f:
+        configuration = json.load(f)["configurations"][0]
+    targets = {}
+    for entry in configuration["targets"]:
+        with open(os.path.join(reply, entry["jsonFile"])) as f:
+            targets[entry["id"]] = json.load(f)
+    program = [t for t in targets.values() if t["name"] == "bralvo"]
+    if not check(len(program) == 1, "the program's configure has no target bralvo"):
+        return []
+    return sorted(targets[d["id"]]["name"] for d in program[0].get("dependencies", [])
+                  if targets[d["id"]]["type"] == "UTILITY" and not targets[d["id"]].get("dependencies"))
+
+
+def check_steps_up_to_date(build):
+    """After a build, a second one has nothing to do: every step the
+    program's build runs beside compiling (the copies of its files)
+    writes what it makes, so the build tool finds it up to date and runs
+    it again only where its files changed."""
+    steps = program_steps(build)
+    if not check(steps, "the program's build runs no step beside compiling (copies of its files)"):
+        return
+    first = subprocess.run(["cmake", "--build", build, "--target"] + steps, capture_output=True, text=True)
+    check(first.returncode == 0, f"the program's steps {steps} failed: {first.stdout}{first.stderr}")
+    # Named by its full path, the build file is taken as it is (as
+    # setup.sh does), without a check of the configure's globs.
+    second = subprocess.run(["ninja", "-f", os.path.join(build, "build.ninja"), "-n"] + steps,
+                            cwd=build, capture_output=True, text=True)
+    check(second.returncode == 0 and second.stdout.strip() == "ninja: no work to do.",
+          f"a second build of the program's steps {steps} has work to do: {second.stdout}{second.stderr}")
+
+
 def check_bare_machine():
     """The configure steps on a bare machine find every package they load.
     apt's two answers and the program's configure are worked out at once."""
@@ -1018,6 +1131,7 @@ def check_bare_machine():
     test_set = bare_machine_set(test_wanted)
     with tempfile.TemporaryDirectory() as build:
         env = {k: v for k, v in os.environ.items() if k not in ("CC", "CXX")}
+        ask_for_targets(build)
         configure = subprocess.Popen(["cmake", "-S", ROOT, "-B", build, "-G", "Ninja",
                                       "-DCMAKE_BUILD_TYPE=RelWithDebInfo", "-DBRALVO_BUILD_TESTS=OFF"],
                                      env=env, stdout=subprocess.DEVNULL, stderr=subprocess.PIPE, text=True)
@@ -1027,6 +1141,8 @@ def check_bare_machine():
         check(configure.returncode == 0, f"the program's configure failed: {configure_errors[-2000:]}")
         if configure.returncode == 0 and run_installable:
             check_loaded_packages("setup.sh run's configure", build, run_installable)
+        if configure.returncode == 0:
+            check_steps_up_to_date(build)
     if TEST_BUILD and test_installable:
         check_loaded_packages("setup.sh test's configure", TEST_BUILD, test_installable)
     for service in RECOMMENDED_SERVICES:

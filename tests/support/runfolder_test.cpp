@@ -3,13 +3,16 @@
 // a window-manager launcher's work folder stay until the next run starts,
 // which takes them away; a run still going keeps its own. The runs are
 // this binary started again (kRunChild set) and tests/support/xvfb-wm.sh.
+// A run without a runtime folder gets one inside its run folder.
 #include "tests/platform/printers/cupstestserver.h"
 #include "tests/support/programfolders.h"
+#include "tests/support/qstringprint.h"
 #include "tests/support/runleftovers.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QFileInfo>
 #include <QProcess>
 #include <QProcessEnvironment>
@@ -18,6 +21,7 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <sys/stat.h>
 #include <thread>
 
 namespace bralvo::test {
@@ -193,6 +197,57 @@ TEST_P(KilledRun, LeavesNoFolderOnceTheNextRunStarts)
 
 INSTANTIATE_TEST_SUITE_P(EveryRun, KilledRun, ::testing::ValuesIn(kCases),
                          [](const auto &info) { return std::string(info.param.name); });
+
+constexpr char kRuntimeChild[] = "BRALVO_RUNTIME_FOLDER_CHILD";
+
+// A run without a login session's runtime folder (a container, CI) gets
+// one of its own in its run folder, so Qt neither warns nor makes one that
+// stays; a session's is kept. The runs are this binary started again.
+TEST(RunFolder, RuntimeFolderOfItsOwnWhereTheSessionHasNone)
+{
+    if (qEnvironmentVariableIsSet(kRuntimeChild)) {
+        const QString runtime = qEnvironmentVariable("XDG_RUNTIME_DIR");
+        struct stat status {};
+        const int mode = ::stat(QFile::encodeName(runtime).constData(), &status) == 0 ? int(status.st_mode & 07777)
+                                                                                       : -1;
+        std::printf("runtime=%s\nrun=%s\nmode=%o\n", qPrintable(runtime), qPrintable(qEnvironmentVariable("TMPDIR")),
+                    unsigned(mode));
+        return;
+    }
+    QTemporaryDir session;
+    ASSERT_TRUE(session.isValid());
+    for (const bool hasSession : {false, true}) {
+        SCOPED_TRACE(hasSession ? "with the session's runtime folder" : "without a runtime folder");
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QString::fromLatin1(kRuntimeChild), QStringLiteral("1"));
+        env.remove(QStringLiteral("XDG_RUNTIME_DIR"));
+        if (hasSession)
+            env.insert(QStringLiteral("XDG_RUNTIME_DIR"), session.path());
+        QProcess run;
+        run.setProcessEnvironment(env);
+        run.start(QCoreApplication::applicationFilePath(),
+                  {QStringLiteral("--gtest_filter=RunFolder.RuntimeFolderOfItsOwnWhereTheSessionHasNone")});
+        ASSERT_TRUE(run.waitForFinished(30000));
+        const QString out = QString::fromUtf8(run.readAllStandardOutput());
+        const QString errors = QString::fromUtf8(run.readAllStandardError());
+        ASSERT_EQ(run.exitCode(), 0) << out.toStdString() << errors.toStdString();
+        const auto told = [&](const QString &name) {
+            return QRegularExpression(QStringLiteral("^%1=(.*)$").arg(name), QRegularExpression::MultilineOption)
+                .match(out)
+                .captured(1);
+        };
+        EXPECT_FALSE(errors.contains(QLatin1String("QStandardPaths"))) << errors.toStdString();
+        if (hasSession) {
+            EXPECT_EQ(told(QStringLiteral("runtime")), session.path());
+        } else {
+            EXPECT_EQ(told(QStringLiteral("runtime")), told(QStringLiteral("run")) + QStringLiteral("/runtime"));
+            EXPECT_EQ(told(QStringLiteral("mode")), QStringLiteral("700"));
+            EXPECT_FALSE(told(QStringLiteral("runtime")).isEmpty());
+            EXPECT_FALSE(QFileInfo::exists(told(QStringLiteral("runtime")))) << "the runtime folder stayed";
+        }
+    }
+    EXPECT_TRUE(QFileInfo(session.path()).isDir()) << "the session's runtime folder went";
+}
 
 } // namespace
 } // namespace bralvo::test

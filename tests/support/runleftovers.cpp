@@ -182,8 +182,15 @@ void enterRunFolder()
     const char *temporary = std::getenv("TMPDIR");
     const std::string base = temporary && *temporary ? temporary : "/tmp";
     const std::string folder = runFolderUnder(base);
-    if (!folder.empty())
-        ::setenv("TMPDIR", folder.substr(0, folder.size() - 1).c_str(), 1);
+    if (folder.empty())
+        return;
+    ::setenv("TMPDIR", folder.substr(0, folder.size() - 1).c_str(), 1);
+    // Without a login session's runtime folder Qt warns on every start;
+    // the run gets one of its own, open to the user alone.
+    const char *runtime = std::getenv("XDG_RUNTIME_DIR");
+    const std::string ownRuntime = folder + "runtime";
+    if (!(runtime && *runtime) && ::mkdir(ownRuntime.c_str(), 0700) == 0)
+        ::setenv("XDG_RUNTIME_DIR", ownRuntime.c_str(), 1);
 }
 
 bool processRuns(pid_t pid)

@@ -41,7 +41,8 @@ std::string runFolderUnder(const std::string &base);
 // The run folder under the temporary folder (TMPDIR, else /tmp), and
 // TMPDIR pointed at it: every temporary folder of the run (QTemporaryDir,
 // the print servers', mktemp in the scripts and servers it starts) lies
-// inside. Called first thing in a test program's main.
+// inside. Where no XDG_RUNTIME_DIR is set, the run's runtime folder lies
+// there too. Called first thing in a test program's main.
 void enterRunFolder();
 
 // The process's start time as /proc tells it (clock ticks since boot);
