@@ -44,13 +44,6 @@ void keepLeast(QList<TextOverflow> &found, const TextOverflow &overflow)
         *same = overflow;
 }
 
-// Only what the user typed can be shortened: the header row's texts
-// and the invoice line of the settings.
-bool typedOnBill(const QString &name)
-{
-    return name.startsWith(QLatin1String("db_")) || name == QLatin1String("fakturujemvam");
-}
-
 // Each round cuts every text that still overflows; a cut text is
 // shorter than before, so few rounds end it.
 constexpr int kMostCutRounds = 16;
@@ -68,11 +61,16 @@ QList<TextOverflow> TextOverflows(report::TrpReport &report, const TextScan &sca
         const QString printed = MemoTextOf(*memo, scan.value, parts);
         if (printed.trimmed().isEmpty())
             continue;
+        if (scan.split)
+            scan.split(parts);
+        // A caption beside a typed text takes its room, but only what
+        // the user typed can be shortened.
+        parts.removeIf([&scan](const TypedPart &p) { return scan.fieldOf(p.name).caption.isEmpty(); });
+        if (parts.isEmpty())
+            continue;
         const BoxFit fit = scan.bill ? FitInBox(*memo, printed) : FitInRoom(*memo, printed);
         if (fit.whole)
             continue;
-        if (scan.split)
-            scan.split(parts);
         keepLeast(found, overflowOf(*memo, scan, printed, parts, fit));
     }
     return found;
@@ -83,8 +81,6 @@ QList<TextOverflow> StoredTextOverflows(report::TrpReport &report, const BillPri
     TextScan scan;
     scan.bill = true;
     scan.value = [&data](const QString &name, QString &text) {
-        if (!typedOnBill(name))
-            return false;
         platform::Variant value;
         BillPrintValue(data, 0, name, value);
         text = value.toString();

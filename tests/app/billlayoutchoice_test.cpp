@@ -18,6 +18,7 @@
 #include <QDir>
 #include <QFile>
 #include <QHash>
+#include <QLineEdit>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 
@@ -472,6 +473,87 @@ TEST_F(BillLayoutChoice, AKeptTextCutInsideAWordIsToldAsItsFirstCharacters)
             EXPECT_FALSE(paper.contains(email.left(told + 1))) << paper.toStdString();
         }
     }
+}
+
+// The page bill prints the payment form after its caption in one box
+// ("[formauhrady]:  [db_forma_uhrady]"); a form that box cannot show even
+// in its smallest type is measured like a text alone in its box: a form
+// of 289 characters, with the page layout in use, is refused before
+// anything is shown (the dot-matrix layout's box cuts it too), naming
+// it with what each layout prints of it, and the editor selects its own
+// field from the first word neither layout prints whole.
+TEST_F(BillLayoutChoice, ALongPaymentFormBesideItsCaptionIsRefusedOnThePageBill)
+{
+    const QString form = utf8(
+        "prevodom na bankový účet dodávateľa uvedený v hlavičke tejto faktúry, najneskôr do dátumu splatnosti, "
+        "s uvedením variabilného symbolu a čísla objednávky; pri platbe v hotovosti v pokladni prevádzky v "
+        "pracovných dňoch od 8:00 do 15:00 hod., pri platbe zo zahraničia s poplatkami odberateľa.");
+    ASSERT_EQ(form.size(), 289);
+    sql(QStringLiteral("UPDATE faktury SET forma_uhrady = '%1' WHERE cislo = 'FA0900001'").arg(form));
+
+    // What each layout prints of it, measured in its own box: the page's
+    // after the caption "Forma úhrady:  ".
+    report::TrpReport page;
+    app::LoadReportLayout(page, app::BillLayoutFile(false));
+    report::TrpCustomMemoView *pageBox = nullptr;
+    for (report::TrpComponent *c : page.AllObjects())
+        if (auto *memo = dynamic_cast<report::TrpCustomMemoView *>(c);
+            memo && memo->Text() == QStringLiteral("[formauhrady]:  [db_forma_uhrady]"))
+            pageBox = memo;
+    ASSERT_NE(pageBox, nullptr);
+    const WholeWordCut onPage = ExpectedWholeWordCut(form, [&](const QString &start) {
+        return app::FitInBox(*pageBox, utf8("Forma úhrady:  ") + start).whole;
+    });
+    const WholeWordCut onCells = ExpectedWholeWordCut(form, [&](const QString &start) {
+        return app::FitOnPrintedBill(QStringLiteral("db_forma_uhrady"), start, app::BillLayoutFile(true)).whole;
+    });
+    ASSERT_GT(onPage.told, 0);
+    ASSERT_LT(onPage.told, form.size());
+    ASSERT_LT(onCells.told, form.size());
+
+    services::WriteSettingBool("Faktura", "DotMatrix", false);
+    int shown = 0;
+    app::reportShower() = [&shown](report::TrpReport &) { ++shown; };
+    const std::size_t before = m_boxes.boxes().size();
+    m_boxes.answerBox(platform::kIdOk);
+    app::TfFaktura &bill = editor();
+    ASSERT_TRUE(bill.PrepareStoredBill(QString::fromLatin1(kNumber), "2009", false));
+    QString selected;
+    int selectedFrom = -1;
+    onModal("fFaktura", [&](QWidget &) {
+        QApplication::setActiveWindow(&bill);
+        QTest::keyClick(&bill, Qt::Key_F11);
+        QLineEdit *field = bill.cbFormaUhrady->lineEdit();
+        selected = field->selectedText();
+        selectedFrom = int(field->selectionStart());
+        bill.reject();
+    });
+    bill.ShowBill();
+
+    EXPECT_EQ(shown, 0);
+    EXPECT_EQ(m_boxes.pending(), 0u);
+    const auto boxes = m_boxes.boxes();
+    ASSERT_EQ(boxes.size(), before + 1);
+    EXPECT_EQ(boxes.back().flags, services::kMbWarning);
+    const QRegularExpression told(QRegularExpression::anchoredPattern(
+        QRegularExpression::escape(
+            utf8(kNeitherLayout) + QStringLiteral("\n\n")
+            + utf8("Text \"%1\" v poli \"Forma úhrady\" (faktúra) sa celý nevojde na faktúru tlačenú ani jednou "
+                   "zostavou: stránkovou zostavou sa dá vytlačiť najviac %2 z jeho %3 znakov (počet riadkov na "
+                   "faktúre: ")
+                  .arg(Quoted(form))
+                  .arg(onPage.told)
+                  .arg(form.size()))
+        + QStringLiteral("\\d+")
+        + QRegularExpression::escape(utf8("), zostavou pre ihličkovú tlačiareň najviac %1 znakov (počet riadkov na "
+                                          "faktúre: ")
+                                         .arg(onCells.told))
+        + QStringLiteral("\\d+")
+        + QRegularExpression::escape(utf8("). Skráťte ho, prosím, tam, kde je zadaný, a faktúru vytlačte znova."))));
+    EXPECT_TRUE(told.match(boxes.back().text).hasMatch()) << boxes.back().text.toStdString();
+    const int from = std::min(onPage.selectFrom, onCells.selectFrom);
+    EXPECT_EQ(selectedFrom, from);
+    EXPECT_EQ(selected, form.mid(from));
 }
 
 } // namespace
