@@ -9,6 +9,7 @@
 // the user can change block the layout in use. Only where both layouts
 // need a text changed is the bill refused.
 #include "tests/app/billdocumentsfixture.h"
+#include "tests/app/printedbox.h"
 #include "tests/app/blockingbilltexts.h"
 #include "tests/report/export/pdftools.h"
 
@@ -284,7 +285,7 @@ private:
         ASSERT_LT(told, whole.size());
         const QString cut = o.printed.value(QString::fromLatin1(kept.name));
         EXPECT_EQ(cut, whole.left(told));
-        EXPECT_TRUE(app::FitOnPrintedBill(QString::fromLatin1(kept.name), cut, app::BillLayoutFile(dotMatrix)).whole)
+        EXPECT_TRUE(test::FitOnPrintedBill(QString::fromLatin1(kept.name), cut, app::BillLayoutFile(dotMatrix)).whole)
             << cut.toStdString();
         expectPrintedWhole(p, o, &kept);
     }
@@ -303,7 +304,7 @@ TEST_F(EveryPairing, OfKeptAndChangeableTextsOnBothLayouts)
     for (const BlockingText *t : {&kFirmStreet, &kUserEmail, &kCustomerName, &kCustomerVat}) {
         ASSERT_EQ(app::KeptByBill(app::TypedFieldOf(QString::fromLatin1(t->name)).owner), t->kept) << t->name;
         for (const bool dotMatrix : {false, true})
-            ASSERT_EQ(app::FitOnPrintedBill(QString::fromLatin1(t->name), utf8(t->value),
+            ASSERT_EQ(test::FitOnPrintedBill(QString::fromLatin1(t->name), utf8(t->value),
                                             app::BillLayoutFile(dotMatrix)).whole,
                       dotMatrix == t->blocksPage)
                 << t->name;
@@ -381,7 +382,7 @@ TEST_F(BillLayoutChoice, AKeptStreetAndACustomersTownPrintThePageBillAfterOneQue
     const WholeWordCut townCut = TownCutOnCells(QStringLiteral("841 04"), town);
     ASSERT_GT(townCut.told, 0);
     ASSERT_LT(townCut.told, town.size());
-    ASSERT_TRUE(app::FitOnPrintedBill(QString::fromLatin1(kFirmStreet.name), street, app::BillLayoutFile(true)).whole);
+    ASSERT_TRUE(test::FitOnPrintedBill(QString::fromLatin1(kFirmStreet.name), street, app::BillLayoutFile(true)).whole);
     const int told = CutOnLayout(kFirmStreet, false).told;
     const QString leftOut = street.mid(told).simplified();
     for (const bool dotMatrix : {false, true}) {
@@ -505,7 +506,7 @@ TEST_F(BillLayoutChoice, ALongPaymentFormBesideItsCaptionIsRefusedOnThePageBill)
         return app::FitInBox(*pageBox, utf8("Forma úhrady:  ") + start).whole;
     });
     const WholeWordCut onCells = ExpectedWholeWordCut(form, [&](const QString &start) {
-        return app::FitOnPrintedBill(QStringLiteral("db_forma_uhrady"), start, app::BillLayoutFile(true)).whole;
+        return test::FitOnPrintedBill(QStringLiteral("db_forma_uhrady"), start, app::BillLayoutFile(true)).whole;
     });
     ASSERT_GT(onPage.told, 0);
     ASSERT_LT(onPage.told, form.size());
@@ -554,6 +555,40 @@ TEST_F(BillLayoutChoice, ALongPaymentFormBesideItsCaptionIsRefusedOnThePageBill)
     const int from = std::min(onPage.selectFrom, onCells.selectFrom);
     EXPECT_EQ(selectedFrom, from);
     EXPECT_EQ(selected, form.mid(from));
+}
+
+// The constant symbol of the program's list prints whole where its box
+// shows it (the page bill) and as the bare symbol where not (the
+// dot-matrix bill), on whichever layout the bill is printed through the
+// offer of the other one: the layout in use is measured first, and its
+// form of the symbol is not the other's. A customer's text that only
+// the layout in use cannot show brings the offer; Yes prints the other.
+TEST_F(BillLayoutChoice, EachLayoutPrintsItsOwnFormOfTheConstantSymbolAfterTheOffer)
+{
+    const QString listed = utf8("0304 - Platby za služby prednostné");
+    sql(QStringLiteral("UPDATE faktury SET ks = '%1' WHERE cislo = 'FA0900001'").arg(listed));
+    const struct {
+        bool dotMatrix;  // in use
+        const BlockingText *blocking;
+        QString printed;  // on the other layout
+    } cases[] = {
+        {true, &kCustomerName, listed},
+        {false, &kCustomerVat, QStringLiteral("0304")},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.dotMatrix ? "dot-matrix in use" : "page in use");
+        // The page bill's box shows the whole item, the dot-matrix one not.
+        ASSERT_EQ(test::FitOnPrintedBill(QStringLiteral("db_ks"), listed, app::BillLayoutFile(!c.dotMatrix)).whole,
+                  c.dotMatrix);
+        storeShortTexts();
+        store(*c.blocking);
+        const Outcome o = printAnswering(c.dotMatrix, platform::kIdYes, {QStringLiteral("db_ks")});
+        EXPECT_EQ(o.boxes, 1);
+        EXPECT_EQ(o.flags, services::kMbWarningYesNo);
+        EXPECT_EQ(o.shown, 1);
+        EXPECT_EQ(o.dotMatrixShown, !c.dotMatrix);
+        EXPECT_EQ(o.printed.value(QStringLiteral("db_ks")), c.printed);
+    }
 }
 
 } // namespace
