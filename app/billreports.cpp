@@ -20,7 +20,7 @@
 #include <QFileInfo>
 
 #include <algorithm>
-#include <iterator>
+#include <optional>
 
 namespace bralvo::app {
 
@@ -40,33 +40,6 @@ void setPicture(report::TrpReport &report, const QString &objectName, const QStr
         else
             view->SetPicture(&picture);
     }
-}
-
-// The blocking text the editor shows selected: its own field first (one
-// it can shorten), with what both layouts print of it.
-TextOverflow editorsPick(const QList<TextOverflow> &inUse, const QList<TextOverflow> &other)
-{
-    const QList<TextOverflow> all = inUse + other;
-    const auto own = std::find_if(all.cbegin(), all.cend(),
-                                  [](const TextOverflow &o) { return o.field.owner == TextOwner::Bill; });
-    TextOverflow pick = own == all.cend() ? inUse.first() : *own;
-    for (const TextOverflow &o : all)
-        if (o.name == pick.name && o.characters < pick.characters)
-            pick = o;
-    return pick;
-}
-
-bool keptByBill(const TextOverflow &o)
-{
-    return KeptByBill(o.field.owner);
-}
-
-QList<TextOverflow> changeableOf(const QList<TextOverflow> &blocking)
-{
-    QList<TextOverflow> changeable;
-    std::copy_if(blocking.cbegin(), blocking.cend(), std::back_inserter(changeable),
-                 [](const TextOverflow &o) { return !keptByBill(o); });
-    return changeable;
 }
 
 bool asked(const QString &question)
@@ -119,13 +92,6 @@ void BillReports::refuse(const TextOverflow &overflow)
         refused(overflow.name, overflow.selectFrom);
 }
 
-struct BillReports::Measured {
-    QList<TextOverflow> blocking;
-    Blocking state = Blocking::Nothing;
-    TextCuts cuts;             // KeptOnly: what prints instead
-    QList<TextOverflow> told;  // KeptOnly: each cut
-};
-
 BillPrintData BillReports::dataFor(report::TrpReport &shown, const TextCuts &cuts) const
 {
     BillPrintData data = m_data;
@@ -138,65 +104,46 @@ BillPrintData BillReports::dataFor(report::TrpReport &shown, const TextCuts &cut
     return data;
 }
 
-BillReports::Measured BillReports::measure(bool dotMatrix) const
+LayoutScan BillReports::scan(bool dotMatrix) const
 {
     report::TrpReport &shown = layout(dotMatrix);
-    Measured m;
-    m.blocking = StoredTextOverflows(shown, dataFor(shown));
-    if (m.blocking.isEmpty())
-        return m;
     const auto withCuts = [&](const TextCuts &cuts) { return StoredTextOverflows(shown, dataFor(shown, cuts)); };
-    m.state = std::all_of(m.blocking.cbegin(), m.blocking.cend(), &keptByBill)
-                      && CutUntilWhole(withCuts, &keptByBill, m.cuts, m.told)
-                  ? Blocking::KeptOnly
-                  : Blocking::Changeable;
-    return m;
+    return CutUntilWhole(withCuts({}), withCuts, &KeptByBill);
 }
 
 report::TrpReport *BillReports::chosenLayout(bool dotMatrix, BillPrintData &shown)
 {
-    const Measured inUse = measure(dotMatrix);
-    const Measured other = inUse.state == Blocking::Nothing ? Measured() : measure(!dotMatrix);
-    switch (DecidePrint(inUse.state, other.state)) {
+    const LayoutScan inUse = scan(dotMatrix);
+    const std::optional<LayoutScan> other =
+        inUse.blocking == Blocking::Nothing ? std::nullopt : std::optional(scan(!dotMatrix));
+    const PrintPlan plan = PlanPrint(inUse, other, &KeptByBill);
+    QString question;
+    switch (plan.step) {
     case PrintStep::PrintInUse:
-        shown = dataFor(layout(dotMatrix));
-        return &layout(dotMatrix);
+        break;
     case PrintStep::OfferOther:
-        // The other layout is the way out for the kept texts too.
-        if (asked(OtherLayoutOffer(inUse.blocking, dotMatrix))) {
-            shown = dataFor(layout(!dotMatrix));
-            return &layout(!dotMatrix);
-        }
-        refuse(editorsPick(inUse.blocking, other.blocking));
-        return nullptr;
+        question = OtherLayoutOffer(plan.named, dotMatrix);
+        break;
     case PrintStep::CutInUse:
-        if (!asked(KeptCutQuestion(inUse.told, dotMatrix)))
-            return nullptr;
-        shown = dataFor(layout(dotMatrix), inUse.cuts);
-        return &layout(dotMatrix);
-    case PrintStep::OfferOtherCut: {
-        const QList<TextOverflow> changeable = changeableOf(inUse.blocking);
-        if (asked(OtherLayoutCutOffer(changeable, other.told, dotMatrix))) {
-            shown = dataFor(layout(!dotMatrix), other.cuts);
-            return &layout(!dotMatrix);
-        }
-        refuse(editorsPick(changeable, {}));
-        return nullptr;
-    }
+        question = KeptCutQuestion(plan.told, dotMatrix);
+        break;
+    case PrintStep::OfferOtherCut:
+        question = OtherLayoutCutOffer(plan.named, plan.told, dotMatrix);
+        break;
     case PrintStep::Refuse:
+        services::ShowMessageBox(dotMatrix ? NoLayoutRefusal(plan.namedOther, plan.named)
+                                           : NoLayoutRefusal(plan.named, plan.namedOther),
+                                 services::kMbWarning);
         break;
     }
-    // The texts the user can change on the layout in use come first
-    // where it has kept texts too: once they are shortened, the kept
-    // ones are cut after one question.
-    const QList<TextOverflow> changeable = changeableOf(inUse.blocking);
-    const bool keptInUse = !changeable.isEmpty() && changeable.size() < inUse.blocking.size();
-    const QList<TextOverflow> inUseTold = keptInUse ? changeable : inUse.blocking;
-    const QList<TextOverflow> otherTold = keptInUse ? QList<TextOverflow>() : other.blocking;
-    services::ShowMessageBox(dotMatrix ? NoLayoutRefusal(otherTold, inUseTold) : NoLayoutRefusal(inUseTold, otherTold),
-                             services::kMbWarning);
-    refuse(editorsPick(inUseTold, otherTold));
-    return nullptr;
+    if (plan.step == PrintStep::Refuse || (!question.isEmpty() && !asked(question))) {
+        if (plan.selected)
+            refuse(*plan.selected);
+        return nullptr;
+    }
+    report::TrpReport &chosen = layout(plan.other != dotMatrix);
+    shown = dataFor(chosen, plan.cuts);
+    return &chosen;
 }
 
 void BillReports::print(const QString &billId, BillPrintData data, int lineCount)

@@ -5,7 +5,7 @@
 #pragma once
 
 #include "app/billprintvalues.h"
-#include "app/textoverflows.h"
+#include "app/printdecision.h"
 
 #include <QList>
 
@@ -18,7 +18,6 @@ class TrpUserDataSet;
 }
 
 namespace bralvo::app {
-
 
 class BillReports {
 public:
@@ -42,42 +41,25 @@ public:
     // back to the program's Data/empty.bmp first); printing goes on.
     // A constant symbol of the program's list prints as the bare symbol
     // where its box cannot show its description (PrintedConstantSymbol).
-    // A typed text that a layout's box cannot show whole, not even
-    // smaller (textoverflows.h StoredTextOverflows), blocks that layout;
-    // where only the firm's and the user's texts do, which the bill keeps
-    // as issued, the layout prints them cut. What then happens is
-    // printdecision.h DecidePrint of the layout in use and the other:
-    // - printed at once on the layout in use;
-    // - the other layout, which prints every text whole, offered
-    //   (layoutrefusals.h OtherLayoutOffer); Yes shows it, the setting
-    //   unchanged;
-    // - the layout in use with the kept texts cut (KeptCutQuestion); Yes
-    //   shows it so, the stored rows untouched;
-    // - the other layout with its kept texts cut, where texts the user
-    //   can change block the layout in use (OtherLayoutCutOffer);
-    // - refused (NoLayoutRefusal): the texts the user can change on the
-    //   layout in use alone where kept texts block it too (once they are
-    //   shortened, one question prints the bill), else every text that
-    //   blocks either layout.
-    // Unless shown or declined at a question that cuts kept texts in
-    // the layout in use, data.refused is told the text to select: the
-    // editor's own field first, from the first word both layouts do not
-    // print whole.
+    // Each layout's typed texts are scanned once (StoredTextOverflows,
+    // the kept ones cut where only they block it: CutUntilWhole); the
+    // plan for the two scans (printdecision.h PlanPrint) says which
+    // layout prints, with which cuts, after which one question
+    // (layoutrefusals.h), or the refusal; after a No or a refusal
+    // data.refused is told the text the plan selects.
     void print(const QString &billId, BillPrintData data, int lineCount);
 
     // The data the shown report reads (valid while print runs).
     const BillPrintData &current() const { return m_data; }
 
 private:
-    // One layout as it would print the stored bill.
-    struct Measured;
-
     void setPictures();
     void refuse(const TextOverflow &overflow);
     // The stored bill as `layout` prints it: its constant symbol, and
     // the texts cut (by bracketed name).
     BillPrintData dataFor(report::TrpReport &layout, const TextCuts &cuts = {}) const;
-    Measured measure(bool dotMatrix) const;
+    // One layout's scan of the stored bill, its kept texts cut.
+    LayoutScan scan(bool dotMatrix) const;
     // The layout to show with its data, or nullptr after a refusal or a No.
     report::TrpReport *chosenLayout(bool dotMatrix, BillPrintData &shown);
     report::TrpReport &layout(bool dotMatrix) const { return dotMatrix ? *m_cells : *m_page; }

@@ -33,7 +33,7 @@ constexpr const char *kOtherDocuments[] = {
 // The text a document prints for the name, from the record; false for
 // a name the record does not give. On a bill the other typed texts
 // print empty beside them.
-bool recordText(const KeptTexts &record, bool bill, const QString &name, QString &text)
+bool recordText(const HeldTexts &record, bool bill, const QString &name, QString &text)
 {
     if (name == kCustomerKey) {
         if (!record.contains(kKeyName) || !record.contains(kKeyIco))
@@ -52,7 +52,7 @@ bool recordText(const KeptTexts &record, bool bill, const QString &name, QString
 
 // The printed parts named by their columns, the customer's key parted
 // into its name and its IČO, each shortened on its own.
-void columnParts(QList<TypedPart> &parts, const KeptTexts &record)
+void columnParts(QList<TypedPart> &parts, const HeldTexts &record)
 {
     QList<TypedPart> columns;
     for (const TypedPart &part : parts) {
@@ -69,22 +69,9 @@ void columnParts(QList<TypedPart> &parts, const KeptTexts &record)
     parts = columns;
 }
 
-// Keeps, for each column, the cut that prints the least (the earlier on
-// a tie).
-void keepLeast(QList<KeptTextCut> &cuts, const KeptTextCut &cut)
-{
-    for (KeptTextCut &kept : cuts)
-        if (kept.column == cut.column) {
-            if (cut.characters < kept.characters)
-                kept = cut;
-            return;
-        }
-    cuts.append(cut);
-}
-
 // Where the document cuts the record's texts, each once (the scan keeps
 // the least of each).
-QList<KeptTextCut> documentCuts(const KeptTexts &record, report::TrpReport &layout, const QString &file)
+QList<TextOverflow> documentCuts(const HeldTexts &record, report::TrpReport &layout, const QString &file)
 {
     TextScan scan;
     scan.bill = IsBillLayout(file);
@@ -93,10 +80,13 @@ QList<KeptTextCut> documentCuts(const KeptTexts &record, report::TrpReport &layo
     };
     scan.fieldOf = [](const QString &column) { return HeldFieldOf(column); };
     scan.split = [&record](QList<TypedPart> &parts) { columnParts(parts, record); };
-    QList<KeptTextCut> cuts;
-    for (const TextOverflow &o : TextOverflows(layout, scan))
-        if (record.contains(o.name))
-            cuts.append({o.name, file, layout.ReportOptions()->Name(), o.rows, o.characters, o.selectFrom});
+    QList<TextOverflow> cuts;
+    for (TextOverflow o : TextOverflows(layout, scan))
+        if (record.contains(o.name)) {
+            o.document = file;
+            o.report = layout.ReportOptions()->Name();
+            cuts.append(o);
+        }
     return cuts;
 }
 
@@ -107,28 +97,28 @@ class DocumentMeasure {
 public:
     explicit DocumentMeasure(const QString &billLayout)
     {
-        for (const QString &file : KeptTextDocuments(billLayout)) {
+        for (const QString &file : HeldTextDocuments(billLayout)) {
             auto layout = std::make_unique<report::TrpReport>();
             LoadReportLayout(*layout, file);
             m_layouts.emplace_back(file, std::move(layout));
         }
     }
 
-    QList<KeptTextCut> cuts(const KeptTexts &record)
+    QList<TextOverflow> cuts(const HeldTexts &record)
     {
         const QString key = keyOf(record);
         if (const auto it = m_measured.constFind(key); it != m_measured.constEnd())
             return *it;
-        QList<KeptTextCut> all;
+        QList<TextOverflow> all;
         for (const auto &[file, layout] : m_layouts)
-            for (const KeptTextCut &cut : documentCuts(record, *layout, file))
-                keepLeast(all, cut);
+            for (const TextOverflow &cut : documentCuts(record, *layout, file))
+                KeepLeast(all, cut);
         m_measured.insert(key, all);
         return all;
     }
 
 private:
-    static QString keyOf(const KeptTexts &record)
+    static QString keyOf(const HeldTexts &record)
     {
         QStringList keys = record.keys();
         keys.sort();
@@ -139,19 +129,19 @@ private:
     }
 
     std::vector<std::pair<QString, std::unique_ptr<report::TrpReport>>> m_layouts;
-    QHash<QString, QList<KeptTextCut>> m_measured;
+    QHash<QString, QList<TextOverflow>> m_measured;
 };
 
 // The cut of the column among cuts; nullptr where it has none.
-const KeptTextCut *cutOf(const QList<KeptTextCut> &cuts, const QString &column)
+const TextOverflow *cutOf(const QList<TextOverflow> &cuts, const QString &column)
 {
-    for (const KeptTextCut &cut : cuts)
-        if (cut.column == column)
+    for (const TextOverflow &cut : cuts)
+        if (cut.name == column)
             return &cut;
     return nullptr;
 }
 
-bool anyCut(const QList<KeptTextCut> &cuts, const QStringList &columns)
+bool anyCut(const QList<TextOverflow> &cuts, const QStringList &columns)
 {
     for (const QString &column : columns)
         if (cutOf(cuts, column))
@@ -165,14 +155,14 @@ constexpr int kMostRounds = 16;
 
 // Shortens the columns' texts to their cuts until no document cuts any
 // (figures: the last cut of each column shortened).
-void shortenToCuts(DocumentMeasure &measure, KeptTexts &record, const QStringList &columns,
-                   QHash<QString, KeptTextCut> &figures)
+void shortenToCuts(DocumentMeasure &measure, HeldTexts &record, const QStringList &columns,
+                   QHash<QString, TextOverflow> &figures)
 {
     for (int round = 0; round < kMostRounds; ++round) {
         bool shortened = false;
-        const QList<KeptTextCut> cuts = measure.cuts(record);
+        const QList<TextOverflow> cuts = measure.cuts(record);
         for (const QString &column : columns) {
-            const KeptTextCut *cut = cutOf(cuts, column);
+            const TextOverflow *cut = cutOf(cuts, column);
             if (!cut || cut->characters >= record.value(column).size())
                 continue;
             record.insert(column, record.value(column).left(cut->characters));
@@ -188,21 +178,21 @@ void shortenToCuts(DocumentMeasure &measure, KeptTexts &record, const QStringLis
 // others' shortening leaves it: whole where the documents show it so
 // (it leaves figures), else the cut measured with it whole, where with
 // that every text still shows whole.
-void giveBack(DocumentMeasure &measure, KeptTexts &record, const KeptTexts &typed, const QStringList &columns,
-              QHash<QString, KeptTextCut> &figures)
+void giveBack(DocumentMeasure &measure, HeldTexts &record, const HeldTexts &typed, const QStringList &columns,
+              QHash<QString, TextOverflow> &figures)
 {
     for (const QString &column : columns) {
         if (!figures.contains(column))
             continue;
         const QString kept = record.value(column);
         record.insert(column, typed.value(column));
-        const QList<KeptTextCut> whole = measure.cuts(record);
+        const QList<TextOverflow> whole = measure.cuts(record);
         if (!anyCut(whole, columns)) {
             figures.remove(column);
             continue;
         }
         record.insert(column, kept);
-        const KeptTextCut *cut = cutOf(whole, column);
+        const TextOverflow *cut = cutOf(whole, column);
         if (!cut || cut->characters <= kept.size())
             continue;
         record.insert(column, typed.value(column).left(cut->characters));
@@ -213,16 +203,42 @@ void giveBack(DocumentMeasure &measure, KeptTexts &record, const KeptTexts &type
     }
 }
 
-QString number(int n)
+// UI text 673: the field's caption, the bill layout as BillLayoutName
+// tells it, the box's rows, the characters that print, the length.
+QString printedFieldRefusal(const QString &caption, bool dotMatrix, int rows, int characters, int length)
 {
-    return QString::number(n);
+    return services::FillPlaceholders(services::MessageText(673),
+                                      {caption, BillLayoutName(dotMatrix), QString::number(rows),
+                                       QString::number(characters), QString::number(length)});
+}
+
+// Refuses the field's text: the warning is shown, the field's tab page
+// is shown and the field takes the focus with its text from selectFrom
+// on selected, so that Delete leaves the part that prints.
+void refuseFieldFrom(QLineEdit &field, const QString &warning, int selectFrom)
+{
+    services::ShowMessageBox(warning, services::kMbWarning);
+    ShowPageOf(field);
+    field.setFocus();
+    field.setSelection(selectFrom, int(field.text().size()) - selectFrom);
+}
+
+// The warning for a cut of a text of `length` characters typed in the
+// field of that caption: on a bill layout UI text 673 naming it, on
+// another document 760 naming the report.
+QString heldTextRefusal(const TextOverflow &cut, const QString &caption, int length)
+{
+    if (IsBillLayout(cut.document))
+        return printedFieldRefusal(caption, cut.document == BillLayoutFile(true), cut.rows, cut.characters, length);
+    return services::FillPlaceholders(services::MessageText(760), {caption, cut.report, QString::number(cut.rows),
+                                                                   QString::number(cut.characters), QString::number(length)});
 }
 
 } // namespace
 
-KeptTexts PrintedKeptTexts(const MemoValue &value)
+HeldTexts PrintedHeldTexts(const MemoValue &value)
 {
-    KeptTexts record;
+    HeldTexts record;
     QString text;
     for (const QString &name : HeldDocumentNames())
         if (value(name, text))
@@ -237,7 +253,7 @@ KeptTexts PrintedKeptTexts(const MemoValue &value)
     return record;
 }
 
-QStringList PrintedKeptColumns(const QString &name)
+QStringList PrintedHeldColumns(const QString &name)
 {
     if (name == kCustomerKey)
         return {kKeyName, kKeyIco};
@@ -245,7 +261,7 @@ QStringList PrintedKeptColumns(const QString &name)
     return column.isEmpty() ? QStringList() : QStringList{column};
 }
 
-QStringList KeptTextDocuments(const QString &billLayout)
+QStringList HeldTextDocuments(const QString &billLayout)
 {
     QStringList files{billLayout};
     for (const char *file : kOtherDocuments)
@@ -253,82 +269,89 @@ QStringList KeptTextDocuments(const QString &billLayout)
     return files;
 }
 
-QList<KeptTextCut> KeptTextCuts(const KeptTexts &record, const QStringList &columns, const QString &billLayout)
+namespace {
+
+QList<TextOverflow> heldTextCuts(DocumentMeasure &measure, const HeldTexts &record, const QStringList &columns)
 {
-    DocumentMeasure measure(billLayout);
-    KeptTexts shortened = record;
-    QHash<QString, KeptTextCut> figures;
+    HeldTexts shortened = record;
+    QHash<QString, TextOverflow> figures;
     shortenToCuts(measure, shortened, columns, figures);
     giveBack(measure, shortened, record, columns, figures);
-    QList<KeptTextCut> inOrder;
+    QList<TextOverflow> inOrder;
     for (const QString &column : columns)
         if (const auto it = figures.constFind(column); it != figures.constEnd())
             inOrder.append(*it);
     return inOrder;
 }
 
-QString KeptTextRefusal(const KeptTextCut &cut, const QString &caption, int length)
+} // namespace
+
+QList<TextOverflow> HeldTextCuts(const HeldTexts &record, const QStringList &columns, const QString &billLayout)
 {
-    if (IsBillLayout(cut.document))
-        return PrintedFieldRefusal(caption, cut.document == BillLayoutFile(true), cut.rows, cut.characters, length);
-    return services::FillPlaceholders(services::MessageText(760), {caption, cut.name, number(cut.rows),
-                                                                   number(cut.characters), number(length)});
+    DocumentMeasure measure(billLayout);
+    return heldTextCuts(measure, record, columns);
 }
 
-QList<TurnBlockingText> TurnBlockingTexts(const QList<KeptTexts> &users, const QString &billLayout)
+QList<TextOverflow> TurnBlockingTexts(const QList<HeldTexts> &users, const QString &billLayout)
 {
     const QStringList columns = HeldColumnsOf(TextOwner::Firm) + HeldColumnsOf(TextOwner::User);
-    QList<TurnBlockingText> firm, own;
-    for (const KeptTexts &user : users) {
+    QList<TextOverflow> firm, own;
+    DocumentMeasure measure(billLayout);
+    for (const HeldTexts &user : users) {
         QStringList given;
         for (const QString &column : columns)
             if (user.contains(column))
                 given << column;
-        for (const KeptTextCut &cut : KeptTextCuts(user, given, billLayout)) {
-            TurnBlockingText told;
-            told.overflow.name = cut.column;
-            told.overflow.text = user.value(cut.column);
-            told.overflow.characters = cut.characters;
-            told.overflow.selectFrom = cut.selectFrom;
-            told.overflow.rows = cut.rows;
-            told.overflow.field = HeldFieldOf(cut.column);
-            if (told.overflow.field.owner == TextOwner::User) {
-                told.user = user.value(QStringLiteral("uzivatel"));
-                own << told;
+        for (TextOverflow cut : heldTextCuts(measure, user, given)) {
+            cut.text = user.value(cut.name);
+            cut.field = HeldFieldOf(cut.name);
+            if (cut.field.owner != TextOwner::User) {
+                KeepLeast(firm, cut);
                 continue;
             }
-            const auto same = std::find_if(firm.begin(), firm.end(),
-                                           [&cut](const TurnBlockingText &t) { return t.overflow.name == cut.column; });
-            if (same == firm.end())
-                firm << told;
-            else if (cut.characters < same->overflow.characters)
-                *same = told;
+            cut.user = user.value(QStringLiteral("uzivatel"));
+            own << cut;
         }
     }
     return firm + own;
 }
 
-bool KeptTextsPrintWhole(const KeptFields &fields)
+bool CheckPrintedField(QLineEdit &field, const QString &name, bool dotMatrix)
 {
-    KeptTexts record;
+    report::TrpReport layout;
+    LoadReportLayout(layout, BillLayoutFile(dotMatrix));
+    const QList<TextOverflow> found = BillTextOverflows(layout, name, field.text());
+    if (found.isEmpty())
+        return true;
+    const TextOverflow &cut = found.first();
+    refuseFieldFrom(field,
+                    printedFieldRefusal(FieldCaption(field), dotMatrix, cut.rows, cut.characters,
+                                        int(field.text().size())),
+                    cut.selectFrom);
+    return false;
+}
+
+bool CheckHeldFields(const HeldFields &fields, const QString &billLayout)
+{
+    HeldTexts record;
     QStringList columns;
     for (const auto &[column, field] : fields) {
         record.insert(column, field->text());
         columns << column;
     }
-    const QList<KeptTextCut> cuts = KeptTextCuts(record, columns, BillLayoutInUse());
+    const QList<TextOverflow> cuts = HeldTextCuts(record, columns, billLayout);
     if (cuts.isEmpty())
         return true;
-    const auto fieldOf = [&](const KeptTextCut &cut) { return fields.at(int(columns.indexOf(cut.column))).second; };
+    const auto fieldOf = [&](const TextOverflow &cut) { return fields.at(int(columns.indexOf(cut.name))).second; };
     // Each figure holds with the others shortened: all are named at once.
     QStringList warnings;
-    for (const KeptTextCut &cut : cuts) {
+    for (const TextOverflow &cut : cuts) {
         const QLineEdit *field = fieldOf(cut);
-        warnings << KeptTextRefusal(cut, FieldCaption(*field), int(field->text().size()));
+        warnings << heldTextRefusal(cut, FieldCaption(*field), int(field->text().size()));
     }
     if (warnings.size() > 1)
         warnings.prepend(services::MessageText(761));
-    RefuseFieldFrom(*fieldOf(cuts.first()), warnings.join(QStringLiteral("\n\n")), cuts.first().selectFrom);
+    refuseFieldFrom(*fieldOf(cuts.first()), warnings.join(QStringLiteral("\n\n")), cuts.first().selectFrom);
     return false;
 }
 

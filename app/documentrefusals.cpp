@@ -8,16 +8,10 @@
 #include "services/uitexts.h"
 
 #include <algorithm>
-#include <iterator>
 
 namespace bralvo::app {
 
 namespace {
-
-bool keptByReceipt(const TextOverflow &o)
-{
-    return KeptByReceipt(o.field.owner);
-}
 
 // What shortening the cut texts where they are typed does, told of the
 // parties whose texts are cut (a firm's and user's text no longer shows
@@ -48,7 +42,11 @@ QString DocumentOverflowLine(const TextOverflow &o)
            + QLatin1Char(' ') + services::MessageText(742);
 }
 
-QString DocumentRefusal(const QString &document, const QList<TextOverflow> &overflows)
+namespace {
+
+// UI text 740 naming the document, then DocumentOverflowLine of each,
+// parted by blank lines.
+QString documentRefusal(const QString &document, const QList<TextOverflow> &overflows)
 {
     QStringList parts{services::FillPlaceholders(services::MessageText(740), {document})};
     for (const TextOverflow &o : overflows)
@@ -56,11 +54,11 @@ QString DocumentRefusal(const QString &document, const QList<TextOverflow> &over
     return parts.join(QStringLiteral("\n\n"));
 }
 
-bool DocumentPrintsKeptCut(report::TrpReport &report, const DocumentValue &value, bool asked, TextCuts &cuts)
+} // namespace
+
+bool AskReceiptPrint(report::TrpReport &report, const DocumentValue &value, bool asked, TextCuts &cuts)
 {
     cuts.clear();
-    const QList<TextOverflow> overflows = DocumentOverflows(report, value, asked);
-    QList<TextOverflow> told;
     const auto measure = [&](const TextCuts &cut) {
         return DocumentOverflows(report, [&](const QString &name, platform::Variant &v) {
             if (const auto it = cut.constFind(name); it != cut.constEnd()) {
@@ -70,36 +68,26 @@ bool DocumentPrintsKeptCut(report::TrpReport &report, const DocumentValue &value
             return value(name, v);
         }, asked);
     };
-    Blocking blocking = Blocking::Nothing;
-    if (!overflows.isEmpty())
-        blocking = std::all_of(overflows.cbegin(), overflows.cend(), &keptByReceipt)
-                           && CutUntilWhole(measure, &keptByReceipt, cuts, told)
-                       ? Blocking::KeptOnly
-                       : Blocking::Changeable;
+    const PrintPlan plan = PlanPrint(CutUntilWhole(measure({}), measure, &KeptByReceipt), std::nullopt, &KeptByReceipt);
     const QString document = report.ReportOptions()->Name();
-    switch (DecidePrint(blocking)) {
+    switch (plan.step) {
     case PrintStep::PrintInUse:
         return true;
-    case PrintStep::CutInUse: {
-        const QString question = services::FillPlaceholders(services::MessageText(751), {document})
-                                 + QStringLiteral("\n\n") + KeptCutLines(told) + QStringLiteral("\n\n")
-                                 + keptCutClosing(told);
-        if (services::ShowMessageBox(question, services::kMbWarningYesNo) == services::kIdYes)
-            return true;
+    case PrintStep::CutInUse:
+        if (services::ShowMessageBox(services::FillPlaceholders(services::MessageText(751), {document})
+                                         + QStringLiteral("\n\n") + KeptCutLines(plan.told) + QStringLiteral("\n\n")
+                                         + keptCutClosing(plan.told),
+                                     services::kMbWarningYesNo)
+            != services::kIdYes)
+            return false;
+        cuts = plan.cuts;
+        return true;
+    case PrintStep::OfferOther:
+    case PrintStep::OfferOtherCut:  // a receipt has no other layout
+    case PrintStep::Refuse:
         break;
     }
-    default: {
-        // The texts the user can change come first: once they are
-        // shortened, the kept ones print cut after one question.
-        QList<TextOverflow> changeable;
-        std::copy_if(overflows.cbegin(), overflows.cend(), std::back_inserter(changeable),
-                     [](const TextOverflow &o) { return !keptByReceipt(o); });
-        services::ShowMessageBox(DocumentRefusal(document, changeable.isEmpty() ? overflows : changeable),
-                                 services::kMbWarning);
-        break;
-    }
-    }
-    cuts.clear();
+    services::ShowMessageBox(documentRefusal(document, plan.named), services::kMbWarning);
     return false;
 }
 

@@ -23,20 +23,15 @@ namespace bralvo::app {
 // shorten it where it is typed (742).
 QString DocumentOverflowLine(const TextOverflow &overflow);
 
-// UI text 740 naming the document, then DocumentOverflowLine of each,
-// parted by blank lines.
-QString DocumentRefusal(const QString &document, const QList<TextOverflow> &overflows);
-
-// Whether a receipt prints, and with which kept texts cut, as
-// printdecision.h DecidePrint rules with the receipt as the only layout.
-// Where a text the user can still change (KeptByReceipt false) does not
-// fit, the warning names those texts alone (DocumentRefusal), and false
-// is returned: they come first. Where only kept texts do not fit, each
-// is cut where it prints (CutUntilWhole) and the question (UI text 751,
-// 752 or 758 for each, 755 where a firm's or user's text is cut, 756
-// where a customer's is, then 757) asks whether to print so: Yes returns
-// true with `cuts` (bracketed name -> the text to print instead), No
-// false. Otherwise true with no cuts. The stored rows stay untouched.
-bool DocumentPrintsKeptCut(report::TrpReport &report, const DocumentValue &value, bool asked, TextCuts &cuts);
+// Asks whether a receipt prints, and with which kept texts cut, as
+// printdecision.h PlanPrint rules with the receipt as the only layout:
+// true at once where every text fits; where only texts the receipt
+// keeps (KeptByReceipt) do not, each cut where it prints, the question
+// (UI text 751, 752 or 758 for each, 755 where a firm's or user's text
+// is cut, 756 where a customer's is, then 757): Yes gives true with
+// `cuts` (bracketed name -> the text to print instead), No false; else
+// the warning naming the plan's texts (UI text 740, then
+// DocumentOverflowLine of each) and false. The stored rows stay.
+bool AskReceiptPrint(report::TrpReport &report, const DocumentValue &value, bool asked, TextCuts &cuts);
 
 } // namespace bralvo::app

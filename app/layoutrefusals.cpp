@@ -127,14 +127,13 @@ QString NoLayoutRefusal(const QList<TextOverflow> &page, const QList<TextOverflo
     return parts.join(QStringLiteral("\n\n"));
 }
 
-QString LayoutTurnRefusal(const QList<TurnBlockingText> &texts, bool toDotMatrix)
+QString LayoutTurnRefusal(const QList<TextOverflow> &texts, bool toDotMatrix)
 {
     QStringList parts{fill(764, {BillLayoutName(toDotMatrix), services::MessageText(105)})};
     if (texts.size() > 1)
         parts << services::MessageText(761);
-    for (const TurnBlockingText &t : texts) {
-        const TextOverflow &o = t.overflow;
-        const QString where = t.user.isEmpty() ? o.field.where : fill(766, {o.field.where, t.user});
+    for (const TextOverflow &o : texts) {
+        const QString where = o.user.isEmpty() ? o.field.where : fill(766, {o.field.where, o.user});
         parts << fill(765, {QuotedText(o.text), o.field.caption, where, number(o.characters), number(int(o.text.size()))});
     }
     return parts.join(QStringLiteral("\n\n"));

@@ -53,18 +53,13 @@ QString OtherLayoutCutOffer(const QList<TextOverflow> &changeable, const QList<T
 // that the freed one prints it whole (726, 727).
 QString NoLayoutRefusal(const QList<TextOverflow> &page, const QList<TextOverflow> &cells);
 
-// A text of the firm or of one of its users that a document cannot show
-// whole with the bill layout the settings turn to, with the figure the
-// users window takes for it.
-struct TurnBlockingText {
-    TextOverflow overflow;  // field, text, figure (characters) and rows
-    QString user;           // the user's name; empty for the firm's texts
-};
-
-// The settings window's refusal to turn to the layout (toDotMatrix): UI
-// text 764 naming it and the users window, then, where several texts
-// are named, 761 (the figures hold together), then each text as UI text
-// 765 with its figure; parted by blank lines.
-QString LayoutTurnRefusal(const QList<TurnBlockingText> &texts, bool toDotMatrix);
+// The settings window's refusal to turn to the layout (toDotMatrix) for
+// the texts of the firm and its users that a document cannot show whole
+// with it (documentfields.h TurnBlockingTexts): UI text 764 naming it and
+// the users window, then, where several texts are named, 761 (the
+// figures hold together), then each text as UI text 765 with its figure
+// (the figure the users window takes) and, for a user's, the user's
+// name; parted by blank lines.
+QString LayoutTurnRefusal(const QList<TextOverflow> &texts, bool toDotMatrix);
 
 } // namespace bralvo::app

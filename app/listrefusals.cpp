@@ -3,7 +3,6 @@
 
 #include "app/documentfields.h"
 #include "app/documentrefusals.h"
-#include "app/printdecision.h"
 #include "report/model/trpoptions.h"
 #include "report/model/trpreport.h"
 #include "services/messages.h"
@@ -17,9 +16,9 @@ namespace {
 
 // The texts the list prints that the windows hold; a filter's "all" is
 // no one's name.
-KeptTexts listTexts(const DocumentValue &value)
+HeldTexts listTexts(const DocumentValue &value)
 {
-    KeptTexts record = PrintedKeptTexts([&value](const QString &name, QString &text) {
+    HeldTexts record = PrintedHeldTexts([&value](const QString &name, QString &text) {
         platform::Variant answer;
         if (!value(name, answer))
             return false;
@@ -32,10 +31,10 @@ KeptTexts listTexts(const DocumentValue &value)
 }
 
 // The columns of the record a held overflow stands for.
-QStringList heldColumns(const TextOverflow &o, const KeptTexts &record)
+QStringList heldColumns(const TextOverflow &o, const HeldTexts &record)
 {
     QStringList columns;
-    for (const QString &column : PrintedKeptColumns(o.name))
+    for (const QString &column : PrintedHeldColumns(o.name))
         if (record.contains(column))
             columns << column;
     return columns;
@@ -48,7 +47,7 @@ QString windowOf(const QString &column)
 
 // Every column of the record its window shows, where that window holds
 // a text the list cuts, in the windows' order.
-QStringList windowColumns(const QStringList &windows, const KeptTexts &record)
+QStringList windowColumns(const QStringList &windows, const HeldTexts &record)
 {
     QStringList columns;
     for (const QString &column : HeldColumns())
@@ -57,10 +56,10 @@ QStringList windowColumns(const QStringList &windows, const KeptTexts &record)
     return columns;
 }
 
-QString heldLine(const KeptTextCut &cut, const KeptTexts &record)
+QString heldLine(const TextOverflow &cut, const HeldTexts &record)
 {
-    const TypedField field = HeldFieldOf(cut.column);
-    const QString text = record.value(cut.column);
+    const TypedField field = HeldFieldOf(cut.name);
+    const QString text = record.value(cut.name);
     return services::FillPlaceholders(services::MessageText(744),
                                       {QuotedText(text), field.caption, field.where, QString::number(cut.characters),
                                        QString::number(text.size())});
@@ -68,21 +67,21 @@ QString heldLine(const KeptTextCut &cut, const KeptTexts &record)
 
 } // namespace
 
-QString ListRefusal(report::TrpReport &report, const DocumentValue &value)
+QString ListRefusal(report::TrpReport &report, const DocumentValue &value, const QString &billLayout)
 {
     const QList<TextOverflow> overflows = DocumentOverflows(report, value);
-    if (DecidePrint(overflows.isEmpty() ? Blocking::Nothing : Blocking::Changeable) == PrintStep::PrintInUse)
+    if (overflows.isEmpty())
         return {};
-    const KeptTexts record = listTexts(value);
+    const HeldTexts record = listTexts(value);
     QStringList windows;
     for (const TextOverflow &o : overflows)
         for (const QString &column : heldColumns(o, record))
             if (!windows.contains(windowOf(column)))
                 windows << windowOf(column);
-    const QList<KeptTextCut> cuts =
-        windows.isEmpty() ? QList<KeptTextCut>() : KeptTextCuts(record, windowColumns(windows, record), BillLayoutInUse());
+    const QList<TextOverflow> cuts =
+        windows.isEmpty() ? QList<TextOverflow>() : HeldTextCuts(record, windowColumns(windows, record), billLayout);
     const auto named = [&cuts](const QString &column) {
-        return std::any_of(cuts.cbegin(), cuts.cend(), [&column](const KeptTextCut &c) { return c.column == column; });
+        return std::any_of(cuts.cbegin(), cuts.cend(), [&column](const TextOverflow &c) { return c.name == column; });
     };
     QStringList parts{services::FillPlaceholders(services::MessageText(740), {report.ReportOptions()->Name()})};
     // A text the windows do not name keeps the list's own figure.
@@ -93,8 +92,8 @@ QString ListRefusal(report::TrpReport &report, const DocumentValue &value)
     }
     for (const QString &window : windows) {
         QStringList lines;
-        for (const KeptTextCut &cut : cuts)
-            if (windowOf(cut.column) == window)
+        for (const TextOverflow &cut : cuts)
+            if (windowOf(cut.name) == window)
                 lines << heldLine(cut, record);
         if (!lines.isEmpty())
             parts << services::FillPlaceholders(services::MessageText(743), {window}) + QLatin1Char('\n')
@@ -105,7 +104,7 @@ QString ListRefusal(report::TrpReport &report, const DocumentValue &value)
 
 bool ListPrintsWhole(report::TrpReport &report, const DocumentValue &value)
 {
-    const QString refusal = ListRefusal(report, value);
+    const QString refusal = ListRefusal(report, value, BillLayoutInUse());
     if (refusal.isEmpty())
         return true;
     services::ShowMessageBox(refusal, services::kMbWarning);

@@ -25,14 +25,14 @@ namespace bralvo::app {
 // that it cuts (documentrefusals.h DocumentOverflowLine); then for each
 // window that holds a text the list cuts, UI text 743 naming the window
 // and, as UI text 744 each, every text of the record (value's answers,
-// documentfields.h PrintedKeptTexts) that window would refuse, with its
-// figure (KeptTextCuts for the bill layout in use). Throws bralvo::Error
-// when a layout does not load.
-QString ListRefusal(report::TrpReport &report, const DocumentValue &value);
+// documentfields.h PrintedHeldTexts) that window would refuse, with its
+// figure (HeldTextCuts for billLayout, the one in use). Throws
+// bralvo::Error when a layout does not load.
+QString ListRefusal(report::TrpReport &report, const DocumentValue &value, const QString &billLayout);
 
 // True when the list shows every such text whole. Otherwise the warning
-// (ListRefusal) is shown and false is returned: the caller prints
-// nothing.
+// (ListRefusal with the bill layout in use) is shown and false is
+// returned: the caller prints nothing.
 bool ListPrintsWhole(report::TrpReport &report, const DocumentValue &value);
 
 } // namespace bralvo::app

@@ -1,8 +1,6 @@
 // The fit of typed texts in the bill layouts' boxes.
 #include "app/printedboxes.h"
 
-#include "app/numberfields.h"
-#include "app/reportlayouts.h"
 #include "report/engine/trpmemotextlayout.h"
 #include "report/export/trpdmpexport.h"
 #include "report/model/trpband.h"
@@ -11,12 +9,9 @@
 #include "report/model/trpmemoview.h"
 #include "report/model/trppage.h"
 #include "report/model/trpreport.h"
-#include "services/builtintexts.h"
-#include "services/messages.h"
 #include "services/settings.h"
 #include "services/uitexts.h"
 
-#include <QLineEdit>
 #include <QRegularExpression>
 
 #include <algorithm>
@@ -31,10 +26,19 @@ namespace {
 
 using report::TrpCustomMemoView;
 
+// True when c lies in a data band, where it prints once per row.
+bool inDataBand(const report::TrpComponent &c)
+{
+    for (const report::TrpComponent *p = c.Parent(); p; p = p->Parent())
+        if (dynamic_cast<const report::TrpDataBand *>(p))
+            return true;
+    return false;
+}
+
 // A memo that keeps its size: a growing one moves what is below it.
 bool fixedBox(const TrpCustomMemoView &memo)
 {
-    return memo.StretchMode() == report::smDontStretch && !InDataBand(memo);
+    return memo.StretchMode() == report::smDontStretch && !inDataBand(memo);
 }
 
 // Puts a text into the box for a measurement and its own back after.
@@ -151,16 +155,46 @@ int withoutHangingEnd(const QString &text, int end)
     return end;
 }
 
-} // namespace
-
-report::TrpCustomMemoView *PrintedBox(report::TrpReport &report, const QString &name)
+// The longest of the lengths 0 to `most` that `shows` holds for, where
+// it holds for 0: a start that fits never grows into one that does not
+// by losing characters.
+int longestShown(int most, const std::function<bool(int length)> &shows)
 {
-    const QString wanted = QLatin1Char('[') + name + QLatin1Char(']');
-    for (report::TrpComponent *c : report.AllObjects())
-        if (auto *memo = dynamic_cast<TrpCustomMemoView *>(c); memo && memo->Text() == wanted && fixedBox(*memo))
-            return memo;
-    return nullptr;
+    int low = 0, high = most;
+    while (low < high) {
+        const int middle = (low + high + 1) / 2;
+        if (shows(middle))
+            low = middle;
+        else
+            high = middle - 1;
+    }
+    return low;
 }
+
+// The part the cut falls in (the last where the cut is past them all).
+const TypedPart &cutPart(const QList<TypedPart> &parts, int cut)
+{
+    for (const TypedPart &part : parts)
+        if (cut < part.start + part.length)
+            return part;
+    return parts.last();
+}
+
+// How much of one part a box shows with every other part of the printed
+// text as it is: the length of the part's longest start with which the
+// whole text shows whole; -1 where not even without the part does it.
+int partRoom(const QString &printed, const TypedPart &part, const ShowsWhole &whole)
+{
+    const QString before = printed.left(part.start);
+    const QString after = printed.mid(part.start + part.length);
+    const QString own = printed.mid(part.start, part.length);
+    const auto with = [&](int length) { return whole(before + own.left(length) + after); };
+    if (with(part.length))
+        return part.length;
+    return with(0) ? longestShown(part.length - 1, with) : -1;
+}
+
+} // namespace
 
 BoxFit FitInBox(report::TrpCustomMemoView &box, const QString &text)
 {
@@ -172,17 +206,7 @@ BoxFit FitInBox(report::TrpCustomMemoView &box, const QString &text)
         fit.characters = int(text.size());
         return fit;
     }
-    // The longest start that fits: a start that fits never grows into
-    // one that does not by losing characters.
-    int low = 0, high = int(text.size()) - 1;
-    while (low < high) {
-        const int middle = (low + high + 1) / 2;
-        if (showsWhole(box, text.left(middle)))
-            low = middle;
-        else
-            high = middle - 1;
-    }
-    fit.characters = low;
+    fit.characters = longestShown(int(text.size()) - 1, [&](int n) { return showsWhole(box, text.left(n)); });
     return fit;
 }
 
@@ -191,7 +215,7 @@ WordCut CutAtWords(const QString &text, int shown)
     const int length = int(text.size());
     shown = std::clamp(shown, 0, length);
     if (shown == length)
-        return {length, length, false};
+        return {length, length};
     // Back from the cut to the end of a word: one the cut falls in is
     // not shown whole; separators after a word's end may go with it.
     int end = shown;
@@ -201,7 +225,7 @@ WordCut CutAtWords(const QString &text, int shown)
     end = withoutHangingEnd(text, end);
     if (end == 0)  // not even the first word: cut at the character
         end = withoutHangingEnd(text, shown);
-    return {end, end, CutInsideWord(text, end)};
+    return {end, end};
 }
 
 bool CutInsideWord(const QString &text, int characters)
@@ -212,14 +236,6 @@ bool CutInsideWord(const QString &text, int characters)
     while (next < text.size() && separator(text.at(next)))
         ++next;
     return next < text.size() && !text.at(next).isSpace();
-}
-
-bool InDataBand(const report::TrpComponent &c)
-{
-    for (const report::TrpComponent *p = c.Parent(); p; p = p->Parent())
-        if (dynamic_cast<const report::TrpDataBand *>(p))
-            return true;
-    return false;
 }
 
 QString MemoTextOf(const TrpCustomMemoView &memo, const MemoValue &value, QList<TypedPart> &parts)
@@ -244,43 +260,12 @@ QString MemoTextOf(const TrpCustomMemoView &memo, const MemoValue &value, QList<
     return parts.isEmpty() ? QString() : printed;
 }
 
-const TypedPart &CutPart(const QList<TypedPart> &parts, int cut)
-{
-    for (const TypedPart &part : parts)
-        if (cut < part.start + part.length)
-            return part;
-    return parts.last();
-}
-
 ShowsWhole WholeIn(report::TrpCustomMemoView &box)
 {
     return [&box](const QString &text) {
         const SmallestSize smallest(box);
         return showsWhole(box, text);
     };
-}
-
-int PartRoom(const QString &printed, const TypedPart &part, const ShowsWhole &whole)
-{
-    const QString before = printed.left(part.start);
-    const QString after = printed.mid(part.start + part.length);
-    const QString own = printed.mid(part.start, part.length);
-    const auto with = [&](int length) { return whole(before + own.left(length) + after); };
-    if (with(part.length))
-        return part.length;
-    if (!with(0))
-        return -1;
-    // A start that fits never grows into one that does not by losing
-    // characters.
-    int low = 0, high = part.length - 1;
-    while (low < high) {
-        const int middle = (low + high + 1) / 2;
-        if (with(middle))
-            low = middle;
-        else
-            high = middle - 1;
-    }
-    return low;
 }
 
 PartToShorten PartToShortenIn(const QString &printed, const QList<TypedPart> &parts, int cut,
@@ -293,9 +278,9 @@ PartToShorten PartToShortenIn(const QString &printed, const QList<TypedPart> &pa
                      [&parts](int a, int b) { return parts.at(a).length > parts.at(b).length; });
     if (parts.size() > 1)
         for (int i : longestFirst)
-            if (const int room = PartRoom(printed, parts.at(i), whole); room >= 0)
+            if (const int room = partRoom(printed, parts.at(i), whole); room >= 0)
                 return {i, room};
-    const TypedPart &part = CutPart(parts, cut);
+    const TypedPart &part = cutPart(parts, cut);
     const int index = int(&part - parts.data());
     return {index, std::clamp(cut - part.start, 0, part.length)};
 }
@@ -323,62 +308,6 @@ bool DotMatrixInUse()
 QString BillLayoutInUse()
 {
     return BillLayoutFile(DotMatrixInUse());
-}
-
-BoxFit FitOnPrintedBill(const QString &name, const QString &text, const QString &layout)
-{
-    report::TrpReport loaded;
-    LoadReportLayout(loaded, layout);
-    if (report::TrpCustomMemoView *box = PrintedBox(loaded, name))
-        return FitInBox(*box, text);
-    BoxFit whole;
-    whole.characters = int(text.size());
-    return whole;
-}
-
-QString PrintedFieldRefusal(const QString &caption, bool dotMatrix, int rows, int characters, int length)
-{
-    return services::FillPlaceholders(services::MessageText(673),
-                                      {caption, BillLayoutName(dotMatrix), QString::number(rows),
-                                       QString::number(characters), QString::number(length)});
-}
-
-bool PrintedFieldFits(QLineEdit &field, const QString &name, bool dotMatrix)
-{
-    const BoxFit fit = FitOnPrintedBill(name, field.text(), BillLayoutFile(dotMatrix));
-    if (fit.whole)
-        return true;
-    const int length = int(field.text().size());
-    const WordCut cut = CutAtWords(field.text(), fit.characters);
-    RefuseFieldFrom(field, PrintedFieldRefusal(FieldCaption(field), dotMatrix, fit.rows, cut.characters, length),
-                    cut.selectFrom);
-    return false;
-}
-
-void RefuseFieldFrom(QLineEdit &field, const QString &warning, int selectFrom)
-{
-    services::ShowMessageBox(warning, services::kMbWarning);
-    ShowPageOf(field);
-    field.setFocus();
-    // The user sees the cut; Delete leaves whole words.
-    field.setSelection(selectFrom, int(field.text().size()) - selectFrom);
-}
-
-QString PrintedConstantSymbol(report::TrpReport &report, const QString &text)
-{
-    report::TrpCustomMemoView *box = PrintedBox(report, QStringLiteral("db_ks"));
-    if (!box || FitInBox(*box, text).whole)
-        return text;
-    for (int number = 270; number <= 279; ++number) {
-        const QString listed[] = {services::MessageText(number),
-                                  services::StripPercent(services::BuiltInUiText(number))};
-        for (const QString &item : listed) {
-            const qsizetype dash = item.indexOf(QLatin1String(" - "));
-            if (dash > 0 && item == text)
-                return text.left(dash).trimmed();
-        }
-    }
-    return text;
 }
 
 namespace {
@@ -422,7 +351,7 @@ private:
 
 bool MeasuredBox(const report::TrpCustomMemoView &memo, bool bill)
 {
-    if (!memo.Visible() || InDataBand(memo))
+    if (!memo.Visible() || inDataBand(memo))
         return false;
     return bill ? fixedBox(memo) : memo.StretchMode() != report::smMaxHeight;
 }

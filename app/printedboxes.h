@@ -15,28 +15,18 @@
 
 #include <functional>
 
-class QLineEdit;
-
 namespace bralvo::report {
-class TrpComponent;
 class TrpCustomMemoView;
 class TrpReport;
 }
 
 namespace bralvo::app {
 
-struct BillPrintData;
-
 struct BoxFit {
     bool whole = true;   // the box shows every character of the text
     int rows = 0;        // text rows the box holds
     int characters = 0;  // length of the longest start of the text the box shows whole
 };
-
-// The box of the (not prepared) report that prints `name` alone: a memo
-// whose whole text is "[name]", outside the data bands, that does not
-// grow with its text. nullptr when there is none.
-report::TrpCustomMemoView *PrintedBox(report::TrpReport &report, const QString &name);
 
 // How much of text the box shows (a shrinking box at its smallest size).
 // The box keeps its own text and font.
@@ -58,17 +48,12 @@ struct WordCut {
     // Where the part to shorten starts: always `characters`, so that
     // Delete leaves what prints.
     int selectFrom = 0;
-    // True where what prints ends inside a word (CutInsideWord).
-    bool insideWord = false;
 };
 WordCut CutAtWords(const QString &text, int shown);
 
 // True where text.left(characters) ends inside a word: the cut is not at
 // the text's end, and what follows it, past any separators, is no blank.
 bool CutInsideWord(const QString &text, int characters);
-
-// True when c lies in a data band, where it prints once per row.
-bool InDataBand(const report::TrpComponent &c);
 
 // One text within a memo's printed text.
 struct TypedPart {
@@ -85,9 +70,6 @@ using MemoValue = std::function<bool(const QString &name, QString &text)>;
 // name in it (each into `parts`); empty otherwise.
 QString MemoTextOf(const report::TrpCustomMemoView &memo, const MemoValue &value, QList<TypedPart> &parts);
 
-// The part the cut falls in (the last where the cut is past them all).
-const TypedPart &CutPart(const QList<TypedPart> &parts, int cut);
-
 // Whether a box shows a text whole: how a caller measures its box (a
 // fixed one at its smallest type, a growing one in its room).
 using ShowsWhole = std::function<bool(const QString &text)>;
@@ -95,13 +77,8 @@ using ShowsWhole = std::function<bool(const QString &text)>;
 // The test of FitInBox: the box at its smallest type.
 ShowsWhole WholeIn(report::TrpCustomMemoView &box);
 
-// How much of one part a box shows with every other part of the printed
-// text as it is: the length of the part's longest start with which the
-// whole text shows whole; -1 where not even without the part does it.
-int PartRoom(const QString &printed, const TypedPart &part, const ShowsWhole &whole);
-
 // The part a refusal names where a box does not show `printed` whole,
-// and how much of it prints (PartRoom). Where several texts share the
+// and how much of it prints (with every other part as it is). Where several texts share the
 // box ("[db_firma_psc], [db_firma_mesto]"), the one whose shortening
 // alone lets the box show the rest whole, the longest first: a long PSČ
 // is named, not the town after it. Where no part alone does, the part
@@ -125,35 +102,6 @@ QString BillLayoutName(bool dotMatrix);
 // The bill layout the user prints with ([Faktura] DotMatrix).
 bool DotMatrixInUse();
 QString BillLayoutInUse();
-
-// The fit of text in the box that prints `name` on the bill layout.
-// Whole when the layout has no such box. Installs the engine's text
-// layout when the program has not yet done so. Throws bralvo::Error when
-// the layout does not load.
-BoxFit FitOnPrintedBill(const QString &name, const QString &text, const QString &layout);
-
-// UI text 673 (the field's caption, the bill layout as BillLayoutName
-// tells it, the box's rows, the characters that print as CutAtWords
-// tells them, the text's length).
-QString PrintedFieldRefusal(const QString &caption, bool dotMatrix, int rows, int characters, int length);
-
-// Refuses the field's text: the warning is shown, the field's tab page
-// is shown and the field takes the focus with its text from selectFrom
-// on selected, so that Delete leaves the part that prints.
-void RefuseFieldFrom(QLineEdit &field, const QString &warning, int selectFrom);
-
-// True when the field's text prints whole in the box of `name` on the
-// bill layout. Otherwise the warning of UI text 673 names the field by
-// its caption (numberfields.h FieldCaption), the field's tab page is
-// shown, the field takes the focus with the part that does not fit
-// selected (CutAtWords), and false is returned.
-bool PrintedFieldFits(QLineEdit &field, const QString &name, bool dotMatrix);
-
-// The constant symbol as the layout prints it: the text itself where its
-// box shows it whole; otherwise, for a text of the program's own list
-// (UI texts 270-279 as loaded, or as built in), the symbol alone, the
-// figures before " - ". Any other text stays as it is.
-QString PrintedConstantSymbol(report::TrpReport &report, const QString &text);
 
 // The boxes a receipt's or a list's texts are measured in: visible,
 // outside the data bands, keeping their size or growing to their text

@@ -141,12 +141,6 @@ QStringList HeldDocumentNames()
     return names;
 }
 
-QString BillNameOf(const QString &column)
-{
-    const PrintedField *f = find([&](const PrintedField &f) { return is(f.column, column); });
-    return f && f->billName ? QString::fromLatin1(f->billName) : QString();
-}
-
 TypedField HeldFieldOf(const QString &column)
 {
     const PrintedField *f = find([&](const PrintedField &f) { return is(f.column, column); });

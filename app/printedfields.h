@@ -49,10 +49,6 @@ QString HeldColumnOf(const QString &name);
 // The names the receipts and the lists print held texts by ("db_ulica").
 QStringList HeldDocumentNames();
 
-// The name a column is printed by on the bill layouts; empty where the
-// bill does not print it.
-QString BillNameOf(const QString &column);
-
 // The field of a held column, as the windows show it.
 TypedField HeldFieldOf(const QString &column);
 

@@ -4,6 +4,7 @@
 #include "app/billprintvalues.h"
 #include "report/model/trpmemoview.h"
 #include "report/model/trpreport.h"
+#include "services/builtintexts.h"
 #include "services/messages.h"
 #include "services/uitexts.h"
 
@@ -33,8 +34,13 @@ TextOverflow overflowOf(TrpCustomMemoView &box, const TextScan &scan, const QStr
     return overflow;
 }
 
-// Keeps, for each name, the overflow that prints the least of it.
-void keepLeast(QList<TextOverflow> &found, const TextOverflow &overflow)
+// Each round cuts every text that still overflows; a cut text is
+// shorter than before, so few rounds end it.
+constexpr int kMostCutRounds = 16;
+
+} // namespace
+
+void KeepLeast(QList<TextOverflow> &found, const TextOverflow &overflow)
 {
     const auto same = std::find_if(found.begin(), found.end(),
                                    [&overflow](const TextOverflow &o) { return o.name == overflow.name; });
@@ -43,19 +49,6 @@ void keepLeast(QList<TextOverflow> &found, const TextOverflow &overflow)
     else if (overflow.characters < same->characters)
         *same = overflow;
 }
-
-// Only what the user typed can be shortened: the header row's texts
-// and the invoice line of the settings.
-bool typedOnBill(const QString &name)
-{
-    return name.startsWith(QLatin1String("db_")) || name == QLatin1String("fakturujemvam");
-}
-
-// Each round cuts every text that still overflows; a cut text is
-// shorter than before, so few rounds end it.
-constexpr int kMostCutRounds = 16;
-
-} // namespace
 
 QList<TextOverflow> TextOverflows(report::TrpReport &report, const TextScan &scan)
 {
@@ -68,12 +61,17 @@ QList<TextOverflow> TextOverflows(report::TrpReport &report, const TextScan &sca
         const QString printed = MemoTextOf(*memo, scan.value, parts);
         if (printed.trimmed().isEmpty())
             continue;
+        if (scan.split)
+            scan.split(parts);
+        // A caption beside a typed text takes its room, but only what
+        // the user typed can be shortened.
+        parts.removeIf([&scan](const TypedPart &p) { return scan.fieldOf(p.name).caption.isEmpty(); });
+        if (parts.isEmpty())
+            continue;
         const BoxFit fit = scan.bill ? FitInBox(*memo, printed) : FitInRoom(*memo, printed);
         if (fit.whole)
             continue;
-        if (scan.split)
-            scan.split(parts);
-        keepLeast(found, overflowOf(*memo, scan, printed, parts, fit));
+        KeepLeast(found, overflowOf(*memo, scan, printed, parts, fit));
     }
     return found;
 }
@@ -83,8 +81,6 @@ QList<TextOverflow> StoredTextOverflows(report::TrpReport &report, const BillPri
     TextScan scan;
     scan.bill = true;
     scan.value = [&data](const QString &name, QString &text) {
-        if (!typedOnBill(name))
-            return false;
         platform::Variant value;
         BillPrintValue(data, 0, name, value);
         text = value.toString();
@@ -92,6 +88,34 @@ QList<TextOverflow> StoredTextOverflows(report::TrpReport &report, const BillPri
     };
     scan.fieldOf = [](const QString &name) { return TypedFieldOf(name); };
     return TextOverflows(report, scan);
+}
+
+QList<TextOverflow> BillTextOverflows(report::TrpReport &report, const QString &name, const QString &text)
+{
+    TextScan scan;
+    scan.bill = true;
+    scan.value = [&](const QString &asked, QString &printed) {
+        printed = text;
+        return asked == name;
+    };
+    scan.fieldOf = [](const QString &asked) { return TypedFieldOf(asked); };
+    return TextOverflows(report, scan);
+}
+
+QString PrintedConstantSymbol(report::TrpReport &report, const QString &text)
+{
+    if (BillTextOverflows(report, QStringLiteral("db_ks"), text).isEmpty())
+        return text;
+    for (int number = 270; number <= 279; ++number) {
+        const QString listed[] = {services::MessageText(number),
+                                  services::StripPercent(services::BuiltInUiText(number))};
+        for (const QString &item : listed) {
+            const qsizetype dash = item.indexOf(QLatin1String(" - "));
+            if (dash > 0 && item == text)
+                return text.left(dash).trimmed();
+        }
+    }
+    return text;
 }
 
 QList<TextOverflow> DocumentOverflows(report::TrpReport &report, const DocumentValue &value, bool asked)
@@ -108,32 +132,29 @@ QList<TextOverflow> DocumentOverflows(report::TrpReport &report, const DocumentV
     return TextOverflows(report, scan);
 }
 
-bool CutUntilWhole(const std::function<QList<TextOverflow>(const TextCuts &cuts)> &measure,
-                   const std::function<bool(const TextOverflow &)> &kept, TextCuts &cuts,
-                   QList<TextOverflow> &told)
+LayoutScan CutUntilWhole(const QList<TextOverflow> &found,
+                         const std::function<QList<TextOverflow>(const TextCuts &cuts)> &measure, KeptOwner kept)
 {
-    cuts.clear();
-    told.clear();
-    for (int round = 0; round < kMostCutRounds; ++round) {
-        const QList<TextOverflow> found = measure(cuts);
-        if (found.isEmpty())
-            return true;
-        if (!std::all_of(found.cbegin(), found.cend(), kept))
-            break;
-        for (const TextOverflow &o : found) {
+    LayoutScan scan{found, Blocking::Nothing, {}, {}};
+    QList<TextOverflow> left = found;
+    for (int round = 1; !left.isEmpty(); ++round) {
+        if (round >= kMostCutRounds
+            || !std::all_of(left.cbegin(), left.cend(), [kept](const TextOverflow &o) { return kept(o.field.owner); }))
+            return {found, Blocking::Changeable, {}, {}};
+        for (const TextOverflow &o : left) {
             // A text cut again keeps the text first told.
-            const auto same = std::find_if(told.begin(), told.end(),
+            const auto same = std::find_if(scan.told.begin(), scan.told.end(),
                                            [&o](const TextOverflow &t) { return t.name == o.name; });
-            if (same == told.end())
-                told.append(o);
+            if (same == scan.told.end())
+                scan.told.append(o);
             else
                 same->characters = o.characters;
-            cuts.insert(o.name, o.text.left(o.characters));
+            scan.cuts.insert(o.name, o.text.left(o.characters));
         }
+        left = measure(scan.cuts);
+        scan.blocking = Blocking::KeptOnly;
     }
-    cuts.clear();
-    told.clear();
-    return false;
+    return scan;
 }
 
 QString QuotedText(const QString &text)

@@ -30,7 +30,14 @@ struct TextOverflow {
     int selectFrom = 0;  // where the part to shorten starts (CutAtWords)
     int rows = 0;        // rows of its box; of a growing box, the most it may take
     TypedField field;    // where it is typed
+    QString document;    // of a held text: the layout's file ("prijmovy_doklad.rpx")
+    QString report;      // and its name as the user knows it ("Príjmový doklad")
+    QString user;        // of a user's text on a turn of the layout: the user's name
 };
+
+// Keeps, for each name, the overflow that prints the least of it (the
+// earlier on a tie).
+void KeepLeast(QList<TextOverflow> &found, const TextOverflow &overflow);
 
 // Parts a printed text into the texts it is shortened by: the lists'
 // customer "name - IČO" into its name and its IČO. Leaves other parts.
@@ -55,6 +62,16 @@ QList<TextOverflow> TextOverflows(report::TrpReport &report, const TextScan &sca
 // The scan of a stored bill's typed texts, as BillPrintValue gives them.
 QList<TextOverflow> StoredTextOverflows(report::TrpReport &report, const BillPrintData &data);
 
+// The scan of one text of a bill layout, printed by `name` (a box that
+// prints other names too is left out).
+QList<TextOverflow> BillTextOverflows(report::TrpReport &report, const QString &name, const QString &text);
+
+// The constant symbol as the layout prints it: the text itself where its
+// box shows it whole; otherwise, for a text of the program's own list
+// (UI texts 270-279 as loaded, or as built in), the symbol alone, the
+// figures before " - ". Any other text stays as it is.
+QString PrintedConstantSymbol(report::TrpReport &report, const QString &text);
+
 // The document's answer to a bracketed name, as its window gives it to
 // the report but without side effects: sets value and gives true, or
 // leaves it untouched and gives false.
@@ -67,14 +84,32 @@ QList<TextOverflow> DocumentOverflows(report::TrpReport &report, const DocumentV
 // The texts to print instead of those cut, by bracketed name.
 using TextCuts = QHash<QString, QString>;
 
-// Cuts the overflowing texts `kept` allows, each to what prints of it,
-// measuring again (measure: the overflows with the cuts so far) until
-// nothing overflows. told: each cut text once, as stored, with what
-// prints of it at the end. False where a text `kept` does not allow
-// overflows, or the cuts do not end; cuts and told are then cleared.
-bool CutUntilWhole(const std::function<QList<TextOverflow>(const TextCuts &cuts)> &measure,
-                   const std::function<bool(const TextOverflow &)> &kept, TextCuts &cuts,
-                   QList<TextOverflow> &told);
+// What keeps one layout from printing a document whole.
+enum class Blocking {
+    Nothing,     // it prints every text whole
+    KeptOnly,    // only texts the document keeps as issued, and cut they all fit
+    Changeable,  // a text the user can still shorten where it is typed
+};
+
+// The texts a document keeps as issued, by owner (printedfields.h
+// KeptByBill, KeptByReceipt).
+using KeptOwner = bool (*)(TextOwner owner);
+
+// What one layout's scan found, and what cutting its kept texts gives.
+struct LayoutScan {
+    QList<TextOverflow> found;  // each text it cannot show whole
+    Blocking blocking = Blocking::Nothing;
+    TextCuts cuts;              // KeptOnly: what prints instead
+    QList<TextOverflow> told;   // KeptOnly: each cut text once, as stored, with what prints of it
+};
+
+// The layout whose scan found `found`: where every overflowing text is
+// one it keeps, each is cut to what prints of it, measuring again
+// (measure: the overflows with the cuts so far) until nothing overflows
+// (KeptOnly). A text it does not keep, or cuts that do not end, leave
+// it Changeable with no cuts.
+LayoutScan CutUntilWhole(const QList<TextOverflow> &found,
+                         const std::function<QList<TextOverflow>(const TextCuts &cuts)> &measure, KeptOwner kept);
 
 // For each cut UI text 752 (a cut after the last whole word) or 758 (a
 // cut inside a word), both naming the text, its field, the characters

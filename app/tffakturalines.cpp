@@ -8,7 +8,7 @@
 #include "app/billprinting.h"
 #include "app/billtotals.h"
 #include "app/guardedcall.h"
-#include "app/printedboxes.h"
+#include "app/documentfields.h"
 #include "app/recordkeys.h"
 #include "app/tfsimplepolozka.h"
 #include "app/tfvyber.h"
@@ -292,7 +292,7 @@ bool TfFaktura::refusedBeforeSave()
     }
     // The trade-permit line prints in a box of its own: one the layout
     // in use cannot show even in a smaller type would be cut there.
-    if (!PrintedFieldFits(*eOpravnenie, QStringLiteral("db_opravnenie"), DotMatrixInUse()))
+    if (!CheckPrintedField(*eOpravnenie, QStringLiteral("db_opravnenie"), DotMatrixInUse()))
         return true;
     return datesRefused() || amountsRefused();
 }

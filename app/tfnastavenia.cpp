@@ -892,8 +892,8 @@ bool TfNastavenia::numberFieldsValid()
 bool TfNastavenia::printedTextsFit()
 {
     const bool dotMatrix = chbDotMatrix->isChecked();
-    return PrintedFieldFits(*eOpravnenie, QStringLiteral("db_opravnenie"), dotMatrix)
-        && PrintedFieldFits(*eFakturujemVam, QStringLiteral("fakturujemvam"), dotMatrix) && firmTextsFit();
+    return CheckPrintedField(*eOpravnenie, QStringLiteral("db_opravnenie"), dotMatrix)
+        && CheckPrintedField(*eFakturujemVam, QStringLiteral("fakturujemvam"), dotMatrix) && firmTextsFit();
 }
 
 // The firm's and its users' texts print on every bill and are held to
@@ -908,7 +908,7 @@ bool TfNastavenia::firmTextsFit()
     if (toDotMatrix == DotMatrixInUse() || !db::DbOpen || !db::DbConnection)
         return true;
     const auto users = db::DbConnection->GetTable(FirmUsersPrintQuery(db::CurrentUserId()));
-    const QList<TurnBlockingText> blocking = TurnBlockingTexts(RowsTexts(*users), BillLayoutFile(toDotMatrix));
+    const QList<TextOverflow> blocking = TurnBlockingTexts(RowsTexts(*users), BillLayoutFile(toDotMatrix));
     if (blocking.isEmpty())
         return true;
     services::ShowMessageBox(LayoutTurnRefusal(blocking, toDotMatrix), services::kMbWarning);

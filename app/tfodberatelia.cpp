@@ -399,14 +399,15 @@ void TfOdberatelia::showValues(const db::CustomerFormValues &c)
 // there.
 bool TfOdberatelia::printedTextsFit()
 {
-    return KeptTextsPrintWhole({{QStringLiteral("odberatel_nazov"), eNazov},
+    return CheckHeldFields({{QStringLiteral("odberatel_nazov"), eNazov},
                                 {QStringLiteral("odberatel_ico"), eICO},
                                 {QStringLiteral("odberatel_dic"), eDIC},
                                 {QStringLiteral("odberatel_icdph"), eICDPH},
                                 {QStringLiteral("odberatel_ulica"), eUlica},
                                 {QStringLiteral("odberatel_psc"), ePSC},
                                 {QStringLiteral("odberatel_mesto"), eMesto},
-                                {QStringLiteral("odberatel_stat"), eStat}});
+                                {QStringLiteral("odberatel_stat"), eStat}},
+                               BillLayoutInUse());
 }
 
 void TfOdberatelia::bitAddOdberatelClick()

@@ -444,7 +444,7 @@ void TfUhrady::bitTlacitUhraduClick()
     const auto value = [&data](const QString &name, platform::Variant &v) { return ReceiptValue(data, name, v); };
     // The bill keeps its firm, customer and user: a text of theirs that
     // does not fit is cut when the user agrees, never refused for good.
-    if (DocumentPrintsKeptCut(receipt, value, !data.automatic, m_receiptCuts)) {
+    if (AskReceiptPrint(receipt, value, !data.automatic, m_receiptCuts)) {
         const auto cleared = qScopeGuard([this] { m_receiptCuts.clear(); });
         reportShower()(receipt);
     }

@@ -542,7 +542,7 @@ void TfUzivatelia::bitClearValuesClick()
 // the user's to change.
 bool TfUzivatelia::printedTextsFit()
 {
-    KeptFields fields;
+    HeldFields fields;
     if (gbFirma->isEnabled())
         fields = {{QStringLiteral("firma_nazov"), eNazov}, {QStringLiteral("firma_ico"), eICO},
                   {QStringLiteral("firma_dic"), eDIC},     {QStringLiteral("firma_icdph"), eICDPH},
@@ -553,7 +553,7 @@ bool TfUzivatelia::printedTextsFit()
                {QStringLiteral("fax"), eFax},
                {QStringLiteral("email"), eMail},
                {QStringLiteral("uzivatel_textpodpis"), ePodpisText}};
-    return KeptTextsPrintWhole(fields);
+    return CheckHeldFields(fields, BillLayoutInUse());
 }
 
 void TfUzivatelia::bitAddUserClick()

@@ -9,6 +9,7 @@
 // the user can change block the layout in use. Only where both layouts
 // need a text changed is the bill refused.
 #include "tests/app/billdocumentsfixture.h"
+#include "tests/app/printedbox.h"
 #include "tests/app/blockingbilltexts.h"
 #include "tests/report/export/pdftools.h"
 
@@ -18,6 +19,7 @@
 #include <QDir>
 #include <QFile>
 #include <QHash>
+#include <QLineEdit>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 
@@ -283,7 +285,7 @@ private:
         ASSERT_LT(told, whole.size());
         const QString cut = o.printed.value(QString::fromLatin1(kept.name));
         EXPECT_EQ(cut, whole.left(told));
-        EXPECT_TRUE(app::FitOnPrintedBill(QString::fromLatin1(kept.name), cut, app::BillLayoutFile(dotMatrix)).whole)
+        EXPECT_TRUE(test::FitOnPrintedBill(QString::fromLatin1(kept.name), cut, app::BillLayoutFile(dotMatrix)).whole)
             << cut.toStdString();
         expectPrintedWhole(p, o, &kept);
     }
@@ -302,7 +304,7 @@ TEST_F(EveryPairing, OfKeptAndChangeableTextsOnBothLayouts)
     for (const BlockingText *t : {&kFirmStreet, &kUserEmail, &kCustomerName, &kCustomerVat}) {
         ASSERT_EQ(app::KeptByBill(app::TypedFieldOf(QString::fromLatin1(t->name)).owner), t->kept) << t->name;
         for (const bool dotMatrix : {false, true})
-            ASSERT_EQ(app::FitOnPrintedBill(QString::fromLatin1(t->name), utf8(t->value),
+            ASSERT_EQ(test::FitOnPrintedBill(QString::fromLatin1(t->name), utf8(t->value),
                                             app::BillLayoutFile(dotMatrix)).whole,
                       dotMatrix == t->blocksPage)
                 << t->name;
@@ -380,7 +382,7 @@ TEST_F(BillLayoutChoice, AKeptStreetAndACustomersTownPrintThePageBillAfterOneQue
     const WholeWordCut townCut = TownCutOnCells(QStringLiteral("841 04"), town);
     ASSERT_GT(townCut.told, 0);
     ASSERT_LT(townCut.told, town.size());
-    ASSERT_TRUE(app::FitOnPrintedBill(QString::fromLatin1(kFirmStreet.name), street, app::BillLayoutFile(true)).whole);
+    ASSERT_TRUE(test::FitOnPrintedBill(QString::fromLatin1(kFirmStreet.name), street, app::BillLayoutFile(true)).whole);
     const int told = CutOnLayout(kFirmStreet, false).told;
     const QString leftOut = street.mid(told).simplified();
     for (const bool dotMatrix : {false, true}) {
@@ -471,6 +473,121 @@ TEST_F(BillLayoutChoice, AKeptTextCutInsideAWordIsToldAsItsFirstCharacters)
             EXPECT_TRUE(paper.contains(email.left(told))) << paper.toStdString();
             EXPECT_FALSE(paper.contains(email.left(told + 1))) << paper.toStdString();
         }
+    }
+}
+
+// The page bill prints the payment form after its caption in one box
+// ("[formauhrady]:  [db_forma_uhrady]"); a form that box cannot show even
+// in its smallest type is measured like a text alone in its box: a form
+// of 289 characters, with the page layout in use, is refused before
+// anything is shown (the dot-matrix layout's box cuts it too), naming
+// it with what each layout prints of it, and the editor selects its own
+// field from the first word neither layout prints whole.
+TEST_F(BillLayoutChoice, ALongPaymentFormBesideItsCaptionIsRefusedOnThePageBill)
+{
+    const QString form = utf8(
+        "prevodom na bankový účet dodávateľa uvedený v hlavičke tejto faktúry, najneskôr do dátumu splatnosti, "
+        "s uvedením variabilného symbolu a čísla objednávky; pri platbe v hotovosti v pokladni prevádzky v "
+        "pracovných dňoch od 8:00 do 15:00 hod., pri platbe zo zahraničia s poplatkami odberateľa.");
+    ASSERT_EQ(form.size(), 289);
+    sql(QStringLiteral("UPDATE faktury SET forma_uhrady = '%1' WHERE cislo = 'FA0900001'").arg(form));
+
+    // What each layout prints of it, measured in its own box: the page's
+    // after the caption "Forma úhrady:  ".
+    report::TrpReport page;
+    app::LoadReportLayout(page, app::BillLayoutFile(false));
+    report::TrpCustomMemoView *pageBox = nullptr;
+    for (report::TrpComponent *c : page.AllObjects())
+        if (auto *memo = dynamic_cast<report::TrpCustomMemoView *>(c);
+            memo && memo->Text() == QStringLiteral("[formauhrady]:  [db_forma_uhrady]"))
+            pageBox = memo;
+    ASSERT_NE(pageBox, nullptr);
+    const WholeWordCut onPage = ExpectedWholeWordCut(form, [&](const QString &start) {
+        return app::FitInBox(*pageBox, utf8("Forma úhrady:  ") + start).whole;
+    });
+    const WholeWordCut onCells = ExpectedWholeWordCut(form, [&](const QString &start) {
+        return test::FitOnPrintedBill(QStringLiteral("db_forma_uhrady"), start, app::BillLayoutFile(true)).whole;
+    });
+    ASSERT_GT(onPage.told, 0);
+    ASSERT_LT(onPage.told, form.size());
+    ASSERT_LT(onCells.told, form.size());
+
+    services::WriteSettingBool("Faktura", "DotMatrix", false);
+    int shown = 0;
+    app::reportShower() = [&shown](report::TrpReport &) { ++shown; };
+    const std::size_t before = m_boxes.boxes().size();
+    m_boxes.answerBox(platform::kIdOk);
+    app::TfFaktura &bill = editor();
+    ASSERT_TRUE(bill.PrepareStoredBill(QString::fromLatin1(kNumber), "2009", false));
+    QString selected;
+    int selectedFrom = -1;
+    onModal("fFaktura", [&](QWidget &) {
+        QApplication::setActiveWindow(&bill);
+        QTest::keyClick(&bill, Qt::Key_F11);
+        QLineEdit *field = bill.cbFormaUhrady->lineEdit();
+        selected = field->selectedText();
+        selectedFrom = int(field->selectionStart());
+        bill.reject();
+    });
+    bill.ShowBill();
+
+    EXPECT_EQ(shown, 0);
+    EXPECT_EQ(m_boxes.pending(), 0u);
+    const auto boxes = m_boxes.boxes();
+    ASSERT_EQ(boxes.size(), before + 1);
+    EXPECT_EQ(boxes.back().flags, services::kMbWarning);
+    const QRegularExpression told(QRegularExpression::anchoredPattern(
+        QRegularExpression::escape(
+            utf8(kNeitherLayout) + QStringLiteral("\n\n")
+            + utf8("Text \"%1\" v poli \"Forma úhrady\" (faktúra) sa celý nevojde na faktúru tlačenú ani jednou "
+                   "zostavou: stránkovou zostavou sa dá vytlačiť najviac %2 z jeho %3 znakov (počet riadkov na "
+                   "faktúre: ")
+                  .arg(Quoted(form))
+                  .arg(onPage.told)
+                  .arg(form.size()))
+        + QStringLiteral("\\d+")
+        + QRegularExpression::escape(utf8("), zostavou pre ihličkovú tlačiareň najviac %1 znakov (počet riadkov na "
+                                          "faktúre: ")
+                                         .arg(onCells.told))
+        + QStringLiteral("\\d+")
+        + QRegularExpression::escape(utf8("). Skráťte ho, prosím, tam, kde je zadaný, a faktúru vytlačte znova."))));
+    EXPECT_TRUE(told.match(boxes.back().text).hasMatch()) << boxes.back().text.toStdString();
+    const int from = std::min(onPage.selectFrom, onCells.selectFrom);
+    EXPECT_EQ(selectedFrom, from);
+    EXPECT_EQ(selected, form.mid(from));
+}
+
+// The constant symbol of the program's list prints whole where its box
+// shows it (the page bill) and as the bare symbol where not (the
+// dot-matrix bill), on whichever layout the bill is printed through the
+// offer of the other one: the layout in use is measured first, and its
+// form of the symbol is not the other's. A customer's text that only
+// the layout in use cannot show brings the offer; Yes prints the other.
+TEST_F(BillLayoutChoice, EachLayoutPrintsItsOwnFormOfTheConstantSymbolAfterTheOffer)
+{
+    const QString listed = utf8("0304 - Platby za služby prednostné");
+    sql(QStringLiteral("UPDATE faktury SET ks = '%1' WHERE cislo = 'FA0900001'").arg(listed));
+    const struct {
+        bool dotMatrix;  // in use
+        const BlockingText *blocking;
+        QString printed;  // on the other layout
+    } cases[] = {
+        {true, &kCustomerName, listed},
+        {false, &kCustomerVat, QStringLiteral("0304")},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.dotMatrix ? "dot-matrix in use" : "page in use");
+        // The page bill's box shows the whole item, the dot-matrix one not.
+        ASSERT_EQ(test::FitOnPrintedBill(QStringLiteral("db_ks"), listed, app::BillLayoutFile(!c.dotMatrix)).whole,
+                  c.dotMatrix);
+        storeShortTexts();
+        store(*c.blocking);
+        const Outcome o = printAnswering(c.dotMatrix, platform::kIdYes, {QStringLiteral("db_ks")});
+        EXPECT_EQ(o.boxes, 1);
+        EXPECT_EQ(o.flags, services::kMbWarningYesNo);
+        EXPECT_EQ(o.shown, 1);
+        EXPECT_EQ(o.dotMatrixShown, !c.dotMatrix);
+        EXPECT_EQ(o.printed.value(QStringLiteral("db_ks")), c.printed);
     }
 }
 

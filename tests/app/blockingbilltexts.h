@@ -5,6 +5,7 @@
 #pragma once
 
 #include "tests/app/wholewordcut.h"
+#include "tests/app/printedbox.h"
 
 #include "app/printedboxes.h"
 #include "app/reportlayouts.h"
@@ -55,7 +56,7 @@ inline QString utf8(const char *s) { return QString::fromUtf8(s); }
 inline WholeWordCut CutOnLayout(const BlockingText &t, bool dotMatrix)
 {
     return ExpectedWholeWordCut(utf8(t.value), [&](const QString &start) {
-        return app::FitOnPrintedBill(QString::fromLatin1(t.name), start, app::BillLayoutFile(dotMatrix)).whole;
+        return test::FitOnPrintedBill(QString::fromLatin1(t.name), start, app::BillLayoutFile(dotMatrix)).whole;
     });
 }
 

@@ -43,7 +43,7 @@ namespace pdf = bralvo::report::testing;
 namespace {
 
 // A record every document prints whole.
-const app::KeptTexts kShort = {
+const app::HeldTexts kShort = {
     {"firma_nazov", QString::fromUtf8("Kováč s.r.o.")}, {"firma_ulica", QString::fromUtf8("Hlavná 1")},
     {"firma_psc", "974 01"}, {"firma_mesto", "Zvolen"}, {"firma_stat", "Slovensko"}, {"firma_ico", "35123456"},
     {"firma_dic", "2020123456"}, {"firma_icdph", "SK2020123456"},
@@ -57,7 +57,7 @@ const app::KeptTexts kShort = {
 using Answers = std::function<bool(const QString &name, int recNo, platform::Variant &value)>;
 
 // The document's answers for the record, as its window gives them.
-Answers answersOf(const QString &file, const app::KeptTexts &t)
+Answers answersOf(const QString &file, const app::HeldTexts &t)
 {
     if (file.startsWith(QLatin1String("faktura"))) {
         app::BillPrintData b;
@@ -164,7 +164,7 @@ protected:
 public:
     // The named document prepared with the record: its faults, and the
     // words of its first page as the PDF export writes them.
-    std::pair<QStringList, QStringList> rendered(const QString &file, const app::KeptTexts &record)
+    std::pair<QStringList, QStringList> rendered(const QString &file, const app::HeldTexts &record)
     {
         const bool lines = file.startsWith(QLatin1String("faktura")) || !file.startsWith(QLatin1String("prijmovy"));
         const char *dataSet = file.startsWith(QLatin1String("faktura")) ? "rpUDSpolozky" : "rpUDTzoznamf";
@@ -202,9 +202,9 @@ private:
 };
 
 // The windows' figures with the bill layout in use.
-QList<app::KeptTextCut> cutsOf(const app::KeptTexts &record, const QStringList &columns)
+QList<app::TextOverflow> cutsOf(const app::HeldTexts &record, const QStringList &columns)
 {
-    return app::KeptTextCuts(record, columns, app::BillLayoutInUse());
+    return app::HeldTextCuts(record, columns, app::BillLayoutInUse());
 }
 
 // The end of the word after the one `from` falls in (the text's length
@@ -235,7 +235,7 @@ bool printsColumn(const QString &file, const QString &column)
             continue;
         for (const QRegularExpressionMatch &m : kName.globalMatch(memo->Text())) {
             const QString name = m.captured(1);
-            if (name == QStringLiteral("db_") + column || app::PrintedKeptColumns(name).contains(column))
+            if (name == QStringLiteral("db_") + column || app::PrintedHeldColumns(name).contains(column))
                 return true;
         }
     }
@@ -245,10 +245,10 @@ bool printsColumn(const QString &file, const QString &column)
 // The rendered pages of every document show the record's texts whole:
 // no faults, and the words of each of `columns` on every PDF page that
 // prints it. The count of documents printing one of them.
-int expectWholeOnEveryDocument(KeptTextsOnDocuments &t, const app::KeptTexts &record, const QStringList &columns)
+int expectWholeOnEveryDocument(KeptTextsOnDocuments &t, const app::HeldTexts &record, const QStringList &columns)
 {
     int printing = 0;
-    for (const QString &file : app::KeptTextDocuments(app::BillLayoutInUse())) {
+    for (const QString &file : app::HeldTextDocuments(app::BillLayoutInUse())) {
         SCOPED_TRACE(file.toStdString());
         const auto [faults, words] = t.rendered(file, record);
         EXPECT_TRUE(faults.isEmpty()) << faults.join('\n').toStdString();
@@ -272,12 +272,12 @@ TEST_F(KeptTextsOnDocuments, EachFieldIsCutMostByTheDocumentNamedAndItsFigurePri
         const QString column = QString::fromLatin1(row.column), text = QString::fromUtf8(row.text);
         SCOPED_TRACE((column + QStringLiteral(" of ") + QString::number(text.size())).toStdString());
         services::WriteSettingBool("Faktura", "DotMatrix", row.dotMatrix);
-        app::KeptTexts record = kShort;
+        app::HeldTexts record = kShort;
         ASSERT_TRUE(cutsOf(record, record.keys()).isEmpty());
         record.insert(column, text);
-        const QList<app::KeptTextCut> cuts = cutsOf(record, {column});
+        const QList<app::TextOverflow> cuts = cutsOf(record, {column});
         ASSERT_EQ(cuts.size(), 1);
-        const app::KeptTextCut &cut = cuts.first();
+        const app::TextOverflow &cut = cuts.first();
         EXPECT_EQ(cut.document.toStdString(), row.document);
         ASSERT_GT(cut.characters, 0);
         ASSERT_LT(cut.characters, text.size());
@@ -308,12 +308,12 @@ TEST_F(KeptTextsOnDocuments, ATextOnlyTheOtherBillLayoutCutsIsTaken)
             continue;
         const QString column = QString::fromLatin1(row.column), text = QString::fromUtf8(row.text);
         SCOPED_TRACE((column + QStringLiteral(" of ") + QString::number(text.size())).toStdString());
-        app::KeptTexts record = kShort;
+        app::HeldTexts record = kShort;
         record.insert(column, text);
         services::WriteSettingBool("Faktura", "DotMatrix", false);
-        ASSERT_FALSE(app::KeptTextDocuments(app::BillLayoutInUse()).contains(app::BillLayoutFile(true)));
-        const QList<app::KeptTextCut> cuts = cutsOf(record, {column});
-        for (const app::KeptTextCut &cut : cuts)
+        ASSERT_FALSE(app::HeldTextDocuments(app::BillLayoutInUse()).contains(app::BillLayoutFile(true)));
+        const QList<app::TextOverflow> cuts = cutsOf(record, {column});
+        for (const app::TextOverflow &cut : cuts)
             EXPECT_NE(cut.document, app::BillLayoutFile(true));
         if (!cuts.isEmpty())
             continue;
@@ -328,13 +328,13 @@ TEST_F(KeptTextsOnDocuments, ATextOnlyTheOtherBillLayoutCutsIsTaken)
 // though the row's room ends in the town.
 TEST_F(KeptTextsOnDocuments, ALongPostcodeIsNamedNotTheTownBesideIt)
 {
-    app::KeptTexts record = kShort;
+    app::HeldTexts record = kShort;
     const QString postcode = QString::fromUtf8("P.O.BOX 12, 017 01 Považská Bystrica");
     record.insert("firma_psc", postcode);
     record.insert("firma_mesto", QString::fromUtf8("Považská Bystrica"));
-    const QList<app::KeptTextCut> cuts = cutsOf(record, {"firma_psc", "firma_mesto"});
+    const QList<app::TextOverflow> cuts = cutsOf(record, {"firma_psc", "firma_mesto"});
     ASSERT_EQ(cuts.size(), 1);
-    EXPECT_EQ(cuts.first().column.toStdString(), "firma_psc");
+    EXPECT_EQ(cuts.first().name.toStdString(), "firma_psc");
     EXPECT_LT(cuts.first().characters, postcode.size());
     // Its start told prints whole beside the whole town.
     record.insert("firma_psc", postcode.left(cuts.first().characters));
@@ -370,20 +370,20 @@ TEST_F(KeptTextsOnDocuments, TwoLongTextsOfOneRecordAreToldFiguresThatHoldTogeth
         const QString firstText = QString::fromUtf8(c.firstText), secondText = QString::fromUtf8(c.secondText);
         SCOPED_TRACE(QStringLiteral("%1 of %2, %3 of %4")
                          .arg(first).arg(firstText.size()).arg(second).arg(secondText.size()).toStdString());
-        app::KeptTexts record = kShort;
+        app::HeldTexts record = kShort;
         record.insert(first, firstText);
         record.insert(second, secondText);
-        const QList<app::KeptTextCut> cuts = cutsOf(record, {first, second});
+        const QList<app::TextOverflow> cuts = cutsOf(record, {first, second});
         ASSERT_EQ(cuts.size(), 2);
-        ASSERT_EQ(cuts.at(0).column, first);
-        ASSERT_EQ(cuts.at(1).column, second);
+        ASSERT_EQ(cuts.at(0).name, first);
+        ASSERT_EQ(cuts.at(1).name, second);
         EXPECT_GE(cuts.at(0).characters, c.firstKeeps);
-        app::KeptTexts told = record;
+        app::HeldTexts told = record;
         told.insert(first, firstText.left(cuts.at(0).characters));
         told.insert(second, secondText.left(cuts.at(1).characters));
         EXPECT_TRUE(cutsOf(told, told.keys()).isEmpty());
         EXPECT_GE(expectWholeOnEveryDocument(*this, told, {first, second}), 4);
-        app::KeptTexts more = told;
+        app::HeldTexts more = told;
         more.insert(first, firstText.left(nextWordEnd(firstText, cuts.at(0).characters)));
         EXPECT_FALSE(cutsOf(more, more.keys()).isEmpty()) << more.value(first).toStdString();
     }
@@ -397,7 +397,7 @@ TEST_F(KeptTextsOnDocuments, TwoLongTextsOfOneRecordAreToldFiguresThatHoldTogeth
 // by the lists' filter, which the windows measure as the lists print it.
 TEST_F(KeptTextsOnDocuments, TheCustomersNameIsMeasuredWithItsIcoAsTheListsFilterPrintsThem)
 {
-    app::KeptTexts record = kShort;
+    app::HeldTexts record = kShort;
     // In capitals: the lists' type takes more room for it than the bills'
     // and the receipts' boxes, whose rows and cells hold it.
     const QString name = QString::fromUtf8(
@@ -406,14 +406,14 @@ TEST_F(KeptTextsOnDocuments, TheCustomersNameIsMeasuredWithItsIcoAsTheListsFilte
     const QString ico = QStringLiteral("42123456");
     record.insert("odberatel_nazov", name);
     record.insert("odberatel_ico", ico);
-    const QList<app::KeptTextCut> cuts = cutsOf(record, {"odberatel_nazov", "odberatel_ico"});
+    const QList<app::TextOverflow> cuts = cutsOf(record, {"odberatel_nazov", "odberatel_ico"});
     ASSERT_EQ(cuts.size(), 1);
-    EXPECT_EQ(cuts.first().column.toStdString(), "odberatel_nazov");
+    EXPECT_EQ(cuts.first().name.toStdString(), "odberatel_nazov");
     EXPECT_TRUE(cuts.first().document.startsWith(QLatin1String("zoznam_faktur"))
                 || cuts.first().document.startsWith(QLatin1String("prehlad")))
         << cuts.first().document.toStdString();
     // Neither alone is cut by a bill or a receipt.
-    for (const QString &file : app::KeptTextDocuments(app::BillLayoutInUse())) {
+    for (const QString &file : app::HeldTextDocuments(app::BillLayoutInUse())) {
         if (file.startsWith(QLatin1String("zoznam")) || file.startsWith(QLatin1String("prehlad")))
             continue;
         SCOPED_TRACE(file.toStdString());
@@ -438,14 +438,15 @@ int listFigure(const QString &refusal, const QString &text)
 }
 
 // The list's refusal for the record, or an empty text where it prints.
-QString listRefusal(const QString &file, const app::KeptTexts &record)
+QString listRefusal(const QString &file, const app::HeldTexts &record)
 {
     report::TrpUserDataSet rows(nullptr);
     rows.SetUserName(QStringLiteral("rpUDTzoznamf"));
     report::TrpReport r;
     app::LoadReportLayout(r, file, &rows);
     const Answers answers = answersOf(file, record);
-    return app::ListRefusal(r, [&answers](const QString &name, platform::Variant &v) { return answers(name, 0, v); });
+    return app::ListRefusal(
+        r, [&answers](const QString &name, platform::Variant &v) { return answers(name, 0, v); }, app::BillLayoutInUse());
 }
 
 // The bill list and each overview that cannot print a text the users or
@@ -493,7 +494,7 @@ TEST_F(KeptTextsOnDocuments, TheListsNameTheWindowAndEveryTextItRefusesWithItsFi
     };
     for (const auto &c : cases) {
         services::WriteSettingBool("Faktura", "DotMatrix", c.dotMatrix);
-        app::KeptTexts record = kShort;
+        app::HeldTexts record = kShort;
         QStringList typedColumns;
         for (const auto &[column, text] : c.texts) {
             record.insert(column, QString::fromUtf8(text));
@@ -501,7 +502,7 @@ TEST_F(KeptTextsOnDocuments, TheListsNameTheWindowAndEveryTextItRefusesWithItsFi
         }
         SCOPED_TRACE(typedColumns.join(", ").toStdString());
         // What the window refuses of the record.
-        const QList<app::KeptTextCut> windowCuts = cutsOf(record, c.window);
+        const QList<app::TextOverflow> windowCuts = cutsOf(record, c.window);
         ASSERT_FALSE(windowCuts.isEmpty());
         int told = 0;
         for (const char *list : {"zoznam_faktur.rpx", "prehlad_faktur.rpx", "prehlad_odberatelov.rpx",
@@ -514,17 +515,17 @@ TEST_F(KeptTextsOnDocuments, TheListsNameTheWindowAndEveryTextItRefusesWithItsFi
             EXPECT_TRUE(refusal.contains(services::FillPlaceholders(services::MessageText(743),
                                                                     {services::MessageText(c.windowName)})))
                 << refusal.toStdString();
-            app::KeptTexts typed = record;
-            for (const app::KeptTextCut &cut : windowCuts) {
-                const QString text = record.value(cut.column);
-                EXPECT_EQ(listFigure(refusal, text), cut.characters) << cut.column.toStdString() << "\n"
+            app::HeldTexts typed = record;
+            for (const app::TextOverflow &cut : windowCuts) {
+                const QString text = record.value(cut.name);
+                EXPECT_EQ(listFigure(refusal, text), cut.characters) << cut.name.toStdString() << "\n"
                                                                      << refusal.toStdString();
-                typed.insert(cut.column, text.left(cut.characters));
+                typed.insert(cut.name, text.left(cut.characters));
             }
             // No text the window takes is named.
             for (const QString &column : c.window) {
                 if (std::none_of(windowCuts.cbegin(), windowCuts.cend(),
-                                 [&column](const app::KeptTextCut &cut) { return cut.column == column; })) {
+                                 [&column](const app::TextOverflow &cut) { return cut.name == column; })) {
                     EXPECT_EQ(listFigure(refusal, record.value(column)), -1) << column.toStdString();
                 }
             }

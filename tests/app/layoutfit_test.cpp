@@ -8,11 +8,12 @@
 // each caption beside its amount. The bill is checked in each print
 // language, the rest in the interface language.
 #include "tests/app/layoutfaults.h"
+#include "tests/app/printedbox.h"
 
 #include "app/billprintvalues.h"
 #include "app/billtotals.h"
 #include "app/listreportvalues.h"
-#include "app/printedboxes.h"
+#include "app/textoverflows.h"
 #include "app/receiptvalues.h"
 #include "app/reportlayouts.h"
 #include "report/engine/trpengine.h"
@@ -695,7 +696,7 @@ TEST_F(LayoutFit, TypedTextsPrintWholeUpToTheLimitTheirFieldsTell)
         for (const auto &c : cases) {
             SCOPED_TRACE(c.field);
             const app::BoxFit fit =
-                app::FitOnPrintedBill(QStringLiteral("db_") + QLatin1String(c.field), c.text, layout);
+                test::FitOnPrintedBill(QStringLiteral("db_") + QLatin1String(c.field), c.text, layout);
             EXPECT_FALSE(fit.whole);
             ASSERT_GT(fit.characters, 0);
             ASSERT_LT(fit.characters, c.text.size());

@@ -1,9 +1,11 @@
 // What a print does where texts do not fit, as a plain function of what
-// blocks the layout in use and the other one (a bill's; none for a
-// receipt or a list).
+// each layout's scan found: the layout in use and the other one (a
+// bill's; none for a receipt).
 #include "app/printdecision.h"
 
 #include <gtest/gtest.h>
+
+#include <QStringList>
 
 #include <iterator>
 #include <optional>
@@ -97,6 +99,105 @@ TEST(DecidePrint, OnlyTheRefusalComesWhereNoLayoutPrintsAfterOneQuestion)
             case PrintStep::Refuse: break;
             }
         }
+}
+
+// A text a layout cannot show whole: what prints of it (characters)
+// and its owner.
+TextOverflow overflow(const char *name, TextOwner owner, int characters)
+{
+    TextOverflow o;
+    o.name = QString::fromLatin1(name);
+    o.text = QString(40, QLatin1Char('x'));
+    o.characters = o.selectFrom = characters;
+    o.field.owner = owner;
+    return o;
+}
+
+// The firm's and the user's texts are kept, as a bill keeps them.
+bool keptByTheBill(TextOwner owner)
+{
+    return owner == TextOwner::Firm || owner == TextOwner::User;
+}
+
+LayoutScan scanOf(Blocking blocking, const QList<TextOverflow> &found, const TextCuts &cuts = {})
+{
+    LayoutScan scan;
+    scan.blocking = blocking;
+    scan.found = found;
+    scan.cuts = cuts;
+    if (!cuts.isEmpty())
+        scan.told = found;
+    return scan;
+}
+
+QStringList namesOf(const QList<TextOverflow> &list)
+{
+    QStringList names;
+    for (const TextOverflow &o : list)
+        names << o.name;
+    return names;
+}
+
+// The whole plan for every kind of step: which layout prints, with
+// which cuts, which texts the question or refusal names on each layout,
+// and which the editor selects (its own field first, at the least
+// either layout prints of it).
+TEST(PlanPrint, TellsTheLayoutTheCutsTheNamedTextsAndTheSelectedField)
+{
+    using B = Blocking;
+    using S = PrintStep;
+    const TextOverflow street = overflow("db_firma_ulica", TextOwner::Firm, 30);
+    const TextOverflow email = overflow("db_email", TextOwner::User, 20);
+    const TextOverflow customer = overflow("db_odberatel_nazov", TextOwner::Customer, 25);
+    const TextOverflow formInUse = overflow("db_forma_uhrady", TextOwner::Bill, 12);
+    const TextOverflow formOther = overflow("db_forma_uhrady", TextOwner::Bill, 9);
+    const TextCuts streetCut{{"db_firma_ulica", "cut street"}}, emailCut{{"db_email", "cut mail"}};
+    const struct {
+        const char *name;
+        LayoutScan inUse;
+        std::optional<LayoutScan> other;
+        PrintStep step;
+        bool printsOther;
+        TextCuts cuts;
+        QStringList told, named, namedOther;
+        const char *selected;  // null: none
+        int selectedFrom;
+    } cases[] = {
+        {"nothing blocks", scanOf(B::Nothing, {}), std::nullopt, S::PrintInUse, false, {}, {}, {}, {}, nullptr, 0},
+        {"the other prints whole", scanOf(B::KeptOnly, {street}, streetCut), scanOf(B::Nothing, {}), S::OfferOther,
+         true, {}, {}, {"db_firma_ulica"}, {}, "db_firma_ulica", 30},
+        {"kept texts cut, one layout", scanOf(B::KeptOnly, {street}, streetCut), std::nullopt, S::CutInUse, false,
+         streetCut, {"db_firma_ulica"}, {}, {}, nullptr, 0},
+        {"kept texts cut, the other changeable", scanOf(B::KeptOnly, {street}, streetCut),
+         scanOf(B::Changeable, {customer}), S::CutInUse, false, streetCut, {"db_firma_ulica"}, {}, {}, nullptr, 0},
+        {"the other cut", scanOf(B::Changeable, {street, customer}), scanOf(B::KeptOnly, {email}, emailCut),
+         S::OfferOtherCut, true, emailCut, {"db_email"}, {"db_odberatel_nazov"}, {}, "db_odberatel_nazov", 25},
+        {"refused, kept beside changeable", scanOf(B::Changeable, {street, customer}),
+         scanOf(B::Changeable, {formOther}), S::Refuse, false, {}, {}, {"db_odberatel_nazov"}, {},
+         "db_odberatel_nazov", 25},
+        {"refused, the bill's own field first", scanOf(B::Changeable, {customer, formInUse}),
+         scanOf(B::Changeable, {email, formOther}), S::Refuse, false, {}, {},
+         {"db_odberatel_nazov", "db_forma_uhrady"}, {"db_email", "db_forma_uhrady"}, "db_forma_uhrady", 9},
+        {"refused, kept texts that do not end", scanOf(B::Changeable, {street, email}), std::nullopt, S::Refuse,
+         false, {}, {}, {"db_firma_ulica", "db_email"}, {}, "db_firma_ulica", 30},
+        {"refused, one layout", scanOf(B::Changeable, {street, customer}), std::nullopt, S::Refuse, false, {}, {},
+         {"db_odberatel_nazov"}, {}, "db_odberatel_nazov", 25},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        const PrintPlan plan = PlanPrint(c.inUse, c.other, &keptByTheBill);
+        EXPECT_EQ(nameOf(plan.step), nameOf(c.step));
+        EXPECT_EQ(plan.other, c.printsOther);
+        EXPECT_EQ(plan.cuts, c.cuts);
+        EXPECT_EQ(namesOf(plan.told), c.told);
+        EXPECT_EQ(namesOf(plan.named), c.named);
+        EXPECT_EQ(namesOf(plan.namedOther), c.namedOther);
+        ASSERT_EQ(plan.selected.has_value(), c.selected != nullptr);
+        if (c.selected) {
+            EXPECT_EQ(plan.selected->name, QString::fromLatin1(c.selected));
+            EXPECT_EQ(plan.selected->selectFrom, c.selectedFrom);
+        }
+    }
 }
 
 } // namespace

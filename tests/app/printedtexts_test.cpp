@@ -7,6 +7,7 @@
 // stored before, naming the field and selecting the part that does not
 // fit, from the first word that does not fit whole.
 #include "tests/app/billdocumentsfixture.h"
+#include "tests/app/printedbox.h"
 #include "tests/app/layoutfaults.h"
 #include "tests/app/wholewordcut.h"
 #include "tests/report/export/pdftools.h"
@@ -70,7 +71,7 @@ WholeWordCut cutOn(const char *name, const QString &value, std::initializer_list
 {
     return ExpectedWholeWordCut(value, [&](const QString &start) {
         return std::all_of(dotMatrix.begin(), dotMatrix.end(), [&](bool cells) {
-            return app::FitOnPrintedBill(QString::fromLatin1(name), start, app::BillLayoutFile(cells)).whole;
+            return test::FitOnPrintedBill(QString::fromLatin1(name), start, app::BillLayoutFile(cells)).whole;
         });
     });
 }
@@ -123,7 +124,6 @@ TEST(CutAtWords, CutsBetweenWholeWordsWithNoSeparatorLeftHanging)
         const QString whole = text(c.text);
         const app::WordCut cut = app::CutAtWords(whole, c.shown);
         EXPECT_EQ(cut.characters, c.told);
-        EXPECT_EQ(cut.insideWord, c.insideWord);
         // Delete on the selection leaves exactly what prints.
         EXPECT_EQ(cut.selectFrom, c.told);
         EXPECT_EQ(app::CutInsideWord(whole, cut.characters), c.insideWord);
@@ -144,7 +144,7 @@ protected:
         bool saved = false;
         onModal("fFaktura", [&](QWidget &) {
             bill.eOpravnenie->setText(text);
-            if (!app::FitOnPrintedBill(QStringLiteral("db_opravnenie"), text, app::BillLayoutInUse()).whole)
+            if (!test::FitOnPrintedBill(QStringLiteral("db_opravnenie"), text, app::BillLayoutInUse()).whole)
                 m_boxes.answerBox(platform::kIdOk);  // the refusal
             saved = bill.bitSaveClick(false);
             if (saved)
@@ -730,8 +730,8 @@ TEST_F(StoredBillOnEitherLayout, ATextTheDotMatrixBillCannotShowOffersThePageBil
     for (const auto &c : cases) {
         SCOPED_TRACE(c.update);
         sql(QString::fromUtf8(c.update).arg(text(c.value)));
-        ASSERT_FALSE(app::FitOnPrintedBill(QString::fromLatin1(c.name), text(c.value), app::BillLayoutFile(true)).whole);
-        ASSERT_TRUE(app::FitOnPrintedBill(QString::fromLatin1(c.name), text(c.value), app::BillLayoutFile(false)).whole);
+        ASSERT_FALSE(test::FitOnPrintedBill(QString::fromLatin1(c.name), text(c.value), app::BillLayoutFile(true)).whole);
+        ASSERT_TRUE(test::FitOnPrintedBill(QString::fromLatin1(c.name), text(c.value), app::BillLayoutFile(false)).whole);
         for (const int answer : {platform::kIdNo, platform::kIdYes}) {
             SCOPED_TRACE(answer == platform::kIdYes ? "yes" : "no");
             const QString pdf = path(QStringLiteral("offered-%1.pdf").arg(answer));
@@ -897,8 +897,8 @@ TEST_F(StoredBillOnEitherLayout, AStreetOnlyTheDotMatrixBillHoldsOffersTheDotMat
 {
     const QString street = text(kIndustrialPark71);
     ASSERT_EQ(street.size(), 71);
-    ASSERT_TRUE(app::FitOnPrintedBill("db_firma_ulica", street, app::BillLayoutFile(true)).whole);
-    ASSERT_FALSE(app::FitOnPrintedBill("db_firma_ulica", street, app::BillLayoutFile(false)).whole);
+    ASSERT_TRUE(test::FitOnPrintedBill("db_firma_ulica", street, app::BillLayoutFile(true)).whole);
+    ASSERT_FALSE(test::FitOnPrintedBill("db_firma_ulica", street, app::BillLayoutFile(false)).whole);
     addFloorBill(true, kIndustrialPark71);
     for (const int answer : {platform::kIdNo, platform::kIdYes}) {
         SCOPED_TRACE(answer == platform::kIdYes ? "yes" : "no");
@@ -945,8 +945,8 @@ TEST_F(StoredBillOnEitherLayout, TextsTheDotMatrixBillCannotShowAreAllNamedInThe
     sql("UPDATE faktury SET id_ucet = (SELECT id FROM ucty)");
     sql(QStringLiteral("UPDATE uzivatelia SET text_podpis = '%1'").arg(signature));
     for (const auto &[name, typed] : {std::pair{"db_swift", swift}, std::pair{"db_uzivatel_textpodpis", signature}}) {
-        ASSERT_FALSE(app::FitOnPrintedBill(QString::fromLatin1(name), typed, app::BillLayoutFile(true)).whole) << name;
-        ASSERT_TRUE(app::FitOnPrintedBill(QString::fromLatin1(name), typed, app::BillLayoutFile(false)).whole) << name;
+        ASSERT_FALSE(test::FitOnPrintedBill(QString::fromLatin1(name), typed, app::BillLayoutFile(true)).whole) << name;
+        ASSERT_TRUE(test::FitOnPrintedBill(QString::fromLatin1(name), typed, app::BillLayoutFile(false)).whole) << name;
     }
     const QString expected =
         text("Text \"%1\" v poli \"SWIFT\" (účet) sa na faktúru tlačenú zostavou pre ihličkovú tlačiareň nevojde "
@@ -1174,7 +1174,7 @@ TEST_F(StoredBillOnEitherLayout, AFirmTextNeitherLayoutPrintsIsCutAfterTheQuesti
     const QString street = text(kIndustrialPark100);
     addFloorBill(false, kIndustrialPark100);
     for (const bool dotMatrix : {false, true}) {
-        ASSERT_FALSE(app::FitOnPrintedBill("db_firma_ulica", street, app::BillLayoutFile(dotMatrix)).whole);
+        ASSERT_FALSE(test::FitOnPrintedBill("db_firma_ulica", street, app::BillLayoutFile(dotMatrix)).whole);
         const int told = cutOn("db_firma_ulica", street, {dotMatrix}).told;
         for (const int answer : {platform::kIdNo, platform::kIdYes}) {
             SCOPED_TRACE(std::string(dotMatrix ? "dot-matrix" : "page") + (answer == platform::kIdYes ? ", yes" : ", no"));

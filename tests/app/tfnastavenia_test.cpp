@@ -21,6 +21,7 @@
 #include "services/databaselist.h"
 #include "services/settings.h"
 #include "tests/app/appfixture.h"
+#include "tests/app/printedbox.h"
 #include "tests/app/wholewordcut.h"
 #include "tests/support/modalhelper.h"
 #include "tests/support/nodesktopopener.h"
@@ -919,7 +920,7 @@ TEST_F(TfNastaveniaTest, TextsTooLongForTheLayoutInUseAreRefusedWhereTyped)
         EXPECT_EQ(field.selectedText(), c.tooLong.mid(fits));
         const QString layout = app::BillLayoutFile(c.dotMatrix);
         const auto prints = [&](const QString &start) {
-            return app::FitOnPrintedBill(QString::fromLatin1(c.name), start, layout).whole;
+            return test::FitOnPrintedBill(QString::fromLatin1(c.name), start, layout).whole;
         };
         EXPECT_EQ((test::WholeWordCut{fits, field.selectionStart()}), test::ExpectedWholeWordCut(c.tooLong, prints));
 
@@ -1026,7 +1027,7 @@ QString sqlText(const QString &text)
 
 // The texts of the live user of that name and of the user's firm, as
 // stored.
-app::KeptTexts storedTexts(const QString &user)
+app::HeldTexts storedTexts(const QString &user)
 {
     QStringList items;
     for (const StoredColumn &c : kStoredColumns)
@@ -1036,7 +1037,7 @@ app::KeptTexts storedTexts(const QString &user)
         + QStringLiteral(" FROM uzivatelia INNER JOIN firma ON (firma.id = uzivatelia.id_firma) WHERE "
                          "(uzivatelia.uzivatel = %1) AND (uzivatelia.existuje = 1)")
               .arg(sqlText(user)));
-    app::KeptTexts texts;
+    app::HeldTexts texts;
     if (!table->IsEof())
         for (int i = 0; i < int(std::size(kStoredColumns)); ++i)
             texts.insert(QLatin1String(kStoredColumns[i].column), table->FieldAsString(i));
@@ -1057,16 +1058,16 @@ void storeText(const QString &user, const QString &column, const QString &text)
 
 // Whether every document the bill layout goes with prints the record
 // with the column's text given whole.
-bool printsWhole(app::KeptTexts record, const QString &column, const QString &text, const QString &billLayout)
+bool printsWhole(app::HeldTexts record, const QString &column, const QString &text, const QString &billLayout)
 {
     record.insert(column, text);
-    return app::KeptTextCuts(record, {column}, billLayout).isEmpty();
+    return app::HeldTextCuts(record, {column}, billLayout).isEmpty();
 }
 
 // The figure the users window takes for the column's text with that
 // bill layout in use: up to the last whole word with which every
 // document prints the record whole.
-int figureTaken(const app::KeptTexts &record, const QString &column, const QString &billLayout)
+int figureTaken(const app::HeldTexts &record, const QString &column, const QString &billLayout)
 {
     return test::ExpectedWholeWordCut(record.value(column), [&](const QString &start) {
                return printsWhole(record, column, start, billLayout);
@@ -1199,7 +1200,7 @@ TEST_F(TfNastaveniaTest, TurningTheDotMatrixSettingChecksTheFirmsAndTheUsersText
             continue;
         }
         EXPECT_EQ(boxes.back().flags, 48);
-        const app::KeptTexts stored = storedTexts(eva);
+        const app::HeldTexts stored = storedTexts(eva);
         QList<TurnNamed> named;
         for (const char *column : c.named) {
             const StoredColumn &sc = storedColumn(QLatin1String(column));
@@ -1271,14 +1272,14 @@ TEST_F(TfNastaveniaTest, TurningTheLayoutTellsTheFigureTheUsersWindowTakes)
         const bool users = QLatin1String(storedColumn(QLatin1String(c.column)).table) == QLatin1String("uzivatelia");
         const int figure = toldFigure(shown, {c.text, QString::fromUtf8(c.caption), users ? owner : QString(), 0});
         ASSERT_GT(figure, 0) << shown.toStdString();
-        const app::KeptTexts stored = storedTexts(owner);
-        const QList<app::KeptTextCut> held = app::KeptTextCuts(stored, {QLatin1String(c.column)}, turnedTo);
+        const app::HeldTexts stored = storedTexts(owner);
+        const QList<app::TextOverflow> held = app::HeldTextCuts(stored, {QLatin1String(c.column)}, turnedTo);
         ASSERT_EQ(held.size(), 1);
         EXPECT_EQ(figure, held.first().characters) << shown.toStdString();
         if (c.billsBox) {
             // What the bill turned to prints of it, or all where it has no box.
             const int billsOwn = test::ExpectedWholeWordCut(c.text, [&](const QString &start) {
-                                     return app::FitOnPrintedBill(QLatin1String(c.billsBox), start, turnedTo).whole;
+                                     return test::FitOnPrintedBill(QLatin1String(c.billsBox), start, turnedTo).whole;
                                  }).told;
             EXPECT_LT(figure, billsOwn);
         }
@@ -1374,7 +1375,7 @@ protected:
         EXPECT_EQ(boxes.back().text,
                   QString::fromUtf8("Užívateľ \"%1\" bol úspešne zmenený. Nastavte, prosím, tomuto užívateľovi práva.")
                       .arg(user));
-        const app::KeptTexts stored = storedTexts(user);
+        const app::HeldTexts stored = storedTexts(user);
         for (const auto &[column, text] : typed)
             EXPECT_EQ(stored.value(column), text) << column.toStdString();
     }
@@ -1431,7 +1432,7 @@ TEST_F(FirmUsersTurnTest, TurningToTheDotMatrixLayoutNamesEveryUsersTextsAndTake
         if (!t.caption)
             continue;
         SCOPED_TRACE(t.column);
-        const app::KeptTexts stored = storedTexts(t.user);
+        const app::HeldTexts stored = storedTexts(t.user);
         const QString column = QLatin1String(t.column);
         ASSERT_TRUE(printsWhole(stored, column, t.text, app::BillLayoutFile(false)));
         ASSERT_FALSE(printsWhole(stored, column, t.text, app::BillLayoutFile(true)));
@@ -1480,7 +1481,7 @@ TEST_F(FirmUsersTurnTest, TextsOfCustomersAndDeletedUsersDoNotStopTheTurn)
     const struct {
         const char *name;
         QString row;            // the record added
-        app::KeptTexts record;  // its texts as the bill prints them
+        app::HeldTexts record;  // its texts as the bill prints them
         const char *cut;        // the one the dot-matrix bill cannot show
     } cases[] = {
         {"a customer's town",

@@ -12,6 +12,7 @@
 #include "services/settings.h"
 #include "services/uitexts.h"
 #include "tests/support/modalhelper.h"
+#include "tests/app/printedbox.h"
 #include "tests/app/recordsfixture.h"
 #include "tests/app/wholewordcut.h"
 #include "tests/support/urlrecorder.h"
@@ -202,11 +203,11 @@ TEST_F(CustomersWindowTest, TextsTheBillLayoutInUseCannotShowAreRefusedWithTheCu
             const auto prints = [&](const QString &start) {
                 if (*document) {
                     const QString column = QString::fromLatin1(c.name).mid(3);
-                    return app::KeptTextCuts({{column, start}, {QStringLiteral("odberatel_ico"), QString()}}, {column},
+                    return app::HeldTextCuts({{column, start}, {QStringLiteral("odberatel_ico"), QString()}}, {column},
                                              app::BillLayoutFile(dotMatrix))
                         .isEmpty();
                 }
-                return app::FitOnPrintedBill(QString::fromLatin1(c.name), start, app::BillLayoutFile(dotMatrix)).whole;
+                return test::FitOnPrintedBill(QString::fromLatin1(c.name), start, app::BillLayoutFile(dotMatrix)).whole;
             };
             EXPECT_EQ((test::WholeWordCut{fits, typed.selectionStart()}), test::ExpectedWholeWordCut(c.text, prints));
             EXPECT_EQ(value("SELECT COUNT(*) FROM odberatelia WHERE nazov = '" + customer + "'"), "0");

@@ -475,7 +475,15 @@ TEST_F(PaymentsWindow, TheReceiptsQuestionTellsWhereEachCutFallsAndWhatShortenin
             const int n = figure.captured(2).toInt();
             ASSERT_GT(n, 0);
             ASSERT_LT(n, t.text.size());
-            const bool insideWord = t.insideWord < 0 ? app::CutInsideWord(t.text, n) : t.insideWord == 1;
+            // The cut falls inside a word where what follows it, past
+            // any separators, is no blank.
+            int after = n;
+            while (after < t.text.size() && test::IsCutSeparator(t.text.at(after)))
+                ++after;
+            const bool cutInWord = after < t.text.size() && !t.text.at(after).isSpace();
+            if (t.insideWord >= 0)
+                EXPECT_EQ(cutInWord, t.insideWord == 1);
+            const bool insideWord = cutInWord;
             expected << (insideWord ? QString::fromUtf8("Text \"%1\" v poli %2, ponecháva si ho faktúra): vytlačí sa "
                                                           "prvých %3 z jeho %4 znakov, text sa preruší uprostred slova; "
                                                           "vynechá sa \"%5\".")

@@ -84,10 +84,10 @@ protected:
     // of it whole, with the window's PSČ beside the town.
     static bool printsWhole(TfUzivatelia &w, const QString &column, const QString &text)
     {
-        app::KeptTexts record{{column, text}};
+        app::HeldTexts record{{column, text}};
         if (column != QLatin1String("firma_psc"))
             record.insert(QStringLiteral("firma_psc"), w.ePSC->text());
-        return app::KeptTextCuts(record, {column}, app::BillLayoutInUse()).isEmpty();
+        return app::HeldTextCuts(record, {column}, app::BillLayoutInUse()).isEmpty();
     }
     // Types a new user and saves it with the field's text where a
     // document cuts it: the bill layout in use (document empty; UI text
@@ -572,7 +572,7 @@ TEST_F(UsersWindowTest, AUserWithoutTheRightIsToldSoBeforeAnyTextIsMeasured)
     typeUser(w, "Peter", "peter", "heslo");
     const QString signature = QString::fromUtf8("Ing. Eva Adminová, PhD., konateľka a výkonná riaditeľka");
     ASSERT_FALSE(
-        app::KeptTextCuts({{"uzivatel_textpodpis", signature}}, {"uzivatel_textpodpis"}, app::BillLayoutInUse()).isEmpty());
+        app::HeldTextCuts({{"uzivatel_textpodpis", signature}}, {"uzivatel_textpodpis"}, app::BillLayoutInUse()).isEmpty());
     w.ePodpisText->setText(signature);
     const std::size_t before = m_boxes.boxes().size();
     m_boxes.answerBox(platform::kIdOk);

@@ -6,6 +6,7 @@
 // no word's box lies on another's, and each word shows on the page
 // pdftoppm draws. Short texts keep the layout's own type.
 #include "tests/app/layoutfaults.h"
+#include "tests/app/printedbox.h"
 #include "tests/app/wholewordcut.h"
 #include "tests/report/export/pdftools.h"
 
@@ -627,7 +628,7 @@ TEST_F(WholeTexts, TheReceiptsPrintTheCustomersTextsTheCustomersWindowTakes)
         int most = 0;
         for (const bool dotMatrix : {false, true}) {
             const QString layout = app::BillLayoutFile(dotMatrix);
-            most = std::max(most, app::FitOnPrintedBill(QString::fromLatin1(t.billName), words, layout).characters);
+            most = std::max(most, test::FitOnPrintedBill(QString::fromLatin1(t.billName), words, layout).characters);
         }
         const QString taken = words.left(std::min(most, t.fieldLength));
         SCOPED_TRACE(QStringLiteral("%1 of %2 characters").arg(t.billName).arg(taken.size()).toStdString());
