@@ -62,8 +62,10 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScopedValueRollback>
+#include <algorithm>
 #include <cmath>
 #include <optional>
+#include <utility>
 
 namespace bralvo::app {
 
@@ -783,6 +785,25 @@ void TfFaktura::applyStoredBill(const db::StoredBill &bill)
 int TfFaktura::ShowBill()
 {
     return exec();
+}
+
+// The window is laid out for 1024 x 768; a lower one (down to its
+// minimum, what a 768-line screen leaves below a title bar) takes the
+// difference from the lines grid, a higher one gives it to the grid, so
+// the buttons and totals below it stay whole on the window.
+void TfFaktura::resizeEvent(QResizeEvent *event)
+{
+    QDialog::resizeEvent(event);
+    constexpr int kDesignHeight = 768, kGridHeight = 190;
+    const int shift = std::max(height(), minimumHeight()) - kDesignHeight;
+    sgPolozky->resize(sgPolozky->width(), kGridHeight + shift);
+    const std::pair<QWidget *, int> below[] = {
+        {bitAddItem, 590},    {bitAddSimpleItem, 590},    {bitDeleteItem, 590},  {lblSuma1Left, 590},
+        {lblSuma2Right, 590}, {lblSumaCelkom, 704},       {lblSumaKUhrade, 722}, {lblSecondaryKUhrade, 744},
+        {bitSave, 626},       {bitSaveAndPrint, 626},     {bitPrint, 626},       {bitZavriet, 664},
+    };
+    for (const auto &[control, designTop] : below)
+        control->move(control->x(), designTop + shift);
 }
 
 void TfFaktura::showEvent(QShowEvent *event)

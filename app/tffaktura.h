@@ -235,6 +235,7 @@ public:
 
 protected:
     void showEvent(QShowEvent *event) override;   // FormShow, then the settling step
+    void resizeEvent(QResizeEvent *event) override;
     void closeEvent(QCloseEvent *event) override; // through reject()
     bool eventFilter(QObject *watched, QEvent *event) override;
 

@@ -31,6 +31,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <algorithm>
 
 namespace bralvo::app {
 
@@ -70,7 +71,9 @@ void TfSimplePolozka::buildControls()
     group->setGeometry(8, 8, 404, 284);
     const auto field = [group](const char *name, const char *caption, const QRect &geometry) {
         auto *text = new QLabel(QString::fromUtf8(caption), group);
-        text->setGeometry(geometry.left(), geometry.top() - 16, geometry.width() + 40, 16);
+        // A caption may reach past its field, never past the box.
+        text->setGeometry(geometry.left(), geometry.top() - 16,
+                          std::min(geometry.width() + 40, group->width() - geometry.left() - 8), 16);
         auto *edit = named(new QLineEdit(group), name);
         edit->setGeometry(geometry);
         return edit;

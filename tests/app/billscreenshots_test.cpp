@@ -4,6 +4,7 @@
 #include "tests/app/billsfixture.h"
 
 #include "platform/messageboxseam.h"
+#include "tests/app/wholecontrols.h"
 #include "tests/support/screenshotfolder.h"
 
 #include <QTest>
@@ -51,6 +52,11 @@ TEST_F(BillScreenshots, BillListAndFilledBill)
         });
         bill.bitAddSimpleItemClick();
         save(bill, "bill-editor.png");
+        // As a 768-line screen leaves it below a title bar.
+        bill.resize(1024, 768 - kTitleBarHeight);
+        save(bill, "bill-editor-1024x738.png");
+        EXPECT_EQ(cutControls(bill, QSize(1024, 768)), QStringList());
+        bill.resize(1024, 768);
         m_boxes.answerBox(platform::kIdYes);
         bill.reject();
     });

@@ -6,6 +6,7 @@
 #include "report/engine/trpengine.h"
 #include "report/engine/trpmemotextlayout.h"
 #include "report/engine/trppreviewpages.h"
+#include "report/engine/trpprinters.h"
 #include "report/export/trpdmpexport.h"
 #include "report/export/trpdmpexportdialog.h"
 #include "report/export/trppdfexport.h"
@@ -22,9 +23,11 @@
 #include "report/preview/trppasswordform.h"
 #include "report/preview/trpprintdialog.h"
 #include "report/preview/trppreviewform.h"
+#include "report/preview/trpprinterproperties.h"
 #include "report/preview/trpprogress.h"
 #include "report/preview/trpsearchdialog.h"
 #include "tests/platform/printers/cupstestserver.h"
+#include "tests/app/wholecontrols.h"
 #include "tests/support/qstringprint.h"
 #include "tests/support/screenshotfolder.h"
 #include "tests/support/scriptedmessageboxes.h"
@@ -246,6 +249,68 @@ TEST_F(ReportWindowsInSlovak, EveryReportWindowShowsSlovakCaptions)
     EXPECT_EQ(preview->windowTitle(), QString::fromUtf8("Náhľad"));
     settings.hide();
     progress.hide();
+    preview->close();
+}
+
+// The preview (as it opens and maximised below a title bar) and every
+// dialog it opens lie whole on the screens the program is made for, each
+// control inside its window and no caption wider than its control. With
+// BRALVO_SCREENSHOT_DIR set, each is saved there as well.
+TEST_F(ReportWindowsInSlovak, EveryReportWindowIsWholeOnTheScreen)
+{
+    QTemporaryDir dir;
+    TrpDotMatrixExport dotMatrix;
+    TrpReport report(nullptr);
+    report.SetIniFile(dir.path() + QStringLiteral("/report.ini"));
+    report.EngineOptions()->SetNewSilentMode(simSilent);
+    auto *page = new TrpReportPage(&report);
+    page->setName(QStringLiteral("Page1"));
+    int every = 0;
+    for (TrpPreviewButton b : {pbPrint, pbLoad, pbSave, pbExport, pbZoom, pbFind, pbOutline, pbPageSetup, pbEdit,
+                               pbNavigator, pbExportQuick})
+        every |= 1 << b;
+    report.PreviewOptions()->SetButtons(every);
+    report.PreviewOptions()->SetModal(false);
+    ASSERT_TRUE(report.PrepareReport());
+    report.ShowPreparedPages();
+    auto *preview = dynamic_cast<TrpPreviewForm *>(report.PreviewWindow());
+    ASSERT_NE(preview, nullptr);
+    TrpPrintDialog print(report, report.PreparedPages());
+    ASSERT_NE(rpPrinters().GetCurrentPrinter(), nullptr);
+    TrpPrinterProperties properties(*rpPrinters().GetCurrentPrinter());
+    TrpSearchDialog search;
+    TrpPageSettingsForm settings;
+    settings.Page = page;
+    settings.Report = &report;
+    TrpDMPExportDialog dotMatrixDialog(dotMatrix);
+    const test::ScreenshotFolder shots;
+    QStringList faults;
+    for (const QSize screen : {QSize(1024, 768), QSize(1280, 1024)}) {
+        const QString size = QStringLiteral("%1x%2-").arg(screen.width()).arg(screen.height());
+        const auto check = [&](QWidget &window, const QString &name) {
+            window.show();
+            QCoreApplication::processEvents();
+            faults += test::cutControls(window, screen);
+            if (shots.wanted())
+                shots.save(window, size + name + QStringLiteral(".png"), 50);
+        };
+        // Measured at the sizes given here, not maximised on the test's screen.
+        preview->setWindowState(Qt::WindowNoState);
+        preview->resize(803, 584);
+        check(*preview, QStringLiteral("preview"));
+        preview->resize(screen.width(), screen.height() - test::kTitleBarHeight);
+        check(*preview, QStringLiteral("preview-maximised"));
+        check(print, QStringLiteral("print-dialog"));
+        check(properties, QStringLiteral("printer-properties"));
+        check(search, QStringLiteral("search-dialog"));
+        check(settings, QStringLiteral("page-settings"));
+        check(dotMatrixDialog, QStringLiteral("dot-matrix-dialog"));
+        for (QWidget *window : std::initializer_list<QWidget *>{&print, &properties, &search, &settings,
+                                                                &dotMatrixDialog})
+            window->hide();
+    }
+    faults.removeDuplicates();
+    EXPECT_TRUE(faults.isEmpty()) << faults.join(u'\n').toStdString();
     preview->close();
 }
 
