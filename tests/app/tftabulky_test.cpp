@@ -790,7 +790,7 @@ TEST_F(OverviewCharts, EveryLegendEntryAndBarLabelIsDrawnWholeOnScreen)
 struct PdfPage {
     QSizeF size;  // points
     QList<report::testing::PdfWord> words;
-    QImage image;  // at 72 dots per inch: a pixel a point
+    QImage image;  // at 144 dots per inch: two pixels a point
 };
 
 // Every page of the file: its words as pdftotext finds them and the page
@@ -819,7 +819,7 @@ QList<PdfPage> pdfPages(const QString &file)
         pages << one;
     }
     QTemporaryDir dir;
-    const auto run = runTool("pdftoppm", {"-r", "72", "-png", file, dir.filePath("p")});
+    const auto run = runTool("pdftoppm", {"-r", "144", "-png", file, dir.filePath("p")});
     EXPECT_EQ(run.exitCode, 0) << run.output.toStdString();
     const QStringList images = QDir(dir.path()).entryList({"p-*.png"}, QDir::Files, QDir::Name);
     EXPECT_EQ(images.size(), pages.size());
@@ -828,9 +828,10 @@ QList<PdfPage> pdfPages(const QString &file)
     return pages;
 }
 
-// Where the text's words stand one after another on one line of a page:
-// the page and the words' boxes; no page when it is not there whole.
-std::pair<int, QList<QRectF>> findText(const QList<PdfPage> &pages, const QString &text)
+// Where the text's words stand one after another on one line of a page,
+// across or upright: the page and the words' boxes; no page when it is
+// not there whole.
+std::pair<int, QList<QRectF>> findText(const QList<PdfPage> &pages, const QString &text, bool upright)
 {
     const QStringList tokens = text.split(' ', Qt::SkipEmptyParts);
     // Across: by line, then from the left; upright: by column, then up.
@@ -847,16 +848,19 @@ std::pair<int, QList<QRectF>> findText(const QList<PdfPage> &pages, const QStrin
         },
     };
     for (int p = 0; p < pages.size(); ++p) {
-        for (const auto &order : orders) {
-            QList<report::testing::PdfWord> words = pages[p].words;
-            std::stable_sort(words.begin(), words.end(), order);
-            for (int start = 0; start + tokens.size() <= words.size(); ++start) {
-                QList<QRectF> boxes;
-                for (int k = 0; k < tokens.size() && words[start + k].text == tokens[k]; ++k)
-                    boxes << words[start + k].box;
-                if (boxes.size() == tokens.size())
-                    return {p, boxes};
-            }
+        QList<report::testing::PdfWord> words = pages[p].words;
+        std::stable_sort(words.begin(), words.end(), orders[upright ? 1 : 0]);
+        for (int start = 0; start + tokens.size() <= words.size(); ++start) {
+            QList<QRectF> boxes;
+            for (int k = 0; k < tokens.size() && words[start + k].text == tokens[k]; ++k)
+                boxes << words[start + k].box;
+            if (boxes.size() != tokens.size())
+                continue;
+            const QRectF longest = *std::max_element(boxes.begin(), boxes.end(), [](const QRectF &a, const QRectF &b) {
+                return std::max(a.width(), a.height()) < std::max(b.width(), b.height());
+            });
+            if ((longest.height() > longest.width()) == upright)
+                return {p, boxes};
         }
     }
     return {-1, {}};
@@ -870,12 +874,13 @@ void expectPrintedWhole(const QString &pdf, const QStringList &captions, const Q
     ASSERT_FALSE(pages.isEmpty());
     for (const QString &text : captions + labels) {
         SCOPED_TRACE(text.toStdString());
-        const auto [page, boxes] = findText(pages, text);
+        const auto [page, boxes] = findText(pages, text, !captions.contains(text));
         ASSERT_GE(page, 0) << "not printed whole";
         const QRectF sheet(QPointF(0, 0), pages[page].size);
         for (const QRectF &box : boxes) {
             EXPECT_TRUE(sheet.contains(box));
-            EXPECT_TRUE(inked(pages[page].image, box.adjusted(1, 1, -1, -1)));
+            const QRectF inner = box.adjusted(box.width() / 5, box.height() / 5, -box.width() / 5, -box.height() / 5);
+            EXPECT_TRUE(inked(pages[page].image, QRectF(inner.topLeft() * 2, inner.size() * 2)));
         }
     }
     for (const PdfPage &page : pages)
