@@ -2,12 +2,28 @@
 
 #include "services/numbers.h"
 
+#include <QAbstractBarSeries>
 #include <QBarCategoryAxis>
 #include <QBarSet>
 #include <QCategoryAxis>
 #include <QChart>
+#include <QChartView>
+#include <QCoreApplication>
+#include <QFontMetricsF>
+#include <QGraphicsLayout>
+#include <QGraphicsScene>
+#include <QGraphicsTextItem>
+#include <QLegend>
+#include <QPagedPaintDevice>
+#include <QPainter>
 #include <QPieSeries>
+#include <QPieSlice>
+#include <QResizeEvent>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QStackedBarSeries>
+#include <QStyle>
+#include <QTextDocument>
 #include <QtGlobal>
 #include <algorithm>
 #include <cmath>
@@ -18,6 +34,14 @@ namespace {
 
 // About this many marks on the value axis.
 constexpr int kValueMarks = 8;
+// Room between the category axis and the top of an upright label.
+constexpr double kLabelGap = 6;
+// The least height of the bars' area when the labels take their room.
+constexpr double kLeastPlotHeight = 160;
+// The value axis and the chart's own margins beside the slots.
+constexpr double kBesideSlots = 130;
+// The frame the legend keeps around its entries.
+constexpr int kLegendPad = 4;
 
 // The round step (1, 2 or 5 times a power of ten) that gives at most
 // kValueMarks intervals over the span.
@@ -53,19 +77,121 @@ QCategoryAxis *valueAxis(double minimum, double maximum)
     return axis;
 }
 
+void removeAxes(QChart &chart)
+{
+    // A removed axis is no longer the chart's to free.
+    for (QAbstractAxis *axis : chart.axes()) {
+        chart.removeAxis(axis);
+        delete axis;
+    }
+}
+
+int ceilDiv(int a, int b) { return b > 0 ? (a + b - 1) / b : 0; }
+
 } // namespace
+
+// --- legend
+
+LegendMetrics::LegendMetrics(const std::vector<LegendEntry> &entries, const QFont &font, QPaintDevice *device)
+    : m_entries(entries), m_font(font)
+{
+    const QFontMetricsF metrics(font, device);
+    for (const LegendEntry &e : entries)
+        m_textWidth = std::max(m_textWidth, metrics.horizontalAdvance(e.text));
+    // A little over the advance: the last glyph's ink may reach past it.
+    m_textWidth = std::ceil(m_textWidth + metrics.averageCharWidth() / 2);
+    m_marker = std::round(metrics.height() * 0.7);
+    m_rowHeight = std::ceil(metrics.lineSpacing() * 1.25);
+    m_cellWidth = m_marker + metrics.averageCharWidth() + m_textWidth + 2 * metrics.averageCharWidth();
+}
+
+int LegendMetrics::columnsIn(double width) const
+{
+    return std::max(1, int(std::floor(width / m_cellWidth)));
+}
+
+QRectF LegendMetrics::textRect(QPointF origin, int first, int i, int rows) const
+{
+    const int k = i - first;
+    const int column = rows > 0 ? k / rows : 0;
+    const int row = rows > 0 ? k % rows : 0;
+    const double left = origin.x() + column * m_cellWidth + m_marker + (m_cellWidth - m_marker - m_textWidth) / 3;
+    return {left, origin.y() + row * m_rowHeight, m_textWidth, m_rowHeight};
+}
+
+void LegendMetrics::paint(QPainter &painter, QPointF origin, int first, int count, int rows) const
+{
+    painter.save();
+    painter.setFont(m_font);
+    for (int i = first; i < first + count && i < int(m_entries.size()); ++i) {
+        const QRectF text = textRect(origin, first, i, rows);
+        const QRectF marker(text.left() - m_marker - (m_cellWidth - m_marker - m_textWidth) / 3,
+                            text.center().y() - m_marker / 2, m_marker, m_marker);
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(m_entries[i].color);
+        painter.drawRect(marker);
+        painter.setPen(Qt::black);
+        painter.drawText(text, Qt::AlignLeft | Qt::AlignVCenter, m_entries[i].text);
+    }
+    painter.restore();
+}
+
+ChartLegend::ChartLegend(QWidget *parent) : QWidget(parent)
+{
+    setObjectName(QStringLiteral("ChartLegend"));
+    setAutoFillBackground(true);
+    setBackgroundRole(QPalette::Base);
+}
+
+void ChartLegend::setEntries(std::vector<LegendEntry> entries)
+{
+    m_entries = std::move(entries);
+    setColumns(m_columns);
+}
+
+int ChartLegend::rows() const { return ceilDiv(int(m_entries.size()), m_columns); }
+
+void ChartLegend::setColumns(int columns)
+{
+    m_columns = std::max(1, columns);
+    const LegendMetrics m = metrics();
+    resize(int(std::ceil(m_columns * m.cellWidth())) + 2 * kLegendPad,
+           int(std::ceil(rows() * m.rowHeight())) + 2 * kLegendPad);
+    update();
+}
+
+QRectF ChartLegend::textRect(int i) const
+{
+    return metrics().textRect(QPointF(kLegendPad, kLegendPad), 0, i, rows());
+}
+
+void ChartLegend::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::TextAntialiasing);
+    metrics().paint(painter, QPointF(kLegendPad, kLegendPad), 0, int(m_entries.size()), rows());
+}
+
+// --- chart
+
+QtOverviewChart::QtOverviewChart(QChart &chart) : m_chart(chart)
+{
+    m_chart.legend()->hide();
+    m_placing = QObject::connect(&m_chart, &QChart::plotAreaChanged, &m_chart, [this] { placeLabels(); });
+}
+
+QtOverviewChart::~QtOverviewChart() { QObject::disconnect(m_placing); }
 
 void QtOverviewChart::clear()
 {
+    removeLabels();
     m_chart.removeAllSeries();
-    // A removed axis is no longer the chart's to free.
-    for (QAbstractAxis *axis : m_chart.axes()) {
-        m_chart.removeAxis(axis);
-        delete axis;
-    }
+    removeAxes(m_chart);
     m_bars.clear();
     m_valueMin = 0;
     m_valueMax = 5000;
+    if (changed)
+        changed();
 }
 
 void QtOverviewChart::setAxisRange(db::ChartAxis axis, double minimum, double maximum)
@@ -84,12 +210,47 @@ void QtOverviewChart::addPieSeries(const std::vector<db::ChartSlice> &slices)
     for (const db::ChartSlice &s : slices)
         series->append(s.label, s.value);
     m_chart.addSeries(series);
+    if (changed)
+        changed();
 }
 
 void QtOverviewChart::addBarSeries(double x, double y, const QString &xLabel, const QString &title)
 {
     m_bars.push_back({std::max(0, int(x) - 1), y, xLabel, title});
     rebuildBars();
+}
+
+std::vector<LegendEntry> QtOverviewChart::legendEntries() const
+{
+    std::vector<LegendEntry> entries;
+    for (QAbstractSeries *series : m_chart.series()) {
+        if (auto *pie = qobject_cast<QPieSeries *>(series))
+            for (QPieSlice *slice : pie->slices())
+                entries.push_back({slice->brush().color(), slice->label()});
+        if (auto *bars = qobject_cast<QAbstractBarSeries *>(series))
+            for (QBarSet *set : bars->barSets())
+                entries.push_back({set->brush().color(), set->label()});
+    }
+    return entries;
+}
+
+int QtOverviewChart::slotCount() const
+{
+    int slotTotal = kMinimumSlots;
+    for (const Bar &b : m_bars)
+        slotTotal = std::max(slotTotal, b.slot + 1);
+    return slotTotal;
+}
+
+QSizeF QtOverviewChart::minimumSize() const
+{
+    if (m_labels.empty())
+        return {200, 200};
+    // A slot as wide as an upright label's line, and a little air.
+    const double lineHeight = m_labels.front()->boundingRect().height();
+    const QMargins margins = m_chart.margins();
+    return {kBesideSlots + slotCount() * (lineHeight + 3),
+            m_labelLength + kLabelGap + kLeastPlotHeight + 2 * margins.top()};
 }
 
 // The range asked for, widened to hold the zero line and every bar, so
@@ -108,22 +269,28 @@ std::pair<double, double> QtOverviewChart::valueRange() const
     return {low, high};
 }
 
+void QtOverviewChart::removeLabels()
+{
+    for (QGraphicsTextItem *label : m_labels)
+        delete label;
+    m_labels.clear();
+    m_labelLength = 0;
+    QMargins margins = m_chart.margins();
+    margins.setBottom(margins.top());
+    m_chart.setMargins(margins);
+}
+
 // One stacked series whose set i is non-zero only in slot i: one bar per
 // slot, one legend entry per bar.
 void QtOverviewChart::rebuildBars()
 {
+    removeLabels();
     m_chart.removeAllSeries();
-    // A removed axis is no longer the chart's to free.
-    for (QAbstractAxis *axis : m_chart.axes()) {
-        m_chart.removeAxis(axis);
-        delete axis;
-    }
-    int slotCount = kMinimumSlots;
-    for (const Bar &b : m_bars)
-        slotCount = std::max(slotCount, b.slot + 1);
+    removeAxes(m_chart);
+    const int slotTotal = slotCount();
     QStringList categories;
-    for (int i = 0; i < slotCount; ++i)
-        categories << QString(i + 1, QLatin1Char(' '));  // distinct blank slotCount
+    for (int i = 0; i < slotTotal; ++i)
+        categories << QString(i + 1, QLatin1Char(' '));  // distinct blank slots
     auto *series = new QStackedBarSeries;
     for (const Bar &b : m_bars) {
         // The axis drops a repeated category: shorten-alike labels get
@@ -133,22 +300,180 @@ void QtOverviewChart::rebuildBars()
             label += QChar(0x200B);
         categories[b.slot] = label;
         auto *set = new QBarSet(b.title);
-        for (int i = 0; i < slotCount; ++i)
+        for (int i = 0; i < slotTotal; ++i)
             *set << (i == b.slot ? b.y : 0.0);
         series->append(set);
     }
     m_chart.addSeries(series);
     auto *categoryAxis = new QBarCategoryAxis;
     categoryAxis->append(categories);
-    // Month and date labels stand upright: 35 slots leave each a few
-    // pixels of width, and across they were cut to "20...".
-    categoryAxis->setLabelsAngle(-90);
+    // The axis would cut its labels to its slots and to a third of the
+    // chart's height: the chart draws them itself.
+    categoryAxis->setLabelsVisible(false);
     const auto [low, high] = valueRange();
     QCategoryAxis *values = valueAxis(low, high);
     m_chart.addAxis(categoryAxis, Qt::AlignBottom);
     m_chart.addAxis(values, Qt::AlignLeft);
     series->attachAxis(categoryAxis);
     series->attachAxis(values);
+    for (const Bar &b : m_bars) {
+        auto *label = new QGraphicsTextItem(&m_chart);
+        label->document()->setDocumentMargin(0);
+        label->setFont(categoryAxis->labelsFont());
+        label->setDefaultTextColor(categoryAxis->labelsBrush().color());
+        // The leading blank kept the text off the axis; the gap does that.
+        label->setPlainText(b.label.startsWith(QLatin1Char(' ')) ? b.label.mid(1) : b.label);
+        label->setRotation(-90);
+        label->setZValue(10);
+        label->setData(0, b.slot);
+        m_labelLength = std::max(m_labelLength, label->boundingRect().width());
+        m_labels.push_back(label);
+    }
+    QMargins margins = m_chart.margins();
+    margins.setBottom(margins.top() + int(std::ceil(m_labelLength + kLabelGap)));
+    m_chart.setMargins(margins);
+    placeLabels();
+    if (changed)
+        changed();
+}
+
+// Each label upright under the middle of its slot, its end at the axis.
+void QtOverviewChart::placeLabels()
+{
+    if (m_labels.empty())
+        return;
+    const QRectF plot = m_chart.plotArea();
+    const double slot = plot.width() / slotCount();
+    for (QGraphicsTextItem *label : m_labels) {
+        const QRectF own = label->boundingRect();
+        const double middle = plot.left() + (label->data(0).toInt() + 0.5) * slot;
+        label->setPos(middle - own.height() / 2, plot.bottom() + kLabelGap + own.width());
+    }
+}
+
+// --- pane
+
+ChartPane::ChartPane(QChartView &view, QtOverviewChart &chart, QWidget *parent)
+    : QWidget(parent), m_view(view), m_chart(chart)
+{
+    m_chartArea = new QScrollArea(this);
+    m_chartArea->setObjectName(QStringLiteral("ChartArea"));
+    m_chartArea->setFrameShape(QFrame::NoFrame);
+    m_chartArea->setWidgetResizable(true);
+    m_chartArea->setWidget(&view);
+    m_legend = new ChartLegend;
+    m_legendArea = new QScrollArea(this);
+    m_legendArea->setObjectName(QStringLiteral("LegendArea"));
+    m_legendArea->setWidget(m_legend);
+    m_legendArea->setBackgroundRole(QPalette::Base);
+    m_chart.changed = [this] { refresh(); };
+}
+
+void ChartPane::refresh()
+{
+    m_legend->setEntries(m_chart.legendEntries());
+    m_view.setMinimumSize(m_chart.minimumSize().toSize());
+    arrange();
+}
+
+void ChartPane::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    arrange();
+}
+
+void ChartPane::arrange()
+{
+    const int width = this->width(), height = this->height();
+    const int entries = int(m_legend->entries().size());
+    m_legendArea->setVisible(entries > 0);
+    if (entries == 0) {
+        m_chartArea->setGeometry(0, 0, width, height);
+        return;
+    }
+    const LegendMetrics metrics = m_legend->metrics();
+    const int frame = 2 * m_legendArea->frameWidth();
+    const int scrollBar = style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, this);
+    // The fewest columns that hold every entry in the height, as many as
+    // two fifths of the width allow; past that the legend scrolls.
+    const int widest = metrics.columnsIn(0.4 * width - frame - scrollBar - 2 * kLegendPad);
+    const double rowsHeld = std::floor((height - frame - 2 * kLegendPad) / metrics.rowHeight());
+    int columns = 1;
+    while (columns < widest && ceilDiv(entries, columns) > rowsHeld)
+        ++columns;
+    m_legend->setColumns(columns);
+    int legendWidth = m_legend->width() + frame;
+    if (m_legend->height() + frame > height)
+        legendWidth += scrollBar;
+    // One entry wider than the room: the legend scrolls sideways.
+    legendWidth = std::min(legendWidth, int(0.6 * width));
+    const int spacing = 6;
+    m_legendArea->setGeometry(width - legendWidth, 0, legendWidth, height);
+    m_chartArea->setGeometry(0, 0, std::max(0, width - legendWidth - spacing), height);
+}
+
+// --- printing
+
+namespace {
+
+// Draws the chart into the target at a size that keeps its bar labels
+// whole, scaled to the target, and gives the chart back its screen size.
+void renderChart(QChartView &view, const QtOverviewChart &overview, QPainter &painter, const QRectF &target)
+{
+    QChart &chart = *view.chart();
+    const QSizeF screen = chart.size();
+    const QSizeF least = overview.minimumSize();
+    const double width = std::max(least.width(), 900.0);
+    const double height = std::max(least.height(), width * target.height() / target.width());
+    chart.resize(width, height);
+    if (chart.layout())
+        chart.layout()->activate();
+    QCoreApplication::processEvents();
+    const double scale = std::min(target.width() / width, target.height() / height);
+    const QRectF fit(target.left() + (target.width() - width * scale) / 2, target.top(), width * scale,
+                     height * scale);
+    view.scene()->render(&painter, fit, chart.mapRectToScene(QRectF(QPointF(0, 0), QSizeF(width, height))));
+    chart.resize(screen);
+    if (chart.layout())
+        chart.layout()->activate();
+}
+
+} // namespace
+
+void PrintOverviewChart(QChartView &view, QtOverviewChart &chart, QPainter &painter, QPagedPaintDevice &device)
+{
+    const QRectF page = painter.viewport();
+    QFont font = view.font();
+    font.setPointSizeF(9);
+    const std::vector<LegendEntry> entries = chart.legendEntries();
+    const LegendMetrics metrics(entries, font, painter.device());
+    const int count = int(entries.size());
+    const int columns = metrics.columnsIn(page.width());
+    const double gap = metrics.rowHeight();
+    const double legendHeight = ceilDiv(count, columns) * metrics.rowHeight();
+    // The whole legend below the chart when it takes under half the
+    // sheet; else the chart keeps the upper part and the legend goes on.
+    const double chartHeight = count == 0                                   ? page.height()
+                               : legendHeight + gap <= 0.45 * page.height() ? page.height() - legendHeight - gap
+                                                                            : 0.55 * page.height();
+    renderChart(view, chart, painter, QRectF(page.topLeft(), QSizeF(page.width(), chartHeight)));
+    double top = page.top() + chartHeight + gap;
+    for (int first = 0; first < count;) {
+        int rows = int(std::floor((page.bottom() - top) / metrics.rowHeight()));
+        if (rows < 1 && top > page.top()) {
+            device.newPage();
+            top = page.top();
+            continue;
+        }
+        rows = std::max(1, rows);
+        const int onPage = std::min(count - first, rows * columns);
+        metrics.paint(painter, QPointF(page.left(), top), first, onPage, ceilDiv(onPage, columns));
+        first += onPage;
+        if (first < count) {
+            device.newPage();
+            top = page.top();
+        }
+    }
 }
 
 } // namespace bralvo::app

@@ -129,33 +129,78 @@ void TfTabulky::buildPeriod(QWidget *tab, const char *suffix, TabFilters &f)
     f.to->setGeometry(10, 70, 120, 21);
 }
 
+// A group of combos one above the other that widen with the window, so
+// that the filters stay whole from 1024 pixels up.
+static QGroupBox *comboGroup(QWidget *parent, const char *name, const char *title)
+{
+    auto *g = named(new QGroupBox(QString::fromUtf8(title), parent), name);
+    g->setFixedHeight(98);
+    g->setMinimumWidth(180);
+    g->setMaximumWidth(420);
+    auto *column = new QVBoxLayout(g);
+    column->setContentsMargins(10, 22, 10, 16);
+    column->setSpacing(16);
+    return g;
+}
+
+static QComboBox *groupCombo(QGroupBox *group, const QString &name)
+{
+    auto *c = combo(group, name, {});
+    // The list's width, not its longest entry, sets the combo's.
+    c->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    c->setMinimumContentsLength(12);
+    c->setFixedHeight(22);
+    group->layout()->addWidget(c);
+    return c;
+}
+
+// The fixed groups at the left, then the combo groups taking the rest.
+static void arrangeTab(QWidget *tab, QWidget *fixed, std::initializer_list<QGroupBox *> groups)
+{
+    auto *row = new QHBoxLayout(tab);
+    row->setContentsMargins(0, 0, 8, 0);
+    row->setSpacing(8);
+    row->addWidget(fixed, 0, Qt::AlignTop);
+    for (QGroupBox *g : groups) {
+        auto *column = new QVBoxLayout;
+        column->addSpacing(4);
+        column->addWidget(g);
+        column->addStretch();
+        row->addLayout(column, 1);
+    }
+    row->addStretch();
+}
+
 QWidget *TfTabulky::buildBillsTab()
 {
     auto *tab = new QWidget;
     tab->setObjectName(QStringLiteral("tsFaktury"));
+    auto *fixed = new QWidget(tab);
+    fixed->setFixedSize(396, 172);
     TabFilters &f = m_tabs[0];
-    buildPeriod(tab, "f", f);
-    auto *type = group(tab, "GroupBox1", "Typ", {216, 4, 180, 60});
+    buildPeriod(fixed, "f", f);
+    auto *type = group(fixed, "GroupBox1", "Typ", {216, 4, 180, 60});
     rbZoznamFaktur = radio(type, "rbZoznamFaktur", "Faktúra", {10, 18, 160, 18});
     rbZoznamZalohovychFaktur = radio(type, "rbZoznamZalohovychFaktur", "Zálohová faktúra", {10, 38, 160, 18});
-    auto *pay = group(tab, "GroupBox2", "Úhrada", {216, 68, 180, 100});
+    auto *pay = group(fixed, "GroupBox2", "Úhrada", {216, 68, 180, 100});
     rbVsetky = radio(pay, "rbVsetky", "Všetky", {10, 18, 160, 18});
     rbNeuhradene = radio(pay, "rbNeuhradene", "Neuhradené", {10, 38, 160, 18});
     rbPreuhradene = radio(pay, "rbPreuhradene", "Preuhradené", {10, 58, 160, 18});
     rbUhradene = radio(pay, "rbUhradene", "Uhradené", {10, 78, 160, 18});
-    auto *people = group(tab, "GroupBox3", "Užívatelia a odberatelia", {404, 4, 250, 98});
-    f.issuer = combo(people, QStringLiteral("cbVystavilf"), {10, 22, 230, 22});
-    f.customer = combo(people, QStringLiteral("cbOdberatelovif"), {10, 60, 230, 22});
-    auto *lines = group(tab, "GroupBox4", "Faktúry obsahujú", {662, 4, 250, 98});
-    f.category = combo(lines, QStringLiteral("cbKategoriaPoloziekf"), {10, 22, 230, 22});
-    f.item = combo(lines, QStringLiteral("cbPolozkyf"), {10, 60, 230, 22});
-    auto *sum = group(tab, "GroupBox5", "Suma", {8, 106, 200, 62});
+    auto *people = comboGroup(tab, "GroupBox3", "Užívatelia a odberatelia");
+    f.issuer = groupCombo(people, QStringLiteral("cbVystavilf"));
+    f.customer = groupCombo(people, QStringLiteral("cbOdberatelovif"));
+    auto *lines = comboGroup(tab, "GroupBox4", "Faktúry obsahujú");
+    f.category = groupCombo(lines, QStringLiteral("cbKategoriaPoloziekf"));
+    f.item = groupCombo(lines, QStringLiteral("cbPolozkyf"));
+    auto *sum = group(fixed, "GroupBox5", "Suma", {8, 106, 200, 62});
     eSumaOd = named(new QLineEdit(sum), "eSumaOd");
     eSumaOd->setGeometry(10, 20, 85, 21);
     eSumaDo = named(new QLineEdit(sum), "eSumaDo");
     eSumaDo->setGeometry(105, 20, 85, 21);
     for (QLineEdit *e : {eSumaOd, eSumaDo})
         e->setMaxLength(15);
+    arrangeTab(tab, fixed, {people, lines});
     return tab;
 }
 
@@ -165,20 +210,25 @@ QWidget *TfTabulky::buildTab(const char *suffix, bool customer, bool category, b
     auto *tab = new QWidget;
     const int index = s == QLatin1String("o") ? 1 : s == QLatin1String("k") ? 2 : 3;
     TabFilters &f = m_tabs[index];
-    buildPeriod(tab, suffix, f);
-    auto *people = group(tab, "", "Užívatelia a odberatelia", {216, 4, 250, 98});
+    auto *fixed = new QWidget(tab);
+    fixed->setFixedSize(208, 172);
+    buildPeriod(fixed, suffix, f);
+    auto *people = comboGroup(tab, "", "Užívatelia a odberatelia");
     people->setObjectName(QStringLiteral("gbUzivatelia") + s);
-    f.issuer = combo(people, QStringLiteral("cbVystavil") + s, {10, 22, 230, 22});
+    f.issuer = groupCombo(people, QStringLiteral("cbVystavil") + s);
     if (customer)
-        f.customer = combo(people, QStringLiteral("cbOdberatelovi") + s, {10, 60, 230, 22});
-    if (category) {
-        auto *lines = group(tab, "", "Obsahuje", {474, 4, 250, 98});
-        lines->setObjectName(QStringLiteral("gbObsahuje") + s);
-        f.category = combo(lines, QStringLiteral("cbKategoriaPoloziek") + s, {10, 22, 230, 22});
-        if (item)
-            f.item = combo(lines, QStringLiteral("cbPolozky") + s, {10, 60, 230, 22});
-        lines->setVisible(index != 1);  // the customers tab keeps its group hidden
+        f.customer = groupCombo(people, QStringLiteral("cbOdberatelovi") + s);
+    if (!category) {
+        arrangeTab(tab, fixed, {people});
+        return tab;
     }
+    auto *lines = comboGroup(tab, "", "Obsahuje");
+    lines->setObjectName(QStringLiteral("gbObsahuje") + s);
+    f.category = groupCombo(lines, QStringLiteral("cbKategoriaPoloziek") + s);
+    if (item)
+        f.item = groupCombo(lines, QStringLiteral("cbPolozky") + s);
+    lines->setVisible(index != 1);  // the customers tab keeps its group hidden
+    arrangeTab(tab, fixed, {people, lines});
     return tab;
 }
 
@@ -189,7 +239,10 @@ void TfTabulky::buildBottom()
     sgTabulky->setEditTriggers(QAbstractItemView::NoEditTriggers);
     sgTabulky->verticalHeader()->setDefaultSectionSize(17);
     sgTabulky->setStyleSheet(QStringLiteral("QHeaderView::section { background-color: rgb(167, 192, 252); }"));
-    Chart1 = named(new QChartView(this), "Chart1");
+    Chart1 = named(new QChartView, "Chart1");
+    m_overviewChart = std::make_unique<QtOverviewChart>(*Chart1->chart());
+    m_chartPane = new ChartPane(*Chart1, *m_overviewChart, this);
+    m_chartPane->setObjectName(QStringLiteral("ChartPane"));
     sbGrafyPie = named(new QToolButton(this), "sbGrafyPie");
     sbGrafyPie->setText(QStringLiteral("Koláč"));
     sbGrafyBar = named(new QToolButton(this), "sbGrafyBar");
@@ -245,7 +298,7 @@ void TfTabulky::buildControls()
     auto *main = new QVBoxLayout(this);
     main->addLayout(top);
     main->addWidget(sgTabulky, 1);
-    main->addWidget(Chart1, 1);
+    main->addWidget(m_chartPane, 1);
     main->addLayout(buttons);
 }
 
@@ -284,7 +337,6 @@ void TfTabulky::connectHandlers()
     sgTabulky->setCellPainter([this](QPainter &p, const QRect &r, int col, int row, bool selected) {
         return paintCell(p, r, col, row, selected);
     });
-    m_overviewChart = std::make_unique<QtOverviewChart>(*Chart1->chart());
 }
 
 // --- preparation
@@ -327,6 +379,7 @@ void TfTabulky::prepare()
     sbGrafyBar->setVisible(m_chartMode);
     sbGrafyPie->setVisible(m_chartMode);
     Chart1->setVisible(m_chartMode);
+    m_chartPane->setVisible(m_chartMode);
     sgTabulky->setVisible(!m_chartMode);
     m_overviewChart->clear();
     Chart1->chart()->setTitle(QString());

@@ -42,6 +42,7 @@ namespace bralvo::app {
 
 class TfMain;
 class QtOverviewChart;
+class ChartPane;
 
 // The chart's print dialog; true when the user confirmed it. Tests
 // replace it.
@@ -79,6 +80,7 @@ public:
     report::TrpReport &reportOf(OverviewTab tab) const;
     report::TrpUserDataSet &rows() const { return *m_rows; }
     QtOverviewChart &overviewChart() const { return *m_overviewChart; }
+    ChartPane &chartPane() const { return *m_chartPane; }
     QChart &chart() const;
 
     // The font colour, bold flag and background of a bills-tab cell as
@@ -134,6 +136,7 @@ private:
     std::unique_ptr<report::TrpUserDataSet> m_rows;
     std::unique_ptr<report::TrpReport> m_reports[4];
     std::unique_ptr<QtOverviewChart> m_overviewChart;
+    ChartPane *m_chartPane = nullptr;
     std::optional<QHash<QString, QString>> m_company;
     std::vector<double> m_homeTotals;
     bool m_companyWarned = false;

@@ -11,6 +11,7 @@
 #include "services/uitexts.h"
 #include "tests/app/recordsfixture.h"
 #include "tests/report/export/pdftools.h"
+#include "tests/support/screenshotfolder.h"
 
 #include <QAbstractBarSeries>
 #include <QBarCategoryAxis>
@@ -35,6 +36,17 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QToolButton>
+#include <QDir>
+#include <QTabBar>
+#include <functional>
+#include <QGroupBox>
+#include <QMdiSubWindow>
+#include <QRegularExpression>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QAbstractSpinBox>
+#include <QStyleOptionComboBox>
+#include "app/tfmain.h"
 
 using namespace bralvo;
 using app::TfTabulky;
@@ -550,5 +562,420 @@ TEST_F(OverviewsWindow, DateColumnHoldsAWholeDate)
     font.setBold(true);
     EXPECT_GE(grid.columnWidth(2), QFontMetrics(font).horizontalAdvance("28.08.2888") + 8);
 }
+
+
+// --- charts drawn whole: the legend's captions and the bars' labels
+
+// Money as the program writes it: groups of three split by a blank,
+// a decimal comma.
+QString money(double v)
+{
+    const QString fixed = QString::number(std::abs(v), 'f', 2);
+    const QString whole = fixed.left(fixed.indexOf('.'));
+    QString grouped;
+    for (int i = 0; i < whole.size(); ++i) {
+        if (i > 0 && (whole.size() - i) % 3 == 0)
+            grouped += ' ';
+        grouped += whole[i];
+    }
+    return (v < 0 ? "-" : "") + grouped + "," + fixed.right(2);
+}
+
+// What a chart should show: each row's label under its bar and its
+// caption in the legend.
+struct ChartExpectation {
+    int tab = 0, measure = 0;  // the tab and the cbGrafyPodla entry
+    QStringList labels, captions;
+};
+
+class OverviewCharts : public OverviewsWindow {
+protected:
+    void SetUp() override
+    {
+        OverviewsWindow::SetUp();
+        sql("DELETE FROM uhrady");
+        sql("DELETE FROM faktury");
+    }
+    static void bill(int customer, const QString &date, double total)
+    {
+        static int id = 100;
+        ++id;
+        sql(QString("INSERT INTO faktury (ID, cislo, vs, typ, datum_vystavenia, datum_splatnosti, id_odberatel, "
+                    "id_uzivatel, suma_celkom, suma_kuhrade, kurz, uhradena, existuje, domaca_menaZobr, hlavna_mena) "
+                    "VALUES (%1, 'C%1', '%1', 1, '%2', '%2', %3, 1, %4, %4, 1, 0, 1, '€', '€')")
+                .arg(id).arg(date).arg(customer).arg(total, 0, 'f', 2));
+    }
+    // Bills in the first months of 2026, one month apart, by months.
+    static ChartExpectation months(int count)
+    {
+        ChartExpectation e{0, 1, {}, {}};
+        for (int m = 1; m <= count; ++m) {
+            const double total = 1234567.89 + 1000 * m;
+            bill(9, QString("2026-%1-15").arg(m, 2, 10, QChar('0')), total);
+            const QString label = QString("2026 - %1").arg(m, 2, 10, QChar('0'));
+            e.labels << label;
+            e.captions << label + " = " + money(total) + " €";
+        }
+        return e;
+    }
+    // 35 bills on 35 days, by days (the label is the stored date).
+    static ChartExpectation days()
+    {
+        ChartExpectation e{0, 0, {}, {}};
+        const QDate first(2026, 1, 1);
+        for (int d = 0; d < 35; ++d) {
+            const QString date = first.addDays(d).toString("yyyy-MM-dd");
+            const double total = 987654.32 + 10 * d;
+            bill(9, date, total);
+            e.labels << date;
+            e.captions << date + " = " + money(total) + " €";
+        }
+        return e;
+    }
+    // 40 customers with names of 24 to 29 characters and sums in the
+    // millions; a name over 25 characters reads as its first 24 and ".".
+    static ChartExpectation customers(int measure)
+    {
+        ChartExpectation e{1, measure, {}, {}};
+        sql("DELETE FROM odberatelia");
+        QStringList names;
+        for (int i = 0; i < 40; ++i)
+            names << (i % 2 ? QString("Ing. Marta Horváthová %1").arg(i, 2, 10, QChar('0'))
+                            : QString("%1 Bytové družstvo Južné mesto").arg(i, 2, 10, QChar('0')));
+        for (int i = 0; i < 40; ++i) {
+            sql(QString("INSERT INTO odberatelia (ID, nazov, ico, existuje) VALUES (%1, '%2', '%1', 1)")
+                    .arg(200 + i).arg(names[i]));
+            bill(200 + i, "2026-03-01", 1000000 + 123456.78 * i);
+            if (i % 3 == 0)
+                bill(200 + i, "2026-03-02", 1000);
+        }
+        QStringList sorted = names;
+        std::sort(sorted.begin(), sorted.end(), [](const QString &a, const QString &b) {
+            return a.toUtf8() < b.toUtf8();  // the database's binary order
+        });
+        for (const QString &name : sorted) {
+            const int i = names.indexOf(name);
+            const QString label = name.size() > 25 ? name.left(24) + "." : name;
+            const double total = 1000000 + 123456.78 * i + (i % 3 == 0 ? 1000 : 0);
+            e.labels << label;
+            e.captions << label + " = " + (measure == 1 ? QString::number(i % 3 == 0 ? 2 : 1) : money(total) + " €");
+        }
+        return e;
+    }
+    // The chart window inside the main window at the size given.
+    TfTabulky &draw(QSize screen, const ChartExpectation &e, bool pie)
+    {
+        m_main->showNormal();
+        m_main->resize(screen);
+        TfTabulky *w = TfTabulky::OpenInMdi(*m_main, true);
+        for (const char *name : {"chbCeleObdobief", "chbCeleObdobieo"})
+            child<QAbstractButton>(*w, name).setChecked(true);
+        w->pgTriedenie->setCurrentIndex(e.tab);
+        w->cbGrafyPodla->setCurrentIndex(e.measure);
+        (pie ? w->sbGrafyPie : w->sbGrafyBar)->click();
+        w->bitGraf->click();
+        QTest::qWait(50);
+        return *w;
+    }
+};
+
+// The rectangle of the widget that the window shows: the widget's own,
+// cut by every parent's up to the main window, in the main window.
+QRect visiblePart(QWidget &widget, QWidget &top)
+{
+    QRect shown(widget.mapTo(&top, QPoint(0, 0)), widget.size());
+    for (QWidget *p = widget.parentWidget(); p && p != &top; p = p->parentWidget())
+        shown &= QRect(p->mapTo(&top, QPoint(0, 0)), p->size());
+    return shown & top.rect();
+}
+
+// Whether some pixel of the area is dark (text drawn there).
+bool inked(const QImage &image, const QRectF &area)
+{
+    const QRect pixels = area.toAlignedRect() & image.rect();
+    for (int y = pixels.top(); y <= pixels.bottom(); ++y)
+        for (int x = pixels.left(); x <= pixels.right(); ++x)
+            if (QColor(image.pixel(x, y)).value() < 140)
+                return true;
+    return false;
+}
+
+// Every caption drawn whole in the legend: its cell holds the text's
+// width, the cell lies in the legend and fits the legend's view, the
+// legend's view lies on the window, and the first and the last character
+// of each caption are inked where the font puts them.
+void expectLegendWhole(TfTabulky &w, QWidget &main, const QStringList &captions)
+{
+    app::ChartLegend &legend = w.chartPane().legend();
+    QScrollArea &area = w.chartPane().legendArea();
+    ASSERT_EQ(int(legend.entries().size()), captions.size());
+    EXPECT_EQ(visiblePart(*area.viewport(), main), QRect(area.viewport()->mapTo(&main, QPoint()), area.viewport()->size()));
+    const QFontMetricsF metrics(legend.font());
+    const QImage drawn = legend.grab().toImage();
+    for (int i = 0; i < captions.size(); ++i) {
+        const QString &text = captions[i];
+        SCOPED_TRACE(text.toStdString());
+        EXPECT_EQ(legend.entries()[i].text, text);
+        const QRectF cell = legend.textRect(i);
+        const double advance = metrics.horizontalAdvance(text);
+        EXPECT_GE(cell.width(), advance);
+        EXPECT_TRUE(QRectF(legend.rect()).contains(cell));
+        EXPECT_LE(cell.right() - cell.left() + 20, area.viewport()->width());
+        const double last = metrics.horizontalAdvance(text.right(1));
+        EXPECT_TRUE(inked(drawn, QRectF(cell.left(), cell.top(), metrics.horizontalAdvance(text.left(1)), cell.height())));
+        EXPECT_TRUE(inked(drawn, QRectF(cell.left() + advance - last, cell.top(), last, cell.height())));
+    }
+}
+
+// Every bar's label drawn whole and upright under its bar, inside the
+// chart, apart from the next.
+void expectAxisWhole(TfTabulky &w, const QStringList &labels)
+{
+    const auto &items = w.overviewChart().barLabels();
+    ASSERT_EQ(int(items.size()), labels.size());
+    const QRectF chart = w.chart().mapRectToScene(w.chart().rect());
+    const QRectF plot = w.chart().mapRectToScene(w.chart().plotArea());
+    QList<QRectF> places;
+    for (int i = 0; i < labels.size(); ++i) {
+        SCOPED_TRACE(labels[i].toStdString());
+        EXPECT_EQ(items[i]->toPlainText(), labels[i]);
+        EXPECT_TRUE(items[i]->isVisible());
+        const QRectF place = items[i]->sceneBoundingRect();
+        EXPECT_GE(place.height() + 0.5, QFontMetricsF(items[i]->font()).horizontalAdvance(labels[i]));
+        EXPECT_LT(place.width(), place.height() / 2 + 20);  // upright
+        EXPECT_TRUE(chart.contains(place));
+        EXPECT_GE(place.top(), plot.bottom());
+        places << place;
+    }
+    for (int i = 1; i < places.size(); ++i)
+        EXPECT_LE(places[i - 1].right(), places[i].left() + 0.01) << labels[i].toStdString();
+}
+
+TEST_F(OverviewCharts, EveryLegendEntryAndBarLabelIsDrawnWholeOnScreen)
+{
+    const struct {
+        const char *name;
+        std::function<ChartExpectation()> data;
+    } cases[] = {
+        {"8 months", [] { return months(8); }},
+        {"12 months", [] { return months(12); }},
+        {"35 days", [] { return days(); }},
+        {"40 customers, sums", [] { return customers(0); }},
+        {"40 customers, counts", [] { return customers(1); }},
+    };
+    const test::ScreenshotFolder shots;
+    for (const auto &c : cases) {
+        sql("DELETE FROM faktury");
+        const ChartExpectation e = c.data();
+        for (QSize screen : {QSize(1024, 738), QSize(1280, 1024)}) {
+            for (bool pie : {false, true}) {
+                SCOPED_TRACE(QString("%1 at %2x%3 %4").arg(c.name).arg(screen.width()).arg(screen.height())
+                                 .arg(pie ? "pie" : "bars").toStdString());
+                TfTabulky &w = draw(screen, e, pie);
+                if (shots.wanted())
+                    shots.save(*m_main, QString("chart-%1-%2x%3-%4.png").arg(QString(c.name).replace(' ', '-').remove(','))
+                                            .arg(screen.width()).arg(screen.height()).arg(pie ? "pie" : "bars"), 100);
+                expectLegendWhole(w, *m_main, e.captions);
+                if (!pie)
+                    expectAxisWhole(w, e.labels);
+                else
+                    EXPECT_TRUE(w.overviewChart().barLabels().empty());
+                w.btnBack->click();
+                QApplication::processEvents();
+            }
+        }
+    }
+}
+
+struct PdfPage {
+    QSizeF size;  // points
+    QList<report::testing::PdfWord> words;
+    QImage image;  // at 144 dots per inch: two pixels a point
+};
+
+// Every page of the file: its words as pdftotext finds them and the page
+// as pdftoppm draws it.
+QList<PdfPage> pdfPages(const QString &file)
+{
+    using report::testing::runTool;
+    const auto text = runTool("pdftotext", {"-bbox", "-enc", "UTF-8", file, "-"});
+    EXPECT_EQ(text.exitCode, 0) << text.output.toStdString();
+    static const QRegularExpression page("<page width=\"([0-9.]+)\" height=\"([0-9.]+)\">");
+    static const QRegularExpression word(
+        "<word xMin=\"([-0-9.]+)\" yMin=\"([-0-9.]+)\" xMax=\"([-0-9.]+)\" yMax=\"([-0-9.]+)\">([^<]*)</word>");
+    QList<PdfPage> pages;
+    for (const QString &part : text.output.split("</page>")) {
+        const auto p = page.match(part);
+        if (!p.hasMatch())
+            continue;
+        PdfPage one{QSizeF(p.captured(1).toDouble(), p.captured(2).toDouble()), {}, {}};
+        for (auto it = word.globalMatch(part); it.hasNext();) {
+            const auto m = it.next();
+            QString t = m.captured(5);
+            t.replace("&amp;", "&");
+            one.words.append({t, QRectF(QPointF(m.captured(1).toDouble(), m.captured(2).toDouble()),
+                                        QPointF(m.captured(3).toDouble(), m.captured(4).toDouble()))});
+        }
+        pages << one;
+    }
+    QTemporaryDir dir;
+    const auto run = runTool("pdftoppm", {"-r", "144", "-png", file, dir.filePath("p")});
+    EXPECT_EQ(run.exitCode, 0) << run.output.toStdString();
+    const QStringList images = QDir(dir.path()).entryList({"p-*.png"}, QDir::Files, QDir::Name);
+    EXPECT_EQ(images.size(), pages.size());
+    for (int i = 0; i < pages.size() && i < images.size(); ++i)
+        pages[i].image = QImage(dir.filePath(images[i])).convertToFormat(QImage::Format_RGB32);
+    return pages;
+}
+
+// Where the text's words stand one after another on one line of a page,
+// across or upright: the page and the words' boxes; no page when it is
+// not there whole.
+std::pair<int, QList<QRectF>> findText(const QList<PdfPage> &pages, const QString &text, bool upright)
+{
+    const QStringList tokens = text.split(' ', Qt::SkipEmptyParts);
+    // Across: by line, then from the left; upright: by column, then up.
+    const std::function<bool(const report::testing::PdfWord &, const report::testing::PdfWord &)> orders[] = {
+        [](const auto &a, const auto &b) {
+            if (std::abs(a.box.center().y() - b.box.center().y()) > 2)
+                return a.box.center().y() < b.box.center().y();
+            return a.box.left() < b.box.left();
+        },
+        [](const auto &a, const auto &b) {
+            if (std::abs(a.box.center().x() - b.box.center().x()) > 2)
+                return a.box.center().x() < b.box.center().x();
+            return a.box.bottom() > b.box.bottom();
+        },
+    };
+    for (int p = 0; p < pages.size(); ++p) {
+        QList<report::testing::PdfWord> words = pages[p].words;
+        std::stable_sort(words.begin(), words.end(), orders[upright ? 1 : 0]);
+        for (int start = 0; start + tokens.size() <= words.size(); ++start) {
+            QList<QRectF> boxes;
+            for (int k = 0; k < tokens.size() && words[start + k].text == tokens[k]; ++k)
+                boxes << words[start + k].box;
+            if (boxes.size() != tokens.size())
+                continue;
+            const QRectF longest = *std::max_element(boxes.begin(), boxes.end(), [](const QRectF &a, const QRectF &b) {
+                return std::max(a.width(), a.height()) < std::max(b.width(), b.height());
+            });
+            if ((longest.height() > longest.width()) == upright)
+                return {p, boxes};
+        }
+    }
+    return {-1, {}};
+}
+
+// The printed chart holds every caption whole on one line of a page,
+// each word inside the sheet and inked there; the bars' labels too.
+void expectPrintedWhole(const QString &pdf, const QStringList &captions, const QStringList &labels)
+{
+    const QList<PdfPage> pages = pdfPages(pdf);
+    ASSERT_FALSE(pages.isEmpty());
+    for (const QString &text : captions + labels) {
+        SCOPED_TRACE(text.toStdString());
+        const auto [page, boxes] = findText(pages, text, !captions.contains(text));
+        ASSERT_GE(page, 0) << "not printed whole";
+        const QRectF sheet(QPointF(0, 0), pages[page].size);
+        for (const QRectF &box : boxes) {
+            EXPECT_TRUE(sheet.contains(box));
+            const QRectF inner = box.adjusted(box.width() / 5, box.height() / 5, -box.width() / 5, -box.height() / 5);
+            EXPECT_TRUE(inked(pages[page].image, QRectF(inner.topLeft() * 2, inner.size() * 2)));
+        }
+    }
+    for (const PdfPage &page : pages)
+        EXPECT_TRUE(report::testing::overlappingWords(page.words).isEmpty())
+            << report::testing::overlappingWords(page.words).join('\n').toStdString();
+}
+
+TEST_F(OverviewCharts, PrintedChartHoldsEveryCaptionAndLabelWhole)
+{
+    const struct {
+        const char *name;
+        std::function<ChartExpectation()> data;
+        bool pie;
+    } cases[] = {
+        {"8 months", [] { return months(8); }, false},
+        {"12 months", [] { return months(12); }, false},
+        {"12 months pie", [] { return months(12); }, true},
+        {"35 days", [] { return days(); }, false},
+        {"40 customers", [] { return customers(0); }, false},
+        {"40 customers pie", [] { return customers(0); }, true},
+    };
+    QTemporaryDir dir;
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        sql("DELETE FROM faktury");
+        const ChartExpectation e = c.data();
+        TfTabulky &w = draw(QSize(1024, 738), e, c.pie);
+        const QString pdf = dir.filePath(QString(c.name).replace(' ', '_') + ".pdf");
+        app::chartPrintDialog() = [&](QPrinter &printer, QWidget *) {
+            printer.setOutputFormat(QPrinter::PdfFormat);
+            printer.setOutputFileName(pdf);
+            return true;
+        };
+        w.bitTlacitZoznamFaktur->click();
+        expectPrintedWhole(pdf, e.captions, c.pie ? QStringList() : e.labels);
+        if (!qEnvironmentVariableIsEmpty("BRALVO_KEEP_CHART_PDF"))
+            QFile::copy(pdf, qEnvironmentVariable("BRALVO_KEEP_CHART_PDF") + "/" + QFileInfo(pdf).fileName());
+        w.btnBack->click();
+        QApplication::processEvents();
+    }
+}
+
+// Every control of the window whole on the main window at its least size
+// and at 1280x1024, in both modes, on every tab: inside the window and
+// every parent, a combo with its arrow.
+class OverviewControls : public OverviewsWindow, public testing::WithParamInterface<QSize> {};
+
+TEST_P(OverviewControls, EveryControlIsWholeOnTheWindow)
+{
+    const test::ScreenshotFolder shots;
+    m_main->showNormal();
+    m_main->resize(GetParam());
+    for (bool chartMode : {false, true}) {
+        TfTabulky *w = TfTabulky::OpenInMdi(*m_main, chartMode);
+        QApplication::processEvents();
+        ASSERT_EQ(visiblePart(*w, *m_main), QRect(w->mapTo(m_main.get(), QPoint()), w->size()));
+        for (int tab = 0; tab < 4; ++tab) {
+            w->pgTriedenie->setCurrentIndex(tab);
+            QApplication::processEvents();
+            QStringList cut;
+            int combos = 0;
+            for (QWidget *c : w->findChildren<QWidget *>()) {
+                const bool control = qobject_cast<QComboBox *>(c) || qobject_cast<QAbstractButton *>(c)
+                                     || qobject_cast<QLineEdit *>(c) || qobject_cast<QAbstractSpinBox *>(c)
+                                     || qobject_cast<QGroupBox *>(c);
+                bool scrolled = false;
+                for (QWidget *p = c->parentWidget(); p && p != w; p = p->parentWidget())
+                    scrolled = scrolled || qobject_cast<QAbstractScrollArea *>(p);
+                if (!control || scrolled || !c->isVisible() || qobject_cast<QTabBar *>(c->parentWidget()))
+                    continue;
+                const QRect whole(c->mapTo(m_main.get(), QPoint()), c->size());
+                if (visiblePart(*c, *m_main) != whole)
+                    cut << QString("%1 %2 shows %3 of %4").arg(c->objectName(), c->metaObject()->className())
+                               .arg(visiblePart(*c, *m_main).width()).arg(c->width());
+                if (auto *box = qobject_cast<QComboBox *>(c)) {
+                    ++combos;
+                    if (box->width() < box->minimumSizeHint().width())
+                        cut << box->objectName() + " narrower than its least size";
+                }
+            }
+            if (shots.wanted())
+                shots.save(*m_main, QString("overview-%1-tab%2-%3x%4.png").arg(chartMode ? "chart" : "table").arg(tab)
+                                        .arg(GetParam().width()).arg(GetParam().height()), 50);
+            EXPECT_GE(combos, 1) << tab;
+            EXPECT_TRUE(cut.isEmpty()) << (chartMode ? "chart" : "table") << " tab " << tab << ":\n"
+                                       << cut.join('\n').toStdString();
+        }
+        w->btnBack->click();
+        QApplication::processEvents();
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(ScreenSizes, OverviewControls, testing::Values(QSize(1024, 738), QSize(1280, 1024)),
+                         [](const testing::TestParamInfo<QSize> &info) {
+                             return std::to_string(info.param.width()) + "x" + std::to_string(info.param.height());
+                         });
 
 } // namespace
