@@ -13,7 +13,6 @@
 
 #include <QTextBrowser>
 #include <QUrl>
-#include <iostream>
 
 using namespace bralvo;
 
@@ -59,15 +58,10 @@ TEST_P(WholeWindows, EveryControlOfEveryWindowShowsWhole)
     QCoreApplication::processEvents();
     QStringList faults = checked(main);
     int windows = 0;
-    QStringList overviews;
     test::forEachWindow(main, [&](QWidget &window) {
         ++windows;
-        (window.objectName() == QLatin1String("fTabulky") ? overviews : faults) += checked(window);
+        faults += checked(window);
     });
-    // The overview windows' filter group is being reworked apart; until it
-    // lands their faults are shown, not counted.
-    if (!overviews.isEmpty())
-        std::cout << overviews.join(QLatin1Char('\n')).toStdString() << std::endl;
 
     const QString page = QStringLiteral(BRALVO_SOURCE_DIR "/app/help/nastavenia_hlavne.htm");
     auto *help = new platform::HelpWindow(&main);
