@@ -86,7 +86,7 @@ public:
 
 void ShowFieldStart(QLineEdit &field)
 {
-    if (field.hasFocus() || field.hasSelectedText() || field.cursorPosition() == 0
+    if (field.hasFocus() || field.property(kTouched).toBool() || field.hasSelectedText() || field.cursorPosition() == 0
         || field.cursorPosition() != field.text().size())
         return;
     field.setCursorPosition(0);

@@ -16,7 +16,8 @@ namespace bralvo::platform {
 // per application object; later calls do nothing.
 void InstallFieldStarts();
 
-// Shows the field's start when it has no focus and its cursor stands
+// Shows the field's start when it has no focus, the user has not typed
+// or clicked in it since it last had the focus, and its cursor stands
 // after its text, as a text set from code leaves it; a selection or a
 // cursor placed elsewhere stays.
 void ShowFieldStart(QLineEdit &field);
