@@ -23,6 +23,7 @@
 #include "db/schema.h"
 #include "platform/formatstring.h"
 #include "platform/regionalsettings.h"
+#include "platform/widgets/fieldstart.h"
 #include "platform/widgets/modalclosing.h"
 #include "platform/widgets/serverpositions.h"
 #include "platform/widgets/windowowner.h"
@@ -82,6 +83,7 @@ TfMain::TfMain(QStringList arguments, QWidget *parent)
     // Every window carries the program's icon, never the toolkit's logo.
     QApplication::setWindowIcon(ProgramIcon());
     InstallButtonPictures();
+    platform::InstallFieldStarts();
     setFont(QFont(QStringLiteral("Tahoma"), 8));
     m_mdiArea->setObjectName(QStringLiteral("mdiArea"));
     setCentralWidget(m_mdiArea);
