@@ -28,9 +28,10 @@ struct BoxFit {
     int characters = 0;  // length of the longest start of the text the box shows whole
 };
 
-// How much of text the box shows (a shrinking box at its smallest size).
-// The box keeps its own text and font.
-BoxFit FitInBox(report::TrpCustomMemoView &box, const QString &text);
+// How much of text the box shows: a shrinking box at its smallest size;
+// with room, a growing one given all the room its band has on one page.
+// The box keeps its own text, size and font.
+BoxFit FitInBox(report::TrpCustomMemoView &box, const QString &text, bool room = false);
 
 // Where a refusal cuts a text of which a box shows the first `shown`
 // characters: between words (separated by blanks), so that deleting the
@@ -70,12 +71,9 @@ using MemoValue = std::function<bool(const QString &name, QString &text)>;
 // name in it (each into `parts`); empty otherwise.
 QString MemoTextOf(const report::TrpCustomMemoView &memo, const MemoValue &value, QList<TypedPart> &parts);
 
-// Whether a box shows a text whole: how a caller measures its box (a
-// fixed one at its smallest type, a growing one in its room).
+// Whether a box shows a text whole, as FitInBox measures it.
 using ShowsWhole = std::function<bool(const QString &text)>;
-
-// The test of FitInBox: the box at its smallest type.
-ShowsWhole WholeIn(report::TrpCustomMemoView &box);
+ShowsWhole WholeIn(report::TrpCustomMemoView &box, bool room = false);
 
 // The part a refusal names where a box does not show `printed` whole,
 // and how much of it prints (with every other part as it is). Where several texts share the
@@ -107,11 +105,5 @@ QString BillLayoutInUse();
 // outside the data bands, keeping their size or growing to their text
 // (not stretched to their band). A bill's boxes keep their size.
 bool MeasuredBox(const report::TrpCustomMemoView &memo, bool bill);
-
-// The fit of text in such a box (a growing box given all the room its
-// band has on one page), and the same measure as a test of whole texts.
-// The box keeps its own text, size and font.
-BoxFit FitInRoom(report::TrpCustomMemoView &box, const QString &text);
-ShowsWhole WholeInRoom(report::TrpCustomMemoView &box);
 
 } // namespace bralvo::app

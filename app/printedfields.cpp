@@ -184,4 +184,9 @@ bool KeptByReceipt(TextOwner owner)
     return KeptByBill(owner) || owner == TextOwner::Customer;
 }
 
+bool KeptByList(TextOwner)
+{
+    return false;
+}
+
 } // namespace bralvo::app

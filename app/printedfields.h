@@ -72,4 +72,8 @@ bool KeptByBill(TextOwner owner);
 // with: the firm's, the user's and the customer's.
 bool KeptByReceipt(TextOwner owner);
 
+// False for every text: the bill list and the overviews print the texts
+// as they are now, each changeable where it is typed.
+bool KeptByList(TextOwner owner);
+
 } // namespace bralvo::app

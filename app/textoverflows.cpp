@@ -20,7 +20,7 @@ using report::TrpCustomMemoView;
 TextOverflow overflowOf(TrpCustomMemoView &box, const TextScan &scan, const QString &printed,
                         const QList<TypedPart> &parts, const BoxFit &fit)
 {
-    const ShowsWhole whole = scan.bill ? WholeIn(box) : WholeInRoom(box);
+    const ShowsWhole whole = WholeIn(box, !scan.bill);
     const PartToShorten named = PartToShortenIn(printed, parts, fit.characters, whole);
     const TypedPart &part = parts.at(named.index);
     TextOverflow overflow;
@@ -68,7 +68,7 @@ QList<TextOverflow> TextOverflows(report::TrpReport &report, const TextScan &sca
         parts.removeIf([&scan](const TypedPart &p) { return scan.fieldOf(p.name).caption.isEmpty(); });
         if (parts.isEmpty())
             continue;
-        const BoxFit fit = scan.bill ? FitInBox(*memo, printed) : FitInRoom(*memo, printed);
+        const BoxFit fit = FitInBox(*memo, printed, !scan.bill);
         if (fit.whole)
             continue;
         KeepLeast(found, overflowOf(*memo, scan, printed, parts, fit));
