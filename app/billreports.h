@@ -54,7 +54,6 @@ public:
 
 private:
     void setPictures();
-    void refuse(const TextOverflow &overflow);
     // The stored bill as `layout` prints it: its constant symbol, and
     // the texts cut (by bracketed name).
     BillPrintData dataFor(report::TrpReport &layout, const TextCuts &cuts = {}) const;

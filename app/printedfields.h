@@ -46,8 +46,15 @@ TypedField DocumentFieldOf(const QString &name, bool asked = false);
 // on a receipt or list; empty for any other name.
 QString HeldColumnOf(const QString &name);
 
-// The names the receipts and the lists print held texts by ("db_ulica").
+// The names the receipts and the lists print held texts by ("db_ulica",
+// "db_odberatelovi").
 QStringList HeldDocumentNames();
+
+// The columns of the texts printed by the bracketed name: one, two for
+// the customer of a lists' filter (its name and IČO, parted by
+// kHeldJoin), none for a name the windows do not keep.
+QStringList PrintedHeldColumns(const QString &name);
+inline constexpr QLatin1StringView kHeldJoin(" - ");
 
 // The field of a held column, as the windows show it.
 TypedField HeldFieldOf(const QString &column);
