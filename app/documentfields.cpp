@@ -192,6 +192,20 @@ void refuseFieldFrom(QLineEdit &field, const QString &warning, int selectFrom)
     field.setSelection(selectFrom, int(field.text().size()) - selectFrom);
 }
 
+// The figures of HeldTextCuts, measured by `measure`.
+QList<TextOverflow> heldTextCuts(DocumentMeasure &measure, const HeldTexts &record, const QStringList &columns)
+{
+    HeldTexts shortened = record;
+    QHash<QString, TextOverflow> figures;
+    shortenToCuts(measure, shortened, columns, figures);
+    giveBack(measure, shortened, record, columns, figures);
+    QList<TextOverflow> inOrder;
+    for (const QString &column : columns)
+        if (const auto it = figures.constFind(column); it != figures.constEnd())
+            inOrder.append(*it);
+    return inOrder;
+}
+
 // The warning for a cut of the field's text: on a bill layout UI text
 // 673 naming it (as BillLayoutName tells it), on another document 760
 // naming the report; then the box's rows, what prints and the length.
@@ -232,23 +246,6 @@ QStringList HeldTextDocuments(const QString &billLayout)
         files << QString::fromLatin1(file);
     return files;
 }
-
-namespace {
-
-QList<TextOverflow> heldTextCuts(DocumentMeasure &measure, const HeldTexts &record, const QStringList &columns)
-{
-    HeldTexts shortened = record;
-    QHash<QString, TextOverflow> figures;
-    shortenToCuts(measure, shortened, columns, figures);
-    giveBack(measure, shortened, record, columns, figures);
-    QList<TextOverflow> inOrder;
-    for (const QString &column : columns)
-        if (const auto it = figures.constFind(column); it != figures.constEnd())
-            inOrder.append(*it);
-    return inOrder;
-}
-
-} // namespace
 
 QList<TextOverflow> HeldTextCuts(const HeldTexts &record, const QStringList &columns, const QString &billLayout)
 {

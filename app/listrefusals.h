@@ -1,20 +1,12 @@
-// The refusals of the bill list, the four overviews and both receipts.
-// They print texts stored elsewhere (the firm's, the customer's, the
-// user's, the names the filters chose) and, on a receipt, the number and
-// purpose typed at print, each measured in its box as the layout lays it
-// out (textoverflows.h DocumentOverflows). The plan for the one layout
-// (printdecision.h PlanPrint) stops a print before anything is shown,
-// with a warning that names each text and where it is typed, unless a
-// receipt keeps the text from its bill: then it prints cut after one
-// question. A list keeps nothing (KeptByList). Besides the texts typed
-// for a list (the filters' categories, items and sums) it prints texts
-// the users and customers windows hold: the firm's, the issuer filter's
-// user's name and the customer filter's name with its IČO. Shortened to
-// what the list alone shows, such a text could still be refused by its
-// window for another document, and the window would refuse the record's
-// other texts too. So where the list cannot print a held text whole, it
-// sends the user to that window with every text of the record the window
-// would refuse, each with the figure the window takes: following it once
+// The refusals of the bill list, the four overviews and both receipts,
+// rendering the plan for their one layout (printdecision.h PlanPrint)
+// of the texts their boxes cannot show whole (textoverflows.h
+// DocumentOverflows). A receipt cuts the texts it keeps from its bill
+// after one question; a list keeps none (KeptByList). A held text the
+// list cuts (the firm's, the filters' user and customer with its IČO)
+// could still be refused by its window for another document, so the
+// list sends the user to that window with every text of the record the
+// window would refuse, each with the figure it takes: following it once
 // is enough.
 #pragma once
 

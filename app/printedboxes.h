@@ -40,15 +40,11 @@ BoxFit FitInBox(report::TrpCustomMemoView &box, const QString &text, bool room =
 // end of what prints: a cut "017 01, P.O.BOX 12," printed before ", Mesto"
 // would double the comma.
 struct WordCut {
-    // Told as the characters that print: the start up to the last word
-    // shown whole (its trailing separators, as a word's end, may stay
-    // out), the blanks and separators after it not counted. Where not
-    // even the first word is shown whole, `shown` less the blanks and
-    // separators it ends with: the cut falls inside that word.
+    // What prints: up to the last word shown whole, no blank or separator
+    // after it counted; where not even the first word is, `shown` less
+    // the blanks and separators it ends with.
     int characters = 0;
-    // Where the part to shorten starts: always `characters`, so that
-    // Delete leaves what prints.
-    int selectFrom = 0;
+    int selectFrom = 0;  // always `characters`: Delete leaves what prints
 };
 WordCut CutAtWords(const QString &text, int shown);
 
@@ -76,12 +72,10 @@ using ShowsWhole = std::function<bool(const QString &text)>;
 ShowsWhole WholeIn(report::TrpCustomMemoView &box, bool room = false);
 
 // The part a refusal names where a box does not show `printed` whole,
-// and how much of it prints (with every other part as it is). Where several texts share the
-// box ("[db_firma_psc], [db_firma_mesto]"), the one whose shortening
-// alone lets the box show the rest whole, the longest first: a long PSČ
-// is named, not the town after it. Where no part alone does, the part
-// the cut falls in (`cut`: the characters the box shows of the whole
-// text), with what prints of it.
+// and how much of it prints with every other part as it is: of several
+// ("[db_firma_psc], [db_firma_mesto]") the longest whose shortening alone
+// lets the box show the rest whole (a long PSČ, not the town after it),
+// else the part the cut falls in (`cut`: what the box shows of it all).
 struct PartToShorten {
     int index = 0;  // into parts
     int room = 0;   // characters of it that print with the rest

@@ -159,11 +159,7 @@ TypedField HeldFieldOf(const QString &column)
 
 QStringList HeldColumns()
 {
-    QStringList columns;
-    for (const PrintedField &f : kFields)
-        if (f.column)
-            columns << QString::fromLatin1(f.column);
-    return columns;
+    return HeldColumnsOf(TextOwner::Firm) + HeldColumnsOf(TextOwner::User) + HeldColumnsOf(TextOwner::Customer);
 }
 
 QStringList HeldColumnsOf(TextOwner owner)
