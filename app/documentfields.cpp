@@ -20,11 +20,6 @@ namespace bralvo::app {
 
 namespace {
 
-constexpr const char *kOtherDocuments[] = {
-    "prijmovy_doklad.rpx", "prijmovy_doklad_2x.rpx", "zoznam_faktur.rpx",  "prehlad_faktur.rpx",
-    "prehlad_odberatelov.rpx", "prehlad_kategorii.rpx", "prehlad_poloziek.rpx",
-};
-
 // The text a document prints for the name, from the record; false for
 // a name the record does not give. On a bill the other typed texts
 // print empty beside them.
@@ -241,10 +236,11 @@ HeldTexts PrintedHeldTexts(const MemoValue &value)
 
 QStringList HeldTextDocuments(const QString &billLayout)
 {
-    QStringList files{billLayout};
-    for (const char *file : kOtherDocuments)
-        files << QString::fromLatin1(file);
-    return files;
+    return {billLayout,
+            QStringLiteral("prijmovy_doklad.rpx"),     QStringLiteral("prijmovy_doklad_2x.rpx"),
+            QStringLiteral("zoznam_faktur.rpx"),       QStringLiteral("prehlad_faktur.rpx"),
+            QStringLiteral("prehlad_odberatelov.rpx"), QStringLiteral("prehlad_kategorii.rpx"),
+            QStringLiteral("prehlad_poloziek.rpx")};
 }
 
 QList<TextOverflow> HeldTextCuts(const HeldTexts &record, const QStringList &columns, const QString &billLayout)

@@ -89,7 +89,7 @@ enum class Blocking {
 };
 
 // The texts a document keeps as issued, by owner (printedfields.h
-// KeptByBill, KeptByReceipt).
+// KeptByBill, KeptByReceipt, KeptByList).
 using KeptOwner = bool (*)(TextOwner owner);
 
 // What one layout's scan found, and what cutting its kept texts gives.
