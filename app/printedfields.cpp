@@ -126,13 +126,6 @@ TypedField DocumentFieldOf(const QString &name, bool asked)
     return f ? fieldOf(*f) : TypedField();
 }
 
-QString HeldColumnOf(const QString &name)
-{
-    const PrintedField *f =
-        find([&](const PrintedField &f) { return f.column && (is(f.billName, name) || is(f.listName, name)); });
-    return f ? QString::fromLatin1(f->column) : QString();
-}
-
 QStringList HeldDocumentNames()
 {
     QStringList names;
@@ -144,11 +137,14 @@ QStringList HeldDocumentNames()
 
 QStringList PrintedHeldColumns(const QString &name)
 {
-    const PrintedField *f = find([&](const PrintedField &f) { return f.joined[0] && is(f.listName, name); });
-    if (f)
-        return {QString::fromLatin1(f->joined[0]), QString::fromLatin1(f->joined[1])};
-    const QString column = HeldColumnOf(name);
-    return column.isEmpty() ? QStringList() : QStringList{column};
+    const PrintedField *f = find([&](const PrintedField &f) {
+        return (f.column || f.joined[0]) && (is(f.billName, name) || is(f.listName, name));
+    });
+    if (!f)
+        return {};
+    if (f->column)
+        return {QString::fromLatin1(f->column)};
+    return {QString::fromLatin1(f->joined[0]), QString::fromLatin1(f->joined[1])};
 }
 
 TypedField HeldFieldOf(const QString &column)

@@ -41,18 +41,14 @@ TypedField TypedFieldOf(const QString &name);
 // were typed at print (UI texts 301 and 302), not taken from the bill.
 TypedField DocumentFieldOf(const QString &name, bool asked = false);
 
-// The column of a text the users and customers windows hold ("firma_psc",
-// "email", "uzivatel" for the user's name), by its name on the bill or
-// on a receipt or list; empty for any other name.
-QString HeldColumnOf(const QString &name);
-
 // The names the receipts and the lists print held texts by ("db_ulica",
 // "db_odberatelovi").
 QStringList HeldDocumentNames();
 
-// The columns of the texts printed by the bracketed name: one, two for
-// the customer of a lists' filter (its name and IČO, parted by
-// kHeldJoin), none for a name the windows do not keep.
+// The columns the users and customers windows hold the text printed by
+// a bracketed name of the bill, a receipt or a list in ("firma_psc",
+// "uzivatel" for the user's name): one, two for the customer of a lists'
+// filter (its name and IČO, parted by kHeldJoin), none for another name.
 QStringList PrintedHeldColumns(const QString &name);
 inline constexpr QLatin1StringView kHeldJoin(" - ");
 
