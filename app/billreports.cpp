@@ -42,11 +42,6 @@ void setPicture(report::TrpReport &report, const QString &objectName, const QStr
     }
 }
 
-bool asked(const QString &question)
-{
-    return services::ShowMessageBox(question, services::kMbWarningYesNo) == services::kIdYes;
-}
-
 } // namespace
 
 BillReports::BillReports()
@@ -82,14 +77,6 @@ void BillReports::setPictures()
     if (signature.isEmpty() || !QFileInfo(signature).isFile())
         signature = services::ProgramDir + QStringLiteral("Data/empty.bmp");
     setPicture(*m_page, QStringLiteral("obrPodpis"), signature);
-}
-
-void BillReports::refuse(const TextOverflow &overflow)
-{
-    const auto refused = m_data.refused;
-    m_data = BillPrintData();
-    if (refused)
-        refused(overflow.name, overflow.selectFrom);
 }
 
 BillPrintData BillReports::dataFor(report::TrpReport &shown, const TextCuts &cuts) const
@@ -136,9 +123,13 @@ report::TrpReport *BillReports::chosenLayout(bool dotMatrix, BillPrintData &show
                                  services::kMbWarning);
         break;
     }
-    if (plan.step == PrintStep::Refuse || (!question.isEmpty() && !asked(question))) {
-        if (plan.selected)
-            refuse(*plan.selected);
+    if (plan.step == PrintStep::Refuse
+        || (!question.isEmpty()
+            && services::ShowMessageBox(question, services::kMbWarningYesNo) != services::kIdYes)) {
+        const auto refused = m_data.refused;
+        m_data = BillPrintData();
+        if (refused && plan.selected)
+            refused(plan.selected->name, plan.selected->selectFrom);
         return nullptr;
     }
     report::TrpReport &chosen = layout(plan.other != dotMatrix);

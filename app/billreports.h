@@ -39,12 +39,9 @@ public:
     // shown through reportShower(). A logo or signature file that is
     // missing or cannot be read clears that picture (the signature falls
     // back to the program's Data/empty.bmp first); printing goes on.
-    // A constant symbol of the program's list prints as the bare symbol
-    // where its box cannot show its description (PrintedConstantSymbol).
-    // Each layout's typed texts are scanned once (StoredTextOverflows,
-    // the kept ones cut where only they block it: CutUntilWhole); the
-    // plan for the two scans (printdecision.h PlanPrint) says which
-    // layout prints, with which cuts, after which one question
+    // A constant symbol prints as PrintedConstantSymbol gives it. The
+    // plan for each layout's one scan (printdecision.h PlanPrint) says
+    // which layout prints, with which cuts, after which one question
     // (layoutrefusals.h), or the refusal; after a No or a refusal
     // data.refused is told the text the plan selects.
     void print(const QString &billId, BillPrintData data, int lineCount);
@@ -54,7 +51,6 @@ public:
 
 private:
     void setPictures();
-    void refuse(const TextOverflow &overflow);
     // The stored bill as `layout` prints it: its constant symbol, and
     // the texts cut (by bracketed name).
     BillPrintData dataFor(report::TrpReport &layout, const TextCuts &cuts = {}) const;

@@ -20,51 +20,39 @@ namespace bralvo::app {
 
 namespace {
 
-// A filter of the lists prints the customer as chosen from its list:
-// the name, " - " and the IČO.
-const QLatin1String kCustomerKey("db_odberatelovi");
-const QLatin1String kKeyName("odberatel_nazov"), kKeyIco("odberatel_ico"), kKeyJoin(" - ");
-
-constexpr const char *kOtherDocuments[] = {
-    "prijmovy_doklad.rpx", "prijmovy_doklad_2x.rpx", "zoznam_faktur.rpx",  "prehlad_faktur.rpx",
-    "prehlad_odberatelov.rpx", "prehlad_kategorii.rpx", "prehlad_poloziek.rpx",
-};
-
 // The text a document prints for the name, from the record; false for
 // a name the record does not give. On a bill the other typed texts
 // print empty beside them.
 bool recordText(const HeldTexts &record, bool bill, const QString &name, QString &text)
 {
-    if (name == kCustomerKey) {
-        if (!record.contains(kKeyName) || !record.contains(kKeyIco))
-            return false;
-        text = record.value(kKeyName) + kKeyJoin + record.value(kKeyIco);
-        return true;
-    }
-    const QString column = HeldColumnOf(name);
-    if (!column.isEmpty() && record.contains(column)) {
-        text = record.value(column);
+    const QStringList columns = PrintedHeldColumns(name);
+    QStringList texts;
+    for (const QString &column : columns)
+        if (record.contains(column))
+            texts << record.value(column);
+    if (!columns.isEmpty() && texts.size() == columns.size()) {
+        text = texts.join(kHeldJoin);
         return true;
     }
     text.clear();
-    return bill && name.startsWith(QLatin1String("db_"));
+    return bill && columns.size() < 2 && name.startsWith(QLatin1String("db_"));
 }
 
-// The printed parts named by their columns, the customer's key parted
+// The printed parts named by their columns, the lists' customer parted
 // into its name and its IČO, each shortened on its own.
 void columnParts(QList<TypedPart> &parts, const HeldTexts &record)
 {
     QList<TypedPart> columns;
     for (const TypedPart &part : parts) {
-        if (part.name != kCustomerKey) {
-            const QString column = HeldColumnOf(part.name);
-            columns.append({column.isEmpty() ? part.name : column, part.start, part.length});
+        const QStringList held = PrintedHeldColumns(part.name);
+        if (held.size() < 2) {
+            columns.append({held.isEmpty() ? part.name : held.first(), part.start, part.length});
             continue;
         }
-        const int nameLength = int(record.value(kKeyName).size());
-        columns.append({kKeyName, part.start, nameLength});
-        columns.append({kKeyIco, part.start + nameLength + int(kKeyJoin.size()),
-                        int(record.value(kKeyIco).size())});
+        for (int start = part.start; const QString &column : held) {
+            columns.append({column, start, int(record.value(column).size())});
+            start += int(record.value(column).size() + kHeldJoin.size());
+        }
     }
     parts = columns;
 }
@@ -93,60 +81,45 @@ QList<TextOverflow> documentCuts(const HeldTexts &record, report::TrpReport &lay
 // The documents, each loaded once, measuring records: for each column a
 // document cannot show whole, the cut that prints the least of it. A
 // record measured before is not measured again.
-class DocumentMeasure {
-public:
+struct DocumentMeasure {
     explicit DocumentMeasure(const QString &billLayout)
     {
         for (const QString &file : HeldTextDocuments(billLayout)) {
-            auto layout = std::make_unique<report::TrpReport>();
-            LoadReportLayout(*layout, file);
-            m_layouts.emplace_back(file, std::move(layout));
+            layouts.emplace_back(file, std::make_unique<report::TrpReport>());
+            LoadReportLayout(*layouts.back().second, file);
         }
     }
 
     QList<TextOverflow> cuts(const HeldTexts &record)
     {
-        const QString key = keyOf(record);
-        if (const auto it = m_measured.constFind(key); it != m_measured.constEnd())
-            return *it;
-        QList<TextOverflow> all;
-        for (const auto &[file, layout] : m_layouts)
-            for (const TextOverflow &cut : documentCuts(record, *layout, file))
-                KeepLeast(all, cut);
-        m_measured.insert(key, all);
-        return all;
-    }
-
-private:
-    static QString keyOf(const HeldTexts &record)
-    {
         QStringList keys = record.keys();
         keys.sort();
-        QStringList parts;
+        QString key;
         for (const QString &k : keys)
-            parts << k << record.value(k);
-        return parts.join(QChar(0x1f));
+            key += k + QChar(0x1f) + record.value(k) + QChar(0x1f);
+        if (const auto it = measured.constFind(key); it != measured.constEnd())
+            return *it;
+        QList<TextOverflow> all;
+        for (const auto &[file, layout] : layouts)
+            for (const TextOverflow &cut : documentCuts(record, *layout, file))
+                KeepLeast(all, cut);
+        return measured[key] = all;
     }
 
-    std::vector<std::pair<QString, std::unique_ptr<report::TrpReport>>> m_layouts;
-    QHash<QString, QList<TextOverflow>> m_measured;
+    std::vector<std::pair<QString, std::unique_ptr<report::TrpReport>>> layouts;
+    QHash<QString, QList<TextOverflow>> measured;
 };
 
 // The cut of the column among cuts; nullptr where it has none.
 const TextOverflow *cutOf(const QList<TextOverflow> &cuts, const QString &column)
 {
-    for (const TextOverflow &cut : cuts)
-        if (cut.name == column)
-            return &cut;
-    return nullptr;
+    const auto it = std::find_if(cuts.cbegin(), cuts.cend(), [&column](const TextOverflow &c) { return c.name == column; });
+    return it == cuts.cend() ? nullptr : &*it;
 }
 
 bool anyCut(const QList<TextOverflow> &cuts, const QStringList &columns)
 {
-    for (const QString &column : columns)
-        if (cutOf(cuts, column))
-            return true;
-    return false;
+    return std::any_of(columns.cbegin(), columns.cend(), [&cuts](const QString &c) { return cutOf(cuts, c); });
 }
 
 // Each round shortens every text still cut; a cut text is shorter than
@@ -203,15 +176,6 @@ void giveBack(DocumentMeasure &measure, HeldTexts &record, const HeldTexts &type
     }
 }
 
-// UI text 673: the field's caption, the bill layout as BillLayoutName
-// tells it, the box's rows, the characters that print, the length.
-QString printedFieldRefusal(const QString &caption, bool dotMatrix, int rows, int characters, int length)
-{
-    return services::FillPlaceholders(services::MessageText(673),
-                                      {caption, BillLayoutName(dotMatrix), QString::number(rows),
-                                       QString::number(characters), QString::number(length)});
-}
-
 // Refuses the field's text: the warning is shown, the field's tab page
 // is shown and the field takes the focus with its text from selectFrom
 // on selected, so that Delete leaves the part that prints.
@@ -223,54 +187,7 @@ void refuseFieldFrom(QLineEdit &field, const QString &warning, int selectFrom)
     field.setSelection(selectFrom, int(field.text().size()) - selectFrom);
 }
 
-// The warning for a cut of a text of `length` characters typed in the
-// field of that caption: on a bill layout UI text 673 naming it, on
-// another document 760 naming the report.
-QString heldTextRefusal(const TextOverflow &cut, const QString &caption, int length)
-{
-    if (IsBillLayout(cut.document))
-        return printedFieldRefusal(caption, cut.document == BillLayoutFile(true), cut.rows, cut.characters, length);
-    return services::FillPlaceholders(services::MessageText(760), {caption, cut.report, QString::number(cut.rows),
-                                                                   QString::number(cut.characters), QString::number(length)});
-}
-
-} // namespace
-
-HeldTexts PrintedHeldTexts(const MemoValue &value)
-{
-    HeldTexts record;
-    QString text;
-    for (const QString &name : HeldDocumentNames())
-        if (value(name, text))
-            record.insert(HeldColumnOf(name), text);
-    if (value(kCustomerKey, text)) {
-        // A name may hold " - ", an IČO hardly.
-        if (const qsizetype join = text.lastIndexOf(kKeyJoin); join >= 0) {
-            record.insert(kKeyName, text.left(join));
-            record.insert(kKeyIco, text.mid(join + kKeyJoin.size()));
-        }
-    }
-    return record;
-}
-
-QStringList PrintedHeldColumns(const QString &name)
-{
-    if (name == kCustomerKey)
-        return {kKeyName, kKeyIco};
-    const QString column = HeldColumnOf(name);
-    return column.isEmpty() ? QStringList() : QStringList{column};
-}
-
-QStringList HeldTextDocuments(const QString &billLayout)
-{
-    QStringList files{billLayout};
-    for (const char *file : kOtherDocuments)
-        files << QString::fromLatin1(file);
-    return files;
-}
-
-namespace {
-
+// The figures of HeldTextCuts, measured by `measure`.
 QList<TextOverflow> heldTextCuts(DocumentMeasure &measure, const HeldTexts &record, const QStringList &columns)
 {
     HeldTexts shortened = record;
@@ -284,7 +201,47 @@ QList<TextOverflow> heldTextCuts(DocumentMeasure &measure, const HeldTexts &reco
     return inOrder;
 }
 
+// The warning for a cut of the field's text: on a bill layout UI text
+// 673 naming it (as BillLayoutName tells it), on another document 760
+// naming the report; then the box's rows, what prints and the length.
+QString fieldRefusal(const TextOverflow &cut, const QLineEdit &field)
+{
+    const bool bill = IsBillLayout(cut.document);
+    return services::FillPlaceholders(
+        services::MessageText(bill ? 673 : 760),
+        {FieldCaption(field), bill ? BillLayoutName(cut.document == BillLayoutFile(true)) : cut.report,
+         QString::number(cut.rows), QString::number(cut.characters), QString::number(field.text().size())});
+}
+
 } // namespace
+
+HeldTexts PrintedHeldTexts(const MemoValue &value)
+{
+    HeldTexts record;
+    QString text;
+    for (const QString &name : HeldDocumentNames()) {
+        const QStringList columns = PrintedHeldColumns(name);
+        if (!value(name, text))
+            continue;
+        // A name may hold " - ", an IČO hardly.
+        if (const qsizetype join = text.lastIndexOf(kHeldJoin); columns.size() > 1 && join >= 0) {
+            record.insert(columns.at(0), text.left(join));
+            record.insert(columns.at(1), text.mid(join + kHeldJoin.size()));
+        } else if (columns.size() == 1) {
+            record.insert(columns.first(), text);
+        }
+    }
+    return record;
+}
+
+QStringList HeldTextDocuments(const QString &billLayout)
+{
+    return {billLayout,
+            QStringLiteral("prijmovy_doklad.rpx"),     QStringLiteral("prijmovy_doklad_2x.rpx"),
+            QStringLiteral("zoznam_faktur.rpx"),       QStringLiteral("prehlad_faktur.rpx"),
+            QStringLiteral("prehlad_odberatelov.rpx"), QStringLiteral("prehlad_kategorii.rpx"),
+            QStringLiteral("prehlad_poloziek.rpx")};
+}
 
 QList<TextOverflow> HeldTextCuts(const HeldTexts &record, const QStringList &columns, const QString &billLayout)
 {
@@ -323,11 +280,9 @@ bool CheckPrintedField(QLineEdit &field, const QString &name, bool dotMatrix)
     const QList<TextOverflow> found = BillTextOverflows(layout, name, field.text());
     if (found.isEmpty())
         return true;
-    const TextOverflow &cut = found.first();
-    refuseFieldFrom(field,
-                    printedFieldRefusal(FieldCaption(field), dotMatrix, cut.rows, cut.characters,
-                                        int(field.text().size())),
-                    cut.selectFrom);
+    TextOverflow cut = found.first();
+    cut.document = BillLayoutFile(dotMatrix);
+    refuseFieldFrom(field, fieldRefusal(cut, field), cut.selectFrom);
     return false;
 }
 
@@ -345,10 +300,8 @@ bool CheckHeldFields(const HeldFields &fields, const QString &billLayout)
     const auto fieldOf = [&](const TextOverflow &cut) { return fields.at(int(columns.indexOf(cut.name))).second; };
     // Each figure holds with the others shortened: all are named at once.
     QStringList warnings;
-    for (const TextOverflow &cut : cuts) {
-        const QLineEdit *field = fieldOf(cut);
-        warnings << heldTextRefusal(cut, FieldCaption(*field), int(field->text().size()));
-    }
+    for (const TextOverflow &cut : cuts)
+        warnings << fieldRefusal(cut, *fieldOf(cut));
     if (warnings.size() > 1)
         warnings.prepend(services::MessageText(761));
     refuseFieldFrom(*fieldOf(cuts.first()), warnings.join(QStringLiteral("\n\n")), cuts.first().selectFrom);

@@ -1,14 +1,10 @@
-// Which documents print the texts the users and the customers windows
-// keep, and the check those windows make at saving. A bill prints them
-// on the bill layout in use, its receipts with it; the bill list and the
-// four overviews print the current firm and the names their filters
-// chose (the user's name, the customer's name with its IČO). A text one
-// of these documents cannot show whole would leave it cut, so the
-// windows do not take it. The other bill layout is not the firm's
-// printer: turning to it measures the texts then (tfnastavenia), and a
-// bill whose kept texts it cannot show is cut after one question. Which
-// document prints which text is read from the layouts themselves, and
-// every figure is a measured one (textoverflows.h).
+// The check the users and customers windows make at saving: the texts
+// they hold print on the bill layout in use, the receipts, the bill list
+// and the four overviews (the firm, the filters' user and customer with
+// its IČO), and a text one of these cannot show whole is not taken. The
+// other bill layout is measured when the settings turn to it. Which
+// document prints which text is read from the layouts, and every figure
+// is a measured one (textoverflows.h).
 #pragma once
 
 #include "app/printedboxes.h"
@@ -37,24 +33,15 @@ using HeldTexts = QHash<QString, QString>;
 QStringList HeldTextDocuments(const QString &billLayout);
 
 // The figures the texts of `columns` must be shortened to where some
-// document cannot show them whole beside the record's other texts (a
-// shared row "PSČ, Mesto" measured with both, the customer's name with
-// its IČO as the lists' filter prints them). The figures hold together:
-// with every text named shortened to its figure, every document shows
-// every text of `columns` whole. Each is as large as the others'
-// shortening allows, a text being measured beside the others at the
-// length they will have: every text a document cuts is shortened to its
-// cut (the document that prints the least of it, the first of
-// HeldTextDocuments on a tie), again until none is cut; then, in the
-// order of `columns`, each is given back whole and measured beside the
-// others as they are by then: one every document now shows whole is not
-// named; otherwise it takes that measure's cut where every text still
-// shows whole with it, and keeps its shortened length where not.
-// Texts of the record not in `columns` are measured as they are. The
-// named columns in their order (name: the column), each with the cut of
-// the document that set its figure (characters: what prints; selectFrom:
-// where the part to shorten starts; document and report: that
-// document); empty where every document shows every text whole. Throws
+// document cannot show them whole beside the record's other texts (as
+// they are): with every text named shortened to its figure, every
+// document shows every text of `columns` whole. Every cut text is
+// shortened to its least cut (the first of HeldTextDocuments on a tie)
+// until none is cut; then, in the order of `columns`, each is given back
+// whole (not named where now every document shows it), else its cut
+// measured so where every text still fits with it. The named columns in
+// order (name: the column), each with the cut that set its figure
+// (document and report: that document); empty where all fit. Throws
 // bralvo::Error when a layout does not load.
 QList<TextOverflow> HeldTextCuts(const HeldTexts &record, const QStringList &columns, const QString &billLayout);
 
@@ -64,11 +51,6 @@ QList<TextOverflow> HeldTextCuts(const HeldTexts &record, const QStringList &col
 // " - " and the IČO) parted at its last " - " into "odberatel_nazov" and
 // "odberatel_ico". A name value does not answer is left out.
 HeldTexts PrintedHeldTexts(const MemoValue &value);
-
-// The columns of the texts printed by the bracketed name: one, two for
-// the customer of a lists' filter, none for a name the windows do not
-// keep.
-QStringList PrintedHeldColumns(const QString &name);
 
 // The texts of the firm and of its users (records: one per user, each
 // with the firm's texts, as FirmUsersPrintQuery gives them) that the
@@ -92,17 +74,14 @@ bool CheckPrintedField(QLineEdit &field, const QString &name, bool dotMatrix);
 // A window's fields, each with the column its text is held in.
 using HeldFields = QList<std::pair<QString, QLineEdit *>>;
 
-// True when every document (HeldTextDocuments of billLayout, the one in
-// use) shows every field's text whole. Otherwise
-// every field a document cuts is named (HeldTextCuts, in the given
-// order), each with its warning (on a bill layout UI text 673 naming it,
-// on another document 760 naming the report; the field named by
-// numberfields.h FieldCaption): one field's warning alone; for several,
-// UI text 761 first (the figures hold when all are shortened), then
-// each, parted by blank lines. The first field's tab page is shown, it
-// takes the focus with its part to shorten selected, and false is
-// returned: the caller saves nothing. Throws bralvo::Error when a
-// layout does not load.
+// True when every document (HeldTextDocuments of billLayout) shows every
+// field's text whole. Otherwise each field a document cuts is named
+// (HeldTextCuts, in the given order) with its warning (on a bill layout
+// UI text 673, on another document 760 naming the report), several
+// after UI text 761, parted by blank lines; the first field's tab page
+// is shown, it takes the focus with its part to shorten selected, and
+// false is returned: the caller saves nothing. Throws bralvo::Error
+// when a layout does not load.
 bool CheckHeldFields(const HeldFields &fields, const QString &billLayout);
 
 } // namespace bralvo::app

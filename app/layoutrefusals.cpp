@@ -32,14 +32,6 @@ QString shorteningAdvice(const TypedField &field, int ownText)
     return services::MessageText(ownText);
 }
 
-std::optional<TextOverflow> overflowOf(const QList<TextOverflow> &list, const QString &name)
-{
-    for (const TextOverflow &o : list)
-        if (o.name == name)
-            return o;
-    return std::nullopt;
-}
-
 // A layout that prints the bill once the texts blocking it are
 // shortened: none of them is the firm's or the user's.
 bool freedByShortening(const QList<TextOverflow> &blocking)
@@ -112,8 +104,12 @@ QString NoLayoutRefusal(const QList<TextOverflow> &page, const QList<TextOverflo
         if (told.contains(any.name))
             continue;
         told << any.name;
-        const auto onPage = overflowOf(page, any.name);
-        const auto onCells = overflowOf(cells, any.name);
+        const auto on = [&any](const QList<TextOverflow> &layout) {
+            const auto it = std::find_if(layout.cbegin(), layout.cend(),
+                                         [&any](const TextOverflow &o) { return o.name == any.name; });
+            return it == layout.cend() ? std::nullopt : std::optional(*it);
+        };
+        const auto onPage = on(page), onCells = on(cells);
         QString entry = blockedText(any, onPage, onCells);
         QString advice;
         if (KeptByBill(any.field.owner) || (onPage && pageFreed) || (onCells && cellsFreed))

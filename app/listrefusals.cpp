@@ -1,8 +1,8 @@
-// The lists' refusal, sending the user to the windows that hold the texts.
+// The refusals of the lists and the receipts, and the receipt's question.
 #include "app/listrefusals.h"
 
 #include "app/documentfields.h"
-#include "app/documentrefusals.h"
+#include "app/printdecision.h"
 #include "report/model/trpoptions.h"
 #include "report/model/trpreport.h"
 #include "services/messages.h"
@@ -13,6 +13,55 @@
 namespace bralvo::app {
 
 namespace {
+
+// The plan for a receipt or a list as the only layout, the texts it
+// keeps cut where only they do not fit.
+PrintPlan documentPlan(report::TrpReport &report, const DocumentValue &value, bool asked, KeptOwner kept)
+{
+    const auto measure = [&](const TextCuts &cut) {
+        return DocumentOverflows(report, [&](const QString &name, platform::Variant &v) {
+            if (const auto it = cut.constFind(name); it != cut.constEnd()) {
+                v = *it;
+                return true;
+            }
+            return value(name, v);
+        }, asked);
+    };
+    return PlanPrint(CutUntilWhole(measure({}), measure, kept), std::nullopt, kept);
+}
+
+QString refusalStart(report::TrpReport &report)
+{
+    return services::FillPlaceholders(services::MessageText(740), {report.ReportOptions()->Name()});
+}
+
+// UI text 741 with the advice to shorten the text where it is typed (742).
+QString overflowLine(const TextOverflow &o)
+{
+    return services::FillPlaceholders(services::MessageText(741),
+                                      {QuotedText(o.text), o.field.caption, o.field.where, QString::number(o.rows),
+                                       QString::number(o.characters), QString::number(o.text.size())})
+           + QLatin1Char(' ') + services::MessageText(742);
+}
+
+// What shortening the cut texts where they are typed does, told of the
+// parties whose texts are cut (a firm's and user's text no longer shows
+// on the bill, a customer's does once it is picked again), then the
+// question.
+QString keptCutClosing(const QList<TextOverflow> &told)
+{
+    const auto any = [&told](bool keptByBill) {
+        return std::any_of(told.cbegin(), told.cend(),
+                           [keptByBill](const TextOverflow &c) { return KeptByBill(c.field.owner) == keptByBill; });
+    };
+    QStringList sentences;
+    if (any(true))
+        sentences << services::MessageText(755);
+    if (any(false))
+        sentences << services::MessageText(756);
+    sentences << services::MessageText(757);
+    return sentences.join(QLatin1Char(' '));
+}
 
 // The texts the list prints that the windows hold; a filter's "all" is
 // no one's name.
@@ -45,17 +94,6 @@ QString windowOf(const QString &column)
     return HoldingWindowOf(HeldFieldOf(column).owner);
 }
 
-// Every column of the record its window shows, where that window holds
-// a text the list cuts, in the windows' order.
-QStringList windowColumns(const QStringList &windows, const HeldTexts &record)
-{
-    QStringList columns;
-    for (const QString &column : HeldColumns())
-        if (record.contains(column) && windows.contains(windowOf(column)))
-            columns << column;
-    return columns;
-}
-
 QString heldLine(const TextOverflow &cut, const HeldTexts &record)
 {
     const TypedField field = HeldFieldOf(cut.name);
@@ -67,28 +105,56 @@ QString heldLine(const TextOverflow &cut, const HeldTexts &record)
 
 } // namespace
 
+bool AskReceiptPrint(report::TrpReport &report, const DocumentValue &value, bool asked, TextCuts &cuts)
+{
+    cuts.clear();
+    const PrintPlan plan = documentPlan(report, value, asked, &KeptByReceipt);
+    if (plan.step == PrintStep::PrintInUse)
+        return true;
+    if (plan.step == PrintStep::CutInUse) {  // a receipt has no other layout
+        const QString question = services::FillPlaceholders(services::MessageText(751), {report.ReportOptions()->Name()})
+                                 + QStringLiteral("\n\n") + KeptCutLines(plan.told) + QStringLiteral("\n\n")
+                                 + keptCutClosing(plan.told);
+        if (services::ShowMessageBox(question, services::kMbWarningYesNo) != services::kIdYes)
+            return false;
+        cuts = plan.cuts;
+        return true;
+    }
+    QStringList parts{refusalStart(report)};
+    for (const TextOverflow &o : plan.named)
+        parts << overflowLine(o);
+    services::ShowMessageBox(parts.join(QStringLiteral("\n\n")), services::kMbWarning);
+    return false;
+}
+
 QString ListRefusal(report::TrpReport &report, const DocumentValue &value, const QString &billLayout)
 {
-    const QList<TextOverflow> overflows = DocumentOverflows(report, value);
-    if (overflows.isEmpty())
+    const PrintPlan plan = documentPlan(report, value, false, &KeptByList);
+    if (plan.step == PrintStep::PrintInUse)
         return {};
     const HeldTexts record = listTexts(value);
     QStringList windows;
-    for (const TextOverflow &o : overflows)
+    for (const TextOverflow &o : plan.named)
         for (const QString &column : heldColumns(o, record))
             if (!windows.contains(windowOf(column)))
                 windows << windowOf(column);
+    // Every column of the record its window shows, where that window
+    // holds a text the list cuts, in the windows' order.
+    QStringList windowColumns;
+    for (const QString &column : HeldColumns())
+        if (record.contains(column) && windows.contains(windowOf(column)))
+            windowColumns << column;
     const QList<TextOverflow> cuts =
-        windows.isEmpty() ? QList<TextOverflow>() : HeldTextCuts(record, windowColumns(windows, record), billLayout);
+        windows.isEmpty() ? QList<TextOverflow>() : HeldTextCuts(record, windowColumns, billLayout);
     const auto named = [&cuts](const QString &column) {
         return std::any_of(cuts.cbegin(), cuts.cend(), [&column](const TextOverflow &c) { return c.name == column; });
     };
-    QStringList parts{services::FillPlaceholders(services::MessageText(740), {report.ReportOptions()->Name()})};
+    QStringList parts{refusalStart(report)};
     // A text the windows do not name keeps the list's own figure.
-    for (const TextOverflow &o : overflows) {
+    for (const TextOverflow &o : plan.named) {
         const QStringList columns = heldColumns(o, record);
         if (columns.isEmpty() || std::none_of(columns.cbegin(), columns.cend(), named))
-            parts << DocumentOverflowLine(o);
+            parts << overflowLine(o);
     }
     for (const QString &window : windows) {
         QStringList lines;
@@ -102,9 +168,9 @@ QString ListRefusal(report::TrpReport &report, const DocumentValue &value, const
     return parts.join(QStringLiteral("\n\n"));
 }
 
-bool ListPrintsWhole(report::TrpReport &report, const DocumentValue &value)
+bool ListPrintsWhole(report::TrpReport &report, const DocumentValue &value, const QString &billLayout)
 {
-    const QString refusal = ListRefusal(report, value, BillLayoutInUse());
+    const QString refusal = ListRefusal(report, value, billLayout);
     if (refusal.isEmpty())
         return true;
     services::ShowMessageBox(refusal, services::kMbWarning);

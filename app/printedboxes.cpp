@@ -35,28 +35,26 @@ bool inDataBand(const report::TrpComponent &c)
     return false;
 }
 
-// A memo that keeps its size: a growing one moves what is below it.
-bool fixedBox(const TrpCustomMemoView &memo)
-{
-    return memo.StretchMode() == report::smDontStretch && !inDataBand(memo);
-}
-
-// Puts a text into the box for a measurement and its own back after.
-class TextInBox {
+// Runs `undo` when the scope ends: a box measured with another text,
+// type size or height gets its own back.
+template <typename Undo>
+class Restore {
 public:
-    TextInBox(TrpCustomMemoView &box, const QString &text)
-        : m_box(box), m_own(box.Text())
-    {
-        m_box.SetText(text);
-    }
-    ~TextInBox() { m_box.SetText(m_own); }
-    TextInBox(const TextInBox &) = delete;
-    TextInBox &operator=(const TextInBox &) = delete;
+    explicit Restore(Undo undo) : m_undo(std::move(undo)) {}
+    ~Restore() { m_undo(); }
+    Restore(const Restore &) = delete;
+    Restore &operator=(const Restore &) = delete;
 
 private:
-    TrpCustomMemoView &m_box;
-    QString m_own;
+    Undo m_undo;
 };
+
+auto withText(TrpCustomMemoView &box, const QString &text)
+{
+    QString own = box.Text();
+    box.SetText(text);
+    return Restore([&box, own = std::move(own)] { box.SetText(own); });
+}
 
 std::unique_ptr<report::TrpMemoTextLayout> preparedLayout(const TrpCustomMemoView &box, QRect &rect)
 {
@@ -70,28 +68,9 @@ std::unique_ptr<report::TrpMemoTextLayout> preparedLayout(const TrpCustomMemoVie
     return layout;
 }
 
-// The engine's layout draws the text inside the box (half a pixel of
-// rounding allowed): the page, and the dot-matrix preview.
-bool layoutShowsWhole(const TrpCustomMemoView &box)
-{
-    QRect rect;
-    const auto layout = preparedLayout(box, rect);
-    return layout->TextWidth() <= rect.width() + 0.5 && layout->TextHeight() <= rect.height() + 0.5;
-}
-
 int cellsOf(double pixels, double cell)
 {
     return int(std::nearbyint(pixels / cell));
-}
-
-// The printer's rows and columns of the box hold every wrapped line.
-bool cellsShowWhole(const TrpCustomMemoView &box)
-{
-    const int columns = cellsOf(box.Width(), report::DMPCellWidth);
-    const QList<QByteArray> lines = report::TrpDotMatrixExport::MemoLines(box, true);
-    if (lines.size() > cellsOf(box.Height(), report::DMPCellHeight))
-        return false;
-    return std::all_of(lines.cbegin(), lines.cend(), [columns](const QByteArray &l) { return l.size() <= columns; });
 }
 
 bool isCellBox(const TrpCustomMemoView &box)
@@ -99,44 +78,69 @@ bool isCellBox(const TrpCustomMemoView &box)
     return dynamic_cast<const report::TrpDMPMemoView *>(&box) != nullptr;
 }
 
-// A shrinking box is measured at its smallest size, its own after.
-class SmallestSize {
-public:
-    explicit SmallestSize(TrpCustomMemoView &box)
-        : m_box(box), m_own(box.Font()->size()), m_parentFont(box.ParentFont())
-    {
-        if (box.ShrinkToFit() && !isCellBox(box) && box.MinFontSize() < m_own)
-            box.Font()->setSize(box.MinFontSize());
-    }
-    ~SmallestSize()
-    {
-        m_box.Font()->setSize(m_own);
-        if (m_parentFont)
-            m_box.SetParentFont(true);
-    }
-    SmallestSize(const SmallestSize &) = delete;
-    SmallestSize &operator=(const SmallestSize &) = delete;
-
-private:
-    TrpCustomMemoView &m_box;
-    int m_own;
-    bool m_parentFont;
-};
-
+// The engine's layout draws the text inside the box (half a pixel of
+// rounding allowed): the page, and the dot-matrix preview; the printer's
+// rows and columns of a dot-matrix box hold every wrapped line.
 bool showsWhole(TrpCustomMemoView &box, const QString &text)
 {
-    const TextInBox measured(box, text);
-    return layoutShowsWhole(box) && (!isCellBox(box) || cellsShowWhole(box));
+    const auto measured = withText(box, text);
+    QRect rect;
+    const auto layout = preparedLayout(box, rect);
+    if (layout->TextWidth() > rect.width() + 0.5 || layout->TextHeight() > rect.height() + 0.5)
+        return false;
+    if (!isCellBox(box))
+        return true;
+    const int columns = cellsOf(box.Width(), report::DMPCellWidth);
+    const QList<QByteArray> lines = report::TrpDotMatrixExport::MemoLines(box, true);
+    return lines.size() <= cellsOf(box.Height(), report::DMPCellHeight)
+           && std::all_of(lines.cbegin(), lines.cend(), [columns](const QByteArray &l) { return l.size() <= columns; });
 }
 
 int rowsOf(TrpCustomMemoView &box)
 {
     if (isCellBox(box))
         return cellsOf(box.Height(), report::DMPCellHeight);
-    const TextInBox measured(box, QStringLiteral("X"));
+    const auto measured = withText(box, QStringLiteral("X"));
     QRect rect;
     const auto layout = preparedLayout(box, rect);
     return layout->LineHeight() > 0 ? std::max(1, int((rect.height() + 0.5) / layout->LineHeight())) : 1;
+}
+
+// The most a growing box may take: its band stays on one page with the
+// page's header and footer.
+double growingRoom(const TrpCustomMemoView &box)
+{
+    const report::TrpBand *band = nullptr;
+    for (const report::TrpComponent *p = box.Parent(); p && !band; p = p->Parent())
+        band = dynamic_cast<const report::TrpBand *>(p);
+    const auto *page = band ? dynamic_cast<const report::TrpReportPage *>(band->Parent()) : nullptr;
+    if (!page)
+        return box.Height();
+    double room = (page->PaperHeight() - page->TopMargin() - page->BottomMargin()) * report::kPixelsPerMm;
+    for (const report::TrpComponent *c : page->Objects())
+        if (dynamic_cast<const report::TrpPageHeader *>(c) || dynamic_cast<const report::TrpPageFooter *>(c))
+            room -= c->Height();
+    return std::max(box.Height(), room - (band->Height() - box.Height()));
+}
+
+// The box as it is measured, its own size and type after: a shrinking
+// box at its smallest type, a growing one (room) given all its room.
+auto measuring(TrpCustomMemoView &box, bool room)
+{
+    const double height = box.Height();
+    const int size = box.Font()->size();
+    const bool parentFont = box.ParentFont();
+    if (room && box.StretchMode() == report::smActualHeight)
+        box.SetHeight(growingRoom(box));
+    if (box.ShrinkToFit() && !isCellBox(box) && box.MinFontSize() < size)
+        box.Font()->setSize(box.MinFontSize());
+    return Restore([&box, room, height, size, parentFont] {
+        box.Font()->setSize(size);
+        if (parentFont)
+            box.SetParentFont(true);
+        if (room)
+            box.SetHeight(height);
+    });
 }
 
 // Characters that part words or open an aside: left at the end of a
@@ -171,15 +175,6 @@ int longestShown(int most, const std::function<bool(int length)> &shows)
     return low;
 }
 
-// The part the cut falls in (the last where the cut is past them all).
-const TypedPart &cutPart(const QList<TypedPart> &parts, int cut)
-{
-    for (const TypedPart &part : parts)
-        if (cut < part.start + part.length)
-            return part;
-    return parts.last();
-}
-
 // How much of one part a box shows with every other part of the printed
 // text as it is: the length of the part's longest start with which the
 // whole text shows whole; -1 where not even without the part does it.
@@ -196,17 +191,12 @@ int partRoom(const QString &printed, const TypedPart &part, const ShowsWhole &wh
 
 } // namespace
 
-BoxFit FitInBox(report::TrpCustomMemoView &box, const QString &text)
+BoxFit FitInBox(report::TrpCustomMemoView &box, const QString &text, bool room)
 {
-    const SmallestSize smallest(box);
-    BoxFit fit;
-    fit.rows = rowsOf(box);
-    fit.whole = showsWhole(box, text);
-    if (fit.whole) {
-        fit.characters = int(text.size());
-        return fit;
-    }
-    fit.characters = longestShown(int(text.size()) - 1, [&](int n) { return showsWhole(box, text.left(n)); });
+    const auto measured = measuring(box, room);
+    BoxFit fit{showsWhole(box, text), rowsOf(box), int(text.size())};
+    if (!fit.whole)
+        fit.characters = longestShown(fit.characters - 1, [&](int n) { return showsWhole(box, text.left(n)); });
     return fit;
 }
 
@@ -260,10 +250,10 @@ QString MemoTextOf(const TrpCustomMemoView &memo, const MemoValue &value, QList<
     return parts.isEmpty() ? QString() : printed;
 }
 
-ShowsWhole WholeIn(report::TrpCustomMemoView &box)
+ShowsWhole WholeIn(report::TrpCustomMemoView &box, bool room)
 {
-    return [&box](const QString &text) {
-        const SmallestSize smallest(box);
+    return [&box, room](const QString &text) {
+        const auto measured = measuring(box, room);
         return showsWhole(box, text);
     };
 }
@@ -280,9 +270,11 @@ PartToShorten PartToShortenIn(const QString &printed, const QList<TypedPart> &pa
         for (int i : longestFirst)
             if (const int room = partRoom(printed, parts.at(i), whole); room >= 0)
                 return {i, room};
-    const TypedPart &part = cutPart(parts, cut);
-    const int index = int(&part - parts.data());
-    return {index, std::clamp(cut - part.start, 0, part.length)};
+    // Else the part the cut falls in (the last where it is past them all).
+    int index = 0;
+    while (index + 1 < parts.size() && cut >= parts.at(index).start + parts.at(index).length)
+        ++index;
+    return {index, std::clamp(cut - parts.at(index).start, 0, parts.at(index).length)};
 }
 
 QString BillLayoutFile(bool dotMatrix)
@@ -310,64 +302,12 @@ QString BillLayoutInUse()
     return BillLayoutFile(DotMatrixInUse());
 }
 
-namespace {
-
-// The most a growing box may take: its band stays on one page with the
-// page's header and footer.
-double growingRoom(const TrpCustomMemoView &box)
-{
-    const report::TrpBand *band = nullptr;
-    for (const report::TrpComponent *p = box.Parent(); p && !band; p = p->Parent())
-        band = dynamic_cast<const report::TrpBand *>(p);
-    const auto *page = band ? dynamic_cast<const report::TrpReportPage *>(band->Parent()) : nullptr;
-    if (!page)
-        return box.Height();
-    double room = (page->PaperHeight() - page->TopMargin() - page->BottomMargin()) * report::kPixelsPerMm;
-    for (const report::TrpComponent *c : page->Objects())
-        if (dynamic_cast<const report::TrpPageHeader *>(c) || dynamic_cast<const report::TrpPageFooter *>(c))
-            room -= c->Height();
-    return std::max(box.Height(), room - (band->Height() - box.Height()));
-}
-
-// Gives a growing box all its room while it is measured.
-class GrowingRoom {
-public:
-    explicit GrowingRoom(TrpCustomMemoView &box)
-        : m_box(box), m_own(box.Height())
-    {
-        if (box.StretchMode() == report::smActualHeight)
-            box.SetHeight(growingRoom(box));
-    }
-    ~GrowingRoom() { m_box.SetHeight(m_own); }
-    GrowingRoom(const GrowingRoom &) = delete;
-    GrowingRoom &operator=(const GrowingRoom &) = delete;
-
-private:
-    TrpCustomMemoView &m_box;
-    double m_own;
-};
-
-} // namespace
-
 bool MeasuredBox(const report::TrpCustomMemoView &memo, bool bill)
 {
     if (!memo.Visible() || inDataBand(memo))
         return false;
-    return bill ? fixedBox(memo) : memo.StretchMode() != report::smMaxHeight;
-}
-
-BoxFit FitInRoom(report::TrpCustomMemoView &box, const QString &text)
-{
-    const GrowingRoom room(box);
-    return FitInBox(box, text);
-}
-
-ShowsWhole WholeInRoom(report::TrpCustomMemoView &box)
-{
-    return [&box](const QString &text) {
-        const GrowingRoom room(box);
-        return WholeIn(box)(text);
-    };
+    // A bill's box keeps its size: a growing one moves what is below it.
+    return bill ? memo.StretchMode() == report::smDontStretch : memo.StretchMode() != report::smMaxHeight;
 }
 
 } // namespace bralvo::app

@@ -28,9 +28,10 @@ struct BoxFit {
     int characters = 0;  // length of the longest start of the text the box shows whole
 };
 
-// How much of text the box shows (a shrinking box at its smallest size).
-// The box keeps its own text and font.
-BoxFit FitInBox(report::TrpCustomMemoView &box, const QString &text);
+// How much of text the box shows: a shrinking box at its smallest size;
+// with room, a growing one given all the room its band has on one page.
+// The box keeps its own text, size and font.
+BoxFit FitInBox(report::TrpCustomMemoView &box, const QString &text, bool room = false);
 
 // Where a refusal cuts a text of which a box shows the first `shown`
 // characters: between words (separated by blanks), so that deleting the
@@ -39,15 +40,11 @@ BoxFit FitInBox(report::TrpCustomMemoView &box, const QString &text);
 // end of what prints: a cut "017 01, P.O.BOX 12," printed before ", Mesto"
 // would double the comma.
 struct WordCut {
-    // Told as the characters that print: the start up to the last word
-    // shown whole (its trailing separators, as a word's end, may stay
-    // out), the blanks and separators after it not counted. Where not
-    // even the first word is shown whole, `shown` less the blanks and
-    // separators it ends with: the cut falls inside that word.
+    // What prints: up to the last word shown whole, no blank or separator
+    // after it counted; where not even the first word is, `shown` less
+    // the blanks and separators it ends with.
     int characters = 0;
-    // Where the part to shorten starts: always `characters`, so that
-    // Delete leaves what prints.
-    int selectFrom = 0;
+    int selectFrom = 0;  // always `characters`: Delete leaves what prints
 };
 WordCut CutAtWords(const QString &text, int shown);
 
@@ -70,20 +67,15 @@ using MemoValue = std::function<bool(const QString &name, QString &text)>;
 // name in it (each into `parts`); empty otherwise.
 QString MemoTextOf(const report::TrpCustomMemoView &memo, const MemoValue &value, QList<TypedPart> &parts);
 
-// Whether a box shows a text whole: how a caller measures its box (a
-// fixed one at its smallest type, a growing one in its room).
+// Whether a box shows a text whole, as FitInBox measures it.
 using ShowsWhole = std::function<bool(const QString &text)>;
-
-// The test of FitInBox: the box at its smallest type.
-ShowsWhole WholeIn(report::TrpCustomMemoView &box);
+ShowsWhole WholeIn(report::TrpCustomMemoView &box, bool room = false);
 
 // The part a refusal names where a box does not show `printed` whole,
-// and how much of it prints (with every other part as it is). Where several texts share the
-// box ("[db_firma_psc], [db_firma_mesto]"), the one whose shortening
-// alone lets the box show the rest whole, the longest first: a long PSČ
-// is named, not the town after it. Where no part alone does, the part
-// the cut falls in (`cut`: the characters the box shows of the whole
-// text), with what prints of it.
+// and how much of it prints with every other part as it is: of several
+// ("[db_firma_psc], [db_firma_mesto]") the longest whose shortening alone
+// lets the box show the rest whole (a long PSČ, not the town after it),
+// else the part the cut falls in (`cut`: what the box shows of it all).
 struct PartToShorten {
     int index = 0;  // into parts
     int room = 0;   // characters of it that print with the rest
@@ -107,11 +99,5 @@ QString BillLayoutInUse();
 // outside the data bands, keeping their size or growing to their text
 // (not stretched to their band). A bill's boxes keep their size.
 bool MeasuredBox(const report::TrpCustomMemoView &memo, bool bill);
-
-// The fit of text in such a box (a growing box given all the room its
-// band has on one page), and the same measure as a test of whole texts.
-// The box keeps its own text, size and font.
-BoxFit FitInRoom(report::TrpCustomMemoView &box, const QString &text);
-ShowsWhole WholeInRoom(report::TrpCustomMemoView &box);
 
 } // namespace bralvo::app

@@ -16,6 +16,9 @@ struct PrintedField {
     const char *listName;  // on the receipts and the lists; null likewise
     const char *caption;
     TextOwner owner;
+    int captionText = 0;            // the UI text that is the caption, where one is
+    bool asked = false;             // a receipt's, typed at print: read first where asked
+    const char *joined[2] = {};     // the two columns a lists' filter prints, parted by " - "
 };
 
 // The held texts first, in the windows' order: a text the lists give
@@ -42,8 +45,8 @@ constexpr PrintedField kFields[] = {
     {"odberatel_psc", "db_odberatel_psc", "db_psco", "PSČ", TextOwner::Customer},
     {"odberatel_mesto", "db_odberatel_mesto", "db_mestoo", "Mesto", TextOwner::Customer},
     {"odberatel_stat", "db_odberatel_stat", "db_stato", "Štát", TextOwner::Customer},
-    // A lists' filter prints the customer's name with the IČO after it.
-    {nullptr, nullptr, "db_odberatelovi", "Názov", TextOwner::Customer},
+    // A lists' filter prints the customer as chosen from its list.
+    {nullptr, nullptr, "db_odberatelovi", "Názov", TextOwner::Customer, 0, false, {"odberatel_nazov", "odberatel_ico"}},
     {nullptr, "db_cislo", nullptr, "Číslo faktúry", TextOwner::Bill},
     {nullptr, "db_cislo_objednavky", nullptr, "Číslo objednávky", TextOwner::Bill},
     {nullptr, "db_vs", nullptr, "Variabilný symbol", TextOwner::Bill},
@@ -56,6 +59,9 @@ constexpr PrintedField kFields[] = {
     {nullptr, "db_cislo_uctu", nullptr, "Číslo účtu", TextOwner::Account},
     {nullptr, "db_iban", nullptr, "IBAN", TextOwner::Account},
     {nullptr, "db_swift", nullptr, "SWIFT", TextOwner::Account},
+    {nullptr, "fakturujemvam", nullptr, nullptr, TextOwner::Settings, 305},
+    {nullptr, nullptr, "db_vs1", nullptr, TextOwner::Receipt, 301, true},
+    {nullptr, nullptr, "db_vs2", nullptr, TextOwner::Receipt, 302, true},
     {nullptr, nullptr, "db_vs1", "Variabilný symbol", TextOwner::Bill},
     {nullptr, nullptr, "db_vs2", "Variabilný symbol", TextOwner::Bill},
     {nullptr, nullptr, "db_katpoloziek", "Interný názov", TextOwner::Filter},
@@ -91,7 +97,7 @@ QString whereOf(const PrintedField &f)
 
 TypedField fieldOf(const PrintedField &f)
 {
-    return {QString::fromUtf8(f.caption), whereOf(f), f.owner};
+    return {f.captionText ? services::MessageText(f.captionText) : QString::fromUtf8(f.caption), whereOf(f), f.owner};
 }
 
 template <typename Match>
@@ -110,35 +116,35 @@ bool is(const char *name, const QString &wanted)
 
 TypedField TypedFieldOf(const QString &name)
 {
-    if (name == QLatin1String("fakturujemvam"))
-        return {services::MessageText(305), QStringLiteral("nastavenia"), TextOwner::Settings};
     const PrintedField *f = find([&](const PrintedField &f) { return is(f.billName, name); });
     return f ? fieldOf(*f) : TypedField();
 }
 
 TypedField DocumentFieldOf(const QString &name, bool asked)
 {
-    if (asked && (name == QLatin1String("db_vs1") || name == QLatin1String("db_vs2")))
-        return {services::MessageText(name == QLatin1String("db_vs1") ? 301 : 302),
-                QString::fromUtf8("príjmový doklad"), TextOwner::Receipt};
-    const PrintedField *f = find([&](const PrintedField &f) { return is(f.listName, name); });
+    const PrintedField *f = find([&](const PrintedField &f) { return is(f.listName, name) && (asked || !f.asked); });
     return f ? fieldOf(*f) : TypedField();
-}
-
-QString HeldColumnOf(const QString &name)
-{
-    const PrintedField *f =
-        find([&](const PrintedField &f) { return f.column && (is(f.billName, name) || is(f.listName, name)); });
-    return f ? QString::fromLatin1(f->column) : QString();
 }
 
 QStringList HeldDocumentNames()
 {
     QStringList names;
     for (const PrintedField &f : kFields)
-        if (f.column && f.listName)
+        if ((f.column || f.joined[0]) && f.listName)
             names << QString::fromLatin1(f.listName);
     return names;
+}
+
+QStringList PrintedHeldColumns(const QString &name)
+{
+    const PrintedField *f = find([&](const PrintedField &f) {
+        return (f.column || f.joined[0]) && (is(f.billName, name) || is(f.listName, name));
+    });
+    if (!f)
+        return {};
+    if (f->column)
+        return {QString::fromLatin1(f->column)};
+    return {QString::fromLatin1(f->joined[0]), QString::fromLatin1(f->joined[1])};
 }
 
 TypedField HeldFieldOf(const QString &column)
@@ -149,11 +155,7 @@ TypedField HeldFieldOf(const QString &column)
 
 QStringList HeldColumns()
 {
-    QStringList columns;
-    for (const PrintedField &f : kFields)
-        if (f.column)
-            columns << QString::fromLatin1(f.column);
-    return columns;
+    return HeldColumnsOf(TextOwner::Firm) + HeldColumnsOf(TextOwner::User) + HeldColumnsOf(TextOwner::Customer);
 }
 
 QStringList HeldColumnsOf(TextOwner owner)
@@ -182,6 +184,11 @@ bool KeptByBill(TextOwner owner)
 bool KeptByReceipt(TextOwner owner)
 {
     return KeptByBill(owner) || owner == TextOwner::Customer;
+}
+
+bool KeptByList(TextOwner)
+{
+    return false;
 }
 
 } // namespace bralvo::app

@@ -41,13 +41,16 @@ TypedField TypedFieldOf(const QString &name);
 // were typed at print (UI texts 301 and 302), not taken from the bill.
 TypedField DocumentFieldOf(const QString &name, bool asked = false);
 
-// The column of a text the users and customers windows hold ("firma_psc",
-// "email", "uzivatel" for the user's name), by its name on the bill or
-// on a receipt or list; empty for any other name.
-QString HeldColumnOf(const QString &name);
-
-// The names the receipts and the lists print held texts by ("db_ulica").
+// The names the receipts and the lists print held texts by ("db_ulica",
+// "db_odberatelovi").
 QStringList HeldDocumentNames();
+
+// The columns the users and customers windows hold the text printed by
+// a bracketed name of the bill, a receipt or a list in ("firma_psc",
+// "uzivatel" for the user's name): one, two for the customer of a lists'
+// filter (its name and IČO, parted by kHeldJoin), none for another name.
+QStringList PrintedHeldColumns(const QString &name);
+inline constexpr QLatin1StringView kHeldJoin(" - ");
 
 // The field of a held column, as the windows show it.
 TypedField HeldFieldOf(const QString &column);
@@ -71,5 +74,9 @@ bool KeptByBill(TextOwner owner);
 // True for the texts a receipt prints from the rows its bill was issued
 // with: the firm's, the user's and the customer's.
 bool KeptByReceipt(TextOwner owner);
+
+// False for every text: the bill list and the overviews print the texts
+// as they are now, each changeable where it is typed.
+bool KeptByList(TextOwner owner);
 
 } // namespace bralvo::app

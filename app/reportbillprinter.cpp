@@ -41,7 +41,7 @@ void ReportBillPrinter::printBillList(const BillListPrintout &list)
     m_listData = list.data;
     if (!ListPrintsWhole(*m_list, [this](const QString &name, platform::Variant &value) {
             return BillListReportValue(m_listData, 0, name, value);
-        }))
+        }, BillLayoutInUse()))
         return;
     reportShower()(*m_list);
 }

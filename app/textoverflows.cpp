@@ -20,7 +20,7 @@ using report::TrpCustomMemoView;
 TextOverflow overflowOf(TrpCustomMemoView &box, const TextScan &scan, const QString &printed,
                         const QList<TypedPart> &parts, const BoxFit &fit)
 {
-    const ShowsWhole whole = scan.bill ? WholeIn(box) : WholeInRoom(box);
+    const ShowsWhole whole = WholeIn(box, !scan.bill);
     const PartToShorten named = PartToShortenIn(printed, parts, fit.characters, whole);
     const TypedPart &part = parts.at(named.index);
     TextOverflow overflow;
@@ -68,7 +68,7 @@ QList<TextOverflow> TextOverflows(report::TrpReport &report, const TextScan &sca
         parts.removeIf([&scan](const TypedPart &p) { return scan.fieldOf(p.name).caption.isEmpty(); });
         if (parts.isEmpty())
             continue;
-        const BoxFit fit = scan.bill ? FitInBox(*memo, printed) : FitInRoom(*memo, printed);
+        const BoxFit fit = FitInBox(*memo, printed, !scan.bill);
         if (fit.whole)
             continue;
         KeepLeast(found, overflowOf(*memo, scan, printed, parts, fit));
@@ -78,28 +78,22 @@ QList<TextOverflow> TextOverflows(report::TrpReport &report, const TextScan &sca
 
 QList<TextOverflow> StoredTextOverflows(report::TrpReport &report, const BillPrintData &data)
 {
-    TextScan scan;
-    scan.bill = true;
-    scan.value = [&data](const QString &name, QString &text) {
+    const auto value = [&data](const QString &name, QString &text) {
         platform::Variant value;
         BillPrintValue(data, 0, name, value);
         text = value.toString();
         return true;
     };
-    scan.fieldOf = [](const QString &name) { return TypedFieldOf(name); };
-    return TextOverflows(report, scan);
+    return TextOverflows(report, {true, value, &TypedFieldOf, {}});
 }
 
 QList<TextOverflow> BillTextOverflows(report::TrpReport &report, const QString &name, const QString &text)
 {
-    TextScan scan;
-    scan.bill = true;
-    scan.value = [&](const QString &asked, QString &printed) {
+    const auto value = [&](const QString &asked, QString &printed) {
         printed = text;
         return asked == name;
     };
-    scan.fieldOf = [](const QString &asked) { return TypedFieldOf(asked); };
-    return TextOverflows(report, scan);
+    return TextOverflows(report, {true, value, &TypedFieldOf, {}});
 }
 
 QString PrintedConstantSymbol(report::TrpReport &report, const QString &text)
@@ -120,16 +114,15 @@ QString PrintedConstantSymbol(report::TrpReport &report, const QString &text)
 
 QList<TextOverflow> DocumentOverflows(report::TrpReport &report, const DocumentValue &value, bool asked)
 {
-    TextScan scan;
-    scan.value = [&value, asked](const QString &name, QString &text) {
-        if (DocumentFieldOf(name, asked).caption.isEmpty())
+    const auto fieldOf = [asked](const QString &name) { return DocumentFieldOf(name, asked); };
+    const auto text = [&](const QString &name, QString &printed) {
+        if (fieldOf(name).caption.isEmpty())
             return false;
         platform::Variant answer;
-        text = value(name, answer) ? answer.toString() : QString();
+        printed = value(name, answer) ? answer.toString() : QString();
         return true;
     };
-    scan.fieldOf = [asked](const QString &name) { return DocumentFieldOf(name, asked); };
-    return TextOverflows(report, scan);
+    return TextOverflows(report, {false, text, fieldOf, {}});
 }
 
 LayoutScan CutUntilWhole(const QList<TextOverflow> &found,

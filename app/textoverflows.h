@@ -39,19 +39,16 @@ struct TextOverflow {
 // earlier on a tie).
 void KeepLeast(QList<TextOverflow> &found, const TextOverflow &overflow);
 
-// Parts a printed text into the texts it is shortened by: the lists'
-// customer "name - IČO" into its name and its IČO. Leaves other parts.
-using PartSplit = std::function<void(QList<TypedPart> &parts)>;
-
 // How the scan reads a report: its boxes (a bill's keep their size; a
 // receipt's or list's may grow in their page's room), the texts it
 // measures (value: false for a name it leaves out, which leaves out the
-// box) and the field each is typed in.
+// box), the field each is typed in, and the parts a printed text is
+// shortened by (split: the lists' customer "name - IČO" into both).
 struct TextScan {
     bool bill = false;
     MemoValue value;
     std::function<TypedField(const QString &name)> fieldOf;
-    PartSplit split;
+    std::function<void(QList<TypedPart> &parts)> split;
 };
 
 // Every measured text that its box in the report (as loaded, not
@@ -92,7 +89,7 @@ enum class Blocking {
 };
 
 // The texts a document keeps as issued, by owner (printedfields.h
-// KeptByBill, KeptByReceipt).
+// KeptByBill, KeptByReceipt, KeptByList).
 using KeptOwner = bool (*)(TextOwner owner);
 
 // What one layout's scan found, and what cutting its kept texts gives.

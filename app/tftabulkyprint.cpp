@@ -117,7 +117,7 @@ void TfTabulky::bitTlacitZoznamFakturClick()
             const auto value = [tab = activeTab(), &data](const QString &name, platform::Variant &v) {
                 return OverviewReportValue(tab, data, 0, name, v);
             };
-            if (ListPrintsWhole(reportOf(activeTab()), value))
+            if (ListPrintsWhole(reportOf(activeTab()), value, BillLayoutInUse()))
                 reportShower()(reportOf(activeTab()));
         }
     } catch (...) {

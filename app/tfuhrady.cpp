@@ -4,7 +4,7 @@
 #include "app/appstate.h"
 #include "app/billlines.h"
 #include "app/billprintvalues.h"
-#include "app/documentrefusals.h"
+#include "app/listrefusals.h"
 #include "app/datefields.h"
 #include "app/fieldkeys.h"
 #include "app/guardedcall.h"

@@ -7,7 +7,7 @@
 // box, and after a payment was saved; a tick the window makes itself
 // (the loaded state, the open amount typed) only changes the box. A
 // stored or typed text a receipt cannot print whole stops it with a
-// warning (documentrefusals.h).
+// warning (listrefusals.h).
 #pragma once
 
 #include "app/receiptvalues.h"

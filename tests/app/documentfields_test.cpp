@@ -12,7 +12,6 @@
 
 #include "app/billprintvalues.h"
 #include "app/documentfields.h"
-#include "app/documentrefusals.h"
 #include "app/listrefusals.h"
 #include "app/listreportvalues.h"
 #include "app/printedboxes.h"
@@ -26,10 +25,12 @@
 #include "report/model/trpmemoview.h"
 #include "report/model/trpreport.h"
 #include "services/builtintexts.h"
+#include "services/messages.h"
 #include "services/settings.h"
 #include "services/uitexts.h"
 #include "tests/app/wholewordcut.h"
 #include "tests/support/programfolders.h"
+#include "tests/support/scriptedmessageboxes.h"
 
 #include <QDir>
 #include <QRegularExpression>
@@ -447,6 +448,39 @@ QString listRefusal(const QString &file, const app::HeldTexts &record)
     const Answers answers = answersOf(file, record);
     return app::ListRefusal(
         r, [&answers](const QString &name, platform::Variant &v) { return answers(name, 0, v); }, app::BillLayoutInUse());
+}
+
+// A list measures the windows' figures with the bill layout its caller
+// passes, not the one the settings hold: the warning ListPrintsWhole
+// shows is the refusal with that layout. The tester's firm PSČ of 53,
+// which the dot-matrix bill cuts shorter than the page bill.
+TEST_F(KeptTextsOnDocuments, AListWarnsWithTheBillLayoutItsCallerPasses)
+{
+    app::HeldTexts record = kShort;
+    record.insert(QStringLiteral("firma_psc"), QString::fromUtf8("017 01 Považská Bystrica 1, P.O.BOX 123, pobočka Lány"));
+    const QString file = QStringLiteral("zoznam_faktur.rpx");
+    report::TrpUserDataSet rows(nullptr);
+    rows.SetUserName(QStringLiteral("rpUDTzoznamf"));
+    report::TrpReport r;
+    app::LoadReportLayout(r, file, &rows);
+    const Answers answers = answersOf(file, record);
+    const app::DocumentValue value = [&answers](const QString &name, platform::Variant &v) {
+        return answers(name, 0, v);
+    };
+    const QString onPage = app::ListRefusal(r, value, app::BillLayoutFile(false));
+    const QString onCells = app::ListRefusal(r, value, app::BillLayoutFile(true));
+    ASSERT_FALSE(onCells.isEmpty());
+    ASSERT_NE(onPage, onCells);
+    for (const bool dotMatrixInUse : {false, true}) {
+        SCOPED_TRACE(dotMatrixInUse);
+        services::WriteSettingBool("Faktura", "DotMatrix", dotMatrixInUse);
+        test::ScriptedMessageBoxes boxes;
+        boxes.answerBox(platform::kIdOk);
+        EXPECT_FALSE(app::ListPrintsWhole(r, value, app::BillLayoutFile(!dotMatrixInUse)));
+        ASSERT_EQ(boxes.boxes().size(), 1u);
+        EXPECT_EQ(boxes.boxes().at(0).text, dotMatrixInUse ? onPage : onCells);
+        EXPECT_EQ(boxes.boxes().at(0).flags, services::kMbWarning);
+    }
 }
 
 // The bill list and each overview that cannot print a text the users or
