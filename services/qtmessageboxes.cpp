@@ -271,6 +271,15 @@ void prepareFileDialog(QFileDialog &dialog)
         places->setMinimumWidth(places->sizeHintForColumn(0) + 2 * places->frameWidth() + 8);
 }
 
+// Shows the prepared dialog; the file or folder the user chose.
+std::optional<QString> chosenBy(QFileDialog &dialog)
+{
+    prepareFileDialog(dialog);
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return std::nullopt;
+    return chosen(dialog.selectedFiles().constFirst());
+}
+
 QString startPath(const platform::FileDialogRequest &request)
 {
     if (request.fileName.isEmpty())
@@ -308,10 +317,7 @@ std::optional<QString> QtMessageBoxes::openFileName(const platform::FileDialogRe
     QFileDialog dialog(QApplication::activeWindow(), request.caption, startPath(request), request.filter);
     dialog.setAcceptMode(QFileDialog::AcceptOpen);
     dialog.setFileMode(QFileDialog::ExistingFile);
-    prepareFileDialog(dialog);
-    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
-        return std::nullopt;
-    return chosen(dialog.selectedFiles().constFirst());
+    return chosenBy(dialog);
 }
 
 std::optional<QString> QtMessageBoxes::saveFileName(const platform::FileDialogRequest &request)
@@ -319,10 +325,7 @@ std::optional<QString> QtMessageBoxes::saveFileName(const platform::FileDialogRe
     QFileDialog dialog(QApplication::activeWindow(), request.caption, startPath(request), request.filter);
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setDefaultSuffix(request.defaultSuffix);
-    prepareFileDialog(dialog);
-    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
-        return std::nullopt;
-    return chosen(dialog.selectedFiles().constFirst());
+    return chosenBy(dialog);
 }
 
 std::optional<QString> QtMessageBoxes::existingFolder(const QString &caption, const QString &startFolder)
@@ -330,10 +333,7 @@ std::optional<QString> QtMessageBoxes::existingFolder(const QString &caption, co
     QFileDialog dialog(QApplication::activeWindow(), caption, startFolder);
     dialog.setFileMode(QFileDialog::Directory);
     dialog.setOption(QFileDialog::ShowDirsOnly);
-    prepareFileDialog(dialog);
-    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
-        return std::nullopt;
-    return chosen(dialog.selectedFiles().constFirst());
+    return chosenBy(dialog);
 }
 
 std::optional<QString> QtMessageBoxes::askText(const QString &caption, const QString &prompt,
