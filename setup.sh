@@ -132,7 +132,7 @@ build() {
     # say so: a dry run asks first.
     local tool=(cmake --build build --parallel "$(nproc)" "${targets[@]}" -- -f "$PWD/build/build.ninja")
     [ "$("${tool[@]}" -n 2>&1)" = "ninja: no work to do." ] && return 0
-    "${tool[@]}"
+    run_marked "${tool[@]}"
 }
 
 # The build tool configures anew where a CMake file (or a globbed folder)
@@ -181,25 +181,32 @@ same_program() {
 quietly() {
     local log=$1
     shift
-    "$@" >"$log" 2>&1 && return 0
+    run_marked "$@" >"$log" 2>&1 && return 0
     [ "$log" = build/configure.log ] || mv "$log" build/configure.log
     cat build/configure.log >&2
     echo "setup.sh: the configure failed; its messages are above and in build/configure.log" >&2
     exit 1
 }
 
-# How `run` runs the program. setup.sh starts it as a child of its own and
-# names a file in its temporary folder (BRALVO_RESTART_FILE) through which
+# How setup.sh runs what takes long: the build, the tests, the program.
+# It starts each as a child of its own in the background and waits for it
+# with the wait builtin, which a trapped signal interrupts at once (bash
+# would run the trap only after a foreground command had ended). A signal
+# that reaches setup.sh goes on to the child that runs, and setup.sh then
+# ends with the signal's status; on every ending it ends what it started
+# and removes its temporary folder.
+#
+# `run` names a file in that folder (BRALVO_RESTART_FILE) through which
 # the program asks for its restart (after the language page): the program
 # writes its arguments there and ends, and setup.sh starts it again. So
-# setup.sh always waits for the program that runs, passes a signal on to
-# it, and ends with the status of the run that was last.
+# setup.sh always waits for the program that runs, and ends with the
+# status of the run that was last.
 #
-# Set while `run` runs: setup.sh's temporary folder and the restart file
-# in it, the program's process, the virtual X server's process and
-# display (none with a display), whether the program is being started,
-# and the signal that ends setup.sh with its status.
-run_folder='' restart_file='' program='' virtual_server='' display='' starting=''
+# Set while setup.sh runs: its temporary folder and the restart file in
+# it, the child it waits for, the virtual X server's process and display
+# (none with a display), whether a child is being started, and the signal
+# that ends setup.sh with its status.
+run_folder='' restart_file='' child='' virtual_server='' display='' starting=''
 ending_signal='' ending_status=''
 
 # runs <pid>: true while the process runs (one that ended and waits for
@@ -211,86 +218,96 @@ runs() {
     [ -n "$stat" ] && [ "${stat%% *}" != Z ]
 }
 
-# True while a process started on the virtual display runs: the program or
-# what it started there (a session bus, another helper). They carry the
-# display's folder in their environment (a display number alone may also
-# be another machine's, seen from a chroot).
-on_virtual_display() {
-    grep -qszxF "BRALVO_VIRTUAL_DISPLAY=$1" /proc/[0-9]*/environ
+# What setup.sh starts for the build and the tests, and the program on the
+# virtual display, carries setup.sh's folder in its environment (as does
+# what they start in turn: the compilers, the tests and the servers they
+# start, a session bus Qt launched for the program), so that what
+# outlives its parent is found and ended with setup.sh.
+mark() {
+    echo "BRALVO_SETUP_FOLDER=$run_folder"
 }
 
-# The process ids of those processes.
-processes_on_virtual_display() {
-    grep -lszxF "BRALVO_VIRTUAL_DISPLAY=$1" /proc/[0-9]*/environ | cut -d/ -f3 || true
+# True while a marked process runs.
+marked_runs() {
+    grep -qszxF "$(mark)" /proc/[0-9]*/environ
 }
 
-# A signal that reaches setup.sh goes on to the program at once (Ctrl+C
-# reaches the program from the terminal too, a signal sent to setup.sh
-# alone does not); setup.sh then ends with the signal's status. While the
-# program is being started its process id is not known yet: the start
-# passes the signal on once it is.
+# The process ids of the marked processes.
+marked_processes() {
+    grep -lszxF "$(mark)" /proc/[0-9]*/environ | cut -d/ -f3 || true
+}
+
+# A signal goes on to the child at once (Ctrl+C reaches it from the
+# terminal too, a signal sent to setup.sh alone does not); setup.sh then
+# ends with the signal's status. While the child is being started its
+# process id is not known yet: the start passes the signal on once it is.
+# A closing terminal hangs up twice (its shell passes the hang-up on, and
+# the kernel sends its own): only the first counts, the second would end
+# setup.sh in the middle of its clean-up.
 signalled() {
+    [ -z "$ending_signal" ] || return 0
     ending_signal=$1 ending_status=$2
     [ -n "$starting" ] || pass_signal_on
 }
 
 pass_signal_on() {
-    if [ -n "$program" ]; then
-        kill -"$ending_signal" "$program" 2>/dev/null || true
+    if [ -n "$child" ]; then
+        kill -"$ending_signal" "$child" 2>/dev/null || true
     fi
     exit "$ending_status"
 }
 
-# Waits for the program to end (after TERM, unless a signal went on to it
+# Waits for the child to end (after TERM, unless a signal went on to it
 # already); what outlives the grace is killed. The program may be saving,
 # and on a slow, busy machine it may take many seconds to be scheduled:
 # the grace is counted in looks, which grow longer with the load, and is
 # 30 s at least.
-end_program() {
-    [ -n "$program" ] || return 0
-    [ -n "$ending_signal" ] || kill -TERM "$program" 2>/dev/null
+end_child() {
+    [ -n "$child" ] || return 0
+    [ -n "$ending_signal" ] || kill -TERM "$child" 2>/dev/null
     local look
     for ((look = 0; look < 300; look++)); do
-        runs "$program" || break
+        runs "$child" || break
         sleep 0.1
     done
-    runs "$program" && kill -KILL "$program" 2>/dev/null
-    wait "$program" 2>/dev/null
+    runs "$child" && kill -KILL "$child" 2>/dev/null
+    wait "$child" 2>/dev/null
 }
 
-# Ends what the program left on its virtual display (a session bus that
-# Qt launched for it, another helper), which would otherwise outlive it
-# there: TERM, then KILL for what outlives a grace of a few seconds.
-end_helpers_on_virtual_display() {
+# Ends the marked processes that outlived the child (the tests, which the
+# test runner leaves running when it is ended, and the servers they
+# started; a session bus on the virtual display): TERM, then KILL for
+# what outlives a grace of a few seconds.
+end_marked() {
     local pids end=$((SECONDS + 3)) look
-    pids=$(processes_on_virtual_display "$run_folder")
+    pids=$(marked_processes)
     [ -n "$pids" ] || return 0
     # shellcheck disable=SC2086
     kill -TERM $pids 2>/dev/null
-    while on_virtual_display "$run_folder" && [ "$SECONDS" -lt "$end" ]; do
+    while marked_runs && [ "$SECONDS" -lt "$end" ]; do
         sleep 0.1
     done
-    pids=$(processes_on_virtual_display "$run_folder")
+    pids=$(marked_processes)
     # shellcheck disable=SC2086
     [ -n "$pids" ] && kill -KILL $pids 2>/dev/null
     for ((look = 0; look < 50; look++)); do
-        on_virtual_display "$run_folder" || break
+        marked_runs || break
         sleep 0.1
     done
 }
 
-# On any exit of `run`: ends the program, then what it left on its virtual
-# display, then the X server (the program goes first, or it dies
-# reporting the lost connection), and removes the folder, keeping the
-# status setup.sh ends with. Nothing here may fail: under set -e that
-# would end the trap early and turn the status into 1.
-end_run() {
+# On any exit: ends the child, then what it left running, then the X
+# server (the program goes first, or it dies reporting the lost
+# connection), and removes the folder, keeping the status setup.sh ends
+# with. Nothing here may fail: under set -e that would end the trap early
+# and turn the status into 1.
+end_everything() {
     local status=$?
     trap '' INT TERM HUP
     set +e
-    end_program
+    end_child
+    [ -n "$run_folder" ] && end_marked
     if [ -n "$virtual_server" ]; then
-        end_helpers_on_virtual_display
         kill "$virtual_server" 2>/dev/null
         wait "$virtual_server" 2>/dev/null
     fi
@@ -298,12 +315,61 @@ end_run() {
     exit "$status"
 }
 
+# Sets the endings up and makes setup.sh's folder, open to the user alone.
+begin() {
+    trap end_everything EXIT
+    trap 'signalled TERM 143' TERM
+    trap 'signalled INT 130' INT
+    trap 'signalled HUP 129' HUP
+    run_folder=$(mktemp -d)
+}
+
+# start_child [NAME=value]... <command> [<argument>]...: starts the
+# command in the background with those variables. A command started with &
+# ignores Ctrl+C's SIGINT (and SIGQUIT) in a shell without job control; the
+# child takes them as in the foreground. Its input stays the terminal's.
+start_child() {
+    starting=1
+    env --default-signal=INT,QUIT "$@" <&0 &
+    child=$!
+    starting=''
+    [ -z "$ending_signal" ] || pass_signal_on
+}
+
+# run_child [NAME=value]... <command> [<argument>]...: starts the command
+# and gives its status once it has ended.
+run_child() {
+    local status=0
+    start_child "$@"
+    wait "$child" 2>/dev/null || status=$?
+    child=''
+    return "$status"
+}
+
+# run_marked <command> [<argument>]...: runs the command marked.
+run_marked() {
+    run_child "$(mark)" "$@"
+}
+
+# The virtual X server admits only who holds its cookie: a random one in
+# setup.sh's folder, which only the user can open, and which goes with it.
+# The file is an X authority file of one entry for any host and display
+# (the display is known only once the server runs), written here, so no
+# tool is needed for it.
+write_cookie() {
+    local hex
+    hex=$(od -An -tx1 -N16 /dev/urandom | tr -d ' \n')
+    [ ${#hex} -eq 32 ] || { echo "setup.sh: no random cookie for the virtual X server" >&2; exit 1; }
+    (umask 077 && printf '\xff\xff\x00\x00\x00\x00\x00\x12MIT-MAGIC-COOKIE-1\x00\x10%b' "${hex//??/\\x&}" >"$1")
+}
+
 # Without a display the program runs in a virtual X server of its own,
 # which stays until the program (and its restarted self) has ended. The
 # server runs in a session of its own, so that Ctrl+C, which the terminal
 # sends to setup.sh and the program, does not end it under the program.
 start_virtual_display() {
-    setsid Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp \
+    write_cookie "$run_folder/xauthority"
+    setsid Xvfb -displayfd 3 -auth "$run_folder/xauthority" -screen 0 1280x1024x24 -nolisten tcp \
         3>"$run_folder/display" >"$run_folder/xvfb.log" 2>&1 &
     virtual_server=$!
     until [ -s "$run_folder/display" ]; do
@@ -315,26 +381,18 @@ start_virtual_display() {
         sleep 0.1
     done
     display=":$(head -n1 "$run_folder/display")"
-    echo "No display: Bralvo runs in the virtual X server $display, which no screen shows"
-    echo "(README.md says how to see it). It stays while Bralvo runs; Ctrl+C ends both."
+    echo "No display: Bralvo runs in the virtual X server $display, which no screen shows and only you can"
+    echo "reach (README.md says how to see it, through $run_folder). It stays while Bralvo runs; Ctrl+C ends both."
 }
 
-# start_program <argument>...: starts the program in the background, where
-# the shell waits for it with the wait builtin, which a trapped signal
-# interrupts at once (bash would run the trap only after a foreground
-# command had ended). A command started with & ignores Ctrl+C's SIGINT
-# (and SIGQUIT) in a shell without job control; the program takes them as
-# in the foreground. Its input stays the terminal's.
+# start_program <argument>...: starts the program as setup.sh's child; on
+# the virtual display with its cookie, and marked.
 start_program() {
     local environment=(BRALVO_RESTART_FILE="$restart_file")
-    [ -z "$virtual_server" ] || environment+=(DISPLAY="$display" BRALVO_VIRTUAL_DISPLAY="$run_folder")
-    starting=1
-    env --default-signal=INT,QUIT "${environment[@]}" build/app/bralvo "$@" <&0 &
-    program=$!
-    starting=''
-    [ -z "$ending_signal" ] || pass_signal_on
+    [ -z "$virtual_server" ] ||
+        environment+=(DISPLAY="$display" XAUTHORITY="$run_folder/xauthority" "$(mark)")
+    start_child "${environment[@]}" build/app/bralvo "$@"
 }
-
 # Says how the program ended where it failed: by a signal (a crash, or a
 # signal sent to the program alone), or with a status of its own. The
 # waits keep bash's own notice, which names setup.sh's line, quiet.
@@ -372,8 +430,8 @@ run_program() {
     while :; do
         start_program "${arguments[@]}"
         status=0
-        wait "$program" 2>/dev/null || status=$?
-        program=''
+        wait "$child" 2>/dev/null || status=$?
+        child=''
         if [ -n "$virtual_server" ] && virtual_server_went "$status"; then
             echo "setup.sh: the virtual X server $display ended under Bralvo" >&2 || true
             [ "$status" -ne 0 ] || status=1
@@ -389,42 +447,34 @@ run_program() {
     return "$status"
 }
 
+wanted=("${program_packages[@]}")
+if [ "$mode" = test ]; then
+    wanted+=("${headless_packages[@]}" "${test_packages[@]}")
+elif ! has_display; then
+    wanted+=("${headless_packages[@]}")
+fi
+install_missing --no-install-recommends -- "${wanted[@]}"
+[ "$mode" = run ] || generate_missing_locales
+begin
+# Without a runtime folder of a login session (a container, CI, ssh -X) Qt
+# warns on each start and makes one in the temporary folder that stays: the
+# program, and the test programs (which start while they build too, to list
+# their tests), share one of their own in setup.sh's folder.
+if [ -z "${XDG_RUNTIME_DIR:-}" ]; then
+    mkdir -m 700 "$run_folder/runtime"
+    export XDG_RUNTIME_DIR=$run_folder/runtime
+fi
+
 if [ "$mode" = run ]; then
-    wanted=("${program_packages[@]}")
-    has_display || wanted+=("${headless_packages[@]}")
-    install_missing --no-install-recommends -- "${wanted[@]}"
     build OFF bralvo
-    trap end_run EXIT
-    trap 'signalled TERM 143' TERM
-    trap 'signalled INT 130' INT
-    trap 'signalled HUP 129' HUP
-    run_folder=$(mktemp -d)
     restart_file=$run_folder/restart
-    # Without a runtime folder of a login session (a container, ssh -X) Qt
-    # warns and makes one in /tmp that stays: the program gets its own.
-    if [ -z "${XDG_RUNTIME_DIR:-}" ]; then
-        mkdir -m 700 "$run_folder/runtime"
-        export XDG_RUNTIME_DIR=$run_folder/runtime
-    fi
     has_display || start_virtual_display
     status=0
     run_program "${@:2}" || status=$?
     exit "$status"
 fi
 
-install_missing --no-install-recommends -- "${program_packages[@]}" "${headless_packages[@]}" "${test_packages[@]}"
-generate_missing_locales
-# The test programs start Qt, also while they build (listing their tests):
-# without a runtime folder of a login session (a container, CI) Qt warns
-# on each start and makes one in the temporary folder. They share one of
-# their own, which goes when setup.sh ends.
-if [ -z "${XDG_RUNTIME_DIR:-}" ]; then
-    test_runtime=$(mktemp -d)
-    trap 'rm -rf "$test_runtime"' EXIT
-    export XDG_RUNTIME_DIR=$test_runtime
-fi
 build ON
-
 export QT_QPA_PLATFORM=offscreen
 cd build
-ctest --output-on-failure --parallel "$(nproc)" --timeout 600
+run_marked ctest --output-on-failure --parallel "$(nproc)" --timeout 600

@@ -669,7 +669,7 @@ def read_lines(path):
 
 
 def processes_marked(prefix):
-    """The processes whose BRALVO_VIRTUAL_DISPLAY starts with the prefix."""
+    """The processes whose BRALVO_SETUP_FOLDER starts with the prefix."""
     marked = []
     for entry in os.listdir("/proc"):
         try:
@@ -677,7 +677,7 @@ def processes_marked(prefix):
                 environ = f.read().split(b"\0")
         except OSError:
             continue
-        if any(v.startswith(b"BRALVO_VIRTUAL_DISPLAY=" + prefix.encode()) for v in environ):
+        if any(v.startswith(b"BRALVO_SETUP_FOLDER=" + prefix.encode()) for v in environ):
             marked.append(int(entry))
     return marked
 
