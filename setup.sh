@@ -204,10 +204,11 @@ quietly() {
 #
 # Set while setup.sh runs: its temporary folder and the restart file in
 # it, the child it waits for, the virtual X server's process and display
-# (none with a display), whether a child is being started, and the signal
-# that ends setup.sh with its status.
+# (none with a display), whether a child is being started, the signal that
+# ends setup.sh with its status, and whether the child is a build or test
+# tool, marked.
 run_folder='' restart_file='' child='' virtual_server='' display='' starting=''
-ending_signal='' ending_status=''
+ending_signal='' ending_status='' marked_child=''
 
 # runs <pid>: true while the process runs (one that ended and waits for
 # its parent is a zombie). Read by the shell itself, no process started.
@@ -299,13 +300,16 @@ end_marked() {
 # On any exit: ends the child, then what it left running, then the X
 # server (the program goes first, or it dies reporting the lost
 # connection), and removes the folder, keeping the status setup.sh ends
-# with. Nothing here may fail: under set -e that would end the trap early
-# and turn the status into 1.
+# with. The build and test tools are not waited for alone: told to end,
+# they wait for what they started (the build tool for the compilers to
+# finish), or leave it running (the test runner its tests); they end with
+# what they started. Nothing here may fail: under set -e that would end
+# the trap early and turn the status into 1.
 end_everything() {
     local status=$?
     trap '' INT TERM HUP
     set +e
-    end_child
+    [ -n "$marked_child" ] || end_child
     [ -n "$run_folder" ] && end_marked
     if [ -n "$virtual_server" ]; then
         kill "$virtual_server" 2>/dev/null
@@ -346,9 +350,14 @@ run_child() {
     return "$status"
 }
 
-# run_marked <command> [<argument>]...: runs the command marked.
+# run_marked <command> [<argument>]...: runs the build or test tool
+# marked.
 run_marked() {
-    run_child "$(mark)" "$@"
+    local status=0
+    marked_child=1
+    run_child "$(mark)" "$@" || status=$?
+    marked_child=''
+    return "$status"
 }
 
 # The virtual X server admits only who holds its cookie: a random one in

@@ -43,6 +43,7 @@ import fcntl
 import json
 import os
 import re
+import shlex
 import signal
 import subprocess
 import sys
@@ -95,9 +96,10 @@ def check(condition, message):
     return condition
 
 
-def make_tree(folder, display=False, project=False):
+def make_tree(folder, display=False, project=False, real_ctest=False):
     """With project, the real cmake configures and builds STAND_IN_PROJECT,
-    which puts the fake program in place."""
+    which puts the fake program in place; with real_ctest, the real ctest
+    runs its tests."""
     bin_folder = os.path.join(folder, "bin")
     os.makedirs(bin_folder)
     with open(os.path.join(ROOT, "setup.sh")) as source:
@@ -110,10 +112,12 @@ def make_tree(folder, display=False, project=False):
                 'printf "%%s\\n" "$(basename "$0"):runtime ${XDG_RUNTIME_DIR:-unset} '
                 '$(stat -c %%a "${XDG_RUNTIME_DIR:-/nonexistent}" 2>/dev/null)" >> "%s"\n' % (calls, calls))
     for name in RECORDED:
-        if not (project and name == "cmake"):
+        if not (project and name == "cmake") and not (real_ctest and name == "ctest"):
             write_command(os.path.join(bin_folder, name), recorder)
     write_command(os.path.join(bin_folder, "Xvfb"), FAKE_XVFB % {"calls": calls, "folder": folder})
+    write_command(os.path.join(folder, "job"), JOB)
     if project:
+        write_command(os.path.join(folder, "step"), STAND_IN_STEP % {"calls": calls, "folder": folder})
         program = os.path.join(folder, "program")
         with open(os.path.join(folder, "CMakeLists.txt"), "w") as f:
             f.write(STAND_IN_PROJECT)
@@ -140,6 +144,10 @@ FAKE_XVFB = """#!/usr/bin/env python3
 import os, signal, socket, sys, threading, time
 with open("%(calls)s", "a") as calls:
     calls.write(" ".join(["Xvfb"] + sys.argv[1:]) + "\\n")
+    if "-auth" in sys.argv:
+        cookie = sys.argv[sys.argv.index("-auth") + 1]
+        with open(cookie, "rb") as f:
+            calls.write("Xvfb:cookie %%o %%s\\n" %% (os.stat(cookie).st_mode & 0o777, f.read().hex()))
 with open("%(folder)s/xvfb.pid", "w") as pid:
     pid.write(str(os.getpid()))
 listener = socket.create_server(("127.0.0.1", 0))
@@ -268,6 +276,7 @@ runtime_folder() {
 if [ -z "${RESTARTED:-}" ] && [ ! -e "%(folder)s/bralvo.ran" ]; then
     touch "%(folder)s/bralvo.ran"
     record "bralvo DISPLAY=${DISPLAY:-} $*"
+    record "bralvo cookie ${XAUTHORITY:-unset}"
     record "bralvo arguments $(printf '[%%s]' "$@")"
     runtime_folder bralvo
     start_helper "${2:-}"
@@ -307,6 +316,54 @@ add_custom_command(OUTPUT app/bralvo
     COMMAND ${CMAKE_COMMAND} -E copy ${CMAKE_SOURCE_DIR}/program app/bralvo
     DEPENDS ${CMAKE_SOURCE_DIR}/program)
 add_custom_target(bralvo ALL DEPENDS ${CMAKE_BINARY_DIR}/app/bralvo)
+if(BRALVO_BUILD_TESTS)
+    enable_testing()
+    add_custom_target(compiled ALL COMMAND ${CMAKE_SOURCE_DIR}/step compiler)
+    add_test(NAME first COMMAND ${CMAKE_SOURCE_DIR}/step test)
+    add_test(NAME second COMMAND ${CMAKE_SOURCE_DIR}/step test)
+endif()
+"""
+
+# A step of the stand-in's build (a compiler; done at once unless the file
+# "slow build" is there) or one of its tests. Like the tests that start
+# servers, each starts one, in a session of its own as a server goes,
+# which runs until it is ended. It then waits until the file "<step>
+# passes" or "<step> fails" is there, and ends with 0 or 1. Every process
+# writes its id down.
+STAND_IN_STEP = """#!/bin/bash
+folder="%(folder)s"
+if [ "$1" = server ]; then
+    echo $$ >> "$folder/step.pids"
+    while :; do sleep 0.05; done
+fi
+[ "$1" = test ] || [ -e "$folder/slow build" ] || exit 0
+echo $$ >> "$folder/step.pids"
+setsid -f "$0" server </dev/null >/dev/null 2>&1
+printf "%%s\\n" "$1 waits" >> "%(calls)s"
+until [ -e "$folder/$1 passes" ]; do
+    [ ! -e "$folder/$1 fails" ] || exit 1
+    sleep 0.05
+done
+"""
+
+# Runs its command as a terminal's shell runs a job, in the job's process
+# group, and writes down the command's process id and, once it has ended,
+# its status (the shell may be gone by then, its terminal closed). What
+# the terminal sends the job it ignores itself; the command takes the
+# signals' defaults, as a job of a terminal does.
+JOB = """#!/usr/bin/env python3
+import os, signal, subprocess, sys
+signal.signal(signal.SIGINT, signal.SIG_IGN)
+signal.signal(signal.SIGHUP, signal.SIG_IGN)
+record = sys.argv[1]
+command = subprocess.Popen(["env", "--default-signal"] + sys.argv[2:])
+with open(record + ".pid.new", "w") as f:
+    f.write(str(command.pid))
+os.rename(record + ".pid.new", record + ".pid")
+status = command.wait()
+with open(record + ".status.new", "w") as f:
+    f.write(str(status if status >= 0 else 128 - status))
+os.rename(record + ".status.new", record + ".status")
 """
 
 
@@ -464,12 +521,13 @@ def check_run_mode():
               f"setup.sh run builds more than the program: {builds}")
         check(not [c for c in calls if c[0] in ("ctest", "localedef")],
               "setup.sh run runs tests or generates their locales")
-        started = [c for c in calls if c[0] == "bralvo" and c[1:2] not in (["runtime"], ["arguments"])]
+        started = [c for c in calls if c[0] == "bralvo" and c[1:2] not in (["runtime"], ["arguments"], ["cookie"])]
         check(started, f"setup.sh run {where} does not start the program")
         servers = [c for c in calls if c[0] == "Xvfb"]
         restarts = [" ".join(c) for c in calls if c[0] == "restarted" and c[1:2] not in (["runtime"], ["arguments"])]
         if display:
             check(not servers, f"setup.sh run {where} starts an X server: {servers}")
+            check(["bralvo", "cookie", "unset"] in calls, f"setup.sh run {where} gives the program a cookie")
             check(started and started[0][1] == "DISPLAY=:99",
                   f"setup.sh run {where} does not start the program on the display: {started}")
         else:
@@ -479,7 +537,56 @@ def check_run_mode():
                   f"setup.sh run {where} does not start the program on its X server: {started}")
             check(restarts == ["restarted DISPLAY=:99 with its X server"],
                   f"setup.sh run {where}: the restarted program lost its X server: {restarts}")
+    check_cookies()
     check_runtime_folders()
+
+
+def authority_entries(data):
+    """The entries of an X authority file: (family, address, display
+    number, name, data), each a length-counted field after the family."""
+    entries = []
+    while data:
+        fields = [int.from_bytes(data[:2], "big")]
+        data = data[2:]
+        for _ in range(4):
+            length = int.from_bytes(data[:2], "big")
+            if len(data) < 2 + length:
+                return entries + [("cut short",)]
+            fields.append(data[2:2 + length])
+            data = data[2 + length:]
+        entries.append(tuple(fields))
+    return entries
+
+
+def given_cookie(calls):
+    """The cookie the virtual X server was started with (from a file in
+    setup.sh's temporary folder, open to the user alone), which the program
+    was also given; None where it was not so."""
+    servers = [c for c in calls if c[0] == "Xvfb"]
+    files = [s[s.index("-auth") + 1] for s in servers if "-auth" in s[:-1]]
+    if not check(len(files) == 1 and files[0].startswith("$TMPDIR/"),
+                 f"setup.sh run without a display starts its X server without a cookie file in its "
+                 f"temporary folder: {servers}"):
+        return None
+    check(["bralvo", "cookie", files[0]] in calls,
+          f"setup.sh run without a display does not give the program its X server's cookie {files[0]}: {calls}")
+    kept = [c[1:] for c in calls if c[0] == "Xvfb:cookie"]
+    if not check(len(kept) == 1 and kept[0][0] == "600",
+                 f"setup.sh run without a display keeps its X server's cookie in a file others may read: {kept}"):
+        return None
+    entries = authority_entries(bytes.fromhex(kept[0][1]) if len(kept[0]) > 1 else b"")
+    # For any address and display: the display is known once the server runs.
+    check(len(entries) == 1 and entries[0][:4] == (0xFFFF, b"", b"", b"MIT-MAGIC-COOKIE-1")
+          and len(entries[0][4]) == 16 and len(set(entries[0][4])) > 4,
+          f"setup.sh run's cookie file does not hold one random MIT-MAGIC-COOKIE-1 for its X server: {entries}")
+    return entries[0][4] if entries and len(entries[0]) == 5 else None
+
+
+def check_cookies():
+    """Each run without a display has a cookie of its own."""
+    first = given_cookie(run_setup("run", display=False))
+    second = given_cookie(run_setup_once("run", False))
+    check(first is None or first != second, "two runs of setup.sh run gave their X servers the same cookie")
 
 
 # With a display or without, with a runtime folder of the login session
@@ -509,6 +616,52 @@ def check_runtime_folders():
                   and given[0] == given[1],
                   f"setup.sh run {where} gives the program's runs no runtime folder of mode 0700 "
                   f"of its own in its temporary folder: {given}")
+
+
+# In place of the program on the real virtual X server: connects to its
+# display as the program, with what it was given, and as another account
+# would, without the cookie (as the account nobody too, where this runs as
+# root), writing down which of them the server let in.
+X_PROBE = """#!/bin/sh
+try() {
+    what=$1
+    shift
+    if "$@" xwininfo -root >/dev/null 2>&1; then echo "$what connects"; else echo "$what is refused"; fi >> "%(calls)s"
+}
+echo "display $DISPLAY" >> "%(calls)s"
+try "the program" env
+try "the user without the cookie" env -u XAUTHORITY HOME=/nonexistent
+if [ "$(id -u)" -eq 0 ]; then
+    try "nobody" setpriv --reuid=nobody --regid=nogroup --clear-groups env -u XAUTHORITY HOME=/nonexistent
+fi
+"""
+
+
+def check_virtual_display_private():
+    """The real Xvfb, started by `setup.sh run` without a display, lets in
+    the program and no one without its cookie, and goes with its cookie."""
+    with tempfile.TemporaryDirectory() as folder:
+        calls = make_tree(folder, display=False)
+        os.remove(os.path.join(folder, "bin", "Xvfb"))
+        write_command(os.path.join(folder, "build", "app", "bralvo"), X_PROBE % {"calls": calls})
+        temporary = os.path.join(folder, "tmp")
+        os.makedirs(temporary)
+        env = {"PATH": os.path.join(folder, "bin") + ":/usr/bin:/bin", "HOME": folder, "TMPDIR": temporary}
+        try:
+            result = subprocess.run(["bash", os.path.join(folder, "setup.sh"), "run"], env=env,
+                                    stdin=subprocess.DEVNULL, capture_output=True, text=True, timeout=120)
+        except subprocess.TimeoutExpired:
+            check(False, "setup.sh run with the real Xvfb had not ended 120 s later")
+            return
+        lines = read_lines(calls)
+        saw = f"setup.sh ended with {result.returncode} and printed {result.stdout + result.stderr!r}: {lines}"
+        check("the program connects" in lines, f"the program cannot connect to setup.sh run's X server: {saw}")
+        for who in ["the user without the cookie"] + (["nobody"] if os.getuid() == 0 else []):
+            check(f"{who} is refused" in lines, f"{who} is not refused by setup.sh run's X server: {saw}")
+        check(not os.listdir(temporary), f"setup.sh run left {os.listdir(temporary)} in its temporary folder")
+        display = [line.split()[1] for line in lines if line.startswith("display :")]
+        check(display and not os.path.exists(f"/tmp/.X11-unix/X{display[0][1:]}"),
+              f"setup.sh run left its X server {display} running")
 
 
 def check_test_mode():
@@ -700,19 +853,33 @@ def end_processes(pids):
 
 
 class Terminal:
-    """A pseudo-terminal whose other side is setup.sh's controlling
-    terminal, as a terminal window's is its shell's: what is typed into it
-    (Ctrl+C) goes to setup.sh's process group, and closing it hangs up the
-    session that setup.sh leads."""
+    """A pseudo-terminal with an interactive shell as its session leader, as
+    a terminal window has, which runs a command (setup.sh) as its
+    foreground job: what is typed into it (Ctrl+C) goes to the job's
+    process group, and closing it hangs the shell up, which passes the
+    hang-up on to its jobs and ends, whereupon the kernel hangs up the
+    terminal's foreground job once more. As a process it stands for the
+    command (its process id and status written down by JOB)."""
 
-    def __init__(self):
-        self.master, self.slave = os.openpty()
+    def __init__(self, folder, env, command):
+        self.master, slave = os.openpty()
         os.set_blocking(self.master, False)
         self.output = b""
+        self.record = os.path.join(folder, "command")
+        # With the dispositions of a terminal's shell, also where this
+        # check runs with signals ignored (under nohup, or started with &
+        # from a script), which setup.sh could then not trap.
+        self.shell = subprocess.Popen(["env", "--default-signal", "bash", "--norc", "--noprofile", "-i"],
+                                      env=dict(env, PS1="$ ", HISTFILE="/dev/null"), stdin=slave,
+                                      stdout=slave, stderr=slave, start_new_session=True,
+                                      preexec_fn=Terminal.take_control)
+        os.close(slave)
+        line = " ".join(shlex.quote(word) for word in [os.path.join(folder, "job"), self.record] + command)
+        self.type(line.encode() + b"\n")
 
     @staticmethod
     def take_control():
-        """Run in setup.sh's process, once in a session of its own."""
+        """Run in the shell's process, once in a session of its own."""
         fcntl.ioctl(0, termios.TIOCSCTTY, 0)
 
     def read(self):
@@ -733,8 +900,48 @@ class Terminal:
         os.close(self.master)
         self.master = None
 
+    def pid(self):
+        lines = read_lines(self.record + ".pid")
+        return int(lines[0]) if lines else None
 
-def end_as_told(ending, folder, process, terminal, who):
+    def poll(self):
+        lines = read_lines(self.record + ".status")
+        return int(lines[0]) if lines else None
+
+    def send_signal(self, number):
+        """To the command alone."""
+        os.kill(self.pid(), number)
+
+    def kill(self):
+        if self.pid() and running(self.pid()):
+            os.kill(self.pid(), signal.SIGKILL)
+
+    def wait(self):
+        wait_until(lambda: self.poll() is not None, 5)
+        return self.poll()
+
+    def finish(self):
+        """Closes the terminal where it is still open; the shell ends."""
+        if self.master is not None:
+            self.close()
+        try:
+            self.shell.wait(timeout=10)
+        except subprocess.TimeoutExpired:
+            self.shell.kill()
+            self.shell.wait()
+
+
+def end_as_user(ending, terminal):
+    """Ctrl+C typed, the terminal closed, or a signal sent to setup.sh alone."""
+    if ending == "ctrl+c":
+        terminal.type(b"\x03")
+    elif ending == "terminal closed":
+        terminal.close()
+    else:
+        terminal.send_signal(ending)
+
+
+def end_as_told(ending, folder, terminal, who):
     if ending == "quit":
         open(os.path.join(folder, "quit"), "w").close()
     elif ending == "fail":
@@ -746,72 +953,94 @@ def end_as_told(ending, folder, process, terminal, who):
         os.kill(int(read_lines(os.path.join(folder, "xvfb.pid"))[0]), told)
     elif ending == "crash":
         os.kill(int(read_lines(os.path.join(folder, f"{who}.pid"))[0]), signal.SIGSEGV)
-    elif ending == "ctrl+c":
-        terminal.type(b"\x03")
-    elif ending == "terminal closed":
-        terminal.close()
     else:
-        process.send_signal(ending)  # to setup.sh alone
+        end_as_user(ending, terminal)
 
 
-def run_setup_ending(display, arguments, ending):
-    """Runs the copied `setup.sh run <arguments>` in a terminal, with a
-    display or without, ends it as told once the program waits on its X
-    server, and returns what it saw: setup.sh's status, how long after the
-    ending it returned and the program got the signal, whether it had
+def processes_in(folder):
+    """The processes whose working folder is in the folder (the build tool,
+    the test runner and the tests work in its build folder)."""
+    inside = []
+    for entry in os.listdir("/proc"):
+        try:
+            where = os.readlink(f"/proc/{entry}/cwd")
+        except OSError:
+            continue
+        if where == folder or where.startswith(folder + "/"):
+            inside.append(int(entry))
+    return inside
+
+
+def end_setup(command, display, waiting, end, project=False, slow_build=False):
+    """Runs the copied `setup.sh <command>` in a terminal, with a display
+    or without, ends it by end(folder, terminal) once waiting(lines written
+    down) holds, and returns what it saw: setup.sh's status, how long after
+    the ending it returned and the program got the signal, whether it had
     returned before, the lines written down, what it printed, what it left
-    in its temporary folder, and which of its processes outlived it."""
+    in its temporary folder, and which of its processes outlived it. With
+    project, setup.sh builds the stand-in project and the real ctest runs
+    its tests; with slow_build its compiler waits."""
     with tempfile.TemporaryDirectory() as folder:
-        calls = make_tree(folder, display)
+        calls = make_tree(folder, display, project=project, real_ctest=project)
         temporary = os.path.join(folder, "tmp")
         os.makedirs(temporary)
         env = {"PATH": os.path.join(folder, "bin") + ":/usr/bin:/bin", "HOME": folder, "TMPDIR": temporary}
         if display:
             env["DISPLAY"] = ":99"
-        terminal = Terminal()
-        # With the dispositions of a terminal's job, also where this check
-        # runs with signals ignored (under nohup, or started with & from a
-        # script), which setup.sh could then not trap.
-        process = subprocess.Popen(["env", "--default-signal", "bash", os.path.join(folder, "setup.sh"), "run"]
-                                   + arguments, env=env, stdin=terminal.slave, stdout=terminal.slave,
-                                   stderr=terminal.slave, start_new_session=True,
-                                   preexec_fn=Terminal.take_control)
-        os.close(terminal.slave)
-        who = "restarted" if arguments[0] == "stay" else "bralvo"
+        if slow_build:
+            open(os.path.join(folder, "slow build"), "w").close()
+        terminal = Terminal(folder, env, ["bash", os.path.join(folder, "setup.sh")] + command)
         seen = {"ended": None, "not tried": None, "returned early": False}
-        ended = lambda: process.poll() is not None
+        ended = lambda: terminal.poll() is not None
         started, told = time.monotonic(), None
-        waits = lambda: f"{who} waits on its X server" in read_lines(calls)
+        waits = lambda: waiting(read_lines(calls))
         # setup.sh that ended cannot start the program any more.
         if wait_until(lambda: waits() or ended(), START_SECONDS, terminal.read) and waits():
             seen["returned early"] = ended()
             started, told = time.monotonic(), time.time()
-            end_as_told(ending, folder, process, terminal, who)
+            end(folder, terminal)
         elif ended():
-            seen["not tried"] = "setup.sh ended before the program waited on its X server"
+            seen["not tried"] = "setup.sh ended before it came to the ending"
         else:
-            seen["not tried"] = "the program did not wait on its X server in time"
-            process.kill()
+            seen["not tried"] = "setup.sh did not come to the ending in time"
+            terminal.kill()
         if wait_until(ended, END_SECONDS, terminal.read):
             seen["seconds"] = round(time.monotonic() - started, 1)
         else:
-            process.kill()
+            terminal.kill()
             seen["ended"] = "setup.sh had not ended in time"
-        seen["status"] = process.wait()
+        seen["status"] = terminal.wait()
         signalled = read_lines(os.path.join(folder, "signalled"))
         if signalled and told is not None and not seen["ended"]:
             seen["passed on"] = round(float(signalled[0]) - told, 1)
         # A process ended by KILL may take a moment to go.
-        left = lambda: stand_in_processes(folder) + processes_marked(temporary)
+        left = lambda: ([p for p in map(int, read_lines(os.path.join(folder, "step.pids"))) if running(p)]
+                        + stand_in_processes(folder) + processes_marked(temporary) + processes_in(folder))
         wait_until(lambda: not left(), 5)
         seen["outlived"] = sorted(set(left()))
+        seen["outlived commands"] = [command_line(p) for p in seen["outlived"]]
         end_processes(seen["outlived"])
         terminal.read()
-        if terminal.master is not None:
-            os.close(terminal.master)
+        terminal.finish()
         seen.update(calls=read_lines(calls), output=terminal.output.decode(errors="replace"),
                     left_files=os.listdir(temporary))
         return seen
+
+
+def command_line(pid):
+    try:
+        with open(f"/proc/{pid}/cmdline", "rb") as f:
+            return f.read().replace(b"\0", b" ").decode(errors="replace").strip()
+    except OSError:
+        return ""
+
+
+def run_setup_ending(display, arguments, ending):
+    """`setup.sh run <arguments>` ended as told once the program waits on
+    its X server."""
+    who = "restarted" if arguments[0] == "stay" else "bralvo"
+    return end_setup(["run"] + arguments, display, lambda calls: f"{who} waits on its X server" in calls,
+                     lambda folder, terminal: end_as_told(ending, folder, terminal, who))
 
 
 def check_endings():
@@ -861,6 +1090,55 @@ def check_endings():
                   f"{what}: the program lost its X server first: {saw}")
             check("X11 connection broke" not in seen["output"],
                   f"{what} printed the program's lost connection: {saw}")
+
+
+# The ways `./setup.sh test` ends, typed into its terminal, while the
+# stand-in's compiler or tests run (each has started a server of its own,
+# in a session of its own): which step waits, what ends it, and the status
+# setup.sh must end with (the signal's; the build tool's or ctest's where
+# a step fails). The test runner, ended by a signal, leaves its tests
+# running; setup.sh ends them and their servers.
+TEST_ENDINGS = [
+    ("Ctrl+C while the tests run", "test", "ctrl+c", 130),
+    ("closing the terminal while the tests run", "test", "terminal closed", 129),
+    ("SIGTERM to setup.sh while the tests run", "test", signal.SIGTERM, 143),
+    ("SIGHUP to setup.sh while the tests run", "test", signal.SIGHUP, 129),
+    ("a failing test", "test", "fails", 8),
+    ("the tests passing", "test", "passes", 0),
+    ("Ctrl+C while it builds", "compiler", "ctrl+c", 130),
+    ("closing the terminal while it builds", "compiler", "terminal closed", 129),
+    ("SIGTERM to setup.sh while it builds", "compiler", signal.SIGTERM, 143),
+    ("SIGHUP to setup.sh while it builds", "compiler", signal.SIGHUP, 129),
+    ("a failing build", "compiler", "fails", 1),
+]
+
+
+def end_test_step(step, ending, folder, terminal):
+    if ending in ("fails", "passes"):
+        open(os.path.join(folder, f"{step} {ending}"), "w").close()
+    else:
+        end_as_user(ending, terminal)
+
+
+def check_test_endings():
+    # Both tests run at once where there are two cores.
+    steps = {"test": min(2, os.cpu_count() or 1), "compiler": 1}
+    for what, step, ending, expected in TEST_ENDINGS:
+        seen = end_setup(["test"], False, lambda calls: calls.count(f"{step} waits") >= steps[step],
+                         lambda folder, terminal: end_test_step(step, ending, folder, terminal),
+                         project=True, slow_build=step == "compiler")
+        saw = (f"setup.sh ended with {seen['status']} {seen.get('seconds')} s after the ending"
+               + (f" ({seen['ended']})" if seen["ended"] else "")
+               + f"; the stand-ins wrote {seen['calls']}; setup.sh printed {seen['output'][-3000:]!r}")
+        what = f"setup.sh test ended by {what}"
+        check(not seen["left_files"], f"{what} left {seen['left_files']} in its temporary folder: {saw}")
+        check(not seen["outlived"], f"{what} left processes running: {seen['outlived commands']}: {saw}")
+        if not check(not seen["not tried"], f"{what} was not tried: {seen['not tried']}: {saw}"):
+            continue
+        check(seen["status"] == expected, f"{what} with status {seen['status']}, not {expected}: {saw}")
+        check(not seen["returned early"], f"{what} had returned before the ending: {saw}")
+        check(seen.get("seconds", RETURN_SECONDS + 1) <= RETURN_SECONDS,
+              f"{what} did not return within {RETURN_SECONDS} s: {saw}")
 
 
 # setup.sh run and test one after another on one stand-in project: what
@@ -1151,9 +1429,11 @@ def check_bare_machine():
 
 
 check_run_mode()
+check_virtual_display_private()
 check_test_mode()
 check_configure()
 check_endings()
+check_test_endings()
 check_bare_machine()
 print(f"{len(failures)} checks failed" if failures else "every check passed")
 sys.exit(1 if failures else 0)
