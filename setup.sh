@@ -390,8 +390,8 @@ start_virtual_display() {
         sleep 0.1
     done
     display=":$(head -n1 "$run_folder/display")"
-    echo "No display: Bralvo runs in the virtual X server $display, which no screen shows and only you can"
-    echo "reach (README.md says how to see it, through $run_folder). It stays while Bralvo runs; Ctrl+C ends both."
+    echo "No display: Bralvo runs in the virtual X server $display, which no screen shows and only you can reach"
+    echo "(its folder: $run_folder; README.md says how to see it). It stays while Bralvo runs; Ctrl+C ends both."
 }
 
 # start_program <argument>...: starts the program as setup.sh's child; on
