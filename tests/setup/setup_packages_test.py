@@ -1043,22 +1043,31 @@ def run_setup_ending(display, arguments, ending):
                      lambda folder, terminal: end_as_told(ending, folder, terminal, who))
 
 
+def check_ended(what, seen, expected):
+    """What every ending gives: nothing left, and, where it was tried, the
+    status expected, not before the ending and soon after it. Gives what
+    was seen, for further checks; None where the ending was not tried."""
+    saw = (f"setup.sh ended with {seen['status']} {seen.get('seconds')} s after the ending"
+           + (f" ({seen['ended']})" if seen["ended"] else "")
+           + f"; the stand-ins wrote {seen['calls']}; setup.sh printed {seen['output'][-3000:]!r}")
+    check(not seen["left_files"], f"{what} left {seen['left_files']} in its temporary folder: {saw}")
+    check(not seen["outlived"], f"{what} left processes running: {seen['outlived commands']}: {saw}")
+    if not check(not seen["not tried"], f"{what} was not tried: {seen['not tried']}: {saw}"):
+        return None
+    check(seen["status"] == expected, f"{what} with status {seen['status']}, not {expected}: {saw}")
+    check(not seen["returned early"], f"{what} had returned before the ending: {saw}")
+    check(seen.get("seconds", RETURN_SECONDS + 1) <= RETURN_SECONDS,
+          f"{what} did not return within {RETURN_SECONDS} s: {saw}")
+    return saw
+
+
 def check_endings():
     for what, display, argument, helper, ending, expected, written in ENDINGS:
         seen = run_setup_ending(display, [argument, helper, "dve slová"], ending)
-        saw = (f"setup.sh ended with {seen['status']} {seen.get('seconds')} s after the ending"
-               + (f" ({seen['ended']})" if seen["ended"] else "")
-               + f"; the program wrote {seen['calls']}; setup.sh printed {seen['output']!r}")
         what = f"setup.sh run ended by {what}"
-        check(not seen["left_files"], f"{what} left {seen['left_files']} in its temporary folder: {saw}")
-        check(not seen["outlived"], f"{what} left processes {seen['outlived']} running: {saw}")
-        if seen["not tried"]:
-            check(False, f"{what} was not tried: {seen['not tried']}: {saw}")
+        saw = check_ended(what, seen, expected)
+        if saw is None:
             continue
-        check(seen["status"] == expected, f"{what} with status {seen['status']}, not {expected}: {saw}")
-        check(not seen["returned early"], f"{what} had returned before the program ended: {saw}")
-        check(seen.get("seconds", RETURN_SECONDS + 1) <= RETURN_SECONDS,
-              f"{what} did not return within {RETURN_SECONDS} s: {saw}")
         if not display:
             server = "without" if ending in X_SERVER_ENDINGS else "with"
             written = written + [f"helper {'ignored' if helper == 'stubborn' else 'ended by'} SIGTERM "
@@ -1127,18 +1136,7 @@ def check_test_endings():
         seen = end_setup(["test"], False, lambda calls: calls.count(f"{step} waits") >= steps[step],
                          lambda folder, terminal: end_test_step(step, ending, folder, terminal),
                          project=True, slow_build=step == "compiler")
-        saw = (f"setup.sh ended with {seen['status']} {seen.get('seconds')} s after the ending"
-               + (f" ({seen['ended']})" if seen["ended"] else "")
-               + f"; the stand-ins wrote {seen['calls']}; setup.sh printed {seen['output'][-3000:]!r}")
-        what = f"setup.sh test ended by {what}"
-        check(not seen["left_files"], f"{what} left {seen['left_files']} in its temporary folder: {saw}")
-        check(not seen["outlived"], f"{what} left processes running: {seen['outlived commands']}: {saw}")
-        if not check(not seen["not tried"], f"{what} was not tried: {seen['not tried']}: {saw}"):
-            continue
-        check(seen["status"] == expected, f"{what} with status {seen['status']}, not {expected}: {saw}")
-        check(not seen["returned early"], f"{what} had returned before the ending: {saw}")
-        check(seen.get("seconds", RETURN_SECONDS + 1) <= RETURN_SECONDS,
-              f"{what} did not return within {RETURN_SECONDS} s: {saw}")
+        check_ended(f"setup.sh test ended by {what}", seen, expected)
 
 
 # setup.sh run and test one after another on one stand-in project: what
