@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds, and then runs the program or the tests.
 #   ./setup.sh run    install what the program needs, build it alone and start
-#                     it (in a virtual X server of its own when there is no
-#                     display)
+#                     it (in a virtual X server of its own, which only the
+#                     user can reach, when there is no display)
 #   ./setup.sh test   install that and what the tests start, build everything
 #                     and run every test
 set -euo pipefail
@@ -402,6 +402,7 @@ start_program() {
         environment+=(DISPLAY="$display" XAUTHORITY="$run_folder/xauthority" "$(mark)")
     start_child "${environment[@]}" build/app/bralvo "$@"
 }
+
 # Says how the program ended where it failed: by a signal (a crash, or a
 # signal sent to the program alone), or with a status of its own. The
 # waits keep bash's own notice, which names setup.sh's line, quiet.
