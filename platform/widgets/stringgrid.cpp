@@ -3,6 +3,7 @@
 
 #include "platform/widgets/gridrowsource.h"
 #include "platform/widgets/stringgridmodel.h"
+#include "platform/widgets/stringgridtitles.h"
 
 #include <QEvent>
 #include <QHeaderView>
@@ -54,7 +55,7 @@ StringGrid::StringGrid(QWidget *parent) : QTableView(parent), m_model(new String
 {
     m_model->setTitleBrush(palette().button());
     setModel(m_model);
-    horizontalHeader()->hide();
+    setHorizontalHeader(new StringGridTitles(*this, *m_model));
     verticalHeader()->hide();
     setSelectionBehavior(QAbstractItemView::SelectRows);
     setSelectionMode(QAbstractItemView::SingleSelection);
@@ -70,6 +71,11 @@ StringGrid::StringGrid(QWidget *parent) : QTableView(parent), m_model(new String
     connect(m_model, &QAbstractItemModel::rowsRemoved, this, &StringGrid::updateWindowing);
     connect(verticalScrollBar(), &QScrollBar::valueChanged, this, &StringGrid::viewScrolled);
     connect(verticalScrollBar(), &QScrollBar::rangeChanged, this, &StringGrid::syncGridBar);
+    // Title rows that came or went change the height kept above the rows.
+    connect(m_model, &QAbstractItemModel::headerDataChanged, this, [this] {
+        if (horizontalHeader()->height() != horizontalHeader()->sizeHint().height())
+            updateGeometries();
+    });
     setRowCount(2);
     setColumnCount(1);
 }
@@ -134,6 +140,8 @@ void StringGrid::setFixedRows(int rows)
 {
     m_fixedRows = qMax(0, rows);
     m_model->setFixedRows(m_fixedRows);
+    horizontalHeader()->setVisible(m_fixedRows > 0);
+    updateGeometries();
 }
 
 void StringGrid::setColWidth(int col, int width)
@@ -166,7 +174,7 @@ int StringGrid::currentColumn() const
 
 void StringGrid::setCurrentCell(int row, int col)
 {
-    if (row < 0 || row >= rowCount() || col < 0 || col >= columnCount())
+    if (row < m_fixedRows || row >= rowCount() || col < 0 || col >= columnCount())
         return;
     keepInWindow(row);
     setCurrentIndex(viewIndex(row, col));
