@@ -60,6 +60,9 @@ StringGrid::StringGrid(QWidget *parent) : QTableView(parent), m_model(new String
     setSelectionBehavior(QAbstractItemView::SelectRows);
     setSelectionMode(QAbstractItemView::SingleSelection);
     setEditTriggers(QAbstractItemView::NoEditTriggers);
+    // The rows scroll by whole rows, so the top one is never cut by the
+    // titles above it; the style may prefer scrolling by pixels.
+    setVerticalScrollMode(ScrollPerItem);
     setItemDelegate(new CellDelegate(this));
     connect(this, &QAbstractItemView::clicked, this,
             [this](const QModelIndex &index) { emit cellClicked(gridRow(index.row()), index.column()); });
@@ -211,6 +214,33 @@ void StringGrid::clearCells()
 void StringGrid::clear()
 {
     m_model->clearCells();
+}
+
+void StringGrid::scrollContentsBy(int dx, int dy)
+{
+    QTableView::scrollContentsBy(dx, dy);
+    keepTopRowWhole();
+}
+
+void StringGrid::updateGeometries()
+{
+    QTableView::updateGeometries();
+    keepTopRowWhole();
+}
+
+void StringGrid::keepTopRowWhole()
+{
+    // Scrolled to its end by rows, the view lines the last row up with
+    // its bottom edge and cuts the top row under the titles; the rows
+    // from the bar's value on fit whole when they start at the top.
+    const QScrollBar *bar = verticalScrollBar();
+    if (verticalScrollMode() != ScrollPerItem || bar->maximum() <= 0 || bar->value() != bar->maximum())
+        return;
+    QHeaderView *rows = verticalHeader();
+    if (rows->offset() == rows->sectionPosition(rows->logicalIndex(bar->value())))
+        return;
+    rows->setOffsetToSectionPosition(bar->value());
+    viewport()->update();
 }
 
 void StringGrid::changeEvent(QEvent *event)

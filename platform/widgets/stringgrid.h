@@ -132,8 +132,12 @@ protected:
     QModelIndex moveCursor(CursorAction action, Qt::KeyboardModifiers modifiers) override;
     void currentChanged(const QModelIndex &current, const QModelIndex &previous) override;
     void wheelEvent(QWheelEvent *event) override;
+    void scrollContentsBy(int dx, int dy) override;
+    void updateGeometries() override;
 
 private:
+    // The top row under the titles is shown whole, also at the end.
+    void keepTopRowWhole();
     // The grid row of a row the view holds, and back.
     int gridRow(int viewRow) const;
     QModelIndex viewIndex(int row, int col) const;

@@ -4,7 +4,6 @@
 #include "platform/widgets/stringgrid.h"
 #include "platform/widgets/stringgridmodel.h"
 
-#include <QApplication>
 #include <QPainter>
 #include <QStyleOptionViewItem>
 
@@ -52,7 +51,8 @@ void StringGridTitles::paintTitle(QPainter &painter, const QRect &rect, int col,
         option.state &= ~(QStyle::State_Selected | QStyle::State_HasFocus);
         option.features |= QStyleOptionViewItem::HasDisplay;
         option.text = m_model.titleData(col, row, Qt::DisplayRole).toString();
-        option.font = m_grid.font().resolve(qvariant_cast<QFont>(m_model.titleData(col, row, Qt::FontRole)));
+        // The title's own font attributes (bold), the rest the grid's.
+        option.font = qvariant_cast<QFont>(m_model.titleData(col, row, Qt::FontRole)).resolve(m_grid.font());
         option.fontMetrics = QFontMetrics(option.font);
         const QVariant alignment = m_model.titleData(col, row, Qt::TextAlignmentRole);
         option.displayAlignment = alignment.isValid() ? Qt::Alignment(alignment.toInt()) : Qt::AlignLeft | Qt::AlignVCenter;
@@ -66,7 +66,9 @@ void StringGridTitles::paintTitle(QPainter &painter, const QRect &rect, int col,
     }
     if (!m_grid.showGrid())
         return;
-    const int line = m_grid.style()->styleHint(QStyle::SH_Table_GridLineColor, nullptr, &m_grid);
+    QStyleOptionViewItem option;
+    option.initFrom(&m_grid);
+    const int line = m_grid.style()->styleHint(QStyle::SH_Table_GridLineColor, &option, &m_grid);
     painter.setPen(QColor::fromRgba(static_cast<QRgb>(line)));
     painter.drawLine(rect.topRight(), rect.bottomRight());
     painter.drawLine(rect.bottomLeft(), rect.bottomRight());

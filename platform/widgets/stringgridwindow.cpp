@@ -121,7 +121,7 @@ void StringGrid::keepInWindow(int row)
     const int span = m_model->viewSpan();
     const int top = m_model->viewTop();
     const int margin = span / 4;
-    const bool nearTop = row - top < margin && top > 0;
+    const bool nearTop = row - top < margin && top > m_model->titleRows();
     const bool nearBottom = top + span - row < 2 * margin && top + span < m_model->gridRows();
     if (nearTop || nearBottom)
         moveWindow(row - span / 2);
@@ -184,6 +184,9 @@ QModelIndex StringGrid::moveCursor(CursorAction action, Qt::KeyboardModifiers mo
                 const bool syncing = std::exchange(m_syncing, true);
                 placeCurrent(end, m_parkedCol);
                 m_syncing = syncing;
+                // Already current there, the cell is not scrolled to by
+                // the view's own step.
+                scrollTo(currentIndex());
             }
         } else if (currentRow() >= 0)
             keepInWindow(currentRow());

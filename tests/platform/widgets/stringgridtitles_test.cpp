@@ -3,6 +3,7 @@
 // sees is read from the grid's own rendering, driven by real keys.
 #include "platform/widgets/stringgrid.h"
 
+#include <QApplication>
 #include <QHeaderView>
 #include <QImage>
 #include <QSignalSpy>
@@ -36,10 +37,11 @@ void fillBillList(StringGrid &grid, int span)
     grid.resize(420, 300);
 }
 
-// The strip of the grid above its rows' viewport, as painted.
+// The strip of the grid above its rows, as wide as they are, as painted.
 QImage titleStrip(StringGrid &grid)
 {
-    return grid.grab(QRect(0, 0, grid.width(), grid.viewport()->geometry().top())).toImage();
+    const QRect rows = grid.viewport()->geometry();
+    return grid.grab(QRect(rows.left(), grid.frameWidth(), rows.width(), rows.top() - grid.frameWidth())).toImage();
 }
 
 struct Case {
@@ -55,7 +57,8 @@ TEST_P(GridTitles, StayAboveTheRowsAndTheCurrentRowIsWhole)
     fillBillList(grid, GetParam().span);
     // Opened as the bill list opens: on the last bill, scrolled to the end.
     grid.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&grid));
+    QApplication::setActiveWindow(&grid);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&grid));
     grid.setCurrentRowIndex(kBills);
     grid.scrollToBottom();
     grid.setFocus();
@@ -95,7 +98,8 @@ TEST_P(GridTitles, StayAboveTheRowsAndTheCurrentRowIsWhole)
     for (int col = 0; col < 3; ++col)
         untitled.setCell(col, 0, QString());
     untitled.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&untitled));
+    QApplication::setActiveWindow(&untitled);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&untitled));
     EXPECT_NE(titleStrip(untitled), titles);
 }
 
