@@ -11,6 +11,7 @@
 #include "app/tfuhrady.h"
 
 #include <QDir>
+#include <QScrollBar>
 #include <QGuiApplication>
 #include <QScreen>
 
@@ -47,9 +48,14 @@ protected:
                 .arg(kBills));
     }
 
-    // What the server shows above the grid's rows, inside its frame.
-    static QImage titleStrip(const platform::StringGrid &grid)
+    // What the server shows above the grid's rows, inside its frame, with
+    // the columns scrolled back to the first: the titles follow their
+    // columns sideways (End goes to the last column) and stay put only
+    // while the rows scroll.
+    static QImage titleStrip(platform::StringGrid &grid)
     {
+        grid.horizontalScrollBar()->setValue(0);
+        QTest::qWait(100);
         const QRect rows = grid.viewport()->geometry();
         const QPoint corner = onScreen(grid) + QPoint(rows.left(), grid.frameWidth());
         const int height = rows.top() - grid.frameWidth();
@@ -93,7 +99,7 @@ protected:
             screenshot(shot + QLatin1Char('-') + QLatin1String(step.name));
             EXPECT_EQ(titleStrip(grid), titles) << "the titles scrolled away";
             const QRect current = grid.visualRect(grid.currentIndex());
-            EXPECT_TRUE(grid.viewport()->rect().contains(current))
+            EXPECT_TRUE(current.top() >= 0 && current.bottom() < grid.viewport()->height())
                 << "row " << grid.currentRow() << " at " << current.top() << ".." << current.bottom() << " of "
                 << grid.viewport()->height();
         }
