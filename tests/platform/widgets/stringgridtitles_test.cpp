@@ -117,8 +117,11 @@ TEST(GridTitles, AClickOnATitleLeavesTheCurrentRow)
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&grid));
     grid.setCurrentRowIndex(5);
     QSignalSpy clicked(&grid, &StringGrid::cellClicked);
-    QHeaderView &titles = *grid.horizontalHeader();
-    QTest::mouseClick(titles.viewport(), Qt::LeftButton, {}, QPoint(10, titles.height() / 2));
+    // Where the user sees the first title, whatever draws it there.
+    const QPoint title(grid.frameWidth() + 10, grid.frameWidth() + grid.rowHeight(0) / 2);
+    QWidget *under = grid.childAt(title);
+    ASSERT_TRUE(under);
+    QTest::mouseClick(under, Qt::LeftButton, {}, under->mapFrom(&grid, title));
     EXPECT_EQ(grid.currentRow(), 5);
     EXPECT_EQ(clicked.count(), 0);
 }
