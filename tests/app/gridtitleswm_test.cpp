@@ -10,7 +10,6 @@
 #include "app/tftabulky.h"
 #include "app/tfuhrady.h"
 
-#include <QDir>
 #include <QScrollBar>
 #include <QGuiApplication>
 #include <QScreen>
@@ -19,18 +18,6 @@ namespace bralvo::test {
 namespace {
 
 constexpr int kBills = 300;
-
-// A screenshot of the whole screen into the folder BRALVO_SCREENSHOTS
-// names, when it names one.
-void screenshot(const QString &name)
-{
-    const QString folder = qEnvironmentVariable("BRALVO_SCREENSHOTS");
-    if (folder.isEmpty())
-        return;
-    QScreen *screen = QGuiApplication::primaryScreen();
-    const QString size = QStringLiteral("%1x%2").arg(screen->geometry().width()).arg(screen->geometry().height());
-    screen->grabWindow(0).save(QDir(folder).filePath(name + QLatin1Char('-') + size + QStringLiteral(".png")));
-}
 
 class GridTitlesOnScreen : public WindowManagerFixture {
 protected:
