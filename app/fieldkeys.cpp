@@ -1,13 +1,10 @@
 // Focus highlight and arrow/Enter navigation of the record windows.
 #include "app/fieldkeys.h"
 
-#include "app/recordkeys.h"
-
 #include "services/windowhelpers.h"
 
 #include <QCoreApplication>
 #include <QKeyEvent>
-#include <QListWidget>
 #include <QPlainTextEdit>
 #include <QWidget>
 
@@ -33,36 +30,6 @@ void FieldKeys::memoKeys(QPlainTextEdit *memo)
     memo->setTabChangesFocus(true);
     m_memos << memo;
     memo->installEventFilter(this);
-}
-
-namespace {
-
-class SelectionKeys : public QObject {
-public:
-    SelectionKeys(QListWidget &list, std::function<void()> handler)
-        : QObject(&list), m_handler(std::move(handler))
-    {
-        list.installEventFilter(this);
-    }
-
-protected:
-    bool eventFilter(QObject *, QEvent *event) override
-    {
-        // On release the list has already moved its selection.
-        if (event->type() == QEvent::KeyRelease && IsListMoveKey(*static_cast<QKeyEvent *>(event)))
-            m_handler();
-        return false;
-    }
-
-private:
-    std::function<void()> m_handler;
-};
-
-} // namespace
-
-void FieldKeys::OnSelectionKeys(QListWidget &list, std::function<void()> handler)
-{
-    new SelectionKeys(list, std::move(handler));
 }
 
 bool FieldKeys::MoveFocusByKey(QWidget &from, int key)

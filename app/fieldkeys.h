@@ -8,9 +8,7 @@
 #pragma once
 
 #include <QObject>
-#include <functional>
 
-class QListWidget;
 class QPlainTextEdit;
 class QWidget;
 
@@ -28,11 +26,6 @@ public:
     // A memo: keys with Ctrl held are the memo's own (Ctrl+Enter adds a
     // line); otherwise as moveOnKeys.
     void memoKeys(QPlainTextEdit *memo);
-
-    // A list's click handler also runs when the user moves its selection
-    // with the keys (arrows, Home, End, Page Up/Down), as a click would;
-    // a selection set by code runs nothing.
-    static void OnSelectionKeys(QListWidget &list, std::function<void()> handler);
 
     // Down or Enter: the next control in tab order; Up: the previous one.
     // True when the key was one of the three.

@@ -56,21 +56,6 @@ bool MoveFocusByKey(QWidget &form, QWidget &from, const QKeyEvent &key)
     }
 }
 
-bool IsListMoveKey(const QKeyEvent &key)
-{
-    switch (key.key()) {
-    case Qt::Key_Up:
-    case Qt::Key_Down:
-    case Qt::Key_PageUp:
-    case Qt::Key_PageDown:
-    case Qt::Key_Home:
-    case Qt::Key_End:
-        return true;
-    default:
-        return false;
-    }
-}
-
 bool AcceptsTyping(const QLineEdit &field)
 {
     return field.isEnabled() && !field.isReadOnly();

@@ -30,10 +30,6 @@ bool MoveFocusByKey(QWidget &form, QWidget &from, const QKeyEvent &key);
 // reformats a field nor leaves a highlight stuck.
 using platform::IsOwnFocusMove;
 
-// A key that moves a list box's selection (arrows, page keys, Home, End):
-// the record windows load the entry it lands on, as a click would.
-bool IsListMoveKey(const QKeyEvent &key);
-
 // A field the user may type into: enabled and not read-only. The key
 // filters that rewrite a field's text themselves leave any other alone.
 bool AcceptsTyping(const QLineEdit &field);

@@ -2,6 +2,7 @@
 #include "app/tfkategoriepoloziek.h"
 
 #include "app/guardedcall.h"
+#include "app/listloading.h"
 #include "app/recordkeys.h"
 #include "app/tfpolozky.h"
 #include "db/categories.h"
@@ -46,8 +47,7 @@ TfKategoriePoloziek::TfKategoriePoloziek(QWidget &main) : QDialog(&main)
                    | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
     setFixedSize(680, 330);
     buildControls();
-    connect(lbKategorie, &QListWidget::itemClicked, this,
-            [this] { RunGuarded([this] { lbKategorieClick(); }); });
+    LoadOnSelection(*lbKategorie, [this] { RunGuarded([this] { lbKategorieClick(); }); });
     connect(bitAddNote, &QPushButton::clicked, this, [this] { RunGuarded([this] { bitAddNoteClick(); }); });
     connect(bitClearValues, &QPushButton::clicked, this,
             [this] { RunGuarded([this] { bitClearValuesClick(); }); });
@@ -194,9 +194,6 @@ bool TfKategoriePoloziek::eventFilter(QObject *watched, QEvent *event)
         services::HighlightOnEnter(*control, 1, kColorSlot);
     } else if (event->type() == QEvent::FocusOut) {
         services::RestoreColorOnExit(*control, kColorSlot);
-    } else if (event->type() == QEvent::KeyRelease && control == lbKategorie &&
-               IsListMoveKey(*static_cast<QKeyEvent *>(event))) {
-        RunGuarded([this] { lbKategorieClick(); });
     } else if (event->type() == QEvent::KeyPress &&
                (control == bitAddNote || control == eNazov || control == mInternaPoznamka)) {
         const auto &key = *static_cast<QKeyEvent *>(event);

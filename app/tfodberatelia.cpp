@@ -3,6 +3,7 @@
 #include "app/numberfields.h"
 
 #include "app/guardedcall.h"
+#include "app/listloading.h"
 #include "app/documentfields.h"
 #include "app/recordkeys.h"
 #include "app/tfmain.h"
@@ -301,8 +302,7 @@ void TfOdberatelia::connectHandlers()
     guarded(bMapa1, &TfOdberatelia::bMapa1Click);
     guarded(bMapa2, &TfOdberatelia::bMapa2Click);
     guarded(btnBack, &TfOdberatelia::btnBackClick);
-    connect(lbOdberatelia, &QListWidget::itemClicked, this,
-            [this] { RunGuarded([this] { lbOdberateliaClick(); }); });
+    LoadOnSelection(*lbOdberatelia, [this] { RunGuarded([this] { lbOdberateliaClick(); }); });
     // activated: the user's choice only; pairing by code stays quiet.
     connect(cbCudziaMenaZobr, &QComboBox::activated, this, [this] { cbCudziaMenaZobrClick(*cbCudziaMenaZobr); });
     connect(cbCudziaMenaIso, &QComboBox::activated, this, [this] { cbCudziaMenaZobrClick(*cbCudziaMenaIso); });
@@ -618,10 +618,6 @@ bool TfOdberatelia::eventFilter(QObject *watched, QEvent *event)
     case QEvent::KeyPress:
         if (keyPressed(*control, *static_cast<QKeyEvent *>(event)))
             return true;
-        break;
-    case QEvent::KeyRelease:
-        if (control == lbOdberatelia && IsListMoveKey(*static_cast<QKeyEvent *>(event)))
-            RunGuarded([this] { lbOdberateliaClick(); });
         break;
     case QEvent::MouseButtonPress:
         if (control == Label15)

@@ -4,6 +4,7 @@
 #include "services/numberinput.h"
 
 #include "app/guardedcall.h"
+#include "app/listloading.h"
 #include "app/recordkeys.h"
 #include "app/tfkategoriepoloziek.h"
 #include "db/billhelpers.h"
@@ -127,7 +128,7 @@ void TfPolozky::buildControls()
 
 void TfPolozky::connectHandlers()
 {
-    connect(lbPolozky, &QListWidget::itemClicked, this, [this] { RunGuarded([this] { lbPolozkyClick(); }); });
+    LoadOnSelection(*lbPolozky, [this] { RunGuarded([this] { lbPolozkyClick(); }); });
     connect(bitAddItem, &QPushButton::clicked, this, [this] { RunGuarded([this] { bitAddItemClick(); }); });
     connect(bitClearValues, &QPushButton::clicked, this,
             [this] { RunGuarded([this] { bitClearValuesClick(); }); });
@@ -338,9 +339,6 @@ bool TfPolozky::eventFilter(QObject *watched, QEvent *event)
         }
     } else if (event->type() == QEvent::FocusOut) {
         focusLeft(*control);
-    } else if (event->type() == QEvent::KeyRelease && control == lbPolozky &&
-               IsListMoveKey(*static_cast<QKeyEvent *>(event))) {
-        RunGuarded([this] { lbPolozkyClick(); });
     } else if (event->type() == QEvent::KeyPress && control != lbPolozky && control != cbKategoria &&
                control != bitClearValues && control != bitDeleteItem) {
         const auto &key = *static_cast<QKeyEvent *>(event);

@@ -3,6 +3,7 @@
 
 #include "app/fieldkeys.h"
 #include "app/guardedcall.h"
+#include "app/listloading.h"
 #include "db/namelists.h"
 #include "db/notes.h"
 #include "db/retiring.h"
@@ -113,8 +114,7 @@ void TfPoznamky::connectHandlers()
     connect(bitClearValues, &QPushButton::clicked, this, [this] { RunGuarded([this] { bitClearValuesClick(); }); });
     connect(bitAddNote, &QPushButton::clicked, this, [this] { RunGuarded([this] { bitAddNoteClick(); }); });
     connect(bitDeleteNote, &QPushButton::clicked, this, [this] { RunGuarded([this] { bitDeleteNoteClick(); }); });
-    connect(lbPoznamky, &QListWidget::itemClicked, this, [this] { RunGuarded([this] { lbPoznamkyClick(); }); });
-    FieldKeys::OnSelectionKeys(*lbPoznamky, [this] { RunGuarded([this] { lbPoznamkyClick(); }); });
+    LoadOnSelection(*lbPoznamky, [this] { RunGuarded([this] { lbPoznamkyClick(); }); });
 }
 
 int TfPoznamky::OpenModal()

@@ -3,6 +3,7 @@
 
 #include "app/fieldkeys.h"
 #include "app/guardedcall.h"
+#include "app/listloading.h"
 #include "db/accounts.h"
 #include "db/namelists.h"
 #include "db/retiring.h"
@@ -115,8 +116,7 @@ void TfUcty::connectHandlers()
     connect(bitAddAccount, &QPushButton::clicked, this, [this] { RunGuarded([this] { bitAddAccountClick(); }); });
     connect(bitDeleteAccount, &QPushButton::clicked, this,
             [this] { RunGuarded([this] { bitDeleteAccountClick(); }); });
-    connect(lbUcty, &QListWidget::itemClicked, this, [this] { RunGuarded([this] { lbUctyClick(); }); });
-    FieldKeys::OnSelectionKeys(*lbUcty, [this] { RunGuarded([this] { lbUctyClick(); }); });
+    LoadOnSelection(*lbUcty, [this] { RunGuarded([this] { lbUctyClick(); }); });
 }
 
 int TfUcty::OpenModal()

@@ -5,6 +5,7 @@
 
 #include "app/fieldkeys.h"
 #include "app/guardedcall.h"
+#include "app/listloading.h"
 #include "app/documentfields.h"
 #include "app/tfmain.h"
 #include "app/tfpoznamky.h"
@@ -317,8 +318,7 @@ void TfUzivatelia::connectHandlers()
     bind(bitSpravaUctov, &TfUzivatelia::bitSpravaUctovClick);
     bind(bitSpravaPoznamok, &TfUzivatelia::bitSpravaPoznamokClick);
     bind(btnBack, &TfUzivatelia::btnBackClick);
-    connect(lbUzivatelia, &QListWidget::itemClicked, this, [this] { RunGuarded([this] { lbUzivateliaClick(); }); });
-    FieldKeys::OnSelectionKeys(*lbUzivatelia, [this] { RunGuarded([this] { lbUzivateliaClick(); }); });
+    LoadOnSelection(*lbUzivatelia, [this] { RunGuarded([this] { lbUzivateliaClick(); }); });
     // eLogoChange, ePodpisPeciatkaChange: also when code sets the path.
     connect(eLogo, &QLineEdit::textChanged, this, [this](const QString &path) { ShowPicture(*imgLogo, path); });
     connect(ePodpisPeciatka, &QLineEdit::textChanged, this,

@@ -3,6 +3,7 @@
 
 #include "platform/widgets/gridrowsource.h"
 #include "platform/widgets/stringgridmodel.h"
+#include "platform/widgets/stringgridtitles.h"
 
 #include <QEvent>
 #include <QHeaderView>
@@ -54,11 +55,14 @@ StringGrid::StringGrid(QWidget *parent) : QTableView(parent), m_model(new String
 {
     m_model->setTitleBrush(palette().button());
     setModel(m_model);
-    horizontalHeader()->hide();
+    setHorizontalHeader(new StringGridTitles(*this, *m_model));
     verticalHeader()->hide();
     setSelectionBehavior(QAbstractItemView::SelectRows);
     setSelectionMode(QAbstractItemView::SingleSelection);
     setEditTriggers(QAbstractItemView::NoEditTriggers);
+    // The rows scroll by whole rows, so the top one is never cut by the
+    // titles above it; the style may prefer scrolling by pixels.
+    setVerticalScrollMode(ScrollPerItem);
     setItemDelegate(new CellDelegate(this));
     connect(this, &QAbstractItemView::clicked, this,
             [this](const QModelIndex &index) { emit cellClicked(gridRow(index.row()), index.column()); });
@@ -70,6 +74,11 @@ StringGrid::StringGrid(QWidget *parent) : QTableView(parent), m_model(new String
     connect(m_model, &QAbstractItemModel::rowsRemoved, this, &StringGrid::updateWindowing);
     connect(verticalScrollBar(), &QScrollBar::valueChanged, this, &StringGrid::viewScrolled);
     connect(verticalScrollBar(), &QScrollBar::rangeChanged, this, &StringGrid::syncGridBar);
+    // Title rows that came or went change the height kept above the rows.
+    connect(m_model, &QAbstractItemModel::headerDataChanged, this, [this] {
+        if (horizontalHeader()->height() != horizontalHeader()->sizeHint().height())
+            updateGeometries();
+    });
     setRowCount(2);
     setColumnCount(1);
 }
@@ -134,6 +143,8 @@ void StringGrid::setFixedRows(int rows)
 {
     m_fixedRows = qMax(0, rows);
     m_model->setFixedRows(m_fixedRows);
+    horizontalHeader()->setVisible(m_fixedRows > 0);
+    updateGeometries();
 }
 
 void StringGrid::setColWidth(int col, int width)
@@ -166,7 +177,7 @@ int StringGrid::currentColumn() const
 
 void StringGrid::setCurrentCell(int row, int col)
 {
-    if (row < 0 || row >= rowCount() || col < 0 || col >= columnCount())
+    if (row < m_fixedRows || row >= rowCount() || col < 0 || col >= columnCount())
         return;
     keepInWindow(row);
     setCurrentIndex(viewIndex(row, col));
@@ -203,6 +214,33 @@ void StringGrid::clearCells()
 void StringGrid::clear()
 {
     m_model->clearCells();
+}
+
+void StringGrid::scrollContentsBy(int dx, int dy)
+{
+    QTableView::scrollContentsBy(dx, dy);
+    keepTopRowWhole();
+}
+
+void StringGrid::updateGeometries()
+{
+    QTableView::updateGeometries();
+    keepTopRowWhole();
+}
+
+void StringGrid::keepTopRowWhole()
+{
+    // Scrolled to its end by rows, the view lines the last row up with
+    // its bottom edge and cuts the top row under the titles; the rows
+    // from the bar's value on fit whole when they start at the top.
+    const QScrollBar *bar = verticalScrollBar();
+    if (verticalScrollMode() != ScrollPerItem || bar->maximum() <= 0 || bar->value() != bar->maximum())
+        return;
+    QHeaderView *rows = verticalHeader();
+    if (rows->offset() == rows->sectionPosition(rows->logicalIndex(bar->value())))
+        return;
+    rows->setOffsetToSectionPosition(bar->value());
+    viewport()->update();
 }
 
 void StringGrid::changeEvent(QEvent *event)

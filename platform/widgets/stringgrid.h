@@ -1,6 +1,8 @@
 // A grid of text cells addressed as (column, row), the way the windows
 // think of their lists: row 0 holds the titles and is fixed, the data
-// rows follow, and a hidden column is one of width -1.
+// rows follow, and a hidden column is one of width -1. The title rows
+// stand above the rows as the view's header (StringGridTitles): the rows
+// scroll under them, and no title cell is ever current or selected.
 //
 // The cells live in a compact model of their own (StringGridModel): a
 // text per cell and, for the few cells that need it, extra values by
@@ -78,7 +80,8 @@ public:
     QVariant cellData(int col, int row, int role) const;
     void setCellData(int col, int row, int role, const QVariant &value);
 
-    // Rows above this number are titles: drawn fixed, never selected.
+    // Rows above this number are titles: drawn fixed, never selected;
+    // with 0 the grid has no title rows and no header.
     int fixedRows() const { return m_fixedRows; }
     void setFixedRows(int rows);
 
@@ -90,7 +93,8 @@ public:
     void setColWidth(int col, int width);
     int colWidth(int col) const;
 
-    // The current cell's row and column (-1 when none).
+    // The current cell's row and column (-1 when none); a title row is
+    // never made current.
     int currentRow() const;
     int currentColumn() const;
     void setCurrentCell(int row, int col);
@@ -103,7 +107,8 @@ public:
     // shown come within a quarter of it from its edge.
     int viewSpan() const;
     void setViewSpan(int rows);
-    // The grid row of the view's row 0: 0 unless the grid is windowed.
+    // The grid row of the view's row 0: the first row under the titles
+    // unless the grid is windowed.
     int windowTop() const;
     // Hide the view's own: they must reach the grid's ends, not the window's.
     void scrollToTop();
@@ -127,8 +132,12 @@ protected:
     QModelIndex moveCursor(CursorAction action, Qt::KeyboardModifiers modifiers) override;
     void currentChanged(const QModelIndex &current, const QModelIndex &previous) override;
     void wheelEvent(QWheelEvent *event) override;
+    void scrollContentsBy(int dx, int dy) override;
+    void updateGeometries() override;
 
 private:
+    // The top row under the titles is shown whole, also at the end.
+    void keepTopRowWhole();
     // The grid row of a row the view holds, and back.
     int gridRow(int viewRow) const;
     QModelIndex viewIndex(int row, int col) const;
@@ -137,7 +146,8 @@ private:
     void updateWindowing();
     void syncGridBar();
     void viewScrolled(int value);
-    void gridBarMoved(int first);
+    // value: the bar's, 0 at the first row under the titles.
+    void gridBarMoved(int value);
     // Moves the window when `row` lies outside it or near its edge.
     void keepInWindow(int row);
     // Moves the window to start at `top` (kept inside the grid); the rows

@@ -15,7 +15,7 @@ StringGridModel::~StringGridModel() = default;
 
 int StringGridModel::rowCount(const QModelIndex &parent) const
 {
-    return parent.isValid() ? 0 : windowed() ? m_span : m_rows;
+    return parent.isValid() ? 0 : windowed() ? m_span : m_rows - titleRows();
 }
 
 int StringGridModel::columnCount(const QModelIndex &parent) const
@@ -31,8 +31,22 @@ QVariant StringGridModel::data(const QModelIndex &index, int role) const
         return {};
     if (role == Qt::DisplayRole || role == Qt::EditRole)
         return text(col, row);
+    return extra(col, row, role);
+}
+
+QVariant StringGridModel::headerData(int section, Qt::Orientation orientation, int role) const
+{
+    return orientation == Qt::Horizontal ? titleData(section, 0, role) : QVariant();
+}
+
+QVariant StringGridModel::titleData(int col, int row, int role) const
+{
+    if (!inside(col, row) || row >= titleRows())
+        return {};
+    if (role == Qt::DisplayRole || role == Qt::EditRole)
+        return text(col, row);
     const QVariant own = extra(col, row, role);
-    if (own.isValid() || row >= m_fixedRows)
+    if (own.isValid())
         return own;
     if (role == Qt::FontRole) {
         QFont bold;  // only the weight: family and size stay the grid's
@@ -60,8 +74,6 @@ Qt::ItemFlags StringGridModel::flags(const QModelIndex &index) const
 {
     if (!index.isValid())
         return Qt::NoItemFlags;
-    if (index.row() + viewTop() < m_fixedRows)
-        return Qt::ItemIsEnabled;
     return Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsEditable;
 }
 
@@ -71,28 +83,30 @@ void StringGridModel::setRows(int rows)
     if (rows == m_rows)
         return;
     materialize(qMin(rows, m_rows));
-    if (windowed() || (m_span > 0 && rows > m_span)) {
+    const int shown = rowCount();
+    const int shownAfter = rows - qMin(m_fixedRows, rows);
+    const auto resize = [this, rows] {
+        m_cells.resize(std::size_t(rows) * m_columns);
+        m_rows = rows;
+        dropExtrasOutside();
+    };
+    if (windowed() || (m_span > 0 && shownAfter > m_span)) {
         // The rows the view sees are not simply added or removed.
         beginResetModel();
-        m_cells.resize(std::size_t(rows) * m_columns);
-        m_rows = rows;
-        m_top = qBound(0, m_top, qMax(0, m_rows - m_span));
-        dropExtrasOutside();
+        resize();
         endResetModel();
-        return;
-    }
-    if (rows > m_rows) {
-        beginInsertRows({}, m_rows, rows - 1);
-        m_cells.resize(std::size_t(rows) * m_columns);
-        m_rows = rows;
+    } else if (shownAfter > shown) {
+        beginInsertRows({}, shown, shownAfter - 1);
+        resize();
         endInsertRows();
-        return;
+    } else if (shownAfter < shown) {
+        beginRemoveRows({}, shownAfter, shown - 1);
+        resize();
+        endRemoveRows();
+    } else {
+        resize();  // only titles came or went
     }
-    beginRemoveRows({}, rows, m_rows - 1);
-    m_cells.resize(std::size_t(rows) * m_columns);
-    m_rows = rows;
-    dropExtrasOutside();
-    endRemoveRows();
+    announceTitles();
 }
 
 void StringGridModel::setColumns(int columns)
@@ -261,7 +275,13 @@ void StringGridModel::clearCells()
 
 void StringGridModel::setFixedRows(int rows)
 {
-    m_fixedRows = qMax(0, rows);
+    rows = qMax(0, rows);
+    if (rows == m_fixedRows)
+        return;
+    beginResetModel();
+    m_fixedRows = rows;
+    endResetModel();
+    announceTitles();
 }
 
 void StringGridModel::endBulk()
@@ -283,11 +303,11 @@ void StringGridModel::setViewSpan(int rows)
 
 void StringGridModel::setViewTop(int top)
 {
-    top = windowed() ? qBound(0, top, m_rows - m_span) : 0;
-    if (top == m_top)
+    top = windowed() ? qBound(titleRows(), top, m_rows - m_span) : titleRows();
+    if (top == viewTop())
         return;
     m_top = top;
-    announceAll();
+    announceCells(titleRows(), m_rows - 1, 0, m_columns - 1);
 }
 
 void StringGridModel::dropExtrasOutside()
@@ -306,12 +326,22 @@ void StringGridModel::announce(int col, int row)
 
 void StringGridModel::announceCells(int firstRow, int lastRow, int firstCol, int lastCol)
 {
+    if (m_bulk > 0 || firstCol > lastCol)
+        return;
+    if (firstRow < titleRows() && firstRow <= lastRow)
+        emit headerDataChanged(Qt::Horizontal, firstCol, lastCol);
     const int top = viewTop();
     firstRow = qMax(firstRow, top) - top;
     lastRow = qMin(lastRow - top, rowCount() - 1);
-    if (m_bulk > 0 || firstRow > lastRow || firstCol > lastCol)
+    if (firstRow > lastRow)
         return;
     emit dataChanged(index(firstRow, firstCol), index(lastRow, lastCol));
+}
+
+void StringGridModel::announceTitles()
+{
+    if (m_bulk == 0 && m_columns > 0)
+        emit headerDataChanged(Qt::Horizontal, 0, m_columns - 1);
 }
 
 void StringGridModel::announceAll()

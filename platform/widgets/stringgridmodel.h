@@ -1,7 +1,9 @@
 // The cells of a StringGrid: one text per cell, kept row-major in one
 // block, and the few cells that carry more (a number beside the text, a
 // background) in a side table. Rows above fixedRows() are titles: bold,
-// in the title brush, enabled but never selectable or editable.
+// in the title brush; they are no rows of the item model, which holds the
+// data rows only, so a view scrolls its rows under titles drawn apart
+// (the horizontal header's data is the first title row).
 //
 // A block of rows may instead come from a GridRowSource (adoptRows): its
 // cells are read from it, a cell written afterwards is kept on the side,
@@ -12,8 +14,8 @@
 // signal per cell; the outermost endBulk announces the whole grid once.
 // Outside it every changed cell is announced with dataChanged.
 //
-// A grid of more rows than the view span is windowed: the view sees only
-// viewSpan() rows, from grid row viewTop() on, so that a view keeping
+// A grid of more data rows than the view span is windowed: the view sees
+// only viewSpan() rows, from grid row viewTop() on, so that a view keeping
 // something per row (a table's row header) does not grow with a list of
 // a million bills. Every method except the item-model ones speaks of grid
 // rows; the item-model ones (rowCount, index, data, flags, setData and
@@ -43,6 +45,11 @@ public:
     QVariant data(const QModelIndex &index, int role) const override;
     bool setData(const QModelIndex &index, const QVariant &value, int role) override;
     Qt::ItemFlags flags(const QModelIndex &index) const override;
+    // The first title row's cells, for the horizontal header.
+    QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
+    // A title cell's look and text by role (text, bold font, background),
+    // its own values first; invalid for a row below the titles.
+    QVariant titleData(int col, int row, int role) const;
 
     // Cells keep their (column, row) place; cells beyond the new size go.
     void setRows(int rows);
@@ -76,13 +83,17 @@ public:
     // The most rows the view sees at once; 0 lets it see every row.
     int viewSpan() const { return m_span; }
     void setViewSpan(int rows);
-    bool windowed() const { return m_span > 0 && m_rows > m_span; }
-    // The grid row the view's row 0 shows; 0 unless windowed.
-    int viewTop() const { return windowed() ? m_top : 0; }
-    // Moves the window to start at grid row `top`, kept inside the grid,
-    // and announces every cell the view sees as changed.
+    bool windowed() const { return m_span > 0 && m_rows - titleRows() > m_span; }
+    // The grid row the view's row 0 shows: the first data row unless
+    // windowed.
+    int viewTop() const { return windowed() ? qBound(titleRows(), m_top, m_rows - m_span) : titleRows(); }
+    // Moves the window to start at grid row `top`, kept among the data
+    // rows, and announces every cell the view sees as changed.
     void setViewTop(int top);
 
+    // The title rows the grid has: fixedRows, or fewer in a shorter grid.
+    int titleRows() const { return qMin(m_fixedRows, m_rows); }
+    int fixedRows() const { return m_fixedRows; }
     void setFixedRows(int rows);
     void setTitleBrush(const QBrush &brush) { m_titleBrush = brush; }
 
@@ -98,6 +109,8 @@ private:
     // the view sees; nothing inside a bulk update.
     void announceCells(int firstRow, int lastRow, int firstCol, int lastCol);
     void announceAll();
+    // headerDataChanged for every title cell: the titles came or went.
+    void announceTitles();
     bool sourced(int row) const;
     QString sourceText(int col, int row) const;
     // Back to one text per cell, keeping the first `rows` rows.

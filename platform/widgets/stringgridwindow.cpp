@@ -82,13 +82,15 @@ void StringGrid::syncGridBar()
 {
     if (!m_gridBar)
         return;
+    // The bar spans the rows under the titles: its value 0 is the first.
     const QScrollBar *view = verticalScrollBar();
-    const int outside = m_model->gridRows() - m_model->rowCount();
+    const int titles = m_model->titleRows();
+    const int outside = m_model->gridRows() - titles - m_model->rowCount();
     const bool syncing = std::exchange(m_syncing, true);
     m_gridBar->setRange(0, view->maximum() + outside);
     m_gridBar->setPageStep(view->pageStep());
     m_gridBar->setSingleStep(view->singleStep());
-    m_gridBar->setValue(m_model->viewTop() + view->value());
+    m_gridBar->setValue(m_model->viewTop() - titles + view->value());
     m_syncing = syncing;
 }
 
@@ -101,13 +103,14 @@ void StringGrid::viewScrolled(int value)
     syncGridBar();
 }
 
-void StringGrid::gridBarMoved(int first)
+void StringGrid::gridBarMoved(int value)
 {
     if (m_syncing)
         return;
-    keepInWindow(first);
+    const int row = value + m_model->titleRows();
+    keepInWindow(row);
     const bool syncing = std::exchange(m_syncing, true);
-    verticalScrollBar()->setValue(first - m_model->viewTop());
+    verticalScrollBar()->setValue(row - m_model->viewTop());
     m_syncing = syncing;
 }
 
@@ -118,7 +121,7 @@ void StringGrid::keepInWindow(int row)
     const int span = m_model->viewSpan();
     const int top = m_model->viewTop();
     const int margin = span / 4;
-    const bool nearTop = row - top < margin && top > 0;
+    const bool nearTop = row - top < margin && top > m_model->titleRows();
     const bool nearBottom = top + span - row < 2 * margin && top + span < m_model->gridRows();
     if (nearTop || nearBottom)
         moveWindow(row - span / 2);
@@ -174,13 +177,16 @@ QModelIndex StringGrid::moveCursor(CursorAction action, Qt::KeyboardModifiers mo
         // A step of up to a page from the current cell, wherever it is,
         // lands inside the window.
         if (toAnEnd) {
-            const int end = action == MoveHome ? 0 : m_model->gridRows() - 1;
+            const int end = action == MoveHome ? m_model->titleRows() : m_model->gridRows() - 1;
             moveWindow(end);
             // The view finds the end from a current cell of its own.
             if (m_parkedRow >= 0) {
                 const bool syncing = std::exchange(m_syncing, true);
                 placeCurrent(end, m_parkedCol);
                 m_syncing = syncing;
+                // Already current there, the cell is not scrolled to by
+                // the view's own step.
+                scrollTo(currentIndex());
             }
         } else if (currentRow() >= 0)
             keepInWindow(currentRow());

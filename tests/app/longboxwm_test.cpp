@@ -44,18 +44,6 @@ QString sqlText(const QString &text)
     return QLatin1Char('\'') + QString(text).replace(QLatin1Char('\''), QStringLiteral("''")) + QLatin1Char('\'');
 }
 
-// A screenshot of the whole screen into the folder BRALVO_SCREENSHOTS
-// names, when it names one: to look at the box as the user sees it.
-void screenshot(const QString &name)
-{
-    const QString folder = qEnvironmentVariable("BRALVO_SCREENSHOTS");
-    if (folder.isEmpty())
-        return;
-    QScreen *screen = QGuiApplication::primaryScreen();
-    const QString size = QStringLiteral("%1x%2").arg(screen->geometry().width()).arg(screen->geometry().height());
-    screen->grabWindow(0).save(QDir(folder).filePath(name + QLatin1Char('-') + size + QStringLiteral(".png")));
-}
-
 class LongBoxOnScreen : public WindowManagerFixture {
 protected:
     void SetUp() override

@@ -251,8 +251,8 @@ TEST_F(BillList, LongListStepsThroughItsWindowOnTheRightBill)
         int times;
         const char *lastBill;
     } presses[] = {
-        {Qt::Key_Home, Qt::ControlModifier, 1, nullptr},
-        {Qt::Key_Down, Qt::NoModifier, 1, "F00001"},
+        {Qt::Key_Home, Qt::ControlModifier, 1, "F00001"},  // the first bill, under the titles
+        {Qt::Key_Down, Qt::NoModifier, 1, "F00002"},
         {Qt::Key_PageDown, Qt::NoModifier, 300, ""},  // the empty row closing the list
         {Qt::Key_Up, Qt::NoModifier, 1, "F03000"},
         {Qt::Key_PageUp, Qt::NoModifier, 120, nullptr},

@@ -17,12 +17,14 @@
 #include "report/preview/trppreviewform.h"
 #include "report/preview/trpprintdialog.h"
 
+#include <QDir>
 #include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QMessageBox>
 #include <QMenuBar>
 #include <QPointer>
+#include <QScreen>
 #include <QTimer>
 #include <X11/keysym.h>
 #include <cstdlib>
@@ -96,6 +98,18 @@ protected:
                + " the inner window's controls";
     }
     static QString listName() { return QString::fromUtf8("Správa faktúr"); }
+    // A screenshot of the whole screen into the folder BRALVO_SCREENSHOTS
+    // names, when it names one, named with the screen's size: to look at
+    // a window as the user sees it.
+    static void screenshot(const QString &name)
+    {
+        const QString folder = qEnvironmentVariable("BRALVO_SCREENSHOTS");
+        if (folder.isEmpty())
+            return;
+        QScreen *screen = QGuiApplication::primaryScreen();
+        const QString size = QStringLiteral("%1x%2").arg(screen->geometry().width()).arg(screen->geometry().height());
+        screen->grabWindow(0).save(QDir(folder).filePath(name + QLatin1Char('-') + size + QStringLiteral(".png")));
+    }
 
     // Waits until the manager has done with the windows: their states
     // unchanged for half a second (five seconds at most). A manager takes

@@ -26,12 +26,18 @@ private:
     int m_rows;
 };
 
+// Every cell as the grid reads it and as the view shows it: a title in
+// the header, a data row in the view's rows.
 QStringList allCells(const StringGrid &grid)
 {
     QStringList cells;
     for (int row = 0; row < grid.rowCount(); ++row)
-        for (int col = 0; col < grid.columnCount(); ++col)
-            cells << grid.cell(col, row) + "|" + grid.model()->index(row, col).data().toString();
+        for (int col = 0; col < grid.columnCount(); ++col) {
+            const QVariant shown = row < grid.fixedRows()
+                                       ? grid.model()->headerData(col, Qt::Horizontal, Qt::DisplayRole)
+                                       : grid.model()->index(row - grid.windowTop(), col).data();
+            cells << grid.cell(col, row) + "|" + shown.toString();
+        }
     return cells;
 }
 
@@ -59,9 +65,14 @@ TEST(StringGrid, TitleRowIsNeverSelected)
     grid.setCell(0, 1, "A1");
     grid.setCurrentRowIndex(0);
     EXPECT_NE(grid.currentRowIndex(), 0);
-    EXPECT_FALSE(grid.model()->flags(grid.model()->index(0, 0)) & Qt::ItemIsSelectable);
+    grid.setCurrentCell(0, 1);
+    EXPECT_NE(grid.currentRowIndex(), 0);
+    // The titles are the header's, not rows of the view.
+    EXPECT_EQ(grid.model()->rowCount(), 2);
+    EXPECT_EQ(grid.model()->headerData(0, Qt::Horizontal, Qt::DisplayRole).toString(), "Kód");
     grid.setCurrentRowIndex(1);
     EXPECT_EQ(grid.currentRowIndex(), 1);
+    EXPECT_EQ(grid.currentIndex().data().toString(), "A1");
 }
 
 TEST(StringGrid, WidthMinusOneHidesAColumn)

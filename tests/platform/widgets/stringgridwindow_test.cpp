@@ -83,12 +83,12 @@ TEST(StringGridWindow, TheViewHoldsOnlyTheWindow)
     EXPECT_EQ(grids.windowed.rowCount(), kRows + 2);
     EXPECT_EQ(grids.windowed.model()->rowCount(), kSpan);
     EXPECT_EQ(grids.windowed.verticalHeader()->count(), kSpan);
-    EXPECT_EQ(grids.whole.model()->rowCount(), kRows + 2);
+    EXPECT_EQ(grids.whole.model()->rowCount(), kRows + 1);  // the title row is the header's
     EXPECT_EQ(grids.windowed.cell(0, 700), "r700c0");
 
     // Shrunk below its span the grid is shown whole again.
     grids.windowed.setRowCount(10);
-    EXPECT_EQ(grids.windowed.model()->rowCount(), 10);
+    EXPECT_EQ(grids.windowed.model()->rowCount(), 9);
     EXPECT_EQ(grids.windowed.cell(1, 9), "r9c1");
 }
 
