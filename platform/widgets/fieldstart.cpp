@@ -22,6 +22,9 @@ constexpr const char *kTouched = "bralvoFieldTouched";
 // Set on a field that lost the focus only because its window lost the
 // keyboard to another program or a popup: it gets it back as it was.
 constexpr const char *kResumes = "bralvoFieldResumes";
+// Set on a field whose text was selected as it took the focus, until the
+// user types or clicks in it.
+constexpr const char *kOffered = "bralvoFieldOffered";
 
 // Spin boxes and date fields keep their own cursor and sections, and so
 // does a masked field.
@@ -66,6 +69,7 @@ void leaving(QLineEdit &field, QWidget &receiver, const QFocusEvent &event)
     }
     field.setProperty(kResumes, false);
     field.setProperty(kTouched, false);
+    field.setProperty(kOffered, false);
     if (field.cursorPosition() != 0)
         field.setCursorPosition(0);
 }
@@ -81,6 +85,19 @@ void entering(QLineEdit &field, const QFocusEvent &event)
     // A selection the program made (the part of a text to shorten) stays.
     if (!field.hasSelectedText())
         field.selectAll();
+    field.setProperty(kOffered, true);
+}
+
+// A text set by the program: in a field the focus has just come to (a
+// window filling it as it is entered) it is offered selected as well;
+// elsewhere its start shows.
+void textSet(QLineEdit &field)
+{
+    if (field.hasFocus() && field.property(kOffered).toBool() && !field.property(kTouched).toBool()
+        && !field.hasSelectedText())
+        field.selectAll();
+    else
+        ShowFieldStart(field);
 }
 
 class FieldStartWatch : public QObject {
@@ -96,15 +113,17 @@ public:
             // its end without a change of the text.
             if (auto *field = qobject_cast<QLineEdit *>(object); field && ownsCursor(*field)) {
                 ShowFieldStart(*field);
-                connect(field, &QLineEdit::textChanged, field, [field] { ShowFieldStart(*field); });
-                connect(field, &QLineEdit::cursorPositionChanged, field, [field] { ShowFieldStart(*field); });
+                connect(field, &QLineEdit::textChanged, field, [field] { textSet(*field); });
+                connect(field, &QLineEdit::cursorPositionChanged, field, [field] { textSet(*field); });
             }
             break;
         case QEvent::KeyPress:
         case QEvent::MouseButtonPress:
         case QEvent::InputMethod:
-            if (QLineEdit *field = fieldOf(object))
+            if (QLineEdit *field = fieldOf(object)) {
                 field->setProperty(kTouched, true);
+                field->setProperty(kOffered, false);
+            }
             break;
         case QEvent::FocusOut:
             if (QLineEdit *field = fieldOf(object))
