@@ -13,6 +13,7 @@
 #include "services/qtmessageboxes.h"
 
 #include <QComboBox>
+#include <QDateEdit>
 #include <QLineEdit>
 #include <QMessageBox>
 
