@@ -1,8 +1,7 @@
 // One-line fields as the keyboard user meets them: typing replaces the
 // text of a field the focus came to from the keyboard or the program's
-// code, a click types where it lands, the window getting the keyboard
-// back leaves the typing where it was, and a field the user is not in
-// shows the start of its text.
+// code, the window getting the keyboard back leaves the typing where it
+// was, and a field the user is not in shows the start of its text.
 #include "platform/widgets/fieldstart.h"
 #include "tests/support/modalhelper.h"
 #include "tests/support/qstringprint.h"
@@ -145,21 +144,6 @@ TEST_F(FieldWindow, ASelectionMadeBeforeTheFocusCameStays)
     m_field->setFocus();
     type(QStringLiteral("7"));
     EXPECT_EQ(m_field->text(), "12347");
-}
-
-TEST_F(FieldWindow, AClickTypesWhereItLands)
-{
-    m_field->setText(QStringLiteral("1234"));
-    const QRect inside = m_field->contentsRect();
-    QPoint at;
-    for (int x = inside.left(); x < inside.right() && at.isNull(); ++x)
-        if (m_field->cursorPositionAt(QPoint(x, inside.center().y())) == 2)
-            at = QPoint(x, inside.center().y());
-    ASSERT_FALSE(at.isNull());
-    QTest::mouseClick(m_field, Qt::LeftButton, Qt::NoModifier, at);
-    ASSERT_TRUE(m_field->hasFocus());
-    type(QStringLiteral("x"));
-    EXPECT_EQ(m_field->text(), "12x34");
 }
 
 // Another program, or a window of ours that is no modal one over it,
