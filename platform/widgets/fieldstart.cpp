@@ -1,28 +1,103 @@
-// The application-wide watch that shows a filled field's start.
+// The application-wide watch that selects a field's text as it takes the
+// focus and shows a filled field's start.
 #include "platform/widgets/fieldstart.h"
 
+#include "platform/widgets/fieldleaving.h"
+
+#include <QAbstractItemView>
 #include <QAbstractSpinBox>
 #include <QApplication>
 #include <QComboBox>
 #include <QEvent>
 #include <QFocusEvent>
 #include <QLineEdit>
-#include <QMetaObject>
 #include <QPointer>
 
 namespace bralvo::platform {
 
 namespace {
 
-// Set on a field whose start this watch brought into view.
-constexpr const char *kStartShown = "bralvoFieldStartShown";
 // Set on a field the user has typed or clicked in since it took the focus.
 constexpr const char *kTouched = "bralvoFieldTouched";
+// Set on a field that lost the focus only because its window lost the
+// keyboard to another program or a popup: it gets it back as it was.
+constexpr const char *kResumes = "bralvoFieldResumes";
+// Set on a field whose text was selected as it took the focus, until the
+// user types or clicks in it.
+constexpr const char *kOffered = "bralvoFieldOffered";
 
-bool watched(const QLineEdit &field)
+// Spin boxes and date fields keep their own cursor and sections, and so
+// does a masked field.
+bool ownsCursor(const QLineEdit &field)
 {
-    const QWidget *owner = field.parentWidget();
-    return !qobject_cast<const QAbstractSpinBox *>(owner) && !qobject_cast<const QComboBox *>(owner);
+    return !qobject_cast<const QAbstractSpinBox *>(field.parentWidget()) && field.inputMask().isEmpty();
+}
+
+// The field a focus or key event is for: a line edit, or the text of an
+// editable combo box, which takes the focus and the keys for it.
+QLineEdit *fieldOf(QObject *receiver)
+{
+    if (auto *combo = qobject_cast<QComboBox *>(receiver))
+        return combo->lineEdit();
+    auto *field = qobject_cast<QLineEdit *>(receiver);
+    return field && ownsCursor(*field) ? field : nullptr;
+}
+
+// While a combo box's list is open the user is picking its text.
+bool listOpen(const QLineEdit &field)
+{
+    const auto *combo = qobject_cast<const QComboBox *>(field.parentWidget());
+    return combo && combo->view()->isVisible();
+}
+
+// A modal window of ours (a message box, a question, a window the field's
+// own opened) took the keyboard: the field takes it back selected, as the
+// program's code hands it back. Qt names the new active window before it
+// takes the focus away.
+bool handedToOurModal(const QWidget &field)
+{
+    const QWidget *modal = QApplication::activeModalWidget();
+    return modal && modal->window() != field.window() && QApplication::activeWindow() == modal->window();
+}
+
+void leaving(QLineEdit &field, QWidget &receiver, const QFocusEvent &event)
+{
+    // A window closing loses no keyboard: it opens anew.
+    if (!IsOwnFocusMove(receiver, event) && receiver.window()->isVisible()) {
+        field.setProperty(kResumes, event.reason() == Qt::PopupFocusReason || !handedToOurModal(field));
+        return;
+    }
+    field.setProperty(kResumes, false);
+    field.setProperty(kTouched, false);
+    field.setProperty(kOffered, false);
+    if (field.cursorPosition() != 0)
+        field.setCursorPosition(0);
+}
+
+void entering(QLineEdit &field, const QFocusEvent &event)
+{
+    const bool resumes = field.property(kResumes).toBool();
+    field.setProperty(kResumes, false);
+    const Qt::FocusReason reason = event.reason();
+    if (reason == Qt::MouseFocusReason
+        || (resumes && (reason == Qt::ActiveWindowFocusReason || reason == Qt::PopupFocusReason)))
+        return;
+    // A selection the program made (the part of a text to shorten) stays.
+    if (!field.hasSelectedText())
+        field.selectAll();
+    field.setProperty(kOffered, true);
+}
+
+// A text set by the program: in a field the focus has just come to (a
+// window filling it as it is entered) it is offered selected as well;
+// elsewhere its start shows.
+void textSet(QLineEdit &field)
+{
+    if (field.hasFocus() && field.property(kOffered).toBool() && !field.property(kTouched).toBool()
+        && !field.hasSelectedText())
+        field.selectAll();
+    else
+        ShowFieldStart(field);
 }
 
 class FieldStartWatch : public QObject {
@@ -34,46 +109,30 @@ public:
         switch (event->type()) {
         case QEvent::Polish:
             // Texts set before the field was first shown, then every text
-            // set later.
-            if (auto *field = qobject_cast<QLineEdit *>(object); field && watched(*field)) {
+            // set later; a text set again unchanged moves the cursor to
+            // its end without a change of the text.
+            if (auto *field = qobject_cast<QLineEdit *>(object); field && ownsCursor(*field)) {
                 ShowFieldStart(*field);
-                connect(field, &QLineEdit::textChanged, field, [field] { ShowFieldStart(*field); });
-                // A text set again unchanged moves the cursor to its end
-                // without a change.
-                connect(field, &QLineEdit::cursorPositionChanged, field, [field] { ShowFieldStart(*field); });
+                connect(field, &QLineEdit::textChanged, field, [field] { textSet(*field); });
+                connect(field, &QLineEdit::cursorPositionChanged, field, [field] { textSet(*field); });
             }
             break;
         case QEvent::KeyPress:
         case QEvent::MouseButtonPress:
         case QEvent::InputMethod:
-            if (auto *field = qobject_cast<QLineEdit *>(object))
+            if (QLineEdit *field = fieldOf(object)) {
                 field->setProperty(kTouched, true);
+                field->setProperty(kOffered, false);
+            }
             break;
         case QEvent::FocusOut:
-            // A field the window's own code moved the focus through (a
-            // text set while it had the focus) shows its start once the
-            // focus has gone, unless the user worked in it; the window
-            // merely losing the keyboard leaves it as it is.
-            if (auto *field = qobject_cast<QLineEdit *>(object); field && watched(*field)) {
-                const auto reason = static_cast<QFocusEvent *>(event)->reason();
-                const bool touched = field->property(kTouched).toBool();
-                if (reason == Qt::ActiveWindowFocusReason || reason == Qt::PopupFocusReason)
-                    break;
-                field->setProperty(kTouched, false);
-                if (!touched) // after Qt has taken the selection away
-                    QMetaObject::invokeMethod(field, [field] { ShowFieldStart(*field); }, Qt::QueuedConnection);
-            }
+            if (QLineEdit *field = fieldOf(object))
+                leaving(*field, static_cast<QWidget &>(*object), static_cast<const QFocusEvent &>(*event));
             break;
         case QEvent::FocusIn:
-            if (auto *field = qobject_cast<QLineEdit *>(object); field && field->property(kStartShown).toBool()) {
-                field->setProperty(kStartShown, false);
-                // The program's own move into a field it filled leaves the
-                // cursor after the text, where Qt's setText put it: typing
-                // goes on from there. Tab and a click place it themselves.
-                if (static_cast<QFocusEvent *>(event)->reason() != Qt::MouseFocusReason
-                    && field->cursorPosition() == 0 && !field->hasSelectedText())
-                    field->setCursorPosition(int(field->text().size()));
-            }
+            // Before the field's own handling, which keeps a selection.
+            if (QLineEdit *field = fieldOf(object))
+                entering(*field, static_cast<const QFocusEvent &>(*event));
             break;
         default:
             break;
@@ -87,10 +146,9 @@ public:
 void ShowFieldStart(QLineEdit &field)
 {
     if (field.hasFocus() || field.property(kTouched).toBool() || field.hasSelectedText() || field.cursorPosition() == 0
-        || field.cursorPosition() != field.text().size())
+        || field.cursorPosition() != field.text().size() || listOpen(field))
         return;
     field.setCursorPosition(0);
-    field.setProperty(kStartShown, true);
 }
 
 void InstallFieldStarts()

@@ -1,19 +1,28 @@
-// One-line fields the program fills show the start of their text until
-// the user moves into them. Qt leaves the cursor after the last character
-// of a text set from code, which scrolls a long text's start out of view:
-// a town "Bratislava - mestská časť Karlova Ves" read "ava - mestská časť
-// Karlova Ves". Typing is left as Qt has it: a field the program puts the
-// focus in gets the cursor after its text, Tab selects the text, a click
-// puts the cursor where it lands.
+// How a one-line field takes the focus and how it reads without it.
+//
+// Typing replaces what a field offers: a field (or the text of an
+// editable combo box) that takes the focus from the keyboard or from the
+// program's own code - an Enter or arrow that moves on, a window or page
+// opening on it, a message box closing over it - has its whole text
+// selected. A click puts the cursor where it lands. The window merely
+// getting the keyboard back from another program or a popup leaves the
+// text, cursor and selection as the user left them.
+//
+// A field shows the start of its text whenever the user is not working in
+// it. Qt leaves the cursor after the last character of a text set from
+// code, and a field left with the cursor at its end keeps it there, which
+// scrolls a long text's start out of view: a town "Bratislava - mestská
+// časť Karlova Ves" read "ava - mestská časť Karlova Ves".
 #pragma once
 
 class QLineEdit;
 
 namespace bralvo::platform {
 
-// Watches every line edit of the application (the editors inside spin
-// boxes, date fields and combo boxes place their cursor themselves). Once
-// per application object; later calls do nothing.
+// Watches every line edit of the application and the text of every
+// editable combo box (the editors inside spin boxes and date fields and
+// a masked field place their cursor themselves). Once per application
+// object; later calls do nothing.
 void InstallFieldStarts();
 
 // Shows the field's start when it has no focus, the user has not typed

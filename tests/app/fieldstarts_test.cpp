@@ -1,18 +1,24 @@
 // One-line fields filled with a long stored text show its first
 // characters, not its end: the customers window's town and e-mail, the
-// users window's firm name and street, the bill editor's trade permit,
-// and every other field of those windows whose text is wider than it.
-// A field the window puts the focus in still takes typing after its text.
+// users window's firm name and street, the bill editor's trade permit and
+// form of payment, and every other field of those windows whose text is
+// wider than it; also once the user has tabbed through a field or typed
+// at its end and left it, and the window fills it again with the text it
+// holds.
 #include "tests/app/billsfixture.h"
 
 #include "app/tffaktura.h"
 #include "app/tfodberatelia.h"
 #include "app/tfuzivatelia.h"
 #include "app/tfzoznamfaktur.h"
+#include "db/lookups.h"
+#include "tests/app/appfixture.h"
 
 #include <QAbstractSpinBox>
 #include <QComboBox>
 #include <QLineEdit>
+#include <QListWidget>
+#include <QTest>
 
 namespace bralvo::test {
 namespace {
@@ -40,29 +46,62 @@ Shown shown(QLineEdit &field)
 }
 
 // The window's fields that do not show their start: names, "" when all do.
-// Fields of spin boxes and combo boxes are theirs, the focused one the
-// user's.
+// An editable combo box's text is named by the combo box. Fields of spin
+// boxes are theirs, the focused one the user's.
 QStringList fieldsShowingTheirEnd(QWidget &window, QStringList &wide)
 {
     QStringList late;
     for (QLineEdit *field : window.findChildren<QLineEdit *>()) {
         const QWidget *owner = field->parentWidget();
-        if (!field->isVisibleTo(&window) || field->hasFocus() || qobject_cast<const QAbstractSpinBox *>(owner)
-            || qobject_cast<const QComboBox *>(owner))
+        if (!field->isVisibleTo(&window) || field->hasFocus() || qobject_cast<const QAbstractSpinBox *>(owner))
             continue;
         const Shown look = shown(*field);
         if (!look.wider)
             continue;
-        wide << field->objectName();
+        const QString name = qobject_cast<const QComboBox *>(owner) ? owner->objectName() : field->objectName();
+        wide << name;
         if (!look.fromStart)
-            late << field->objectName() + QStringLiteral(" \"") + field->text() + QLatin1Char('"')
+            late << name + QStringLiteral(" \"") + field->text() + QLatin1Char('"')
                         + QStringLiteral(" caret %1").arg(field->cursorPosition());
     }
     return late;
 }
 
+// The user's ways of working in a field and leaving it.
+void clickInto(QLineEdit &field)
+{
+    QTest::mouseClick(&field, Qt::LeftButton, Qt::NoModifier, field.contentsRect().center());
+}
+void typeAtTheEndAndLeave(QLineEdit &field)
+{
+    clickInto(field);
+    QTest::keyClick(&field, Qt::Key_End);
+    QTest::keyClicks(&field, QStringLiteral(" 9"));
+    QTest::keyClick(&field, Qt::Key_Backspace);
+    QTest::keyClick(&field, Qt::Key_Backspace);
+    QTest::keyClick(&field, Qt::Key_Tab);
+}
+void tabThrough(QLineEdit &field)
+{
+    // Reached by Tab from the control before it, left by Tab.
+    field.setFocus(Qt::TabFocusReason);
+    ASSERT_TRUE(field.hasFocus()) << field.objectName().toStdString();
+    QTest::keyClick(&field, Qt::Key_Tab);
+}
+// Picks the list's entry by a click on it.
+void clickEntry(QListWidget &list, const QString &text)
+{
+    const auto found = list.findItems(text, Qt::MatchExactly);
+    ASSERT_FALSE(found.isEmpty()) << text.toStdString();
+    list.scrollToItem(found.first());
+    QTest::mouseClick(list.viewport(), Qt::LeftButton, Qt::NoModifier, list.visualItemRect(found.first()).center());
+    ASSERT_EQ(list.currentItem(), found.first());
+}
+
 constexpr const char *kNumber = "FA0900001";
 constexpr const char *kCustomer = "Pekáreň Ďurčo s.r.o.";
+constexpr const char *kNextCustomer = "Pekáreň Ďurčo II s.r.o.";
+const QString kPayment = QString::fromUtf8("Prevodným príkazom na účet v Slovenskej sporiteľni do dátumu splatnosti");
 
 class FieldStarts : public BillsFixture {
 protected:
@@ -80,6 +119,7 @@ TEST_F(FieldStarts, TheCustomersTheUsersAndTheBillWindowShowTheStartOfLongStored
 {
     sql(QStringLiteral("UPDATE firma SET nazov = '%1', ulica = '%2' WHERE id = 1").arg(kFirmName, kFirmStreet));
     services::WriteSetting("Faktura", "Opravnenie", kPermit);
+    services::WriteSetting("Faktura", "LastFormaUhrady", kPayment);
 
     struct Case {
         const char *window;
@@ -122,6 +162,55 @@ TEST_F(FieldStarts, TheCustomersTheUsersAndTheBillWindowShowTheStartOfLongStored
     withNewBillFromList([&](app::TfFaktura &bill) { late = fieldsShowingTheirEnd(bill, wide); });
     EXPECT_EQ(late, QStringList());
     EXPECT_TRUE(wide.contains(QStringLiteral("eOpravnenie"))) << wide.join(' ').toStdString();
+    EXPECT_TRUE(wide.contains(QStringLiteral("cbFormaUhrady"))) << wide.join(' ').toStdString();
+}
+
+// The user typed at a long text's end or tabbed through it and went on:
+// the field shows its start again, and still when the window fills it
+// with the same text for the next record (another user of the firm, the
+// form cleared, the next customer in the same town).
+TEST_F(FieldStarts, AFieldTheUserWorkedInAndLeftShowsItsStartWhenFilledAgain)
+{
+    sql(QStringLiteral("UPDATE firma SET nazov = '%1', ulica = '%2', mesto = '%3' WHERE id = 1")
+            .arg(kFirmName, kFirmStreet, kTown));
+    sql(addUser(QString::fromUtf8("Jano Druhý"), "jano", QString(), 0));
+    sql(QString::fromUtf8("INSERT INTO odberatelia (ID, nazov, ulica, psc, mesto, stat, ico, email, platcadph, "
+                          "zahranicny, existuje) VALUES (51, '%1', 'Mlynská 3', '010 01', '%2', 'Slovensko', "
+                          "'44556678', '', 1, 0, 1)")
+            .arg(QString::fromUtf8(kNextCustomer), kTown));
+    const QStringList firm = {"eNazov", "eUlica", "eMesto"};
+
+    m_main->menuSpravaUzivatelovClick();
+    auto &users = child<app::TfUzivatelia>(*m_main, "fUzivatelia");
+    clickEntry(*users.lbUzivatelia, QString::fromUtf8("Eva Adminová"));
+    typeAtTheEndAndLeave(*users.eUlica);
+    tabThrough(*users.eNazov);
+    tabThrough(*users.eMesto);
+    QStringList wide;
+    EXPECT_EQ(fieldsShowingTheirEnd(users, wide), QStringList()) << "left";
+    clickEntry(*users.lbUzivatelia, QString::fromUtf8("Jano Druhý"));
+    EXPECT_EQ(fieldsShowingTheirEnd(users, wide), QStringList()) << "another user of the firm";
+    typeAtTheEndAndLeave(*users.eMesto);
+    QTest::mouseClick(users.bitClearValues, Qt::LeftButton);
+    EXPECT_EQ(fieldsShowingTheirEnd(users, wide), QStringList()) << "the form cleared";
+    for (const QString &name : firm)
+        EXPECT_TRUE(wide.contains(name)) << name.toStdString() << " is not filled with its long text";
+    users.close();
+
+    m_main->menuSpravaOdberatelovClick();
+    auto &customers = child<app::TfOdberatelia>(*m_main, "fOdberatelia");
+    QLineEdit &town = child<QLineEdit>(customers, "eMesto");
+    clickEntry(*customers.lbOdberatelia, QString::fromUtf8(kCustomer));
+    tabThrough(town);
+    wide.clear();
+    EXPECT_EQ(fieldsShowingTheirEnd(customers, wide), QStringList()) << "tabbed through";
+    clickEntry(*customers.lbOdberatelia, QString::fromUtf8(kNextCustomer));
+    EXPECT_EQ(fieldsShowingTheirEnd(customers, wide), QStringList()) << "the next customer";
+    typeAtTheEndAndLeave(town);
+    clickEntry(*customers.lbOdberatelia, QString::fromUtf8(kCustomer));
+    EXPECT_EQ(fieldsShowingTheirEnd(customers, wide), QStringList()) << "typed at its end, the customer before";
+    EXPECT_TRUE(wide.contains(QStringLiteral("eMesto"))) << wide.join(' ').toStdString();
+    customers.close();
 }
 
 // A stored bill's editor shows its trade permit from the start; the
@@ -154,6 +243,54 @@ TEST_F(FieldStarts, AStoredBillShowsItsTradePermitFromTheStart)
     EXPECT_EQ(selected, QString::fromLatin1(kNumber));
     EXPECT_EQ(late, QStringList());
     EXPECT_TRUE(wide.contains(QStringLiteral("eOpravnenie"))) << wide.join(' ').toStdString();
+}
+
+// The very first start: no administrator yet, the users window opens and
+// the user types the firm's long name and the first administrator, key by
+// key, and saves. The name shows its start once saved.
+class FirstStartFieldStart : public AppFixture {
+protected:
+    void TearDown() override
+    {
+        m_main.reset();
+        AppFixture::TearDown();
+    }
+    std::unique_ptr<app::TfMain> m_main;
+};
+
+TEST_F(FirstStartFieldStart, TheFirmNameTypedBeforeSavingTheFirstAdministratorShowsItsStart)
+{
+    chooseSlovak();
+    const QString programDir = services::ProgramDir;
+    m_main = std::make_unique<app::TfMain>(QStringList{"bralvo", "vybranaDB"});
+    services::ProgramDir = programDir;
+    m_main->resize(1024, 738);
+    m_main->show();
+    QApplication::setActiveWindow(m_main.get());
+    m_boxes.answerBox(platform::kIdOk); // no administrator yet
+    ASSERT_EQ(m_main->StartupSequenceRun(), app::StartupSequence::Outcome::Started);
+    auto *users = m_main->findChild<app::TfUzivatelia *>(QStringLiteral("fUzivatelia"));
+    ASSERT_NE(users, nullptr);
+    QApplication::setActiveWindow(m_main.get());
+    // Typed on a keyboard without the letters' accents.
+    const QString firmName = QStringLiteral("Podlahy Kovac s.r.o. - predaj a pokladka podlah, parkiet a dlazby");
+    const std::pair<QLineEdit *, QString> typed[] = {{users->eNazov, firmName},
+                                                     {users->eMeno, QStringLiteral("Adam Novy")},
+                                                     {users->eLogin, QStringLiteral("adam")},
+                                                     {users->ePassword1, QStringLiteral("tajne")},
+                                                     {users->ePassword2, QStringLiteral("tajne")}};
+    for (const auto &[field, text] : typed) {
+        clickInto(*field);
+        QTest::keyClicks(field, text);
+        ASSERT_EQ(field->text(), text);
+        QTest::keyClick(field, Qt::Key_Tab);
+    }
+    m_boxes.answerBox(platform::kIdOk); // added
+    QTest::mouseClick(users->bitAddUser, Qt::LeftButton);
+    ASSERT_TRUE(db::AdminUserExists());
+    QStringList wide;
+    EXPECT_EQ(fieldsShowingTheirEnd(*users, wide), QStringList());
+    EXPECT_TRUE(wide.contains(QStringLiteral("eNazov"))) << wide.join(' ').toStdString();
 }
 
 } // namespace
