@@ -1,5 +1,4 @@
-// The printer's settings window. The library texts hold no words for
-// paper, source and resolution; the window uses its own.
+// The printer's settings window, in the library's texts.
 #include "report/preview/trpprinterproperties.h"
 
 #include "platform/widgets/named.h"
@@ -27,11 +26,11 @@ TrpPrinterProperties::TrpPrinterProperties(TrpCustomPrinter &printer, QWidget *p
     setFixedSize(320, 154);
     setFont(QFont(QStringLiteral("Tahoma"), 8));
     setWindowTitle(printer.Name());
-    PaperL = named(new QLabel(QStringLiteral("Paper"), this), "PaperL");
+    PaperL = named(new QLabel(text("prPaper"), this), "PaperL");
     placeMirrored(PaperL, QRect(8, 12, 100, 16));
     PaperCB = named(new QComboBox(this), "PaperCB");
     placeMirrored(PaperCB, QRect(112, 8, 200, 21));
-    SourceL = named(new QLabel(QStringLiteral("Paper source"), this), "SourceL");
+    SourceL = named(new QLabel(text("prSource"), this), "SourceL");
     placeMirrored(SourceL, QRect(8, 38, 100, 16));
     SourceCB = named(new QComboBox(this), "SourceCB");
     placeMirrored(SourceCB, QRect(112, 34, 200, 21));
@@ -39,7 +38,7 @@ TrpPrinterProperties::TrpPrinterProperties(TrpCustomPrinter &printer, QWidget *p
     placeMirrored(DuplexL, QRect(8, 64, 100, 16));
     DuplexCB = named(new QComboBox(this), "DuplexCB");
     placeMirrored(DuplexCB, QRect(112, 60, 200, 21));
-    ResolutionL = named(new QLabel(QStringLiteral("Resolution"), this), "ResolutionL");
+    ResolutionL = named(new QLabel(text("prResolution"), this), "ResolutionL");
     placeMirrored(ResolutionL, QRect(8, 90, 100, 16));
     ResolutionV = named(new QLabel(this), "ResolutionV");
     placeMirrored(ResolutionV, QRect(112, 90, 200, 16));
