@@ -1,7 +1,7 @@
 // The program's message box, sized for the free area of its screen.
 #include "services/messagebox.h"
 
-#include "services/messagetext.h"
+#include "services/messagetextview.h"
 
 #include <QAbstractButton>
 #include <QClipboard>
@@ -65,7 +65,7 @@ MessageBox::MessageBox(Icon icon, const QString &title, const QString &text, Sta
     : QDialog(parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint),
       m_icon(icon),
       m_iconLabel(new QLabel(this)),
-      m_text(new MessageText(text)),
+      m_text(new MessageTextView(text)),
       m_area(new QScrollArea(this)),
       m_buttons(new QDialogButtonBox(buttons, Qt::Horizontal, this))
 {

@@ -20,7 +20,7 @@ class QScrollArea;
 
 namespace bralvo::services {
 
-class MessageText;
+class MessageTextView;
 
 class MessageBox : public QDialog {
     Q_OBJECT
@@ -50,7 +50,7 @@ public:
     StandardButton answer() const { return m_answer; }
 
     // The text as laid out, and the area it scrolls in.
-    MessageText *textView() const { return m_text; }
+    MessageTextView *textView() const { return m_text; }
     QScrollArea *textArea() const { return m_area; }
 
     void setVisible(bool visible) override;
@@ -72,7 +72,7 @@ private:
     Icon m_icon;
     StandardButton m_answer = NoButton;
     QLabel *m_iconLabel;
-    MessageText *m_text;
+    MessageTextView *m_text;
     QScrollArea *m_area;
     QDialogButtonBox *m_buttons;
 };

@@ -11,12 +11,28 @@
 #include <QLabel>
 #include <QPushButton>
 
+#include <utility>
+
 namespace bralvo::report {
 
 using platform::named;
 
 namespace {
 QString text(const char *key) { return GetResources().Get(QString::fromLatin1(key)); }
+
+// A standard tray in the library's texts; a tray of the printer's own
+// (code 256 and up) by the name the printer gives it.
+QString binName(const TrpCodeItem &bin)
+{
+    static const std::pair<int, const char *> standard[] = {
+        {1, "binTop"},      {2, "binBottom"},  {3, "binMiddle"},         {4, "binManual"},
+        {5, "binEnvelope"}, {8, "binTractor"}, {11, "binLargeCapacity"}, {15, "binMain"},
+    };
+    for (const auto &[code, key] : standard)
+        if (bin.Code == code)
+            return text(key);
+    return bin.Name;
+}
 }
 
 TrpPrinterProperties::TrpPrinterProperties(TrpCustomPrinter &printer, QWidget *parent)
@@ -60,7 +76,7 @@ TrpPrinterProperties::TrpPrinterProperties(TrpCustomPrinter &printer, QWidget *p
     DuplexCB->setEnabled(false);
     ResolutionV->setText(QStringLiteral("%1 x %2 dpi").arg(printer.DPI().x()).arg(printer.DPI().y()));
     for (const TrpCodeItem &bin : printer.BinList())
-        SourceCB->addItem(bin.Name, bin.Code);
+        SourceCB->addItem(binName(bin), bin.Code);
     const int chosen = SourceCB->findData(printer.ChosenBin());
     SourceCB->setCurrentIndex(chosen >= 0 ? chosen : 0);
 }

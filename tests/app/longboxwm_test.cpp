@@ -8,7 +8,7 @@
 #include "tests/app/windowmanagerfixture.h"
 
 #include "services/messagebox.h"
-#include "services/messagetext.h"
+#include "services/messagetextview.h"
 #include "services/qtmessageboxes.h"
 #include "services/settings.h"
 
@@ -119,7 +119,7 @@ protected:
                          .arg(screen.width())
                          .arg(screen.height());
         screenshot(QStringLiteral("turnwarning-top"));
-        const services::MessageText *label = box.textView();
+        const services::MessageTextView *label = box.textView();
         QLabel whole(box.text());
         whole.setFont(label->font());
         whole.setWordWrap(true);

@@ -1,7 +1,7 @@
 // The Qt seam turns flags into icons and buttons and answers into codes.
 #include "services/qtmessageboxes.h"
 #include "services/messagebox.h"
-#include "services/messagetext.h"
+#include "services/messagetextview.h"
 #include "services/qttranslation.h"
 #include "platform/messageboxseam.h"
 #include "tests/support/screenshotfolder.h"
@@ -29,7 +29,7 @@
 #include <gtest/gtest.h>
 
 using bralvo::services::MessageBox;
-using bralvo::services::MessageText;
+using bralvo::services::MessageTextView;
 using bralvo::services::QtMessageBoxes;
 namespace platform = bralvo::platform;
 
@@ -106,7 +106,7 @@ TEST(QtMessageBoxes, TextIsPlainAndEveryLineEndBreaksTheLine)
         SeenBox seen;
         QStringList lines;
         showAndAnswer(16, seen, [&](MessageBox *box) {
-            for (const MessageText::Line &line : box->textView()->lines())
+            for (const MessageTextView::Line &line : box->textView()->lines())
                 lines << line.text;
             box->button(MessageBox::Ok)->click();
         }, QString::fromUtf8(c.text));
@@ -132,9 +132,9 @@ QString longRefusal(int entries)
 }
 
 // Every line the text draws lies within its width.
-bool linesWithin(const MessageText &text)
+bool linesWithin(const MessageTextView &text)
 {
-    for (const MessageText::Line &line : text.lines())
+    for (const MessageTextView::Line &line : text.lines())
         if (line.rect.left() < 0 || line.rect.right() > text.width())
             return false;
     return true;
@@ -162,7 +162,7 @@ SeenLongBox look(MessageBox &box)
     seen.text = box.text();
     QAbstractButton *ok = box.button(MessageBox::Ok);
     seen.okWhole = ok && ok->isVisible() && box.rect().contains(inBox(*ok, box));
-    const MessageText *label = box.textView();
+    const MessageTextView *label = box.textView();
     // The part of the text the box shows: the part its scroll area's
     // viewport shows.
     QScrollArea *area = box.textArea();
@@ -233,7 +233,7 @@ TEST(QtMessageBoxes, KeysAnswerALongBoxAsAShortOneAndPageKeysScrollIt)
             SeenBox seen;
             bool stillOpen = false;
             answers[i] = showAndAnswer(c.flags, seen, [&](MessageBox *box) {
-                const MessageText *label = box->textView();
+                const MessageTextView *label = box->textView();
                 // How far the text's first line lies above the box's top.
                 const auto scrolled = [&] { return label ? -label->mapTo(box, QPoint(0, 0)).y() : 0; };
                 const int start = scrolled();
@@ -280,8 +280,8 @@ TEST(QtMessageBoxes, AWordWiderThanTheScreenBreaksInsideAndShowsWhole)
     showAndAnswer(48, seen, [&](MessageBox *box) {
         frame = box->frameGeometry();
         screen = box->screen()->availableGeometry();
-        const MessageText &shown = *box->textView();
-        for (const MessageText::Line &line : shown.lines())
+        const MessageTextView &shown = *box->textView();
+        for (const MessageTextView::Line &line : shown.lines())
             drawn += line.text;
         within = linesWithin(shown);
         textInBox = inBox(shown, *box);

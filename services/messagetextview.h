@@ -16,11 +16,11 @@ class QTextLayout;
 
 namespace bralvo::services {
 
-class MessageText : public QWidget {
+class MessageTextView : public QWidget {
 public:
     // text breaks lines at LF only; it is shown as typed, never as rich text.
-    explicit MessageText(const QString &text, QWidget *parent = nullptr);
-    ~MessageText() override;
+    explicit MessageTextView(const QString &text, QWidget *parent = nullptr);
+    ~MessageTextView() override;
 
     QString text() const { return m_text; }
 

@@ -1,5 +1,5 @@
 // The message box's text, laid out and drawn line by line.
-#include "services/messagetext.h"
+#include "services/messagetextview.h"
 
 #include <QEvent>
 #include <QPainter>
@@ -10,7 +10,7 @@
 
 namespace bralvo::services {
 
-MessageText::MessageText(const QString &text, QWidget *parent) : QWidget(parent), m_text(text)
+MessageTextView::MessageTextView(const QString &text, QWidget *parent) : QWidget(parent), m_text(text)
 {
     QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Preferred);
     policy.setHeightForWidth(true);
@@ -18,9 +18,9 @@ MessageText::MessageText(const QString &text, QWidget *parent) : QWidget(parent)
     setAccessibleName(text);
 }
 
-MessageText::~MessageText() = default;
+MessageTextView::~MessageTextView() = default;
 
-int MessageText::naturalWidth() const
+int MessageTextView::naturalWidth() const
 {
     int widest = 0;
     for (const QString &paragraph : m_text.split(QLatin1Char('\n')))
@@ -28,7 +28,7 @@ int MessageText::naturalWidth() const
     return widest;
 }
 
-int MessageText::widestWord() const
+int MessageTextView::widestWord() const
 {
     static const QRegularExpression blanks(QStringLiteral("\\s+"));
     int widest = 0;
@@ -37,7 +37,7 @@ int MessageText::widestWord() const
     return widest;
 }
 
-int MessageText::layOut(int width, Layouts &layouts) const
+int MessageTextView::layOut(int width, Layouts &layouts) const
 {
     QTextOption option;
     // Between words where a line has room for them; inside a word only
@@ -61,24 +61,24 @@ int MessageText::layOut(int width, Layouts &layouts) const
     return int(std::ceil(y));
 }
 
-int MessageText::heightForWidth(int width) const
+int MessageTextView::heightForWidth(int width) const
 {
     Layouts scratch;
     return layOut(width, scratch);
 }
 
-QSize MessageText::sizeHint() const
+QSize MessageTextView::sizeHint() const
 {
     const int width = naturalWidth();
     return {width, heightForWidth(width)};
 }
 
-QSize MessageText::minimumSizeHint() const
+QSize MessageTextView::minimumSizeHint() const
 {
     return {fontMetrics().averageCharWidth() * 4, fontMetrics().lineSpacing()};
 }
 
-QList<MessageText::Line> MessageText::lines() const
+QList<MessageTextView::Line> MessageTextView::lines() const
 {
     QList<Line> shown;
     for (const auto &layout : m_layouts)
@@ -89,7 +89,7 @@ QList<MessageText::Line> MessageText::lines() const
     return shown;
 }
 
-void MessageText::paintEvent(QPaintEvent *)
+void MessageTextView::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
     painter.setPen(palette().color(foregroundRole()));
@@ -97,13 +97,13 @@ void MessageText::paintEvent(QPaintEvent *)
         layout->draw(&painter, QPointF(0, 0));
 }
 
-void MessageText::resizeEvent(QResizeEvent *event)
+void MessageTextView::resizeEvent(QResizeEvent *event)
 {
     layOut(width(), m_layouts);
     QWidget::resizeEvent(event);
 }
 
-void MessageText::changeEvent(QEvent *event)
+void MessageTextView::changeEvent(QEvent *event)
 {
     if (event->type() == QEvent::FontChange) {
         layOut(width(), m_layouts);
