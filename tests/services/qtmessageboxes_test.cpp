@@ -21,6 +21,8 @@
 #include <QScreen>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QSettings>
+#include <QStandardPaths>
 #include <QTest>
 #include <QTimer>
 #include <functional>
@@ -432,6 +434,26 @@ SeenFileDialog look(QFileDialog &dialog, const QString &folder)
     return seen;
 }
 
+// Qt keeps a file dialog's columns and side bar in the user's settings
+// and restores them in the next one: a dialog under this starts from none.
+class NoStoredDialogState {
+public:
+    NoStoredDialogState()
+    {
+        for (QSettings::Format format : {QSettings::NativeFormat, QSettings::IniFormat})
+            QSettings::setPath(format, QSettings::UserScope, m_dir.path());
+    }
+    ~NoStoredDialogState()
+    {
+        const QString home = QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation);
+        for (QSettings::Format format : {QSettings::NativeFormat, QSettings::IniFormat})
+            QSettings::setPath(format, QSettings::UserScope, home);
+    }
+
+private:
+    QTemporaryDir m_dir;
+};
+
 // Opens the save, open and folder dialogs on the folder in turn; `check`
 // gets what the user saw of each (1, 2, 3). With BRALVO_SCREENSHOT_DIR
 // set each is saved there under shotName and its number.
@@ -448,6 +470,7 @@ void lookAtEachFileDialog(const DialogFolder &folder, const QString &shotName,
     int which = 0;
     for (const auto &open : dialogs) {
         SCOPED_TRACE(++which);
+        const NoStoredDialogState fresh;
         SeenFileDialog seen;
         bool shown = false;
         QTimer::singleShot(0, [&] {
