@@ -497,6 +497,14 @@ void TfMain::showLoginWindow(LoginPurpose purpose)
 
 // --- backups
 
+namespace {
+// The backup dialogs' filter: the text's name with the pattern the files have.
+QString backupFilter()
+{
+    return platform::FileFilter(services::MessageText(234), QStringLiteral("*_bralvo.txb"));
+}
+} // namespace
+
 QString TfMain::backupStartFolder() const
 {
     const QString folder = services::ReadSetting(QStringLiteral("BackupDirs"), QStringLiteral("0"), QString());
@@ -517,7 +525,7 @@ void TfMain::menuZalohovatDatabazuDoSuboruClick()
     request.caption = services::MessageText(261);
     request.folder = backupStartFolder();
     request.fileName = services::BackupFileName(QDateTime::currentDateTime());
-    request.filter = services::MessageText(234) + QStringLiteral(" (*_bralvo.txb)");
+    request.filter = backupFilter();
     std::optional<QString> file = platform::messageBoxSeam().saveFileName(request);
     if (!file)
         return;
@@ -533,7 +541,7 @@ void TfMain::menuObnovitDatabazuClick()
     platform::FileDialogRequest request;
     request.caption = services::MessageText(233);
     request.folder = backupStartFolder();
-    request.filter = services::MessageText(234) + QStringLiteral(" (*_bralvo.txb)");
+    request.filter = backupFilter();
     const std::optional<QString> file = platform::messageBoxSeam().openFileName(request);
     if (!file)
         return;

@@ -2,6 +2,8 @@
 // installed.
 #include "platform/messageboxseam.h"
 
+#include <QRegularExpression>
+
 #include <cstdio>
 #include <utility>
 
@@ -49,6 +51,12 @@ MessageBoxSeam &messageBoxSeam()
 MessageBoxSeam *setMessageBoxSeam(MessageBoxSeam *seam)
 {
     return std::exchange(installedSeam, seam);
+}
+
+QString FileFilter(const QString &name, const QString &pattern)
+{
+    static const QRegularExpression ownPattern(QStringLiteral("\\s*\\([^()]*\\)\\s*$"));
+    return QString(name).remove(ownPattern) + QStringLiteral(" (") + pattern + QLatin1Char(')');
 }
 
 } // namespace bralvo::platform

@@ -38,6 +38,12 @@ struct FileDialogRequest {
     QString defaultSuffix; // added by a save dialog when the name has none
 };
 
+// One entry of a file dialog's filter in Qt's form, naming its pattern
+// once: a pattern in parentheses at the end of the name gives way to the
+// pattern the dialog filters by ("Záloha (*.txb)", "*_bralvo.txb" gives
+// "Záloha (*_bralvo.txb)"; "Súbory", "*.prn" gives "Súbory (*.prn)").
+QString FileFilter(const QString &name, const QString &pattern);
+
 class MessageBoxSeam {
 public:
     virtual ~MessageBoxSeam() = default;

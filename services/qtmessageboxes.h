@@ -1,5 +1,6 @@
-// The program's message-box seam: Qt message boxes, file dialogs and
-// input dialogs, modal over the active window. Install one instance in
+// The program's message-box seam: the program's own message box
+// (services/messagebox.h), Qt's file and input dialogs, modal over the
+// active window. Install one instance in
 // main() with platform::setMessageBoxSeam(); it needs a QApplication.
 #pragma once
 
@@ -10,8 +11,9 @@ namespace bralvo::services {
 class QtMessageBoxes : public platform::MessageBoxSeam {
 public:
     // Icon and buttons from the flags (Yes/No, OK/Cancel, else OK); closing
-    // the box with Esc counts as No or Cancel. The text is shown as plain
-    // text, never as rich text; CR, CR LF and LF all break lines.
+    // the box with Esc counts as No or Cancel (OK in a box with OK alone).
+    // The text is shown as plain text, never as rich text; CR, CR LF and LF
+    // all break lines.
     int messageBox(const QString &text, const QString &caption, int flags) override;
     std::optional<QString> openFileName(const platform::FileDialogRequest &request) override;
     std::optional<QString> saveFileName(const platform::FileDialogRequest &request) override;

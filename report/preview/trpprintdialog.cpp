@@ -315,8 +315,8 @@ void TrpPrintDialog::keyPressEvent(QKeyEvent *event)
 bool TrpPrintDialog::chooseOutputFile()
 {
     platform::FileDialogRequest request;
-    request.caption = QStringLiteral("Print To File");
-    request.filter = QStringLiteral("Printer files (*.prn)");
+    request.caption = text("prPrintToFile");
+    request.filter = platform::FileFilter(text("prPrnFiles"), QStringLiteral("*.prn"));
     request.defaultSuffix = QStringLiteral("prn");
     const std::optional<QString> name = platform::messageBoxSeam().saveFileName(request);
     if (!name)

@@ -7,6 +7,7 @@
 #include "tests/support/dateclicks.h"
 #include "tests/support/pagerclient.h"
 #include "tests/support/xserverinput.h"
+#include "services/messagebox.h"
 
 #include "platform/messageboxseam.h"
 #include "platform/widgets/maskeddateedit.h"
@@ -16,7 +17,6 @@
 #include <QAbstractItemView>
 #include <QDateEdit>
 #include <QGuiApplication>
-#include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QScreen>
 
@@ -61,7 +61,7 @@ protected:
 
     // When the next bill opens (opened is set then): a key typed into it,
     // Esc, and the changed-bill question answered "Áno" by answer.
-    void whenTheBillOpensChangeAndCloseIt(bool &opened, std::function<void(QMessageBox &)> answer)
+    void whenTheBillOpensChangeAndCloseIt(bool &opened, std::function<void(services::MessageBox &)> answer)
     {
         onModal("fFaktura", [this, &opened, answer](QWidget &) {
             app::TfFaktura &bill = editor();
@@ -70,7 +70,7 @@ protected:
             m_input.type("7");
             EXPECT_TRUE(QTest::qWaitFor([&] { return bill.isModified(); }, 3000)) << "the typed key never came";
             bool asked = false;
-            onMessageBox([&, answer](QMessageBox &box) {
+            onMessageBox([&, answer](services::MessageBox &box) {
                 asked = true;
                 EXPECT_TRUE(becomesActive(box));
                 answer(box);
@@ -162,12 +162,12 @@ protected:
     // Runs action once on the next message box that opens, from inside
     // its event loop; a box the action leaves open is answered No. The
     // watch ends with the test, as onModal's do.
-    void onMessageBox(std::function<void(QMessageBox &)> action)
+    void onMessageBox(std::function<void(services::MessageBox &)> action)
     {
         auto *timer = new QTimer(m_testWatches.get());
         timer->setInterval(5);
         QObject::connect(timer, &QTimer::timeout, [timer, action] {
-            auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+            auto *box = qobject_cast<services::MessageBox *>(QApplication::activeModalWidget());
             if (!box || !box->isVisible())
                 return;
             timer->stop();
@@ -195,7 +195,7 @@ public:
     {
         m_timer.setInterval(5);
         QObject::connect(&m_timer, &QTimer::timeout, [] {
-            if (auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget())) {
+            if (auto *box = qobject_cast<services::MessageBox *>(QApplication::activeModalWidget())) {
                 ADD_FAILURE() << "a box came up: " << box->text().toStdString();
                 box->reject();
             }
@@ -222,9 +222,9 @@ TEST_F(BillEditorInput, TheListTakesF5AfterAChangedBillIsClosed)
         SCOPED_TRACE(QString("attempt %1, answered by %2").arg(attempt).arg(answerByClick ? "a click" : "Enter")
                          .toStdString());
         bool opened = false;
-        whenTheBillOpensChangeAndCloseIt(opened, [&](QMessageBox &box) {
+        whenTheBillOpensChangeAndCloseIt(opened, [&](services::MessageBox &box) {
             if (answerByClick)
-                m_input.click(*box.button(QMessageBox::Yes));
+                m_input.click(*box.button(services::MessageBox::Yes));
             else
                 m_input.key(XK_Return);
         });
@@ -278,7 +278,7 @@ TEST_F(BillEditorInputWithoutWindowManager, TheListTakesF5AfterAChangedBillIsClo
     for (int round = 0; round <= 3; ++round) {
         SCOPED_TRACE(round);
         bool opened = false;
-        whenTheBillOpensChangeAndCloseIt(opened, [&](QMessageBox &) { m_input.key(XK_Return); });
+        whenTheBillOpensChangeAndCloseIt(opened, [&](services::MessageBox &) { m_input.key(XK_Return); });
         ASSERT_FALSE(m_main->frameGeometry().contains(m_beside));
         EXPECT_TRUE(QTest::qWaitFor([&] { return m_input.inputFocus() == mainWindow; }, 2000))
             << "the keys go to 0x" << std::hex << m_input.inputFocus() << ", not to the main window 0x" << mainWindow;
@@ -390,7 +390,7 @@ TEST_F(BillEditorInput, TheFocusColourFollowsTheFocus)
         }
         // A delivery date too long for its field is refused on leaving.
         bool refused = false;
-        onMessageBox([&](QMessageBox &box) {
+        onMessageBox([&](services::MessageBox &box) {
             refused = true;
             EXPECT_TRUE(becomesActive(box));
             m_input.key(XK_Return);

@@ -12,12 +12,12 @@
 // gave the keyboard.
 #include "tests/app/blockingbilltexts.h"
 #include "tests/app/windowmanagerfixture.h"
+#include "services/messagebox.h"
 
 #include "services/qtmessageboxes.h"
 #include "services/settings.h"
 
 #include <QAbstractButton>
-#include <QMessageBox>
 #include <X11/keysym.h>
 
 #include <utility>
@@ -73,9 +73,9 @@ protected:
     // the focus, then the key pressed through the X server.
     void answerNextBoxWith(unsigned long keySymbol, Seen &seen)
     {
-        const auto isBox = [](QWidget &w) { return qobject_cast<QMessageBox *>(&w) != nullptr; };
+        const auto isBox = [](QWidget &w) { return qobject_cast<services::MessageBox *>(&w) != nullptr; };
         onModalWindow(isBox, [&, keySymbol](QWidget &window) {
-            auto &box = static_cast<QMessageBox &>(window);
+            auto &box = static_cast<services::MessageBox &>(window);
             seen.boxShown = true;
             seen.text = box.text();
             const auto focusedButton = [&box] {
@@ -85,13 +85,13 @@ protected:
             seen.active = waitUntilActive(box) && QTest::qWaitFor([&] { return focusedButton() != nullptr; }, 5000);
             if (QAbstractButton *b = focusedButton()) {
                 seen.focused = b->text();
-                seen.yesFocused = b == box.button(QMessageBox::Yes);
+                seen.yesFocused = b == box.button(services::MessageBox::Yes);
             }
             if (seen.active)
                 m_input.key(keySymbol);
             seen.closed = QTest::qWaitFor([&] { return !box.isVisible(); }, 5000);
             if (box.isVisible())
-                box.done(QMessageBox::No);
+                box.done(services::MessageBox::No);
         });
     }
 

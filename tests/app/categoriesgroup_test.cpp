@@ -5,13 +5,13 @@
 // it for another program.
 #include "tests/app/windowmanagerfixture.h"
 #include "tests/support/otherprogramwindow.h"
+#include "services/messagebox.h"
 
 #include "app/tfkategoriepoloziek.h"
 #include "app/tfpolozky.h"
 #include "services/qtmessageboxes.h"
 
 #include <QListWidget>
-#include <QMessageBox>
 #include <QPushButton>
 #include <utility>
 
@@ -77,9 +77,9 @@ TEST_F(CategoriesOverItems, QuestionOverThemComesBackInOrderWithTheMainWindow)
     const bool ran = inCategories([&](QWidget &items, app::TfKategoriePoloziek &categories) {
         categories.lbKategorie->setCurrentRow(0);
         bool done = false;
-        onModalWindow([](QWidget &w) { return qobject_cast<QMessageBox *>(&w) != nullptr; },
+        onModalWindow([](QWidget &w) { return qobject_cast<services::MessageBox *>(&w) != nullptr; },
                       [&](QWidget &questionWindow) {
-                          auto &question = static_cast<QMessageBox &>(questionWindow);
+                          auto &question = static_cast<services::MessageBox &>(questionWindow);
                           asked = waitUntilActive(question);
                           const std::vector<const QWidget *> group{m_main.get(), &items, &categories, &question};
                           m_taskbar.minimise(m_main->winId());
@@ -121,7 +121,7 @@ TEST_F(CategoriesOverItems, QuestionOverThemComesBackInOrderWithTheMainWindow)
                           if (back && !QTest::qWaitFor([&] { return misplaced().empty(); }, 2000))
                               wrongPlace = misplaced();
                           // The user clicks where the answer shows, once it is on top.
-                          QWidget &no = *question.button(QMessageBox::No);
+                          QWidget &no = *question.button(services::MessageBox::No);
                           const auto at = [&] { return onScreen(no) + no.rect().center(); };
                           clickable = back && QTest::qWaitFor([&] { return m_taskbar.onTopAt(question.winId(), at()); },
                                                               5000);
@@ -131,10 +131,10 @@ TEST_F(CategoriesOverItems, QuestionOverThemComesBackInOrderWithTheMainWindow)
                           }
                           // "Nie" deletes nothing, so no word of a deletion follows;
                           // one that comes is noted and closed.
-                          onModalWindow([](QWidget &w) { return qobject_cast<QMessageBox *>(&w) != nullptr; },
+                          onModalWindow([](QWidget &w) { return qobject_cast<services::MessageBox *>(&w) != nullptr; },
                                         [&](QWidget &box) {
-                                            shownAfter = static_cast<QMessageBox &>(box).text();
-                                            static_cast<QMessageBox &>(box).reject();
+                                            shownAfter = static_cast<services::MessageBox &>(box).text();
+                                            static_cast<services::MessageBox &>(box).reject();
                                         });
                           if (question.isVisible())
                               question.reject();

@@ -4,11 +4,11 @@
 // cleared, and after "Nie" the next Esc closed the bill without asking,
 // the typed text lost. Every key and click goes through the X server.
 #include "tests/app/windowmanagerfixture.h"
+#include "services/messagebox.h"
 
 #include "platform/messageboxseam.h"
 #include "services/qtmessageboxes.h"
 
-#include <QMessageBox>
 
 #include <X11/keysym.h>
 
@@ -45,7 +45,7 @@ const char *name(Back b)
 
 bool isMessageBox(QWidget &w)
 {
-    return qobject_cast<QMessageBox *>(&w) != nullptr;
+    return qobject_cast<services::MessageBox *>(&w) != nullptr;
 }
 
 class ChangedBillQuestion : public WindowManagerFixture,
@@ -110,9 +110,9 @@ protected:
     // them never reaches the question. The place is the X server's: while
     // openbox slides a restored window in, the program's word on where it
     // stands lags behind.
-    void answer(QWidget &question, QMessageBox::StandardButton which)
+    void answer(QWidget &question, services::MessageBox::StandardButton which)
     {
-        QWidget &button = *static_cast<QMessageBox &>(question).button(which);
+        QWidget &button = *static_cast<services::MessageBox &>(question).button(which);
         const auto at = [&] { return onScreen(button) + button.rect().center(); };
         EXPECT_TRUE(QTest::qWaitFor([&] { return m_taskbar.onTopAt(question.winId(), at()); }, 5000))
             << "something stays over the answer";
@@ -168,10 +168,10 @@ TEST_P(ChangedBillQuestion, AnsweredNoAfterItCameBackTheBillKeepsItsChangesAndAs
                     whyNotBack = windowsNow({&question, &bill, m_main.get()});
             }
             if (cameBack)
-                answer(question, QMessageBox::No);
+                answer(question, services::MessageBox::No);
             answered = QTest::qWaitFor([&] { return !question.isVisible(); }, 3000);
             if (question.isVisible())
-                static_cast<QMessageBox &>(question).reject();
+                static_cast<services::MessageBox &>(question).reject();
         });
         if (typed)
             m_input.key(XK_Escape);
@@ -189,12 +189,12 @@ TEST_P(ChangedBillQuestion, AnsweredNoAfterItCameBackTheBillKeepsItsChangesAndAs
             onModalWindow(isMessageBox, [&](QWidget &question) {
                 askedAgain = true;
                 if (waitUntilActive(question))
-                    answer(question, QMessageBox::Yes);
+                    answer(question, services::MessageBox::Yes);
                 else
                     whyNotActive = windowsNow({&question, &bill, m_main.get()});
                 if (!QTest::qWaitFor([&] { return !question.isVisible(); }, 3000)) {
                     whyNotActive += "the click on \"Áno\" did not answer: " + windowsNow({&question, &bill, m_main.get()});
-                    static_cast<QMessageBox &>(question).reject();
+                    static_cast<services::MessageBox &>(question).reject();
                 }
             });
             m_input.key(XK_Escape);

@@ -18,7 +18,6 @@
 
 #include <QAbstractButton>
 #include <QLineEdit>
-#include <QMessageBox>
 #include <QPushButton>
 
 #include <X11/keysym.h>

@@ -15,7 +15,6 @@
 #include <QAbstractButton>
 #include <QAction>
 #include <QLineEdit>
-#include <QMessageBox>
 #include <QRegularExpression>
 
 #include <utility>

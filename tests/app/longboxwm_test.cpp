@@ -7,6 +7,8 @@
 // entry reached by scrolling; following it once, the turn goes through.
 #include "tests/app/windowmanagerfixture.h"
 
+#include "services/messagebox.h"
+#include "services/messagetextview.h"
 #include "services/qtmessageboxes.h"
 #include "services/settings.h"
 
@@ -14,7 +16,6 @@
 #include <QDir>
 #include <QGuiApplication>
 #include <QLabel>
-#include <QMessageBox>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QScreen>
@@ -80,11 +81,11 @@ protected:
 
     // Looks at the box the way the user does, scrolls its text to the
     // end with the keyboard, and clicks OK through the X server.
-    void lookAndClickOk(QMessageBox &box, Seen &seen)
+    void lookAndClickOk(services::MessageBox &box, Seen &seen)
     {
         seen.shown = true;
         seen.text = box.text();
-        QAbstractButton *ok = box.button(QMessageBox::Ok);
+        QAbstractButton *ok = box.button(services::MessageBox::Ok);
         seen.active = waitUntilActive(box) && ok;
         if (!seen.active)
             return;
@@ -106,9 +107,7 @@ protected:
                          .arg(screen.width())
                          .arg(screen.height());
         screenshot(QStringLiteral("turnwarning-top"));
-        auto *label = box.findChild<QLabel *>(QStringLiteral("qt_msgbox_label"));
-        if (!label)
-            return;
+        const services::MessageTextView *label = box.textView();
         QLabel whole(box.text());
         whole.setFont(label->font());
         whole.setWordWrap(true);
@@ -119,8 +118,7 @@ protected:
                               && (!label->parentWidget() || label->mapTo(box.window(), QPoint(0, 0)).y() >= 0);
         // Page Down, pressed as long as the text moves, brings its last
         // line into view.
-        auto *area = qobject_cast<QScrollArea *>(label->parentWidget() ? label->parentWidget()->parentWidget()
-                                                                       : nullptr);
+        QScrollArea *area = box.textArea();
         for (int presses = 0; area && presses < 40; ++presses) {
             const int before = area->verticalScrollBar()->value();
             m_input.key(XK_Next);
@@ -185,8 +183,8 @@ TEST_F(LongBoxOnScreen, TheTurnWarningForTwelveUsersLiesOnTheScreenAndFollowedOn
             return;
         }
         dotMatrix->setChecked(true);
-        const auto isBox = [](QWidget &w) { return qobject_cast<QMessageBox *>(&w) != nullptr; };
-        onModalWindow(isBox, [&](QWidget &w) { lookAndClickOk(static_cast<QMessageBox &>(w), seen); });
+        const auto isBox = [](QWidget &w) { return qobject_cast<services::MessageBox *>(&w) != nullptr; };
+        onModalWindow(isBox, [&](QWidget &w) { lookAndClickOk(static_cast<services::MessageBox &>(w), seen); });
         const auto saveAt = [&] { return onScreen(*save) + save->rect().center(); };
         saveClickable = QTest::qWaitFor([&] { return m_taskbar.onTopAt(settings.winId(), saveAt()); }, 5000);
         // A click the X server drops on a loaded machine is clicked again.
@@ -201,7 +199,7 @@ TEST_F(LongBoxOnScreen, TheTurnWarningForTwelveUsersLiesOnTheScreenAndFollowedOn
         bool again = false;
         onModalWindow(isBox, [&](QWidget &w) {
             again = true;
-            static_cast<QMessageBox &>(w).reject();
+            static_cast<services::MessageBox &>(w).reject();
         });
         if (refused && waitUntilActive(settings)
             && QTest::qWaitFor([&] { return m_taskbar.onTopAt(settings.winId(), saveAt()); }, 5000)) {

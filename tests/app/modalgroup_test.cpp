@@ -5,12 +5,12 @@
 // under more than one manager (tests/app/CMakeLists.txt): each groups and
 // restores transient windows in its own way.
 #include "tests/app/windowmanagerfixture.h"
+#include "services/messagebox.h"
 
 #include "report/preview/trppreviewform.h"
 #include "report/preview/trpsearchdialog.h"
 #include "services/qtmessageboxes.h"
 
-#include <QMessageBox>
 #include <QPushButton>
 #include <X11/keysym.h>
 #include <algorithm>
@@ -51,7 +51,7 @@ QPushButton *closingButton(QWidget &dialog, Dialog kind)
     case Dialog::Search: return static_cast<report::TrpSearchDialog &>(dialog).CancelB;
     case Dialog::Print: return static_cast<report::TrpPrintDialog &>(dialog).CancelB;
     case Dialog::ErrorBox:
-        if (auto *box = qobject_cast<QMessageBox *>(&dialog); box && !box->buttons().isEmpty())
+        if (auto *box = qobject_cast<services::MessageBox *>(&dialog); box && !box->buttons().isEmpty())
             return qobject_cast<QPushButton *>(box->buttons().constFirst());
         return nullptr;
     }
@@ -101,7 +101,7 @@ protected:
     {
         onModalWindow(
             [&preview, kind](QWidget &w) {
-                return &w != &preview && (kind != Dialog::ErrorBox || qobject_cast<QMessageBox *>(&w));
+                return &w != &preview && (kind != Dialog::ErrorBox || qobject_cast<services::MessageBox *>(&w));
             },
             std::move(action));
     }

@@ -8,6 +8,7 @@
 // gave the keyboard. A print used to leave no control of the preview
 // with the focus, and Ctrl+P did nothing until a click into the page.
 #include "tests/app/windowmanagerfixture.h"
+#include "services/messagebox.h"
 
 #include "report/engine/trpprinters.h"
 #include "report/export/trpdmpexportdialog.h"
@@ -17,7 +18,6 @@
 #include "services/qtmessageboxes.h"
 #include "services/settings.h"
 
-#include <QMessageBox>
 #include <QToolButton>
 #include <X11/keysym.h>
 #include <memory>
@@ -150,7 +150,7 @@ TEST_P(PreviewKeys, CtrlPOpensThePrintDialogAgainWithoutAClick)
                 keyInto(dialog, XK_Escape);
                 break;
             case Ending::ErrorBox:
-                onModalWindow([](QWidget &w) { return qobject_cast<QMessageBox *>(&w) != nullptr; },
+                onModalWindow([](QWidget &w) { return qobject_cast<services::MessageBox *>(&w) != nullptr; },
                               [&](QWidget &box) {
                                   boxShown = true;
                                   keyInto(box, XK_Return);

@@ -233,11 +233,13 @@ TEST_F(ReportWindowsInSlovak, EveryReportWindowShowsSlovakCaptions)
     TrpProgress progress;
     progress.Execute(10, GetResources().Get(QStringLiteral("prRunning")).replace(QStringLiteral("%d"), QStringLiteral("1")), true, true);
     TrpPasswordForm password;
+    ASSERT_NE(rpPrinters().GetCurrentPrinter(), nullptr);
+    TrpPrinterProperties properties(*rpPrinters().GetCurrentPrinter());
 
     QStringList english;
     QStringList cut;
     for (QWidget *window : std::initializer_list<QWidget *>{preview, &print, &search, &settings, &dotMatrixDialog,
-                                                            &pdfDialog, &progress, &password}) {
+                                                            &pdfDialog, &progress, &password, &properties}) {
         english << englishIn(*window);
         window->show();
         QCoreApplication::processEvents();
@@ -249,6 +251,7 @@ TEST_F(ReportWindowsInSlovak, EveryReportWindowShowsSlovakCaptions)
     EXPECT_EQ(preview->windowTitle(), QString::fromUtf8("Náhľad"));
     settings.hide();
     progress.hide();
+    properties.hide();
     preview->close();
 }
 

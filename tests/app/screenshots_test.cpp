@@ -11,6 +11,7 @@
 #include "tests/app/appfixture.h"
 #include "tests/support/modalhelper.h"
 #include "tests/support/screenshotfolder.h"
+#include "services/messagebox.h"
 
 #include <QAction>
 #include <QCalendarWidget>
@@ -21,7 +22,6 @@
 #include <QRadioButton>
 #include <QComboBox>
 #include <QFileDialog>
-#include <QMessageBox>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
@@ -98,8 +98,8 @@ TEST_F(Screenshots, SlovakCustomersWindowMessageBoxAndFileDialog)
     main.menuItem("menuSpravaOdberatelov")->trigger();
     save(main, "sk-customers-window.png");
 
-    QMessageBox box(QMessageBox::Question, services::ProgramTitle, services::MessageText(147),
-                    QMessageBox::Yes | QMessageBox::No, &main);
+    services::MessageBox box(services::MessageBox::Question, services::ProgramTitle, services::MessageText(147),
+                    services::MessageBox::Yes | services::MessageBox::No, &main);
     box.show();
     save(box, "sk-message-box.png");
     box.close();

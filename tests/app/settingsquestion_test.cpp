@@ -6,12 +6,12 @@
 // comes back with it, under it.
 #include "tests/app/windowmanagerfixture.h"
 #include "tests/support/otherprogramwindow.h"
+#include "services/messagebox.h"
 
 #include "services/qtmessageboxes.h"
 
 #include <QGuiApplication>
 #include <QListWidget>
-#include <QMessageBox>
 #include <QPushButton>
 #include <QScreen>
 #include <QTabWidget>
@@ -56,10 +56,10 @@ TEST_F(SettingsQuestion, AltTabBackBringsTheSettingsWindowUpWithItsQuestion)
             folders->addItem(QStringLiteral("/tmp/zalohy/"));
             folders->setCurrentRow(folders->count() - 1);
             bool opened = false, done = false;
-            onModalWindow([](QWidget &w) { return qobject_cast<QMessageBox *>(&w) != nullptr; },
+            onModalWindow([](QWidget &w) { return qobject_cast<services::MessageBox *>(&w) != nullptr; },
                           [&](QWidget &questionWindow) {
                               opened = true;
-                              auto &question = static_cast<QMessageBox &>(questionWindow);
+                              auto &question = static_cast<services::MessageBox &>(questionWindow);
                               asked = waitUntilActive(question);
                               left = asked && altTabTo(other.id())
                                      && QTest::qWaitFor([&] { return !QApplication::activeWindow(); }, 3000);
@@ -81,7 +81,7 @@ TEST_F(SettingsQuestion, AltTabBackBringsTheSettingsWindowUpWithItsQuestion)
                                                   : w == id(question) ? "question "
                                                   : w == m_main->winId() ? "main " : "";
                               }
-                              QWidget &no = *question.button(QMessageBox::No);
+                              QWidget &no = *question.button(services::MessageBox::No);
                               const auto at = [&] { return onScreen(no) + no.rect().center(); };
                               if (back && QTest::qWaitFor([&] { return m_taskbar.onTopAt(question.winId(), at()); },
                                                           5000)) {

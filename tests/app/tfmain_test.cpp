@@ -15,6 +15,7 @@
 #include "services/backup.h"
 #include "services/globals.h"
 #include "services/programhost.h"
+#include "services/qtmessageboxes.h"
 #include "platform/widgets/mdihost.h"
 #include "services/windowhelpers.h"
 #include "tests/app/appfixture.h"
@@ -35,6 +36,7 @@
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 #include <sys/stat.h>
 
 using namespace bralvo;
@@ -463,6 +465,33 @@ TEST_F(TfMainTest, BackupToFileAppendsTheSuffix)
     EXPECT_TRUE(QFileInfo::exists(folder + "a_bralvo.txb"));
     EXPECT_TRUE(QFileInfo::exists(folder + "b_bralvo.txb"));
     EXPECT_FALSE(QFileInfo::exists(folder + "b_bralvo.txb_bralvo.txb"));
+}
+
+// The backup dialogs, opened from the menu, offer one filter: the backup
+// text's name with the pattern backups have, named once.
+TEST_F(TfMainTest, BackupDialogsNameTheirFilterOnce)
+{
+    chooseSlovak();
+    addAdmin();
+    start();
+    services::QtMessageBoxes realBoxes;
+    platform::MessageBoxSeam *scripted = platform::setMessageBoxSeam(&realBoxes);
+    for (const char *name : {"menuZalohovatDatabazuDoSuboru", "menuObnovitDatabazu"}) {
+        SCOPED_TRACE(name);
+        QStringList offered;
+        QTimer::singleShot(0, [&] {
+            auto *dialog = qobject_cast<QDialog *>(QApplication::activeModalWidget());
+            ASSERT_NE(dialog, nullptr);
+            for (QComboBox *combo : dialog->findChildren<QComboBox *>())
+                for (int i = 0; combo->isVisible() && i < combo->count(); ++i)
+                    if (combo->itemText(i).contains(QStringLiteral("(*")))
+                        offered << combo->itemText(i);
+            dialog->reject();
+        });
+        item(name).trigger();
+        EXPECT_EQ(offered, QStringList{QString::fromUtf8("Zálohový súbor programu Bralvo (*_bralvo.txb)")});
+    }
+    platform::setMessageBoxSeam(scripted);
 }
 
 TEST_F(TfMainTest, StartMenuArrowsFollowTheFocus)

@@ -11,6 +11,7 @@
 #include "tests/support/taskbar.h"
 #include "tests/support/windowthreadwatch.h"
 #include "tests/support/xserverinput.h"
+#include "services/messagebox.h"
 
 #include "report/model/trpresources.h"
 #include "report/preview/reportwindows.h"
@@ -21,7 +22,6 @@
 #include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QKeyEvent>
-#include <QMessageBox>
 #include <QMenuBar>
 #include <QPointer>
 #include <QScreen>
@@ -254,11 +254,11 @@ protected:
     // once it has gone. Both must live until the box has been shown.
     void clickOkOfNextBox(QString &told, bool &answered)
     {
-        const auto isBox = [](QWidget &w) { return qobject_cast<QMessageBox *>(&w) != nullptr; };
+        const auto isBox = [](QWidget &w) { return qobject_cast<services::MessageBox *>(&w) != nullptr; };
         onModalWindow(isBox, [&, this](QWidget &window) {
-            auto &box = static_cast<QMessageBox &>(window);
+            auto &box = static_cast<services::MessageBox &>(window);
             told = box.text();
-            QAbstractButton *ok = box.button(QMessageBox::Ok);
+            QAbstractButton *ok = box.button(services::MessageBox::Ok);
             if (waitUntilActive(box) && ok) {
                 const auto at = [&] { return onScreen(*ok) + ok->rect().center(); };
                 if (QTest::qWaitFor([&] { return m_taskbar.onTopAt(box.winId(), at()); }, 5000))

@@ -81,3 +81,18 @@ TEST(ScriptedMessageBoxes, WrongKindAndUnusedAnswersFailTheTest)
         },
         "A scripted message box never appeared.");
 }
+
+// A filter entry names its pattern once, the pattern the dialog filters by.
+TEST(MessageBoxSeam, FileFilterNamesItsPatternOnce)
+{
+    struct Case { const char *name, *pattern, *filter; };
+    const Case cases[] = {
+        {"Zálohový súbor programu Bralvo (*.txb)", "*_bralvo.txb", "Zálohový súbor programu Bralvo (*_bralvo.txb)"},
+        {"Súbor Adobe PDF (*.pdf)", "*.pdf", "Súbor Adobe PDF (*.pdf)"},
+        {"Súbory pre tlačiareň", "*.prn", "Súbory pre tlačiareň (*.prn)"},
+        {"Záloha (firma) z dneška", "*.txb", "Záloha (firma) z dneška (*.txb)"},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(FileFilter(QString::fromUtf8(c.name), QString::fromLatin1(c.pattern)), QString::fromUtf8(c.filter))
+            << c.name;
+}

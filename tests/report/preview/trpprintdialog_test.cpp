@@ -266,6 +266,20 @@ TEST_F(PrintDialog, PrintToFileAsksForTheFile)
         EXPECT_EQ(rpPrinters().GetCurrentPrinter()->OutputFileName(), "/tmp/out/bill.prn");
     }
     {
+        SCOPED_TRACE("in the language loaded");
+        test::ScriptedMessageBoxes boxes;
+        boxes.answerSaveFile(std::nullopt);
+        GetResources().Add(QStringLiteral("prPrintToFile"), QString::fromUtf8("Tlač do súboru"));
+        GetResources().Add(QStringLiteral("prPrnFiles"), QString::fromUtf8("Súbory pre tlačiareň"));
+        TrpPrintDialog d(m_report, &m_pages);
+        d.FileCB->setChecked(true);
+        QTest::mouseClick(d.OkB, Qt::LeftButton);
+        GetResources().LoadEnglish();
+        ASSERT_EQ(boxes.calls().size(), 1u);
+        EXPECT_EQ(boxes.calls().at(0).request.caption, QString::fromUtf8("Tlač do súboru"));
+        EXPECT_EQ(boxes.calls().at(0).request.filter, QString::fromUtf8("Súbory pre tlačiareň (*.prn)"));
+    }
+    {
         SCOPED_TRACE("the next OK without it empties the file");
         TrpPrintDialog d(m_report, &m_pages);
         QTest::mouseClick(d.OkB, Qt::LeftButton);
