@@ -14,8 +14,9 @@ TEST(ChartPalette, EveryColourIsOffWhiteAndApartFromItsNeighbours)
         ASSERT_EQ(int(colours.size()), count);
         for (int i = 0; i < count; ++i) {
             ASSERT_GE(ColourDistance(colours[i], Qt::white), 80) << count << " rows, colour " << i;
-            if (count > 1)
+            if (count > 1) {
                 ASSERT_GE(ColourDistance(colours[i], colours[(i + 1) % count]), 60) << count << " rows, colour " << i;
+            }
         }
     }
 }

@@ -79,6 +79,7 @@ protected:
     {
         Rows rows{3, {}};
         sql("BEGIN");
+        sql("DELETE FROM faktury");  // a bill without lines would be a row of its own
         sql("INSERT INTO odberatelia (ID, nazov, ico, existuje) VALUES (900, 'Veľkoodberateľ a.s.', '900', 1)");
         bill(9000, 900, 1);
         for (int i = 1; i <= count; ++i) {
