@@ -4,7 +4,6 @@
 
 #include "services/numbers.h"
 
-#include <QBarCategoryAxis>
 #include <QCategoryAxis>
 #include <QChart>
 #include <QChartView>
@@ -20,9 +19,9 @@
 #include <QResizeEvent>
 #include <QScrollArea>
 #include <QScrollBar>
-#include <QSet>
 #include <QStyle>
 #include <QStyleOptionGraphicsItem>
+#include <QValueAxis>
 #include <QtGlobal>
 #include <algorithm>
 #include <cmath>
@@ -204,7 +203,7 @@ public:
     {
         painter->save();
         painter->setClipRect(m_area);
-        if (!m_owner.bars().empty())
+        if (m_owner.axesShown())
             paintBars(*painter, option->exposedRect);
         else if (!m_owner.slices().empty())
             paintPie(*painter);
@@ -222,6 +221,10 @@ private:
         // The slots the view shows, and one on either side for the edges.
         const int from = std::max(0, int(std::floor((exposed.left() - plot.left()) / slot)) - 1);
         const int to = int(std::ceil((exposed.right() - plot.left()) / slot)) + 1;
+        // The slots' borders, as the value axis draws its grid.
+        painter.setPen(m_owner.gridPen());
+        for (int i = std::max(from, 1); i < std::min(to, m_owner.slotCount()); ++i)
+            painter.drawLine(QLineF(plot.left() + i * slot, plot.top(), plot.left() + i * slot, plot.bottom()));
         painter.setPen(Qt::NoPen);
         for (const QtOverviewChart::Bar &b : m_owner.bars()) {
             if (b.slot < from || b.slot > to)
@@ -336,7 +339,7 @@ void QtOverviewChart::drawLike(const QtOverviewChart &other)
     m_bars = other.m_bars;
     m_slices = other.m_slices;
     // Drawn, or emptied and never drawn since.
-    if (!m_bars.empty() || !m_slices.empty() || (other.m_slots && other.m_slots->isVisible()))
+    if (!m_bars.empty() || !m_slices.empty() || other.axesShown())
         endDraw();
 }
 
@@ -364,6 +367,10 @@ int QtOverviewChart::slotCount() const
         slotTotal = std::max(slotTotal, b.slot + 1);
     return slotTotal;
 }
+
+bool QtOverviewChart::axesShown() const { return m_slots && m_slots->isVisible(); }
+
+QPen QtOverviewChart::gridPen() const { return m_values ? m_values->gridLinePen() : QPen(); }
 
 QSizeF QtOverviewChart::minimumSize() const
 {
@@ -394,8 +401,9 @@ std::pair<double, double> QtOverviewChart::valueRange() const
 
 void QtOverviewChart::removeLabels()
 {
-    for (QGraphicsSimpleTextItem *label : m_labels)
-        delete label;
+    // From the last: an item leaving its parent moves the siblings after it.
+    for (auto label = m_labels.rbegin(); label != m_labels.rend(); ++label)
+        delete *label;
     m_labels.clear();
     m_labelLength = 0;
     QMargins margins = m_chart.margins();
@@ -408,10 +416,15 @@ void QtOverviewChart::showAxes(bool on)
     if (!m_slots) {
         if (!on)
             return;
-        m_slots = new QBarCategoryAxis;
-        // The axis would cut its labels to its slots and to a third of the
-        // chart's height: the chart draws them itself.
+        // The slots' axis only holds the line: an axis of a category or a
+        // mark per row costs more than in proportion to the rows, and it
+        // would cut its labels to its slots and to a third of the chart's
+        // height. The chart draws the slots' lines and labels itself.
+        m_slots = new QValueAxis;
         m_slots->setLabelsVisible(false);
+        m_slots->setGridLineVisible(false);
+        m_slots->setTickCount(2);
+        m_slots->setMinorTickCount(0);
         m_values = new QCategoryAxis;
         m_values->setLabelsPosition(QCategoryAxis::AxisLabelsPositionOnValue);
         m_chart.addAxis(m_slots, Qt::AlignBottom);
@@ -427,29 +440,7 @@ void QtOverviewChart::showAxes(bool on)
 // The slots of the rows (at least kMinimumSlots) and the value marks.
 void QtOverviewChart::updateAxes()
 {
-    QStringList categories;
-    categories.resize(slotCount());
-    QSet<QString> taken;
-    for (const Bar &b : m_bars) {
-        // The axis drops a repeated category: shorten-alike labels get
-        // invisible marks to stay apart.
-        QString label = b.label;
-        while (taken.contains(label))
-            label += QChar(0x200B);
-        taken.insert(label);
-        categories[b.slot] = label;
-    }
-    QString blank;
-    for (QString &category : categories) {
-        if (!category.isNull())
-            continue;
-        do
-            blank += QLatin1Char(' ');
-        while (taken.contains(blank));
-        category = blank;  // distinct blank slots
-    }
-    m_slots->clear();
-    m_slots->append(categories);
+    m_slots->setRange(0, slotCount());
     const auto [low, high] = valueRange();
     setValueMarks(*m_values, low, high);
 }

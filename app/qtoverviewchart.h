@@ -1,8 +1,7 @@
 // The overview window's chart. A pie is drawn flat (the 3D switch is only
-// remembered). Bars stand one per row in their own slot of a category axis
-// of at least 35 slots, so every row has a place and each bar keeps its
-// own legend entry, and the value axis writes its marks in the program's
-// number format.
+// remembered). Bars stand one per row in their own slot, at least 35
+// slots, so every row has a place and each bar keeps its own legend entry,
+// and the value axis writes its marks in the program's number format.
 //
 // Qt's legend and axis cut what they cannot fit ("2026 - 01 = 123 4...");
 // here the amounts live only in the legend, so the chart draws both
@@ -24,7 +23,6 @@
 #include <utility>
 #include <vector>
 
-class QBarCategoryAxis;
 class QCategoryAxis;
 class QChart;
 class QChartView;
@@ -32,6 +30,8 @@ class QGraphicsSimpleTextItem;
 class QPagedPaintDevice;
 class QPainter;
 class QPaintDevice;
+class QPen;
+class QValueAxis;
 class QScrollArea;
 
 namespace bralvo::app {
@@ -132,6 +132,10 @@ public:
     static constexpr int kMinimumSlots = 35;
     // The value axis's range as drawn.
     std::pair<double, double> valueRange() const;
+    // Whether the bar chart's axes are shown (not under a pie).
+    bool axesShown() const;
+    // The pen of the value axis's grid, for the slots' borders.
+    QPen gridPen() const;
 
     // The legend's entries, one per bar or slice, with its colour.
     std::vector<LegendEntry> legendEntries() const;
@@ -156,7 +160,7 @@ private:
     std::vector<Bar> m_bars;
     std::vector<Slice> m_slices;
     ChartDrawing *m_drawing = nullptr;
-    QBarCategoryAxis *m_slots = nullptr;
+    QValueAxis *m_slots = nullptr;
     QCategoryAxis *m_values = nullptr;
     std::vector<QGraphicsSimpleTextItem *> m_labels;
     double m_labelLength = 0;

@@ -14,7 +14,6 @@
 #include "tests/report/export/pdftools.h"
 #include "tests/support/screenshotfolder.h"
 
-#include <QBarCategoryAxis>
 #include <QCalendarWidget>
 #include <QCategoryAxis>
 #include <QDateEdit>
@@ -345,19 +344,21 @@ TEST_F(OverviewsWindow, BarChartKeepsASlotForEveryRow)
     auto w = open(true);
     w->pgTriedenie->setCurrentIndex(1);
     w->bitGraf->click();
+    const app::QtOverviewChart &chart = w->overviewChart();
+    EXPECT_EQ(chart.slotCount(), 41);
+    ASSERT_EQ(chart.bars().size(), 41u);
+    EXPECT_EQ(chart.bars().front().label, " Stôl s.r.o.");
+    EXPECT_EQ(chart.bars().back().slot, 40);
     const auto axes = w->chart().axes(Qt::Horizontal);
     ASSERT_EQ(axes.size(), 1);
-    const auto *categories = qobject_cast<QBarCategoryAxis *>(axes.first());
-    ASSERT_NE(categories, nullptr);
-    EXPECT_EQ(categories->count(), 41);
-    EXPECT_EQ(categories->at(0), " Stôl s.r.o.");
+    EXPECT_EQ(qobject_cast<QValueAxis *>(axes.first())->max(), 41);
 
     for (int i = 0; i < 40; ++i)
         sql(QString("DELETE FROM faktury WHERE cislo = 'X%1'").arg(i));
     w->bitGraf->click();
-    const auto few = w->chart().axes(Qt::Horizontal);
-    ASSERT_EQ(few.size(), 1);
-    EXPECT_EQ(qobject_cast<QBarCategoryAxis *>(few.first())->count(), app::QtOverviewChart::kMinimumSlots);
+    EXPECT_EQ(chart.slotCount(), app::QtOverviewChart::kMinimumSlots);
+    EXPECT_EQ(qobject_cast<QValueAxis *>(w->chart().axes(Qt::Horizontal).value(0))->max(),
+              app::QtOverviewChart::kMinimumSlots);
 }
 
 TEST_F(OverviewsWindow, ChartLabelsOnTheQtChart)
@@ -370,9 +371,7 @@ TEST_F(OverviewsWindow, ChartLabelsOnTheQtChart)
     const auto &bars = w->overviewChart().bars();
     ASSERT_EQ(bars.size(), 2u);
     EXPECT_EQ(bars.at(0).title, "2009 - 03 = 1 234,50 Sk");
-    const auto *axis = qobject_cast<QBarCategoryAxis *>(w->chart().axes(Qt::Horizontal).value(0));
-    ASSERT_NE(axis, nullptr);
-    EXPECT_EQ(axis->at(0), " 2009 - 03");
+    EXPECT_EQ(bars.at(0).label, " 2009 - 03");
     const auto *values = qobject_cast<QValueAxis *>(w->chart().axes(Qt::Vertical).value(0));
     ASSERT_NE(values, nullptr);
     EXPECT_DOUBLE_EQ(values->max(), 1.03 * 1234.5);
