@@ -215,7 +215,8 @@ private:
     {
         const QRectF plot = m_chart.plotArea();
         const double slot = plot.width() / m_owner.slotCount();
-        const auto [low, high] = m_owner.valueRange();
+        const std::pair<double, double> range = m_owner.valueRange();
+        const double low = range.first, high = range.second;
         const auto yOf = [&](double v) { return plot.bottom() - (v - low) / (high - low) * plot.height(); };
         const double zero = yOf(0);
         // The slots the view shows, and one on either side for the edges.
