@@ -152,9 +152,12 @@ TEST_F(ChartRows, ManyRowsDrawScrollToTheirEndAndPrintWhole)
     QTemporaryDir dir;
     for (const auto &c : cases) {
         const Rows rows = c.rows(c.count);
-        for (const bool pie : {false, true}) {
-            SCOPED_TRACE(QString("%1 %2").arg(c.name, pie ? "pie" : "bars").toStdString());
-            TfTabulky &w = draw(QSize(1280, 1024), rows.tab, pie);
+        const std::pair<QSize, bool> views[] = {{QSize(1280, 1024), false}, {QSize(1280, 1024), true},
+                                                {QSize(1024, 768), false}, {QSize(1024, 768), true}};
+        for (const auto &[screen, pie] : views) {
+            SCOPED_TRACE(QString("%1 %2 at %3x%4").arg(c.name, pie ? "pie" : "bars").arg(screen.width()).arg(screen.height())
+                             .toStdString());
+            TfTabulky &w = draw(screen, rows.tab, pie);
             app::ChartLegend &legend = w.chartPane().legend();
             ASSERT_EQ(int(legend.entries().size()), rows.captions.size());
             for (int i = 0; i < rows.captions.size(); ++i)
@@ -171,9 +174,12 @@ TEST_F(ChartRows, ManyRowsDrawScrollToTheirEndAndPrintWhole)
                 expectShownAndInked(w.chartPane().chartArea(), *w.Chart1, onView);
             }
             if (shots.wanted())
-                shots.save(*m_main, QString("chart-%1-%2-%3-end.png").arg(c.count).arg(c.name, pie ? "pie" : "bars"), 100);
-            const QString pdf = print(w, dir, QString("%1-%2").arg(c.name, pie ? "pie" : "bars"));
-            expectPrintedWhole(pdf, rows.captions, {});
+                shots.save(*m_main, QString("chart-%1-%2-%3-%4x%5-end.png").arg(c.count).arg(c.name, pie ? "pie" : "bars")
+                                        .arg(screen.width()).arg(screen.height()), 100);
+            if (screen.width() == 1280) {  // the sheet is the same from either size
+                const QString pdf = print(w, dir, QString("%1-%2").arg(c.name, pie ? "pie" : "bars"));
+                expectPrintedWhole(pdf, rows.captions, {});
+            }
             w.btnBack->click();
             QApplication::processEvents();
         }
