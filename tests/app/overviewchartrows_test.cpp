@@ -15,6 +15,7 @@
 #include <QChart>
 #include <QChartView>
 #include <QComboBox>
+#include <QDateEdit>
 #include <QEventLoop>
 #include <QGraphicsSimpleTextItem>
 #include <QPrinter>
@@ -184,6 +185,35 @@ TEST_F(ChartRows, ManyRowsDrawScrollToTheirEndAndPrintWhole)
             QApplication::processEvents();
         }
     }
+}
+
+// The firm of 5,000 customers: the chart draws, scrolls to its end, draws
+// again for a shorter period and prints its last caption whole.
+TEST_F(ChartRows, FiveThousandCustomersDrawRedrawForAPeriodAndPrint)
+{
+    const Rows all = customers(5000);
+    sql("UPDATE faktury SET datum_vystavenia = '2026-04-02' WHERE id_odberatel % 2 = 1");  // the odd ones in April
+    QTemporaryDir dir;
+    TfTabulky &w = draw(QSize(1280, 1024), all.tab, false);
+    ASSERT_EQ(w.chartPane().legend().entries().size(), 5000u);
+    scrollToEnd(w.chartPane().chartArea());
+    const QRectF last = w.Chart1->mapFromScene(w.overviewChart().barLabels().back()->sceneBoundingRect()).boundingRect();
+    expectShownAndInked(w.chartPane().chartArea(), *w.Chart1, last);
+
+    QTest::mouseClick(&child<QAbstractButton>(w, "chbCeleObdobieo"), Qt::LeftButton);
+    child<QDateEdit>(w, "eDatumODo").setDate(QDate(2026, 3, 1));
+    child<QDateEdit>(w, "eDatumDOo").setDate(QDate(2026, 3, 31));
+    w.sbGrafyPie->click();
+    w.bitGraf->click();
+    QStringList march;
+    for (int i = 1; i < all.captions.size(); i += 2)
+        march << all.captions[i];
+    const auto &entries = w.chartPane().legend().entries();
+    ASSERT_EQ(int(entries.size()), march.size());
+    EXPECT_EQ(entries.back().text, march.last());
+    const QList<PdfPage> pages = pdfPages(print(w, dir, "march"));
+    EXPECT_GE(findText(pages, march.last(), false).first, 0) << march.last().toStdString();
+    EXPECT_GE(findText(pages, march.first(), false).first, 0) << march.first().toStdString();
 }
 
 // The swatch in front of a printed caption: the colour in the middle of
