@@ -1,32 +1,31 @@
 #include "app/qtoverviewchart.h"
 
+#include "app/chartpalette.h"
+
 #include "services/numbers.h"
 
-#include <QAbstractBarSeries>
-#include <QBarCategoryAxis>
-#include <QBarSet>
 #include <QCategoryAxis>
 #include <QChart>
 #include <QChartView>
-#include <QCoreApplication>
 #include <QFontMetricsF>
 #include <QGraphicsLayout>
 #include <QGraphicsScene>
-#include <QGraphicsTextItem>
+#include <QGraphicsSimpleTextItem>
 #include <QLegend>
 #include <QPagedPaintDevice>
 #include <QPainter>
-#include <QPieSeries>
-#include <QPieSlice>
+#include <QPainterPath>
+#include <QPaintEvent>
 #include <QResizeEvent>
 #include <QScrollArea>
 #include <QScrollBar>
-#include <QStackedBarSeries>
 #include <QStyle>
-#include <QTextDocument>
+#include <QStyleOptionGraphicsItem>
+#include <QValueAxis>
 #include <QtGlobal>
 #include <algorithm>
 #include <cmath>
+#include <numbers>
 
 namespace bralvo::app {
 
@@ -55,15 +54,15 @@ double roundStep(double span)
     return 10 * power;
 }
 
-// The value axis with marks in the program's number format (QValueAxis
+// The value axis's marks in the program's number format (QValueAxis
 // writes its labels through printf, with a point and no groups): a
 // category axis whose labels stand on round values.
-QCategoryAxis *valueAxis(double minimum, double maximum)
+void setValueMarks(QCategoryAxis &axis, double minimum, double maximum)
 {
-    auto *axis = new QCategoryAxis;
-    axis->setRange(minimum, maximum);
-    axis->setStartValue(minimum);
-    axis->setLabelsPosition(QCategoryAxis::AxisLabelsPositionOnValue);
+    for (const QString &label : axis.categoriesLabels())
+        axis.remove(label);
+    axis.setRange(minimum, maximum);
+    axis.setStartValue(minimum);
     const double step = std::max(roundStep(maximum - minimum), 0.01);
     // Money has two decimals: marks never need more.
     const int decimals = std::clamp(-int(std::floor(std::log10(step))), 0, 2);
@@ -72,17 +71,7 @@ QCategoryAxis *valueAxis(double minimum, double maximum)
         const double value = (first + i) * step;
         if (value > maximum + step * 1e-9)
             break;
-        axis->append(services::FormatNumberDecimals(decimals, value), value);
-    }
-    return axis;
-}
-
-void removeAxes(QChart &chart)
-{
-    // A removed axis is no longer the chart's to free.
-    for (QAbstractAxis *axis : chart.axes()) {
-        chart.removeAxis(axis);
-        delete axis;
+        axis.append(services::FormatNumberDecimals(decimals, value), value);
     }
 }
 
@@ -119,12 +108,14 @@ QRectF LegendMetrics::textRect(QPointF origin, int first, int i, int rows) const
     return {left, origin.y() + row * m_rowHeight, m_textWidth, m_rowHeight};
 }
 
-void LegendMetrics::paint(QPainter &painter, QPointF origin, int first, int count, int rows) const
+void LegendMetrics::paint(QPainter &painter, QPointF origin, int first, int count, int rows, const QRectF &shown) const
 {
     painter.save();
     painter.setFont(m_font);
     for (int i = first; i < first + count && i < int(m_entries.size()); ++i) {
         const QRectF text = textRect(origin, first, i, rows);
+        if (!shown.isNull() && !shown.intersects(text.adjusted(-m_cellWidth, 0, 0, 0)))
+            continue;
         const QRectF marker(text.left() - m_marker - (m_cellWidth - m_marker - m_textWidth) / 3,
                             text.center().y() - m_marker / 2, m_marker, m_marker);
         painter.setPen(Qt::NoPen);
@@ -145,8 +136,23 @@ ChartLegend::ChartLegend(QWidget *parent) : QWidget(parent)
 
 void ChartLegend::setEntries(std::vector<LegendEntry> entries)
 {
+    m_metrics.reset();
     m_entries = std::move(entries);
     setColumns(m_columns);
+}
+
+const LegendMetrics &ChartLegend::metrics() const
+{
+    if (!m_metrics)
+        m_metrics.emplace(m_entries, font(), const_cast<ChartLegend *>(this));
+    return *m_metrics;
+}
+
+void ChartLegend::changeEvent(QEvent *event)
+{
+    if (event->type() == QEvent::FontChange)
+        m_metrics.reset();
+    QWidget::changeEvent(event);
 }
 
 int ChartLegend::rows() const { return ceilDiv(int(m_entries.size()), m_columns); }
@@ -154,7 +160,7 @@ int ChartLegend::rows() const { return ceilDiv(int(m_entries.size()), m_columns)
 void ChartLegend::setColumns(int columns)
 {
     m_columns = std::max(1, columns);
-    const LegendMetrics m = metrics();
+    const LegendMetrics &m = metrics();
     resize(int(std::ceil(m_columns * m.cellWidth())) + 2 * kLegendPad,
            int(std::ceil(rows() * m.rowHeight())) + 2 * kLegendPad);
     update();
@@ -165,19 +171,112 @@ QRectF ChartLegend::textRect(int i) const
     return metrics().textRect(QPointF(kLegendPad, kLegendPad), 0, i, rows());
 }
 
-void ChartLegend::paintEvent(QPaintEvent *)
+void ChartLegend::paintEvent(QPaintEvent *event)
 {
     QPainter painter(this);
     painter.setRenderHint(QPainter::TextAntialiasing);
-    metrics().paint(painter, QPointF(kLegendPad, kLegendPad), 0, int(m_entries.size()), rows());
+    // A long legend scrolls: only the entries in view are painted.
+    metrics().paint(painter, QPointF(kLegendPad, kLegendPad), 0, int(m_entries.size()), rows(), event->rect());
 }
+
+// --- drawing
+
+// The bars or the slices of the chart, painted in one pass in the
+// chart's own coordinates; only what the view shows of them.
+class ChartDrawing : public QGraphicsItem {
+public:
+    explicit ChartDrawing(QtOverviewChart &owner, QChart &chart) : QGraphicsItem(&chart), m_owner(owner), m_chart(chart)
+    {
+        setFlag(ItemUsesExtendedStyleOption);
+        // Over the grid, as Qt Charts' own bars stand.
+        setZValue(7);
+    }
+    QRectF boundingRect() const override { return m_area; }
+    // The chart was laid out anew.
+    void follow()
+    {
+        prepareGeometryChange();
+        m_area = m_chart.rect();
+        update();
+    }
+    void paint(QPainter *painter, const QStyleOptionGraphicsItem *option, QWidget *) override
+    {
+        painter->save();
+        painter->setClipRect(m_area);
+        if (m_owner.axesShown())
+            paintBars(*painter, option->exposedRect);
+        else if (!m_owner.slices().empty())
+            paintPie(*painter);
+        painter->restore();
+    }
+
+private:
+    void paintBars(QPainter &painter, const QRectF &exposed) const
+    {
+        const QRectF plot = m_chart.plotArea();
+        const double slot = plot.width() / m_owner.slotCount();
+        const std::pair<double, double> range = m_owner.valueRange();
+        const double low = range.first, high = range.second;
+        const auto yOf = [&](double v) { return plot.bottom() - (v - low) / (high - low) * plot.height(); };
+        const double zero = yOf(0);
+        // The slots the view shows, and one on either side for the edges.
+        const int from = std::max(0, int(std::floor((exposed.left() - plot.left()) / slot)) - 1);
+        const int to = int(std::ceil((exposed.right() - plot.left()) / slot)) + 1;
+        // The slots' borders, as the value axis draws its grid.
+        painter.setPen(m_owner.gridPen());
+        for (int i = std::max(from, 1); i < std::min(to, m_owner.slotCount()); ++i)
+            painter.drawLine(QLineF(plot.left() + i * slot, plot.top(), plot.left() + i * slot, plot.bottom()));
+        painter.setPen(Qt::NoPen);
+        for (const QtOverviewChart::Bar &b : m_owner.bars()) {
+            if (b.slot < from || b.slot > to)
+                continue;
+            const double left = plot.left() + (b.slot + 0.25) * slot;
+            painter.fillRect(QRectF(QPointF(left, std::min(zero, yOf(b.y))), QPointF(left + slot / 2, std::max(zero, yOf(b.y)))),
+                             b.colour);
+        }
+    }
+    // Slices clockwise from the top, the whole turn shared by the values'
+    // sizes, as Qt Charts' pie draws them.
+    void paintPie(QPainter &painter) const
+    {
+        const QRectF plot = m_chart.plotArea();
+        double total = 0;
+        for (const QtOverviewChart::Slice &s : m_owner.slices())
+            total += std::abs(s.value);
+        if (!(total > 0))
+            return;
+        const double diameter = 0.7 * std::min(plot.width(), plot.height());
+        const QRectF disc(plot.center() - QPointF(diameter / 2, diameter / 2), QSizeF(diameter, diameter));
+        painter.setRenderHint(QPainter::Antialiasing);
+        double start = 0;
+        for (const QtOverviewChart::Slice &s : m_owner.slices()) {
+            const double span = 360 * std::abs(s.value) / total;
+            QPainterPath path(disc.center());
+            path.arcTo(disc, 90 - start, -span);
+            path.closeSubpath();
+            // A rim where the slice is wide enough to keep its colour seen.
+            painter.setPen(span * std::numbers::pi * diameter / 360 > 6 ? QPen(Qt::white, 1) : QPen(Qt::NoPen));
+            painter.setBrush(s.colour);
+            painter.drawPath(path);
+            start += span;
+        }
+    }
+
+    QtOverviewChart &m_owner;
+    QChart &m_chart;
+    QRectF m_area;
+};
 
 // --- chart
 
 QtOverviewChart::QtOverviewChart(QChart &chart) : m_chart(chart)
 {
     m_chart.legend()->hide();
-    m_placing = QObject::connect(&m_chart, &QChart::plotAreaChanged, &m_chart, [this] { placeLabels(); });
+    m_drawing = new ChartDrawing(*this, m_chart);
+    m_placing = QObject::connect(&m_chart, &QChart::plotAreaChanged, &m_chart, [this] {
+        m_drawing->follow();
+        placeLabels();
+    });
 }
 
 QtOverviewChart::~QtOverviewChart() { QObject::disconnect(m_placing); }
@@ -185,13 +284,13 @@ QtOverviewChart::~QtOverviewChart() { QObject::disconnect(m_placing); }
 void QtOverviewChart::clear()
 {
     removeLabels();
-    m_chart.removeAllSeries();
-    removeAxes(m_chart);
     m_bars.clear();
+    m_slices.clear();
     m_valueMin = 0;
     m_valueMax = 5000;
-    if (changed)
-        changed();
+    showAxes(false);
+    m_drawing->update();
+    notify();
 }
 
 void QtOverviewChart::setAxisRange(db::ChartAxis axis, double minimum, double maximum)
@@ -201,36 +300,64 @@ void QtOverviewChart::setAxisRange(db::ChartAxis axis, double minimum, double ma
         return;
     m_valueMin = minimum;
     m_valueMax = maximum;
-    rebuildBars();
 }
 
 void QtOverviewChart::addPieSeries(const std::vector<db::ChartSlice> &slices)
 {
-    auto *series = new QPieSeries;
+    m_slices.clear();
     for (const db::ChartSlice &s : slices)
-        series->append(s.label, s.value);
-    m_chart.addSeries(series);
-    if (changed)
-        changed();
+        m_slices.push_back({s.value, s.label, QColor()});
 }
 
 void QtOverviewChart::addBarSeries(double x, double y, const QString &xLabel, const QString &title)
 {
-    m_bars.push_back({std::max(0, int(x) - 1), y, xLabel, title});
-    rebuildBars();
+    m_bars.push_back({std::max(0, int(x) - 1), y, xLabel, title, QColor()});
+}
+
+void QtOverviewChart::endDraw()
+{
+    const std::vector<QColor> colours = ChartColours(int(m_bars.empty() ? m_slices.size() : m_bars.size()));
+    for (std::size_t i = 0; i < m_bars.size(); ++i)
+        m_bars[i].colour = colours[i];
+    for (std::size_t i = 0; i < m_slices.size(); ++i)
+        m_slices[i].colour = colours[i];
+    removeLabels();
+    // A pie without axes; bars, and the empty bar chart, on them.
+    const bool bars = m_slices.empty();
+    showAxes(bars);
+    if (bars)
+        layOutBars();
+    m_drawing->follow();
+    notify();
+}
+
+void QtOverviewChart::drawLike(const QtOverviewChart &other)
+{
+    clear();
+    m_view3D = other.m_view3D;
+    m_valueMin = other.m_valueMin;
+    m_valueMax = other.m_valueMax;
+    m_bars = other.m_bars;
+    m_slices = other.m_slices;
+    // Drawn, or emptied and never drawn since.
+    if (!m_bars.empty() || !m_slices.empty() || other.axesShown())
+        endDraw();
+}
+
+void QtOverviewChart::notify()
+{
+    if (changed)
+        changed();
 }
 
 std::vector<LegendEntry> QtOverviewChart::legendEntries() const
 {
     std::vector<LegendEntry> entries;
-    for (QAbstractSeries *series : m_chart.series()) {
-        if (auto *pie = qobject_cast<QPieSeries *>(series))
-            for (QPieSlice *slice : pie->slices())
-                entries.push_back({slice->brush().color(), slice->label()});
-        if (auto *bars = qobject_cast<QAbstractBarSeries *>(series))
-            for (QBarSet *set : bars->barSets())
-                entries.push_back({set->brush().color(), set->label()});
-    }
+    entries.reserve(m_bars.size() + m_slices.size());
+    for (const Slice &s : m_slices)
+        entries.push_back({s.colour, s.label});
+    for (const Bar &b : m_bars)
+        entries.push_back({b.colour, b.title});
     return entries;
 }
 
@@ -241,6 +368,10 @@ int QtOverviewChart::slotCount() const
         slotTotal = std::max(slotTotal, b.slot + 1);
     return slotTotal;
 }
+
+bool QtOverviewChart::axesShown() const { return m_slots && m_slots->isVisible(); }
+
+QPen QtOverviewChart::gridPen() const { return m_values ? m_values->gridLinePen() : QPen(); }
 
 QSizeF QtOverviewChart::minimumSize() const
 {
@@ -271,8 +402,9 @@ std::pair<double, double> QtOverviewChart::valueRange() const
 
 void QtOverviewChart::removeLabels()
 {
-    for (QGraphicsTextItem *label : m_labels)
-        delete label;
+    // From the last: an item leaving its parent moves the siblings after it.
+    for (auto label = m_labels.rbegin(); label != m_labels.rend(); ++label)
+        delete *label;
     m_labels.clear();
     m_labelLength = 0;
     QMargins margins = m_chart.margins();
@@ -280,49 +412,52 @@ void QtOverviewChart::removeLabels()
     m_chart.setMargins(margins);
 }
 
-// One stacked series whose set i is non-zero only in slot i: one bar per
-// slot, one legend entry per bar.
-void QtOverviewChart::rebuildBars()
+void QtOverviewChart::showAxes(bool on)
 {
-    removeLabels();
-    m_chart.removeAllSeries();
-    removeAxes(m_chart);
-    const int slotTotal = slotCount();
-    QStringList categories;
-    for (int i = 0; i < slotTotal; ++i)
-        categories << QString(i + 1, QLatin1Char(' '));  // distinct blank slots
-    auto *series = new QStackedBarSeries;
-    for (const Bar &b : m_bars) {
-        // The axis drops a repeated category: shorten-alike labels get
-        // invisible marks to stay apart.
-        QString label = b.label;
-        while (categories.contains(label))
-            label += QChar(0x200B);
-        categories[b.slot] = label;
-        auto *set = new QBarSet(b.title);
-        for (int i = 0; i < slotTotal; ++i)
-            *set << (i == b.slot ? b.y : 0.0);
-        series->append(set);
+    if (!m_slots) {
+        if (!on)
+            return;
+        // The slots' axis only holds the line: an axis of a category or a
+        // mark per row costs more than in proportion to the rows, and it
+        // would cut its labels to its slots and to a third of the chart's
+        // height. The chart draws the slots' lines and labels itself.
+        m_slots = new QValueAxis;
+        m_slots->setLabelsVisible(false);
+        m_slots->setGridLineVisible(false);
+        m_slots->setTickCount(2);
+        m_slots->setMinorTickCount(0);
+        m_values = new QCategoryAxis;
+        m_values->setLabelsPosition(QCategoryAxis::AxisLabelsPositionOnValue);
+        m_chart.addAxis(m_slots, Qt::AlignBottom);
+        m_chart.addAxis(m_values, Qt::AlignLeft);
     }
-    m_chart.addSeries(series);
-    auto *categoryAxis = new QBarCategoryAxis;
-    categoryAxis->append(categories);
-    // The axis would cut its labels to its slots and to a third of the
-    // chart's height: the chart draws them itself.
-    categoryAxis->setLabelsVisible(false);
+    // Hidden rather than removed: a removed axis leaves its drawing on the
+    // chart until the event loop it was removed in deletes it, which a
+    // dialog opened meanwhile shows beside the new one.
+    m_slots->setVisible(on);
+    m_values->setVisible(on);
+}
+
+// The slots of the rows (at least kMinimumSlots) and the value marks.
+void QtOverviewChart::updateAxes()
+{
+    m_slots->setRange(0, slotCount());
     const auto [low, high] = valueRange();
-    QCategoryAxis *values = valueAxis(low, high);
-    m_chart.addAxis(categoryAxis, Qt::AlignBottom);
-    m_chart.addAxis(values, Qt::AlignLeft);
-    series->attachAxis(categoryAxis);
-    series->attachAxis(values);
+    setValueMarks(*m_values, low, high);
+}
+
+// One text item per bar, upright under its slot, and the room below the
+// axis for the longest.
+void QtOverviewChart::layOutBars()
+{
+    updateAxes();
+    m_labels.reserve(m_bars.size());
     for (const Bar &b : m_bars) {
-        auto *label = new QGraphicsTextItem(&m_chart);
-        label->document()->setDocumentMargin(0);
-        label->setFont(categoryAxis->labelsFont());
-        label->setDefaultTextColor(categoryAxis->labelsBrush().color());
+        auto *label = new QGraphicsSimpleTextItem(&m_chart);
+        label->setFont(m_slots->labelsFont());
+        label->setBrush(m_slots->labelsBrush());
         // The leading blank kept the text off the axis; the gap does that.
-        label->setPlainText(b.label.startsWith(QLatin1Char(' ')) ? b.label.mid(1) : b.label);
+        label->setText(b.label.startsWith(QLatin1Char(' ')) ? b.label.mid(1) : b.label);
         label->setRotation(-90);
         label->setZValue(10);
         label->setData(0, b.slot);
@@ -333,8 +468,6 @@ void QtOverviewChart::rebuildBars()
     margins.setBottom(margins.top() + int(std::ceil(m_labelLength + kLabelGap)));
     m_chart.setMargins(margins);
     placeLabels();
-    if (changed)
-        changed();
 }
 
 // Each label upright under the middle of its slot, its end at the axis.
@@ -344,7 +477,7 @@ void QtOverviewChart::placeLabels()
         return;
     const QRectF plot = m_chart.plotArea();
     const double slot = plot.width() / slotCount();
-    for (QGraphicsTextItem *label : m_labels) {
+    for (QGraphicsSimpleTextItem *label : m_labels) {
         const QRectF own = label->boundingRect();
         const double middle = plot.left() + (label->data(0).toInt() + 0.5) * slot;
         label->setPos(middle - own.height() / 2, plot.bottom() + kLabelGap + own.width());
@@ -391,7 +524,7 @@ void ChartPane::arrange()
         m_chartArea->setGeometry(0, 0, width, height);
         return;
     }
-    const LegendMetrics metrics = m_legend->metrics();
+    const LegendMetrics &metrics = m_legend->metrics();
     const int frame = 2 * m_legendArea->frameWidth();
     const int scrollBar = style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, this);
     // The fewest columns that hold every entry in the height, as many as
@@ -417,25 +550,24 @@ void ChartPane::arrange()
 namespace {
 
 // Draws the chart into the target at a size that keeps its bar labels
-// whole, scaled to the target, and gives the chart back its screen size.
-void renderChart(QChartView &view, const QtOverviewChart &overview, QPainter &painter, const QRectF &target)
+// whole, scaled to the target. A copy is laid out at that size, so the
+// chart on screen keeps its own layout throughout.
+void renderChart(const QtOverviewChart &overview, QPainter &painter, const QRectF &target)
 {
+    QChartView view;
+    QtOverviewChart copy(*view.chart());
+    copy.drawLike(overview);
     QChart &chart = *view.chart();
-    const QSizeF screen = chart.size();
-    const QSizeF least = overview.minimumSize();
+    const QSizeF least = copy.minimumSize();
     const double width = std::max(least.width(), 900.0);
     const double height = std::max(least.height(), width * target.height() / target.width());
     chart.resize(width, height);
     if (chart.layout())
         chart.layout()->activate();
-    QCoreApplication::processEvents();
     const double scale = std::min(target.width() / width, target.height() / height);
     const QRectF fit(target.left() + (target.width() - width * scale) / 2, target.top(), width * scale,
                      height * scale);
     view.scene()->render(&painter, fit, chart.mapRectToScene(QRectF(QPointF(0, 0), QSizeF(width, height))));
-    chart.resize(screen);
-    if (chart.layout())
-        chart.layout()->activate();
 }
 
 } // namespace
@@ -456,7 +588,7 @@ void PrintOverviewChart(QChartView &view, QtOverviewChart &chart, QPainter &pain
     const double chartHeight = count == 0                                   ? page.height()
                                : legendHeight + gap <= 0.45 * page.height() ? page.height() - legendHeight - gap
                                                                             : 0.55 * page.height();
-    renderChart(view, chart, painter, QRectF(page.topLeft(), QSizeF(page.width(), chartHeight)));
+    renderChart(chart, painter, QRectF(page.topLeft(), QSizeF(page.width(), chartHeight)));
     double top = page.top() + chartHeight + gap;
     for (int first = 0; first < count;) {
         int rows = int(std::floor((page.bottom() - top) / metrics.rowHeight()));

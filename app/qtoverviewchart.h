@@ -1,8 +1,7 @@
-// The overview window's chart over Qt Charts. A pie is drawn flat (the
-// 3D switch is only remembered). Bars stand one per row in their own slot
-// of a category axis of at least 35 slots, so every row has a place and
-// each bar keeps its own legend entry, and the value axis writes its marks
-// in the program's number format.
+// The overview window's chart. A pie is drawn flat (the 3D switch is only
+// remembered). Bars stand one per row in their own slot, at least 35
+// slots, so every row has a place and each bar keeps its own legend entry,
+// and the value axis writes its marks in the program's number format.
 //
 // Qt's legend and axis cut what they cannot fit ("2026 - 01 = 123 4...");
 // here the amounts live only in the legend, so the chart draws both
@@ -20,15 +19,19 @@
 #include <QString>
 #include <QWidget>
 #include <functional>
+#include <optional>
 #include <utility>
 #include <vector>
 
+class QCategoryAxis;
 class QChart;
 class QChartView;
-class QGraphicsTextItem;
+class QGraphicsSimpleTextItem;
 class QPagedPaintDevice;
 class QPainter;
 class QPaintDevice;
+class QPen;
+class QValueAxis;
 class QScrollArea;
 
 namespace bralvo::app {
@@ -51,8 +54,9 @@ public:
     // Where the text of entry i of a block of rows x columns starting at
     // first lies, the block's top left at origin.
     QRectF textRect(QPointF origin, int first, int i, int rows) const;
-    // Paints entries first .. first + count - 1, rows to a column.
-    void paint(QPainter &painter, QPointF origin, int first, int count, int rows) const;
+    // Paints entries first .. first + count - 1, rows to a column; only
+    // those that meet Shown unless it is null.
+    void paint(QPainter &painter, QPointF origin, int first, int count, int rows, const QRectF &shown = QRectF()) const;
 
 private:
     const std::vector<LegendEntry> &m_entries;
@@ -73,58 +77,92 @@ public:
     int rows() const;
     // Where entry i's text is drawn, in the widget.
     QRectF textRect(int i) const;
-    LegendMetrics metrics() const { return LegendMetrics(m_entries, font(), const_cast<ChartLegend *>(this)); }
+    // Measured once for the entries and the font in use.
+    const LegendMetrics &metrics() const;
 
 protected:
     void paintEvent(QPaintEvent *event) override;
+    void changeEvent(QEvent *event) override;
 
 private:
     std::vector<LegendEntry> m_entries;
     int m_columns = 1;
+    mutable std::optional<LegendMetrics> m_metrics;
 };
 
+class ChartDrawing;
+
+// The chart of the overview window. A drawing's rows are gathered as they
+// come and laid out once at its end: the axes (kept from one drawing to
+// the next, hidden under a pie) come from Qt Charts, the bars and the
+// slices are painted by one item of the chart, row after row, so a chart
+// of thousands of rows costs in proportion to its rows.
 class QtOverviewChart : public db::OverviewChart {
 public:
+    struct Bar {
+        int slot;  // from 0
+        double y;
+        QString label, title;
+        QColor colour;
+    };
+    struct Slice {
+        double value;
+        QString label;
+        QColor colour;
+    };
+
     explicit QtOverviewChart(QChart &chart);
     ~QtOverviewChart() override;
 
-    // Empties the series list and the axes.
+    // Empties the drawing.
     void clear();
     void setView3D(bool on) override { m_view3D = on; }
     void setAxisRange(db::ChartAxis axis, double minimum, double maximum) override;
     void addPieSeries(const std::vector<db::ChartSlice> &slices) override;
     void addBarSeries(double x, double y, const QString &xLabel, const QString &title) override;
+    void endDraw() override;
+    // Draws what Other draws (a copy to print at another size).
+    void drawLike(const QtOverviewChart &other);
 
     bool view3D() const { return m_view3D; }
-    // Slot count of the bar chart's category axis.
+    const std::vector<Bar> &bars() const { return m_bars; }
+    const std::vector<Slice> &slices() const { return m_slices; }
+    // The bar chart's slots: one per row, at least kMinimumSlots.
+    int slotCount() const;
     static constexpr int kMinimumSlots = 35;
+    // The value axis's range as drawn.
+    std::pair<double, double> valueRange() const;
+    // Whether the bar chart's axes are shown (not under a pie).
+    bool axesShown() const;
+    // The pen of the value axis's grid, for the slots' borders.
+    QPen gridPen() const;
 
-    // The legend's entries in series order, with the colours drawn.
+    // The legend's entries, one per bar or slice, with its colour.
     std::vector<LegendEntry> legendEntries() const;
     // The bar labels as drawn (one text item per bar, upright).
-    const std::vector<QGraphicsTextItem *> &barLabels() const { return m_labels; }
+    const std::vector<QGraphicsSimpleTextItem *> &barLabels() const { return m_labels; }
     // The smallest chart that keeps every bar label whole and apart.
     QSizeF minimumSize() const;
-    // Called after every change of the series.
+    // Called after every change of the drawing.
     std::function<void()> changed;
 
 private:
-    struct Bar {
-        int slot;
-        double y;
-        QString label, title;
-    };
-    void rebuildBars();
+    void layOutBars();
+    void updateAxes();
+    void showAxes(bool on);
     void removeLabels();
     void placeLabels();
-    int slotCount() const;
-    std::pair<double, double> valueRange() const;
+    void notify();
 
     QChart &m_chart;
     bool m_view3D = false;
     double m_valueMin = 0, m_valueMax = 5000;
     std::vector<Bar> m_bars;
-    std::vector<QGraphicsTextItem *> m_labels;
+    std::vector<Slice> m_slices;
+    ChartDrawing *m_drawing = nullptr;
+    QValueAxis *m_slots = nullptr;
+    QCategoryAxis *m_values = nullptr;
+    std::vector<QGraphicsSimpleTextItem *> m_labels;
     double m_labelLength = 0;
     QMetaObject::Connection m_placing;
 };

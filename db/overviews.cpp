@@ -221,6 +221,7 @@ void drawChart(const QString &sql, const char *labelColumn, const char *measureC
         for (const ChartRow &row : rows)
             slices.push_back({std::nearbyint(row.value), row.caption});
         chart.addPieSeries(slices);
+        chart.endDraw();
         return;
     }
     chart.setAxisRange(ChartAxis::Left, 0, barAxisMaximum(rows));
@@ -229,6 +230,7 @@ void drawChart(const QString &sql, const char *labelColumn, const char *measureC
     chart.setView3D(false);
     for (std::size_t i = 0; i < rows.size(); ++i)
         chart.addBarSeries(double(i + 1), std::nearbyint(rows[i].value), QLatin1Char(' ') + rows[i].label, rows[i].caption);
+    chart.endDraw();
 }
 
 } // namespace

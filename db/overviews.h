@@ -100,6 +100,9 @@ public:
     virtual void addPieSeries(const std::vector<ChartSlice> &slices) = 0;
     // One bar series with one point (x, y, x label), its legend title, depth 0.
     virtual void addBarSeries(double x, double y, const QString &xLabel, const QString &title) = 0;
+    // Every series of this drawing is in: a chart that lays out its rows
+    // together does it here, once.
+    virtual void endDraw() {}
 };
 
 // Labels over 25 characters become 24 and "."; values are rounded to

@@ -9,22 +9,19 @@
 #include "report/model/trpdataset.h"
 #include "report/model/trpreport.h"
 #include "services/uitexts.h"
+#include "tests/app/chartpages.h"
 #include "tests/app/recordsfixture.h"
 #include "tests/report/export/pdftools.h"
 #include "tests/support/screenshotfolder.h"
 
-#include <QAbstractBarSeries>
-#include <QBarCategoryAxis>
-#include <QBarSet>
 #include <QCalendarWidget>
 #include <QCategoryAxis>
 #include <QDateEdit>
 #include <QLineEdit>
-#include <QPieSeries>
-#include <QPieSlice>
 #include <QValueAxis>
 #include <QChart>
 #include <QGraphicsScene>
+#include <QGraphicsSimpleTextItem>
 #include <QGraphicsTextItem>
 #include <QComboBox>
 #include <QImage>
@@ -50,6 +47,7 @@
 
 using namespace bralvo;
 using app::TfTabulky;
+using namespace bralvo::test::charts;
 
 namespace {
 
@@ -268,10 +266,17 @@ TEST_F(OverviewsWindow, ChartPrintDialog)
     };
     w->bitTlacitZoznamFaktur->click();
     EXPECT_FALSE(QFile::exists(pdf));  // cancelled: nothing printed
-    EXPECT_FALSE(w->chart().series().isEmpty());  // drawn again before the dialog
+    EXPECT_FALSE(w->overviewChart().bars().empty());  // drawn again before the dialog
     confirm = true;
     QTest::keyClick(w.get(), Qt::Key_F11);
     EXPECT_GT(QFileInfo(pdf).size(), 0);
+}
+
+// Whether the chart shows an axis.
+bool anyAxisShown(QChart &chart)
+{
+    const auto axes = chart.axes();
+    return std::any_of(axes.begin(), axes.end(), [](const QAbstractAxis *a) { return a->isVisible(); });
 }
 
 // Pixels of the page with colour (the slices) and light grey ones (the
@@ -303,7 +308,7 @@ TEST_F(OverviewsWindow, PrintedPieChartIsThePieWithoutAxes)
     w->resize(1000, 800);
     w->pgTriedenie->setCurrentIndex(1);
     w->bitGraf->click();  // bars first, shown
-    ASSERT_FALSE(w->chart().axes().isEmpty());
+    ASSERT_TRUE(anyAxisShown(w->chart()));
     QTest::qWait(50);
     w->sbGrafyPie->click();
     QTemporaryDir dir;
@@ -314,8 +319,8 @@ TEST_F(OverviewsWindow, PrintedPieChartIsThePieWithoutAxes)
         return true;
     };
     w->bitTlacitZoznamFaktur->click();
-    EXPECT_TRUE(w->chart().axes().isEmpty());
-    ASSERT_NE(qobject_cast<QPieSeries *>(w->chart().series().value(0)), nullptr);
+    EXPECT_FALSE(anyAxisShown(w->chart()));
+    ASSERT_FALSE(w->overviewChart().slices().empty());
     const auto run = report::testing::runTool("pdftoppm", {"-r", "40", "-png", "-singlefile", pdf, dir.filePath("pie")});
     ASSERT_EQ(run.exitCode, 0) << run.output.toStdString();
     const QImage page(dir.filePath("pie.png"));
@@ -339,19 +344,21 @@ TEST_F(OverviewsWindow, BarChartKeepsASlotForEveryRow)
     auto w = open(true);
     w->pgTriedenie->setCurrentIndex(1);
     w->bitGraf->click();
+    const app::QtOverviewChart &chart = w->overviewChart();
+    EXPECT_EQ(chart.slotCount(), 41);
+    ASSERT_EQ(chart.bars().size(), 41u);
+    EXPECT_EQ(chart.bars().front().label, " Stôl s.r.o.");
+    EXPECT_EQ(chart.bars().back().slot, 40);
     const auto axes = w->chart().axes(Qt::Horizontal);
     ASSERT_EQ(axes.size(), 1);
-    const auto *categories = qobject_cast<QBarCategoryAxis *>(axes.first());
-    ASSERT_NE(categories, nullptr);
-    EXPECT_EQ(categories->count(), 41);
-    EXPECT_EQ(categories->at(0), " Stôl s.r.o.");
+    EXPECT_EQ(qobject_cast<QValueAxis *>(axes.first())->max(), 41);
 
     for (int i = 0; i < 40; ++i)
         sql(QString("DELETE FROM faktury WHERE cislo = 'X%1'").arg(i));
     w->bitGraf->click();
-    const auto few = w->chart().axes(Qt::Horizontal);
-    ASSERT_EQ(few.size(), 1);
-    EXPECT_EQ(qobject_cast<QBarCategoryAxis *>(few.first())->count(), app::QtOverviewChart::kMinimumSlots);
+    EXPECT_EQ(chart.slotCount(), app::QtOverviewChart::kMinimumSlots);
+    EXPECT_EQ(qobject_cast<QValueAxis *>(w->chart().axes(Qt::Horizontal).value(0))->max(),
+              app::QtOverviewChart::kMinimumSlots);
 }
 
 TEST_F(OverviewsWindow, ChartLabelsOnTheQtChart)
@@ -361,13 +368,10 @@ TEST_F(OverviewsWindow, ChartLabelsOnTheQtChart)
     sql("UPDATE faktury SET datum_vystavenia = '2009-04-02', suma_celkom = 0 WHERE id = 2");
     auto w = open(true);
     w->bitGraf->click();  // bills by months, bars
-    auto *bars = qobject_cast<QAbstractBarSeries *>(w->chart().series().value(0));
-    ASSERT_NE(bars, nullptr);
-    ASSERT_EQ(bars->count(), 2);
-    EXPECT_EQ(bars->barSets().at(0)->label(), "2009 - 03 = 1 234,50 Sk");
-    const auto *axis = qobject_cast<QBarCategoryAxis *>(w->chart().axes(Qt::Horizontal).value(0));
-    ASSERT_NE(axis, nullptr);
-    EXPECT_EQ(axis->at(0), " 2009 - 03");
+    const auto &bars = w->overviewChart().bars();
+    ASSERT_EQ(bars.size(), 2u);
+    EXPECT_EQ(bars.at(0).title, "2009 - 03 = 1 234,50 Sk");
+    EXPECT_EQ(bars.at(0).label, " 2009 - 03");
     const auto *values = qobject_cast<QValueAxis *>(w->chart().axes(Qt::Vertical).value(0));
     ASSERT_NE(values, nullptr);
     EXPECT_DOUBLE_EQ(values->max(), 1.03 * 1234.5);
@@ -376,11 +380,10 @@ TEST_F(OverviewsWindow, ChartLabelsOnTheQtChart)
     w->cbGrafyPodla->setCurrentIndex(1);  // the number of bills
     w->sbGrafyPie->click();
     w->bitGraf->click();
-    auto *pie = qobject_cast<QPieSeries *>(w->chart().series().value(0));
-    ASSERT_NE(pie, nullptr);
-    ASSERT_EQ(pie->count(), 1);
-    EXPECT_EQ(pie->slices().at(0)->label(), "Stôl = 3");
-    EXPECT_EQ(pie->slices().at(0)->value(), 3);
+    const auto &pie = w->overviewChart().slices();
+    ASSERT_EQ(pie.size(), 1u);
+    EXPECT_EQ(pie.at(0).label, "Stôl = 3");
+    EXPECT_EQ(pie.at(0).value, 3);
 
     w->pgTriedenie->setCurrentIndex(2);
     w->sbGrafyBar->click();
@@ -404,6 +407,9 @@ QList<AxisLabel> axisLabels(QChart &chart)
         if (auto *text = dynamic_cast<QGraphicsTextItem *>(item);
             text && text->isVisible() && !text->toPlainText().isEmpty())
             labels << AxisLabel{text->toPlainText(), text->sceneBoundingRect()};
+        else if (auto *simple = dynamic_cast<QGraphicsSimpleTextItem *>(item);
+                 simple && simple->isVisible() && !simple->text().isEmpty())
+            labels << AxisLabel{simple->text(), simple->sceneBoundingRect()};
     return labels;
 }
 
@@ -566,21 +572,6 @@ TEST_F(OverviewsWindow, DateColumnHoldsAWholeDate)
 
 // --- charts drawn whole: the legend's captions and the bars' labels
 
-// Money as the program writes it: groups of three split by a blank,
-// a decimal comma.
-QString money(double v)
-{
-    const QString fixed = QString::number(std::abs(v), 'f', 2);
-    const QString whole = fixed.left(fixed.indexOf('.'));
-    QString grouped;
-    for (int i = 0; i < whole.size(); ++i) {
-        if (i > 0 && (whole.size() - i) % 3 == 0)
-            grouped += ' ';
-        grouped += whole[i];
-    }
-    return (v < 0 ? "-" : "") + grouped + "," + fixed.right(2);
-}
-
 // What a chart should show: each row's label under its bar and its
 // caption in the legend.
 struct ChartExpectation {
@@ -679,27 +670,6 @@ protected:
     }
 };
 
-// The rectangle of the widget that the window shows: the widget's own,
-// cut by every parent's up to the main window, in the main window.
-QRect visiblePart(QWidget &widget, QWidget &top)
-{
-    QRect shown(widget.mapTo(&top, QPoint(0, 0)), widget.size());
-    for (QWidget *p = widget.parentWidget(); p && p != &top; p = p->parentWidget())
-        shown &= QRect(p->mapTo(&top, QPoint(0, 0)), p->size());
-    return shown & top.rect();
-}
-
-// Whether some pixel of the area is dark (text drawn there).
-bool inked(const QImage &image, const QRectF &area)
-{
-    const QRect pixels = area.toAlignedRect() & image.rect();
-    for (int y = pixels.top(); y <= pixels.bottom(); ++y)
-        for (int x = pixels.left(); x <= pixels.right(); ++x)
-            if (QColor(image.pixel(x, y)).value() < 140)
-                return true;
-    return false;
-}
-
 // Every caption drawn whole in the legend: its cell holds the text's
 // width, the cell lies in the legend and fits the legend's view, the
 // legend's view lies on the window, and the first and the last character
@@ -738,7 +708,7 @@ void expectAxisWhole(TfTabulky &w, const QStringList &labels)
     QList<QRectF> places;
     for (int i = 0; i < labels.size(); ++i) {
         SCOPED_TRACE(labels[i].toStdString());
-        EXPECT_EQ(items[i]->toPlainText(), labels[i]);
+        EXPECT_EQ(items[i]->text(), labels[i]);
         EXPECT_TRUE(items[i]->isVisible());
         const QRectF place = items[i]->sceneBoundingRect();
         EXPECT_GE(place.height() + 0.5, QFontMetricsF(items[i]->font()).horizontalAdvance(labels[i]));
@@ -785,107 +755,6 @@ TEST_F(OverviewCharts, EveryLegendEntryAndBarLabelIsDrawnWholeOnScreen)
             }
         }
     }
-}
-
-struct PdfPage {
-    QSizeF size;  // points
-    QList<report::testing::PdfWord> words;
-    QImage image;  // at 144 dots per inch: two pixels a point
-};
-
-// Every page of the file: its words as pdftotext finds them and the page
-// as pdftoppm draws it.
-QList<PdfPage> pdfPages(const QString &file)
-{
-    using report::testing::runTool;
-    const auto text = runTool("pdftotext", {"-bbox", "-enc", "UTF-8", file, "-"});
-    EXPECT_EQ(text.exitCode, 0) << text.output.toStdString();
-    static const QRegularExpression page("<page width=\"([0-9.]+)\" height=\"([0-9.]+)\">");
-    static const QRegularExpression word(
-        "<word xMin=\"([-0-9.]+)\" yMin=\"([-0-9.]+)\" xMax=\"([-0-9.]+)\" yMax=\"([-0-9.]+)\">([^<]*)</word>");
-    QList<PdfPage> pages;
-    for (const QString &part : text.output.split("</page>")) {
-        const auto p = page.match(part);
-        if (!p.hasMatch())
-            continue;
-        PdfPage one{QSizeF(p.captured(1).toDouble(), p.captured(2).toDouble()), {}, {}};
-        for (auto it = word.globalMatch(part); it.hasNext();) {
-            const auto m = it.next();
-            QString t = m.captured(5);
-            t.replace("&amp;", "&");
-            one.words.append({t, QRectF(QPointF(m.captured(1).toDouble(), m.captured(2).toDouble()),
-                                        QPointF(m.captured(3).toDouble(), m.captured(4).toDouble()))});
-        }
-        pages << one;
-    }
-    QTemporaryDir dir;
-    const auto run = runTool("pdftoppm", {"-r", "144", "-png", file, dir.filePath("p")});
-    EXPECT_EQ(run.exitCode, 0) << run.output.toStdString();
-    const QStringList images = QDir(dir.path()).entryList({"p-*.png"}, QDir::Files, QDir::Name);
-    EXPECT_EQ(images.size(), pages.size());
-    for (int i = 0; i < pages.size() && i < images.size(); ++i)
-        pages[i].image = QImage(dir.filePath(images[i])).convertToFormat(QImage::Format_RGB32);
-    return pages;
-}
-
-// Where the text's words stand one after another on one line of a page,
-// across or upright: the page and the words' boxes; no page when it is
-// not there whole.
-std::pair<int, QList<QRectF>> findText(const QList<PdfPage> &pages, const QString &text, bool upright)
-{
-    const QStringList tokens = text.split(' ', Qt::SkipEmptyParts);
-    // Across: by line, then from the left; upright: by column, then up.
-    const std::function<bool(const report::testing::PdfWord &, const report::testing::PdfWord &)> orders[] = {
-        [](const auto &a, const auto &b) {
-            if (std::abs(a.box.center().y() - b.box.center().y()) > 2)
-                return a.box.center().y() < b.box.center().y();
-            return a.box.left() < b.box.left();
-        },
-        [](const auto &a, const auto &b) {
-            if (std::abs(a.box.center().x() - b.box.center().x()) > 2)
-                return a.box.center().x() < b.box.center().x();
-            return a.box.bottom() > b.box.bottom();
-        },
-    };
-    for (int p = 0; p < pages.size(); ++p) {
-        QList<report::testing::PdfWord> words = pages[p].words;
-        std::stable_sort(words.begin(), words.end(), orders[upright ? 1 : 0]);
-        for (int start = 0; start + tokens.size() <= words.size(); ++start) {
-            QList<QRectF> boxes;
-            for (int k = 0; k < tokens.size() && words[start + k].text == tokens[k]; ++k)
-                boxes << words[start + k].box;
-            if (boxes.size() != tokens.size())
-                continue;
-            const QRectF longest = *std::max_element(boxes.begin(), boxes.end(), [](const QRectF &a, const QRectF &b) {
-                return std::max(a.width(), a.height()) < std::max(b.width(), b.height());
-            });
-            if ((longest.height() > longest.width()) == upright)
-                return {p, boxes};
-        }
-    }
-    return {-1, {}};
-}
-
-// The printed chart holds every caption whole on one line of a page,
-// each word inside the sheet and inked there; the bars' labels too.
-void expectPrintedWhole(const QString &pdf, const QStringList &captions, const QStringList &labels)
-{
-    const QList<PdfPage> pages = pdfPages(pdf);
-    ASSERT_FALSE(pages.isEmpty());
-    for (const QString &text : captions + labels) {
-        SCOPED_TRACE(text.toStdString());
-        const auto [page, boxes] = findText(pages, text, !captions.contains(text));
-        ASSERT_GE(page, 0) << "not printed whole";
-        const QRectF sheet(QPointF(0, 0), pages[page].size);
-        for (const QRectF &box : boxes) {
-            EXPECT_TRUE(sheet.contains(box));
-            const QRectF inner = box.adjusted(box.width() / 5, box.height() / 5, -box.width() / 5, -box.height() / 5);
-            EXPECT_TRUE(inked(pages[page].image, QRectF(inner.topLeft() * 2, inner.size() * 2)));
-        }
-    }
-    for (const PdfPage &page : pages)
-        EXPECT_TRUE(report::testing::overlappingWords(page.words).isEmpty())
-            << report::testing::overlappingWords(page.words).join('\n').toStdString();
 }
 
 TEST_F(OverviewCharts, PrintedChartHoldsEveryCaptionAndLabelWhole)

@@ -481,8 +481,9 @@ TEST_F(PaymentsWindow, TheReceiptsQuestionTellsWhereEachCutFallsAndWhatShortenin
             while (after < t.text.size() && test::IsCutSeparator(t.text.at(after)))
                 ++after;
             const bool cutInWord = after < t.text.size() && !t.text.at(after).isSpace();
-            if (t.insideWord >= 0)
+            if (t.insideWord >= 0) {
                 EXPECT_EQ(cutInWord, t.insideWord == 1);
+            }
             const bool insideWord = cutInWord;
             expected << (insideWord ? QString::fromUtf8("Text \"%1\" v poli %2, ponecháva si ho faktúra): vytlačí sa "
                                                           "prvých %3 z jeho %4 znakov, text sa preruší uprostred slova; "

@@ -25,6 +25,7 @@ public:
     {
         bars.push_back({x, y, xLabel, title});
     }
+    void endDraw() override { ends.push_back(bars.size() + slices.size()); }
 
     struct Range { ChartAxis axis; double minimum, maximum; };
     struct Bar { double x, y; QString xLabel, title; };
@@ -32,6 +33,7 @@ public:
     std::vector<Range> ranges;
     std::vector<ChartSlice> slices;
     std::vector<Bar> bars;
+    std::vector<std::size_t> ends;  // the series drawn when each drawing ended
 };
 
 class Overviews : public bralvo::test::RecordsDatabase {
@@ -292,6 +294,16 @@ TEST_F(Overviews, BarChartOfCustomers)
     EXPECT_EQ(chart.bars[0].y, 2);  // 2.5 to the even neighbour
     EXPECT_EQ(chart.bars[0].title, "A name of twenty-six cha. = 2,50 Sk");
     EXPECT_EQ(chart.bars[2].title, "O'Neil s.r.o. = 150,00 Sk");
+}
+
+// A chart lays out its rows once, when all of them are in.
+TEST_F(Overviews, ChartDrawingEndsOnceAfterItsLastRow)
+{
+    for (const ChartKind kind : {ChartKind::Bar, ChartKind::Pie}) {
+        RecordingChart chart;
+        DrawCustomersChart(BuildCustomersTableQuery(year2009()), kind, ChartMeasure::Sum, chart);
+        EXPECT_EQ(chart.ends, std::vector<std::size_t>{2}) << int(kind);
+    }
 }
 
 TEST_F(Overviews, PieChartCountsAndEmptyCharts)
