@@ -114,8 +114,7 @@ TEST(PreviewOverTheStore, ABoxAfterAnExportLeavesThePagesDrawn)
     preview.resize(900, 700);
     preview.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&preview));
-    preview.SetReport(r.report.get(), r.pages);
-    preview.Init();
+    r.report->SetPreview(&preview);  // as the preview window shows it
     preview.SetThumbnailVisible(true);
     QApplication::processEvents();
     const double pageBefore = paperShare(preview.Workspace()->viewport()->grab().toImage());
@@ -144,6 +143,7 @@ TEST(PreviewOverTheStore, ABoxAfterAnExportLeavesThePagesDrawn)
     filter.SetOpenAfterExport(true);
     preview.Export(&filter);
     TrpPDFExport::SetOpener(nullptr);
+    r.report->SetPreview(nullptr);
 
     ASSERT_TRUE(boxShown);
     EXPECT_GT(pageUnderBox, pageBefore * 0.8) << "the page went blank under the box";
