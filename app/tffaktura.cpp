@@ -27,6 +27,7 @@
 #include "platform/conversionerror.h"
 #include "platform/regionalsettings.h"
 #include "platform/widgets/dateedit.h"
+#include "platform/widgets/freearea.h"
 #include "platform/widgets/closeupcombobox.h"
 #include "platform/widgets/keypreview.h"
 #include "platform/widgets/maskeddateedit.h"
@@ -227,7 +228,7 @@ TfFaktura::TfFaktura(TfMain &main) : QDialog(&main), m_main(main)
     setObjectName(QStringLiteral("fFaktura"));
     // A dialog's type: the window manager keeps it with the main window.
     setWindowFlags(Qt::Dialog | Qt::WindowSystemMenuHint | Qt::WindowMinMaxButtonsHint | Qt::WindowCloseButtonHint);
-    setMinimumSize(1024, 738);
+    new platform::FreeAreaMinimum(*this, QSize(1024, 738));
     resize(1024, 768);
     buildHeader();
     buildCustomer();
@@ -788,13 +789,20 @@ int TfFaktura::ShowBill()
 }
 
 // The window is laid out for 1024 x 768; a lower one (down to its
-// minimum, what a 768-line screen leaves below a title bar) takes the
-// difference from the lines grid, a higher one gives it to the grid, so
-// the buttons and totals below it stay whole on the window.
+// minimum, what the free area of a 768-line screen leaves below a title
+// bar) takes the difference from the lines grid, a higher one gives it to
+// the grid, so the buttons and totals below it stay whole on the window.
+// A narrower one (borders of a manager's frame) takes it from the
+// margins on both sides.
 void TfFaktura::resizeEvent(QResizeEvent *event)
 {
     QDialog::resizeEvent(event);
-    constexpr int kDesignHeight = 768, kGridHeight = 190;
+    constexpr int kDesignWidth = 1024, kDesignHeight = 768, kGridHeight = 190, kMargin = 8;
+    const int narrowedBy = std::clamp((kDesignWidth - width()) / 2, 0, kMargin);
+    for (QWidget *control : findChildren<QWidget *>(Qt::FindDirectChildrenOnly))
+        if (!control->isWindow())
+            control->move(control->x() - (narrowedBy - m_narrowedBy), control->y());
+    m_narrowedBy = narrowedBy;
     const int shift = std::max(height(), minimumHeight()) - kDesignHeight;
     sgPolozky->resize(sgPolozky->width(), kGridHeight + shift);
     const std::pair<QWidget *, int> below[] = {

@@ -322,6 +322,7 @@ private:
     QString m_mainCurrency;
     BillLines m_lines;
     bool m_modified = false;
+    int m_narrowedBy = 0;  // how far a window narrower than its layout moved the controls left
     // The focus colour stands on the control that holds the window's focus
     // and on no other, however the focus got there or left.
     void followFocusMark();

@@ -24,6 +24,7 @@
 #include "platform/formatstring.h"
 #include "platform/regionalsettings.h"
 #include "platform/widgets/fieldstart.h"
+#include "platform/widgets/freearea.h"
 #include "platform/widgets/modalclosing.h"
 #include "platform/widgets/serverpositions.h"
 #include "platform/widgets/windowowner.h"
@@ -134,7 +135,7 @@ void TfMain::FormCreate()
     services::SavedControlColors = {QColor()};
     db::SetOwnAccountScope();
     services::ReadScreenSize();
-    setMinimumSize(1024, 738);
+    new platform::FreeAreaMinimum(*this, QSize(1024, 738));
     setGeometry(0, 0, qMax(services::ScreenWidth, 1024), qMax(services::ScreenHeight, 738));
     services::AfterUpdate(services::ProgramTitle);
     installUpdateCheck();

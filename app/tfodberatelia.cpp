@@ -137,6 +137,9 @@ void TfOdberatelia::OpenModal(TfMain &main, AccountsOpener customerAccounts)
                                  | Qt::WindowCloseButtonHint);
     window->setAttribute(Qt::WA_DeleteOnClose);
     window->setWindowModality(Qt::ApplicationModal);
+    // A window of its own takes no font from the main window: drawn in
+    // the font it has there, its captions fit as they do from the menu.
+    window->setFont(main.font());
     window->resize(1024, 768);
     CentreOver(*window, main);
     window->setWindowTitle(services::ProgramTitle + QStringLiteral(" - ") + services::MessageText(146));

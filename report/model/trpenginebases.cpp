@@ -24,6 +24,7 @@
 #include <QPainter>
 #include <QSet>
 #include <new>
+#include <optional>
 
 namespace bralvo::report {
 
@@ -235,7 +236,7 @@ void TrpCustomPreviewPages::exportObjects(TrpCustomExportFilter &filter, TrpRepo
 QString TrpCustomPreviewPages::exportPages(TrpCustomExportFilter &filter, const QSet<int> &wanted)
 {
     QString error;
-    const ScopedPreviewLock lock(m_report->Preview());
+    std::optional<ScopedPreviewLock> lock(std::in_place, m_report->Preview());
     try {
         if (filter.ShowProgress())
             m_report->BeginProgress(ptExporting);
@@ -254,6 +255,9 @@ QString TrpCustomPreviewPages::exportPages(TrpCustomExportFilter &filter, const 
     }
     if (filter.ShowProgress())
         m_report->EndProgress(ptExporting);
+    // The pages are done with: what finishing tells the user (no viewer
+    // for the file) shows over the preview drawn again.
+    lock.reset();
     try {
         filter.Finish();
     } catch (const bralvo::Error &e) {

@@ -4,19 +4,53 @@
 
 #include "app/tfmain.h"
 #include "app/tfmenu.h"
+#include "app/tfvyber.h"
 
 #include <QAction>
 #include <QCoreApplication>
 #include <QDialog>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTest>
+#include <QTimer>
 #include <functional>
 
 namespace bralvo::test {
 
+// Calls check on the customers window the item picker opens for a new
+// customer (a window of its own, modal, made for this one opening), then
+// closes it.
+inline void forPickersCustomersWindow(app::TfMain &main, const std::function<void(QWidget &)> &check)
+{
+    auto *picker = main.findChild<app::TfVyber *>(QStringLiteral("fVyber"));
+    if (!picker)
+        return;
+    picker->pgTriedenie->setCurrentIndex(0);
+    picker->setModal(false);
+    picker->QDialog::show();  // without its event loop, as the other dialogs
+    QCoreApplication::processEvents();
+    QTimer watch;
+    watch.setInterval(5);
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+        for (QWidget *w : QApplication::topLevelWidgets()) {
+            if (w->objectName() != QLatin1String("fOdberatelia") || !w->isVisible())
+                continue;
+            watch.stop();
+            check(*w);
+            w->close();
+            return;
+        }
+    });
+    watch.start();
+    QTest::mouseClick(picker->bitCreateOdberatel, Qt::LeftButton);
+    picker->hide();
+}
+
 // Calls check on every window the program shows: the working windows in
 // the main window's area, every dialog it keeps (shown without its event
-// loop) and the start menu.
+// loop), the customers window the item picker opens, and the start menu.
 inline void forEachWindow(app::TfMain &main, const std::function<void(QWidget &)> &check)
 {
     for (const char *item : {"menuSpravaUzivatelov", "menuSpravaOdberatelov", "menuSpravaFaktur",
@@ -34,6 +68,7 @@ inline void forEachWindow(app::TfMain &main, const std::function<void(QWidget &)
         check(*dialog);
         dialog->hide();
     }
+    forPickersCustomersWindow(main, check);
     main.ShowFreshStartMenu();
     QCoreApplication::processEvents();
     for (app::TfMenu *menu : main.findChildren<app::TfMenu *>())

@@ -161,15 +161,21 @@ inline QString narrowerThanText(QWidget &w)
 
 } // namespace wholecontrols
 
-// What a window manager does to a window larger than the screen (and
-// what the program does, opening such windows maximised): it takes the
+// What a window manager does to a window larger than the screen or
+// maximised (the program opens such windows maximised): it takes the
 // screen below the title bar, unless its minimum size does not fit.
 inline void fitToScreen(QWidget &window, const QSize &screen)
 {
     if (!window.isWindow())
         return;
     const QSize room(screen.width(), screen.height() - kTitleBarHeight);
-    window.resize(window.size().boundedTo(room).expandedTo(window.minimumSize()));
+    QSize wanted = window.size().boundedTo(room);
+    if (window.isMaximized()) {
+        // The test's screen, not the platform's, is the one maximised to.
+        window.setWindowState(window.windowState() & ~Qt::WindowMaximized);
+        wanted = room;
+    }
+    window.resize(wanted.expandedTo(window.minimumSize()));
     QCoreApplication::processEvents();
 }
 

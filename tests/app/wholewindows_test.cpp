@@ -76,6 +76,29 @@ TEST_P(WholeWindows, EveryControlOfEveryWindowShowsWhole)
     EXPECT_TRUE(faults.isEmpty()) << faults.join(QLatin1Char('\n')).toStdString();
 }
 
+// A manager's frame with borders leaves the bill editor narrower than
+// its layout (on a 1024-pixel screen, down to what the least frame
+// leaves): every control stays whole.
+TEST_P(WholeWindows, TheBillEditorNarrowerThanItsLayoutShowsEveryControlWhole)
+{
+    const QSize screen = GetParam();
+    app::TfMain &main = start();
+    auto *bill = main.findChild<QDialog *>(QStringLiteral("fFaktura"));
+    ASSERT_NE(bill, nullptr);
+    bill->setModal(false);
+    bill->show();
+    bill->setWindowState(Qt::WindowNoState);
+    for (const QSize size : {QSize(1012, 738), QSize(1017, 738), QSize(1021, 738)}) {
+        bill->resize(size);
+        QCoreApplication::processEvents();
+        ASSERT_EQ(bill->size(), size);
+        const QStringList faults = test::cutControlsShown(*bill, screen);
+        EXPECT_TRUE(faults.isEmpty()) << size.width() << " x " << size.height() << ":\n"
+                                      << faults.join(QLatin1Char('\n')).toStdString();
+    }
+    bill->hide();
+}
+
 INSTANTIATE_TEST_SUITE_P(ScreenSizes, WholeWindows, testing::Values(QSize(1024, 768), QSize(1280, 1024)),
                          [](const testing::TestParamInfo<QSize> &info) {
                              return std::to_string(info.param.width()) + "x" + std::to_string(info.param.height());

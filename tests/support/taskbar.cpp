@@ -40,6 +40,15 @@ void TaskBar::switchDesktop(int desktop) const
     sendToRoot(root(), atom("_NET_CURRENT_DESKTOP"), {std::uint32_t(desktop), XCB_CURRENT_TIME, 0, 0, 0});
 }
 
+QRect TaskBar::workArea() const
+{
+    const std::vector<std::uint32_t> v = rootCards("_NET_WORKAREA", XCB_ATOM_CARDINAL);
+    const std::size_t at = 4 * std::size_t(std::max(0, currentDesktop()));
+    if (v.size() < at + 4)
+        return {};
+    return QRect(int(v[at]), int(v[at + 1]), int(v[at + 2]), int(v[at + 3]));
+}
+
 std::uint32_t TaskBar::activeWindow() const
 {
     const std::vector<std::uint32_t> v = rootCards("_NET_ACTIVE_WINDOW", XCB_ATOM_WINDOW);

@@ -7,6 +7,7 @@
 #include "tests/support/pagerclient.h"
 
 #include <QPoint>
+#include <QRect>
 
 #include <cstdint>
 #include <vector>
@@ -20,6 +21,10 @@ public:
     int desktopCount() const;
     // Asks the manager to show that desktop, as a pager's click does.
     void switchDesktop(int desktop) const;
+
+    // The free area of the current desktop (_NET_WORKAREA: the screen
+    // less the manager's panels); empty when the manager gives none.
+    QRect workArea() const;
 
     // _NET_ACTIVE_WINDOW; 0 when none.
     std::uint32_t activeWindow() const;

@@ -3,6 +3,7 @@
 #include "realstorereport.h"
 #include "textpagestore.h"
 
+#include "report/export/trppdfexport.h"
 #include "report/preview/trppreview.h"
 #include "report/preview/trpsearchdialog.h"
 #include "report/preview/trptextsearch.h"
@@ -10,6 +11,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
@@ -84,4 +86,66 @@ TEST(PreviewOverTheStore, SavesAndLoadsAPreparedReport)
     EXPECT_EQ(preview.PageCount(), 2);
     EXPECT_EQ(preview.CurrentPage(), 1);
     EXPECT_EQ(preview.Workspace()->PageList().Count(), 2);
+}
+
+namespace {
+
+// The share of the grabbed area a page shows (white paper, not the grey
+// around it).
+double paperShare(const QImage &grabbed)
+{
+    int paper = 0, all = 0;
+    for (int y = 0; y < grabbed.height(); y += 3)
+        for (int x = 0; x < grabbed.width(); x += 3, ++all)
+            paper += grabbed.pixel(x, y) == qRgb(255, 255, 255) ? 1 : 0;
+    return all ? double(paper) / all : 0;
+}
+
+} // namespace
+
+// "Po exporte otvoriť" with no viewer: a box tells so over the preview,
+// and the preview keeps its page and thumbnails drawn behind it.
+TEST(PreviewOverTheStore, ABoxAfterAnExportLeavesThePagesDrawn)
+{
+    QTemporaryDir dir;
+    RealStoreReport r;
+    r.preparePages({invoiceLines(1, 20), invoiceLines(2, 20)});
+    TrpPreview preview;
+    preview.resize(900, 700);
+    preview.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&preview));
+    r.report->SetPreview(&preview);  // as the preview window shows it
+    preview.SetThumbnailVisible(true);
+    QApplication::processEvents();
+    const double pageBefore = paperShare(preview.Workspace()->viewport()->grab().toImage());
+    const double thumbsBefore = paperShare(preview.Thumbnails()->viewport()->grab().toImage());
+    ASSERT_GT(pageBefore, 0.2);
+    ASSERT_GT(thumbsBefore, 0.02);
+
+    double pageUnderBox = 0, thumbsUnderBox = 0;
+    bool boxShown = false;
+    TrpPDFExport::SetOpener([&](const QString &) {
+        QMessageBox box(QMessageBox::Information, QStringLiteral("Bralvo"),
+                        QString::fromUtf8("Na počítači sa nenašiel program, ktorý by súbor otvoril."),
+                        QMessageBox::Ok, &preview);
+        QTimer::singleShot(0, &box, [&] {
+            boxShown = box.isVisible();
+            pageUnderBox = paperShare(preview.Workspace()->viewport()->grab().toImage());
+            thumbsUnderBox = paperShare(preview.Thumbnails()->viewport()->grab().toImage());
+            box.accept();
+        });
+        box.exec();
+    });
+    TrpPDFExport filter;
+    filter.SetShowDialog(false);
+    filter.SetShowProgress(false);
+    filter.SetFileName(dir.filePath(QStringLiteral("faktúra.pdf")));
+    filter.SetOpenAfterExport(true);
+    preview.Export(&filter);
+    TrpPDFExport::SetOpener(nullptr);
+    r.report->SetPreview(nullptr);
+
+    ASSERT_TRUE(boxShown);
+    EXPECT_GT(pageUnderBox, pageBefore * 0.8) << "the page went blank under the box";
+    EXPECT_GT(thumbsUnderBox, thumbsBefore * 0.8) << "the thumbnails went blank under the box";
 }
