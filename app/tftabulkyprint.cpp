@@ -14,6 +14,7 @@
 #include "platform/error.h"
 #include "platform/widgets/stringgrid.h"
 #include "report/model/trpdataset.h"
+#include "report/model/trpoptions.h"
 #include "report/model/trpreport.h"
 #include "services/gridhelpers.h"
 #include "services/numbers.h"
@@ -130,6 +131,8 @@ void TfTabulky::bitTlacitZoznamFakturClick()
 void TfTabulky::printChart()
 {
     QPrinter printer(QPrinter::HighResolution);
+    // A print queue names the job as the lists are named: by the overview.
+    printer.setDocName(reportOf(activeTab()).ReportOptions()->Name());
     if (!chartPrintDialog()(printer, this))
         return;
     QPainter painter;

@@ -41,7 +41,8 @@ void titleStrip(MmPage &p, TrpBand *b)
     p.memo(b, 65, 7, 35, 5, QStringLiteral("[objednavkacislo]:"), plain(12, haRight));
     p.memo(b, 100, 7, 30, 5, QStringLiteral("[db_cislo_objednavky]"), plain(12));
     // The captions' column holds the widest of the print languages
-    // ("Variabler Symbol:"); the values get the rest, so that each
+    // ("Variabler Symbol:" in bold, clear of the line on its left, as
+    // the PDF sets it); the values get the rest, so that each
     // constant symbol of the program's list shows whole. Captions and
     // values stand on the boxes' bottom, which their own type fills: a
     // value set smaller keeps its caption's baseline.
@@ -49,8 +50,8 @@ void titleStrip(MmPage &p, TrpBand *b)
         t.v = vaBottom;
         Text right = t;
         right.h = haRight;
-        p.memo(b, 130, y, 30.5, h, QString::fromLatin1(caption), right);
-        p.memo(b, 160.5, y, 35.5, h, QString::fromLatin1(value), t);
+        p.memo(b, 130, y, 31.5, h, QString::fromLatin1(caption), right);
+        p.memo(b, 161.5, y, 34.5, h, QString::fromLatin1(value), t);
     };
     symbol(0.5, 4.5, "[varsymb]:", "[db_vs]", bold(13));
     symbol(5, 4, "[konstsymb]:", "[db_ks]", plain(11));

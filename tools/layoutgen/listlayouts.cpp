@@ -32,10 +32,16 @@ struct Sum {
 // Where the title block's frame ends while nothing has grown.
 constexpr double kTitleFrameBottom = 43;
 
+// Where a bill list prints its payment state, at the right: beside its
+// groups where they leave the room, else in the title's strip, whose
+// centred title leaves it (an issuer's caption below reaches the right
+// edge: "Užívatelia a odberatelia:" and "(neuhradené)" would share a line).
+enum class Payment { None, BesideGroups, InTitle };
+
 struct ListSpec {
     const char *title;
     std::vector<Group> groups;
-    bool paymentState;
+    Payment payment;
     std::vector<Col> cols;
     std::vector<Sum> sums;
 };
@@ -84,8 +90,9 @@ void titleBand(MmPage &p, const ListSpec &s)
     companyBlock(p, b);
     for (const Group &g : s.groups)
         filterGroup(p, b, g);
-    if (s.paymentState)
-        p.memo(b, 157, 7, 38, 4.5, QStringLiteral("[uhrada]"), bold(11, haRight));
+    // In the strip it stands on the title's baseline.
+    if (s.payment != Payment::None)
+        p.memo(b, 157, s.payment == Payment::InTitle ? 1.2 : 7, 38, 4.5, QStringLiteral("[uhrada]"), bold(11, haRight));
 }
 
 void tableBands(MmPage &p, const ListSpec &s, TrpUserDataSet *rows)
@@ -155,7 +162,7 @@ void buildBillList(TrpReport &report, TrpUserDataSet *rows)
                {kPeriod,
                 {84, 60, "[uzivatelia_odberatelia]:", "[uzivatel]:", "[db_vystavil]", "[odberatel]:",
                  "[db_odberatelovi]"}},
-               true, kBillCols, kBillSums});
+               Payment::BesideGroups, kBillCols, kBillSums});
 }
 
 void buildBillsOverview(TrpReport &report, TrpUserDataSet *rows)
@@ -167,7 +174,7 @@ void buildBillsOverview(TrpReport &report, TrpUserDataSet *rows)
                 {122, 22, "[suma]:", "[suma_od]:", "[db_suma_od]", "[suma_do]:", "[db_suma_do]"},
                 {146, 49, "[uzivatelia_odberatelia]:", "[uzivatel]:", "[db_vystavil]", "[odberatel]:",
                  "[db_odberatelovi]"}},
-               true, kBillCols, kBillSums});
+               Payment::InTitle, kBillCols, kBillSums});
 }
 
 void buildCustomersOverview(TrpReport &report, TrpUserDataSet *rows)
@@ -175,7 +182,7 @@ void buildCustomersOverview(TrpReport &report, TrpUserDataSet *rows)
     buildList(report, rows, "Prehľad odberateľov",
               {"zoznamodberatelov",
                {kPeriod, {84, 56, "[uzivatelia]:", "[uzivatel]:", "[db_vystavil]", nullptr, nullptr}},
-               false,
+               Payment::None,
                {{0, 58, "[nazov]", "[udb_nazov]", haLeft},
                 {58, 20, "[pocet]", "[udb_pocet]", haRight},
                 {78, 30, "[suma_celkom]", "[udb_suma]", haRight},
@@ -190,7 +197,7 @@ void buildCategoriesOverview(TrpReport &report, TrpUserDataSet *rows)
                {kPeriod,
                 {84, 61, "[uzivatelia_odberatelia]:", "[uzivatel]:", "[db_vystavil]", "[odberatel]:",
                  "[db_odberatelovi]"}},
-               false,
+               Payment::None,
                {{0, 61, "[nazov]", "[udb_nazov]", haLeft},
                 {61, 19, "[pocet]", "[udb_pocet]", haRight},
                 {80, 29, "[suma]", "[udb_suma]", haRight}},
@@ -205,7 +212,7 @@ void buildItemsOverview(TrpReport &report, TrpUserDataSet *rows)
                 {84, 42, "[obsahuju]:", "[katpoloziek]:", "[db_katpoloziek]", nullptr, nullptr},
                 {128, 67, "[uzivatelia_odberatelia]:", "[uzivatel]:", "[db_vystavil]", "[odberatel]:",
                  "[db_odberatelovi]"}},
-               false,
+               Payment::None,
                {{0, 89, "[nazov]", "[udb_nazov]", haLeft},
                 {89, 18, "[pocet]", "[udb_pocet]", haRight},
                 {107, 32, "[suma]", "[udb_suma]", haRight}},
