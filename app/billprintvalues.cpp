@@ -1,5 +1,6 @@
 #include "app/billprintvalues.h"
 
+#include "app/printedfields.h"
 #include "db/fieldreaders.h"
 #include "db/sqltext.h"
 #include "db/tsqlitetable.h"
@@ -180,7 +181,7 @@ bool rowValue(const BillPrintData &d, const QString &name, QString &out)
     }
     if (!name.startsWith(QLatin1String("db_")))
         return false;
-    out = d.row.value(name.mid(3).toLower());
+    out = d.row.value(PrintedColumnOf(name));
     return true;
 }
 

@@ -52,10 +52,9 @@ struct BillPrintData {
     QString homeIso;               // HomeCurrencyIso
     QHash<QString, QString> row;   // PrintedBillRow (FirstRowTexts)
     // Told when printing refuses a typed text of the bill (its bracketed
-    // name, where the part to shorten starts: printedboxes.h CutAtWords),
-    // after the warning: the editor shows its own field with that part
-    // selected.
-    std::function<void(const QString &name, int selectFrom)> refused;
+    // name, what prints of it: printedboxes.h CutAtWords), after the
+    // warning: the editor shows its own field with the rest selected.
+    std::function<void(const QString &name, int characters)> refused;
 };
 
 // Answers name for the bill layouts: sets value and gives true, or

@@ -87,39 +87,39 @@ BillPrintData BillReports::dataFor(report::TrpReport &shown, const TextCuts &cut
         data.row.insert(ks, PrintedConstantSymbol(shown, m_data.row.value(ks)));
     // The bill's names are its row's columns behind "db_".
     for (auto it = cuts.cbegin(); it != cuts.cend(); ++it)
-        data.row.insert(it.key().mid(3).toLower(), it.value());
+        data.row.insert(PrintedColumnOf(it.key()), it.value());
     return data;
 }
 
-LayoutScan BillReports::scan(bool dotMatrix) const
+LayoutScan BillReports::scan(BillLayout which) const
 {
-    report::TrpReport &shown = layout(dotMatrix);
+    report::TrpReport &shown = layout(which);
     const auto withCuts = [&](const TextCuts &cuts) { return StoredTextOverflows(shown, dataFor(shown, cuts)); };
-    return CutUntilWhole(withCuts({}), withCuts, &KeptByBill);
+    return ScanLayout(withCuts({}), withCuts, &KeptByBill);
 }
 
-report::TrpReport *BillReports::chosenLayout(bool dotMatrix, BillPrintData &shown)
+report::TrpReport *BillReports::chosenLayout(BillLayout inUse, BillPrintData &shown)
 {
-    const LayoutScan inUse = scan(dotMatrix);
-    const std::optional<LayoutScan> other =
-        inUse.blocking == Blocking::Nothing ? std::nullopt : std::optional(scan(!dotMatrix));
-    const PrintPlan plan = PlanPrint(inUse, other, &KeptByBill);
+    const LayoutScan inUseScan = scan(inUse);
+    const PrintPlan plan =
+        PlanPrint(inUseScan, OtherScan(inUseScan, [&] { return scan(OtherLayout(inUse)); }), &KeptByBill);
     QString question;
     switch (plan.step) {
     case PrintStep::PrintInUse:
         break;
     case PrintStep::OfferOther:
-        question = OtherLayoutOffer(plan.named, dotMatrix);
+        question = OtherLayoutOffer(plan.named, inUse);
         break;
     case PrintStep::CutInUse:
-        question = KeptCutQuestion(plan.told, dotMatrix);
+        question = KeptCutQuestion(plan.told, inUse);
         break;
     case PrintStep::OfferOtherCut:
-        question = OtherLayoutCutOffer(plan.named, plan.told, dotMatrix);
+        question = OtherLayoutCutOffer(plan.named, plan.told, inUse);
         break;
     case PrintStep::Refuse:
-        services::ShowMessageBox(dotMatrix ? NoLayoutRefusal(plan.namedOther, plan.named)
-                                           : NoLayoutRefusal(plan.named, plan.namedOther),
+        services::ShowMessageBox(NoLayoutRefusal(inUse == BillLayout::Page
+                                                     ? RefusedTexts(plan.named, plan.namedOther, &KeptByBill)
+                                                     : RefusedTexts(plan.namedOther, plan.named, &KeptByBill)),
                                  services::kMbWarning);
         break;
     }
@@ -129,10 +129,10 @@ report::TrpReport *BillReports::chosenLayout(bool dotMatrix, BillPrintData &show
         const auto refused = m_data.refused;
         m_data = BillPrintData();
         if (refused && plan.selected)
-            refused(plan.selected->name, plan.selected->selectFrom);
+            refused(plan.selected->name, plan.selected->characters);
         return nullptr;
     }
-    report::TrpReport &chosen = layout(plan.other != dotMatrix);
+    report::TrpReport &chosen = layout(plan.other ? OtherLayout(inUse) : inUse);
     shown = dataFor(chosen, plan.cuts);
     return &chosen;
 }
@@ -147,7 +147,7 @@ void BillReports::print(const QString &billId, BillPrintData data, int lineCount
     m_data = std::move(data);
     m_data.row = FirstRowTexts(*db::DbConnection->GetTable(BillPrintQuery(billId)));
     BillPrintData shownData;
-    report::TrpReport *shown = chosenLayout(DotMatrixInUse(), shownData);
+    report::TrpReport *shown = chosenLayout(BillLayoutInUse(), shownData);
     if (!shown) {
         m_data = BillPrintData();
         return;

@@ -35,14 +35,11 @@ public:
 
     // Prints the stored bill billId: the print texts of data.language,
     // lineCount line records, the header row, the firm's logo and the
-    // user's signature, then the layout [Faktura] DotMatrix chooses,
-    // shown through reportShower(). A logo or signature file that is
-    // missing or cannot be read clears that picture (the signature falls
-    // back to the program's Data/empty.bmp first); printing goes on.
-    // A constant symbol prints as PrintedConstantSymbol gives it. The
-    // plan for each layout's one scan (printdecision.h PlanPrint) says
-    // which layout prints, with which cuts, after which one question
-    // (layoutrefusals.h), or the refusal; after a No or a refusal
+    // user's signature (a file missing or unreadable clears it, the
+    // signature falling back to Data/empty.bmp), the constant symbol as
+    // PrintedConstantSymbol gives it, shown through reportShower() on the
+    // layout, with the cuts, after the one question (layoutrefusals.h)
+    // that PlanPrint rules, or its refusal; after a No or a refusal
     // data.refused is told the text the plan selects.
     void print(const QString &billId, BillPrintData data, int lineCount);
 
@@ -55,10 +52,10 @@ private:
     // the texts cut (by bracketed name).
     BillPrintData dataFor(report::TrpReport &layout, const TextCuts &cuts = {}) const;
     // One layout's scan of the stored bill, its kept texts cut.
-    LayoutScan scan(bool dotMatrix) const;
+    LayoutScan scan(BillLayout layout) const;
     // The layout to show with its data, or nullptr after a refusal or a No.
-    report::TrpReport *chosenLayout(bool dotMatrix, BillPrintData &shown);
-    report::TrpReport &layout(bool dotMatrix) const { return dotMatrix ? *m_cells : *m_page; }
+    report::TrpReport *chosenLayout(BillLayout inUse, BillPrintData &shown);
+    report::TrpReport &layout(BillLayout layout) const { return layout == BillLayout::DotMatrix ? *m_cells : *m_page; }
 
     std::unique_ptr<report::TrpUserDataSet> m_lines;
     std::unique_ptr<report::TrpReport> m_page, m_cells;

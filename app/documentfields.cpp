@@ -13,6 +13,7 @@
 #include <QLineEdit>
 
 #include <algorithm>
+#include <map>
 #include <memory>
 #include <vector>
 
@@ -59,22 +60,17 @@ void columnParts(QList<TypedPart> &parts, const HeldTexts &record)
 
 // Where the document cuts the record's texts, each once (the scan keeps
 // the least of each).
-QList<TextOverflow> documentCuts(const HeldTexts &record, report::TrpReport &layout, const QString &file)
+QList<HeldCut> documentCuts(const HeldTexts &record, report::TrpReport &layout, const QString &file, bool bill)
 {
     TextScan scan;
-    scan.bill = IsBillLayout(file);
-    scan.value = [&record, bill = scan.bill](const QString &name, QString &text) {
-        return recordText(record, bill, name, text);
-    };
+    scan.bill = bill;
+    scan.value = [&record, bill](const QString &name, QString &text) { return recordText(record, bill, name, text); };
     scan.fieldOf = [](const QString &column) { return HeldFieldOf(column); };
     scan.split = [&record](QList<TypedPart> &parts) { columnParts(parts, record); };
-    QList<TextOverflow> cuts;
-    for (TextOverflow o : TextOverflows(layout, scan))
-        if (record.contains(o.name)) {
-            o.document = file;
-            o.report = layout.ReportOptions()->Name();
-            cuts.append(o);
-        }
+    QList<HeldCut> cuts;
+    for (const TextOverflow &o : TextOverflows(layout, scan))
+        if (record.contains(o.name))
+            cuts.append({o, file, layout.ReportOptions()->Name(), {}});
     return cuts;
 }
 
@@ -82,7 +78,7 @@ QList<TextOverflow> documentCuts(const HeldTexts &record, report::TrpReport &lay
 // document cannot show whole, the cut that prints the least of it. A
 // record measured before is not measured again.
 struct DocumentMeasure {
-    explicit DocumentMeasure(const QString &billLayout)
+    explicit DocumentMeasure(BillLayout billLayout) : bill(BillLayoutFile(billLayout))
     {
         for (const QString &file : HeldTextDocuments(billLayout)) {
             layouts.emplace_back(file, std::make_unique<report::TrpReport>());
@@ -90,61 +86,33 @@ struct DocumentMeasure {
         }
     }
 
-    QList<TextOverflow> cuts(const HeldTexts &record)
+    QList<HeldCut> cuts(const HeldTexts &record)
     {
-        QStringList keys = record.keys();
-        keys.sort();
-        QString key;
-        for (const QString &k : keys)
-            key += k + QChar(0x1f) + record.value(k) + QChar(0x1f);
-        if (const auto it = measured.constFind(key); it != measured.constEnd())
-            return *it;
-        QList<TextOverflow> all;
+        const std::map<QString, QString> key(record.keyValueBegin(), record.keyValueEnd());
+        if (const auto it = measured.find(key); it != measured.end())
+            return it->second;
+        QList<HeldCut> all;
         for (const auto &[file, layout] : layouts)
-            for (const TextOverflow &cut : documentCuts(record, *layout, file))
+            for (const HeldCut &cut : documentCuts(record, *layout, file, file == bill))
                 KeepLeast(all, cut);
         return measured[key] = all;
     }
 
+    QString bill;
     std::vector<std::pair<QString, std::unique_ptr<report::TrpReport>>> layouts;
-    QHash<QString, QList<TextOverflow>> measured;
+    std::map<std::map<QString, QString>, QList<HeldCut>> measured;
 };
 
 // The cut of the column among cuts; nullptr where it has none.
-const TextOverflow *cutOf(const QList<TextOverflow> &cuts, const QString &column)
+const HeldCut *cutOf(const QList<HeldCut> &cuts, const QString &column)
 {
-    const auto it = std::find_if(cuts.cbegin(), cuts.cend(), [&column](const TextOverflow &c) { return c.name == column; });
+    const auto it = FindNamed(cuts, column);
     return it == cuts.cend() ? nullptr : &*it;
 }
 
-bool anyCut(const QList<TextOverflow> &cuts, const QStringList &columns)
+bool anyCut(const QList<HeldCut> &cuts, const QStringList &columns)
 {
     return std::any_of(columns.cbegin(), columns.cend(), [&cuts](const QString &c) { return cutOf(cuts, c); });
-}
-
-// Each round shortens every text still cut; a cut text is shorter than
-// before, so few rounds end it.
-constexpr int kMostRounds = 16;
-
-// Shortens the columns' texts to their cuts until no document cuts any
-// (figures: the last cut of each column shortened).
-void shortenToCuts(DocumentMeasure &measure, HeldTexts &record, const QStringList &columns,
-                   QHash<QString, TextOverflow> &figures)
-{
-    for (int round = 0; round < kMostRounds; ++round) {
-        bool shortened = false;
-        const QList<TextOverflow> cuts = measure.cuts(record);
-        for (const QString &column : columns) {
-            const TextOverflow *cut = cutOf(cuts, column);
-            if (!cut || cut->characters >= record.value(column).size())
-                continue;
-            record.insert(column, record.value(column).left(cut->characters));
-            figures.insert(column, *cut);
-            shortened = true;
-        }
-        if (!shortened)
-            return;
-    }
 }
 
 // Gives each shortened text back, in the columns' order, as much as the
@@ -152,77 +120,91 @@ void shortenToCuts(DocumentMeasure &measure, HeldTexts &record, const QStringLis
 // (it leaves figures), else the cut measured with it whole, where with
 // that every text still shows whole.
 void giveBack(DocumentMeasure &measure, HeldTexts &record, const HeldTexts &typed, const QStringList &columns,
-              QHash<QString, TextOverflow> &figures)
+              QList<HeldCut> &figures)
 {
     for (const QString &column : columns) {
-        if (!figures.contains(column))
+        const auto figure = FindNamed(figures, column);
+        if (figure == figures.end())
             continue;
         const QString kept = record.value(column);
         record.insert(column, typed.value(column));
-        const QList<TextOverflow> whole = measure.cuts(record);
+        const QList<HeldCut> whole = measure.cuts(record);
         if (!anyCut(whole, columns)) {
-            figures.remove(column);
+            figures.erase(figure);
             continue;
         }
         record.insert(column, kept);
-        const TextOverflow *cut = cutOf(whole, column);
+        const HeldCut *cut = cutOf(whole, column);
         if (!cut || cut->characters <= kept.size())
             continue;
         record.insert(column, typed.value(column).left(cut->characters));
         if (anyCut(measure.cuts(record), columns))
             record.insert(column, kept);
         else
-            figures.insert(column, *cut);
+            *figure = *cut;
     }
 }
 
 // Refuses the field's text: the warning is shown, the field's tab page
-// is shown and the field takes the focus with its text from selectFrom
+// is shown and the field takes the focus with its text from `characters`
 // on selected, so that Delete leaves the part that prints.
-void refuseFieldFrom(QLineEdit &field, const QString &warning, int selectFrom)
+void refuseField(QLineEdit &field, const QString &warning, int characters)
 {
     services::ShowMessageBox(warning, services::kMbWarning);
     ShowPageOf(field);
     field.setFocus();
-    field.setSelection(selectFrom, int(field.text().size()) - selectFrom);
+    field.setSelection(characters, int(field.text().size()) - characters);
 }
 
 // The figures of HeldTextCuts, measured by `measure`.
-QList<TextOverflow> heldTextCuts(DocumentMeasure &measure, const HeldTexts &record, const QStringList &columns)
+QList<HeldCut> heldTextCuts(DocumentMeasure &measure, const HeldTexts &record, const QStringList &columns)
 {
-    HeldTexts shortened = record;
-    QHash<QString, TextOverflow> figures;
-    shortenToCuts(measure, shortened, columns, figures);
+    const auto withCuts = [&record](const TextCuts &cuts) {
+        HeldTexts shortened = record;
+        shortened.insert(cuts);
+        return shortened;
+    };
+    // Each round shortens the columns' texts a document still cuts.
+    const std::function<QList<HeldCut>(const TextCuts &)> stillCut = [&](const TextCuts &cuts) {
+        const HeldTexts shortened = withCuts(cuts);
+        QList<HeldCut> left = measure.cuts(shortened);
+        left.removeIf([&](const HeldCut &c) {
+            return !columns.contains(c.name) || c.characters >= shortened.value(c.name).size();
+        });
+        return left;
+    };
+    TextCuts cuts;
+    QList<HeldCut> figures;
+    CutUntilWhole<HeldCut>(stillCut({}), stillCut, [](const HeldCut &) { return true; }, cuts, figures);
+    HeldTexts shortened = withCuts(cuts);
     giveBack(measure, shortened, record, columns, figures);
-    QList<TextOverflow> inOrder;
-    for (const QString &column : columns)
-        if (const auto it = figures.constFind(column); it != figures.constEnd())
-            inOrder.append(*it);
-    return inOrder;
+    std::sort(figures.begin(), figures.end(),
+              [&columns](const HeldCut &a, const HeldCut &b) { return columns.indexOf(a.name) < columns.indexOf(b.name); });
+    return figures;
 }
 
-// The warning for a cut of the field's text: on a bill layout UI text
-// 673 naming it (as BillLayoutName tells it), on another document 760
-// naming the report; then the box's rows, what prints and the length.
-QString fieldRefusal(const TextOverflow &cut, const QLineEdit &field)
+// The warning for a cut of the field's text: on the bill layout UI text
+// 673 naming it (BillLayoutName), on another document 760 naming the
+// report; then the box's rows, what prints and the length.
+QString fieldRefusal(const HeldCut &cut, const QLineEdit &field, BillLayout billLayout)
 {
-    const bool bill = IsBillLayout(cut.document);
-    return services::FillPlaceholders(
-        services::MessageText(bill ? 673 : 760),
-        {FieldCaption(field), bill ? BillLayoutName(cut.document == BillLayoutFile(true)) : cut.report,
-         QString::number(cut.rows), QString::number(cut.characters), QString::number(field.text().size())});
+    const bool bill = cut.document == BillLayoutFile(billLayout);
+    return FilledText(bill ? 673 : 760, {FieldCaption(field), bill ? BillLayoutName(billLayout) : cut.report,
+                                         QString::number(cut.rows), QString::number(cut.characters),
+                                         QString::number(field.text().size())});
 }
 
 } // namespace
 
-HeldTexts PrintedHeldTexts(const MemoValue &value)
+HeldTexts PrintedHeldTexts(const DocumentValue &value)
 {
     HeldTexts record;
-    QString text;
     for (const QString &name : HeldDocumentNames()) {
         const QStringList columns = PrintedHeldColumns(name);
-        if (!value(name, text))
+        platform::Variant answer;
+        if (!value(name, answer))
             continue;
+        const QString text = answer.toString();
         // A name may hold " - ", an IČO hardly.
         if (const qsizetype join = text.lastIndexOf(kHeldJoin); columns.size() > 1 && join >= 0) {
             record.insert(columns.at(0), text.left(join));
@@ -234,34 +216,30 @@ HeldTexts PrintedHeldTexts(const MemoValue &value)
     return record;
 }
 
-QStringList HeldTextDocuments(const QString &billLayout)
+QStringList HeldTextDocuments(BillLayout billLayout)
 {
-    return {billLayout,
+    return {BillLayoutFile(billLayout),
             QStringLiteral("prijmovy_doklad.rpx"),     QStringLiteral("prijmovy_doklad_2x.rpx"),
             QStringLiteral("zoznam_faktur.rpx"),       QStringLiteral("prehlad_faktur.rpx"),
             QStringLiteral("prehlad_odberatelov.rpx"), QStringLiteral("prehlad_kategorii.rpx"),
             QStringLiteral("prehlad_poloziek.rpx")};
 }
 
-QList<TextOverflow> HeldTextCuts(const HeldTexts &record, const QStringList &columns, const QString &billLayout)
+QList<HeldCut> HeldTextCuts(const HeldTexts &record, const QStringList &columns, BillLayout billLayout)
 {
     DocumentMeasure measure(billLayout);
     return heldTextCuts(measure, record, columns);
 }
 
-QList<TextOverflow> TurnBlockingTexts(const QList<HeldTexts> &users, const QString &billLayout)
+QList<HeldCut> TurnBlockingTexts(const QList<HeldTexts> &users, BillLayout billLayout)
 {
     const QStringList columns = HeldColumnsOf(TextOwner::Firm) + HeldColumnsOf(TextOwner::User);
-    QList<TextOverflow> firm, own;
+    QList<HeldCut> firm, own;
     DocumentMeasure measure(billLayout);
     for (const HeldTexts &user : users) {
-        QStringList given;
-        for (const QString &column : columns)
-            if (user.contains(column))
-                given << column;
-        for (TextOverflow cut : heldTextCuts(measure, user, given)) {
-            cut.text = user.value(cut.name);
-            cut.field = HeldFieldOf(cut.name);
+        QStringList given = columns;
+        given.removeIf([&user](const QString &column) { return !user.contains(column); });
+        for (HeldCut cut : heldTextCuts(measure, user, given)) {
             if (cut.field.owner != TextOwner::User) {
                 KeepLeast(firm, cut);
                 continue;
@@ -273,20 +251,19 @@ QList<TextOverflow> TurnBlockingTexts(const QList<HeldTexts> &users, const QStri
     return firm + own;
 }
 
-bool CheckPrintedField(QLineEdit &field, const QString &name, bool dotMatrix)
+bool CheckPrintedField(QLineEdit &field, BillLayout billLayout)
 {
     report::TrpReport layout;
-    LoadReportLayout(layout, BillLayoutFile(dotMatrix));
-    const QList<TextOverflow> found = BillTextOverflows(layout, name, field.text());
+    LoadReportLayout(layout, BillLayoutFile(billLayout));
+    const QList<TextOverflow> found = BillTextOverflows(layout, PrintedNameOf(field.objectName()), field.text());
     if (found.isEmpty())
         return true;
-    TextOverflow cut = found.first();
-    cut.document = BillLayoutFile(dotMatrix);
-    refuseFieldFrom(field, fieldRefusal(cut, field), cut.selectFrom);
+    const HeldCut cut{found.first(), BillLayoutFile(billLayout), {}, {}};
+    refuseField(field, fieldRefusal(cut, field, billLayout), cut.characters);
     return false;
 }
 
-bool CheckHeldFields(const HeldFields &fields, const QString &billLayout)
+bool CheckHeldFields(const HeldFields &fields, BillLayout billLayout)
 {
     HeldTexts record;
     QStringList columns;
@@ -294,17 +271,17 @@ bool CheckHeldFields(const HeldFields &fields, const QString &billLayout)
         record.insert(column, field->text());
         columns << column;
     }
-    const QList<TextOverflow> cuts = HeldTextCuts(record, columns, billLayout);
+    const QList<HeldCut> cuts = HeldTextCuts(record, columns, billLayout);
     if (cuts.isEmpty())
         return true;
-    const auto fieldOf = [&](const TextOverflow &cut) { return fields.at(int(columns.indexOf(cut.name))).second; };
+    const auto fieldOf = [&](const HeldCut &cut) { return fields.at(int(columns.indexOf(cut.name))).second; };
     // Each figure holds with the others shortened: all are named at once.
     QStringList warnings;
-    for (const TextOverflow &cut : cuts)
-        warnings << fieldRefusal(cut, *fieldOf(cut));
+    for (const HeldCut &cut : cuts)
+        warnings << fieldRefusal(cut, *fieldOf(cut), billLayout);
     if (warnings.size() > 1)
         warnings.prepend(services::MessageText(761));
-    refuseFieldFrom(*fieldOf(cuts.first()), warnings.join(QStringLiteral("\n\n")), cuts.first().selectFrom);
+    refuseField(*fieldOf(cuts.first()), warnings.join(QStringLiteral("\n\n")), cuts.first().characters);
     return false;
 }
 

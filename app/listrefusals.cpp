@@ -27,21 +27,19 @@ PrintPlan documentPlan(report::TrpReport &report, const DocumentValue &value, bo
             return value(name, v);
         }, asked);
     };
-    return PlanPrint(CutUntilWhole(measure({}), measure, kept), std::nullopt, kept);
+    return PlanPrint(ScanLayout(measure({}), measure, kept), std::nullopt, kept);
 }
 
-QString refusalStart(report::TrpReport &report)
+// UI text 740 naming the document, then each text as 741 with the
+// advice to shorten it where it is typed (742).
+QStringList refusalParts(report::TrpReport &report, const QList<TextOverflow> &texts)
 {
-    return services::FillPlaceholders(services::MessageText(740), {report.ReportOptions()->Name()});
-}
-
-// UI text 741 with the advice to shorten the text where it is typed (742).
-QString overflowLine(const TextOverflow &o)
-{
-    return services::FillPlaceholders(services::MessageText(741),
-                                      {QuotedText(o.text), o.field.caption, o.field.where, QString::number(o.rows),
-                                       QString::number(o.characters), QString::number(o.text.size())})
-           + QLatin1Char(' ') + services::MessageText(742);
+    QStringList parts{FilledText(740, {report.ReportOptions()->Name()})};
+    for (const TextOverflow &o : texts)
+        parts << FilledText(741, {QuotedText(o.text), o.field.caption, o.field.where, QString::number(o.rows),
+                                  QString::number(o.characters), QString::number(o.text.size())})
+                     + QLatin1Char(' ') + services::MessageText(742);
+    return parts;
 }
 
 // What shortening the cut texts where they are typed does, told of the
@@ -63,46 +61,6 @@ QString keptCutClosing(const QList<TextOverflow> &told)
     return sentences.join(QLatin1Char(' '));
 }
 
-// The texts the list prints that the windows hold; a filter's "all" is
-// no one's name.
-HeldTexts listTexts(const DocumentValue &value)
-{
-    HeldTexts record = PrintedHeldTexts([&value](const QString &name, QString &text) {
-        platform::Variant answer;
-        if (!value(name, answer))
-            return false;
-        text = answer.toString();
-        return true;
-    });
-    if (record.value(QStringLiteral("uzivatel")) == services::MessageText(224))
-        record.remove(QStringLiteral("uzivatel"));
-    return record;
-}
-
-// The columns of the record a held overflow stands for.
-QStringList heldColumns(const TextOverflow &o, const HeldTexts &record)
-{
-    QStringList columns;
-    for (const QString &column : PrintedHeldColumns(o.name))
-        if (record.contains(column))
-            columns << column;
-    return columns;
-}
-
-QString windowOf(const QString &column)
-{
-    return HoldingWindowOf(HeldFieldOf(column).owner);
-}
-
-QString heldLine(const TextOverflow &cut, const HeldTexts &record)
-{
-    const TypedField field = HeldFieldOf(cut.name);
-    const QString text = record.value(cut.name);
-    return services::FillPlaceholders(services::MessageText(744),
-                                      {QuotedText(text), field.caption, field.where, QString::number(cut.characters),
-                                       QString::number(text.size())});
-}
-
 } // namespace
 
 bool AskReceiptPrint(report::TrpReport &report, const DocumentValue &value, bool asked, TextCuts &cuts)
@@ -112,7 +70,7 @@ bool AskReceiptPrint(report::TrpReport &report, const DocumentValue &value, bool
     if (plan.step == PrintStep::PrintInUse)
         return true;
     if (plan.step == PrintStep::CutInUse) {  // a receipt has no other layout
-        const QString question = services::FillPlaceholders(services::MessageText(751), {report.ReportOptions()->Name()})
+        const QString question = FilledText(751, {report.ReportOptions()->Name()})
                                  + QStringLiteral("\n\n") + KeptCutLines(plan.told) + QStringLiteral("\n\n")
                                  + keptCutClosing(plan.told);
         if (services::ShowMessageBox(question, services::kMbWarningYesNo) != services::kIdYes)
@@ -120,55 +78,34 @@ bool AskReceiptPrint(report::TrpReport &report, const DocumentValue &value, bool
         cuts = plan.cuts;
         return true;
     }
-    QStringList parts{refusalStart(report)};
-    for (const TextOverflow &o : plan.named)
-        parts << overflowLine(o);
-    services::ShowMessageBox(parts.join(QStringLiteral("\n\n")), services::kMbWarning);
+    services::ShowMessageBox(refusalParts(report, plan.named).join(QStringLiteral("\n\n")), services::kMbWarning);
     return false;
 }
 
-QString ListRefusal(report::TrpReport &report, const DocumentValue &value, const QString &billLayout)
+QString ListRefusal(report::TrpReport &report, const DocumentValue &value, BillLayout billLayout)
 {
     const PrintPlan plan = documentPlan(report, value, false, &KeptByList);
     if (plan.step == PrintStep::PrintInUse)
         return {};
-    const HeldTexts record = listTexts(value);
-    QStringList windows;
-    for (const TextOverflow &o : plan.named)
-        for (const QString &column : heldColumns(o, record))
-            if (!windows.contains(windowOf(column)))
-                windows << windowOf(column);
-    // Every column of the record its window shows, where that window
-    // holds a text the list cuts, in the windows' order.
-    QStringList windowColumns;
-    for (const QString &column : HeldColumns())
-        if (record.contains(column) && windows.contains(windowOf(column)))
-            windowColumns << column;
-    const QList<TextOverflow> cuts =
-        windows.isEmpty() ? QList<TextOverflow>() : HeldTextCuts(record, windowColumns, billLayout);
-    const auto named = [&cuts](const QString &column) {
-        return std::any_of(cuts.cbegin(), cuts.cend(), [&column](const TextOverflow &c) { return c.name == column; });
-    };
-    QStringList parts{refusalStart(report)};
-    // A text the windows do not name keeps the list's own figure.
-    for (const TextOverflow &o : plan.named) {
-        const QStringList columns = heldColumns(o, record);
-        if (columns.isEmpty() || std::none_of(columns.cbegin(), columns.cend(), named))
-            parts << overflowLine(o);
-    }
-    for (const QString &window : windows) {
-        QStringList lines;
-        for (const TextOverflow &cut : cuts)
-            if (windowOf(cut.name) == window)
-                lines << heldLine(cut, record);
-        if (!lines.isEmpty())
-            parts << services::FillPlaceholders(services::MessageText(743), {window}) + QLatin1Char('\n')
-                         + lines.join(QLatin1Char('\n'));
+    HeldTexts record = PrintedHeldTexts(value);
+    if (record.value(QStringLiteral("uzivatel")) == services::MessageText(224))
+        record.remove(QStringLiteral("uzivatel"));  // a filter's "all" is no one's name
+    const ListRefusalPlan refusal = PlanListRefusal(plan.named, record, [&](const QStringList &columns) {
+        const QList<HeldCut> cuts = HeldTextCuts(record, columns, billLayout);
+        return QList<TextOverflow>(cuts.cbegin(), cuts.cend());
+    });
+    QStringList parts = refusalParts(report, refusal.own);
+    for (const auto &[window, cuts] : refusal.windows) {
+        QStringList lines{FilledText(743, {window})};
+        for (const TextOverflow &c : cuts)  // as the window holds it
+            lines << FilledText(744, {QuotedText(c.text), c.field.caption, c.field.where,
+                                      QString::number(c.characters), QString::number(c.text.size())});
+        parts << lines.join(QLatin1Char('\n'));
     }
     return parts.join(QStringLiteral("\n\n"));
 }
 
-bool ListPrintsWhole(report::TrpReport &report, const DocumentValue &value, const QString &billLayout)
+bool ListPrintsWhole(report::TrpReport &report, const DocumentValue &value, BillLayout billLayout)
 {
     const QString refusal = ListRefusal(report, value, billLayout);
     if (refusal.isEmpty())

@@ -1,13 +1,9 @@
 // The refusals of the bill list, the four overviews and both receipts,
-// rendering the plan for their one layout (printdecision.h PlanPrint)
-// of the texts their boxes cannot show whole (textoverflows.h
-// DocumentOverflows). A receipt cuts the texts it keeps from its bill
-// after one question; a list keeps none (KeptByList). A held text the
-// list cuts (the firm's, the filters' user and customer with its IČO)
-// could still be refused by its window for another document, so the
-// list sends the user to that window with every text of the record the
-// window would refuse, each with the figure it takes: following it once
-// is enough.
+// rendering the plan for their one layout (PlanPrint of their
+// DocumentOverflows): a receipt cuts the texts it keeps from its bill
+// after one question; a list keeps none (KeptByList) and sends the user
+// to each window holding a text it cuts with every text of the record
+// that window would refuse (PlanListRefusal): following it once does.
 #pragma once
 
 #include "app/textoverflows.h"
@@ -32,18 +28,17 @@ namespace bralvo::app {
 bool AskReceiptPrint(report::TrpReport &report, const DocumentValue &value, bool asked, TextCuts &cuts);
 
 // The list's refusal, or an empty text where it prints every text
-// whole: UI text 740 naming the document; each text typed for the list
-// that it cuts (741 with 742); then for each window that holds a text
-// the list cuts, UI text 743 naming the window and, as UI text 744 each,
-// every text of the record (value's answers, documentfields.h
-// PrintedHeldTexts) that window would refuse, with its figure
-// (HeldTextCuts for billLayout). Throws bralvo::Error when a layout does
+// whole, as PlanListRefusal names them for the record of value's answers
+// (documentfields.h PrintedHeldTexts) with HeldTextCuts for billLayout:
+// UI text 740 naming the document; each text with the list's own figure
+// (741 with 742); then for each window UI text 743 naming it and each
+// of its texts as UI text 744. Throws bralvo::Error when a layout does
 // not load.
-QString ListRefusal(report::TrpReport &report, const DocumentValue &value, const QString &billLayout);
+QString ListRefusal(report::TrpReport &report, const DocumentValue &value, BillLayout billLayout);
 
 // True when the list shows every such text whole. Otherwise the warning
 // (ListRefusal) is shown and false is returned: the caller prints
 // nothing.
-bool ListPrintsWhole(report::TrpReport &report, const DocumentValue &value, const QString &billLayout);
+bool ListPrintsWhole(report::TrpReport &report, const DocumentValue &value, BillLayout billLayout);
 
 } // namespace bralvo::app

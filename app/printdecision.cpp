@@ -22,6 +22,11 @@ TextOverflow selectedOf(const QList<TextOverflow> &all)
 
 } // namespace
 
+std::optional<LayoutScan> OtherScan(const LayoutScan &inUse, const std::function<LayoutScan()> &scan)
+{
+    return DecidePrint(inUse.blocking) == PrintStep::PrintInUse ? std::nullopt : std::optional(scan());
+}
+
 PrintStep DecidePrint(Blocking inUse, std::optional<Blocking> other)
 {
     if (inUse == Blocking::Nothing)
@@ -68,6 +73,64 @@ PrintPlan PlanPrint(const LayoutScan &inUse, const std::optional<LayoutScan> &ot
             plan.namedOther = other->found;
         plan.selected = selectedOf(plan.named + plan.namedOther);
         break;
+    }
+    return plan;
+}
+
+QList<RefusedText> RefusedTexts(const QList<TextOverflow> &first, const QList<TextOverflow> &second, KeptOwner kept)
+{
+    const auto freed = [kept](const QList<TextOverflow> &blocking) {
+        return std::none_of(blocking.cbegin(), blocking.cend(), [kept](const TextOverflow &o) { return kept(o.field.owner); });
+    };
+    const bool firstFreed = freed(first), secondFreed = freed(second);
+    const auto on = [](const QList<TextOverflow> &layout, const QString &name) {
+        const auto it = FindNamed(layout, name);
+        return it == layout.cend() ? std::nullopt : std::optional(*it);
+    };
+    QList<RefusedText> texts;
+    QStringList told;
+    for (const TextOverflow &any : first + second) {
+        if (told.contains(any.name))
+            continue;
+        told << any.name;
+        RefusedText t{any, on(first, any.name), on(second, any.name)};
+        if (kept(any.field.owner))
+            t.advice = Advice::Kept;
+        else if ((t.first && firstFreed) || (t.second && secondFreed))
+            t.advice = Advice::Shorten;
+        else if (firstFreed || secondFreed)
+            t.advice = Advice::OtherPrints;
+        texts << t;
+    }
+    return texts;
+}
+
+ListRefusalPlan PlanListRefusal(const QList<TextOverflow> &named, const HeldTexts &record, const HeldCuts &heldCuts)
+{
+    const auto heldColumns = [&record](const TextOverflow &o) {
+        QStringList columns = PrintedHeldColumns(o.name);
+        columns.removeIf([&record](const QString &column) { return !record.contains(column); });
+        return columns;
+    };
+    const auto windowOf = [](const QString &column) { return HoldingWindowOf(HeldFieldOf(column).owner); };
+    QStringList windows;
+    for (const TextOverflow &o : named)
+        for (const QString &column : heldColumns(o))
+            if (!windows.contains(windowOf(column)))
+                windows << windowOf(column);
+    QStringList windowColumns = HeldColumns();
+    windowColumns.removeIf([&](const QString &c) { return !record.contains(c) || !windows.contains(windowOf(c)); });
+    const QList<TextOverflow> cuts = windows.isEmpty() ? QList<TextOverflow>() : heldCuts(windowColumns);
+    const auto cut = [&cuts](const QString &column) { return FindNamed(cuts, column) != cuts.cend(); };
+    ListRefusalPlan plan;
+    for (const TextOverflow &o : named)
+        if (const QStringList columns = heldColumns(o); std::none_of(columns.cbegin(), columns.cend(), cut))
+            plan.own << o;
+    for (const QString &window : windows) {
+        QList<TextOverflow> held = cuts;
+        held.removeIf([&](const TextOverflow &c) { return windowOf(c.name) != window; });
+        if (!held.isEmpty())
+            plan.windows.append({window, held});
     }
     return plan;
 }

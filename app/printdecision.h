@@ -7,7 +7,9 @@
 
 #include "app/textoverflows.h"
 
+#include <functional>
 #include <optional>
+#include <utility>
 
 namespace bralvo::app {
 
@@ -25,6 +27,10 @@ enum class PrintStep {
 // needs a text changed. Every step but Refuse prints after at most one
 // question.
 PrintStep DecidePrint(Blocking inUse, std::optional<Blocking> other = std::nullopt);
+
+// The other layout's scan (scan), made only where DecidePrint does not
+// print the layout in use at once whatever the other holds.
+std::optional<LayoutScan> OtherScan(const LayoutScan &inUse, const std::function<LayoutScan()> &scan);
 
 struct PrintPlan {
     PrintStep step = PrintStep::PrintInUse;
@@ -46,5 +52,37 @@ struct PrintPlan {
 // unless the layout in use has kept texts beside the changeable ones:
 // once those are shortened, the kept ones print cut after one question.
 PrintPlan PlanPrint(const LayoutScan &inUse, const std::optional<LayoutScan> &other, KeptOwner kept);
+
+// What a refusal tells helps with a text where no layout prints.
+enum class Advice {
+    None,         // nothing the user can do for this document
+    Kept,         // the document keeps it as issued: nothing in this one
+    Shorten,      // shortening it where it is typed frees a layout it blocks
+    OtherPrints,  // the layout it does not block prints it, once freed
+};
+
+// A text a refusal names: where each layout cuts it, and the advice.
+struct RefusedText {
+    TextOverflow text;
+    std::optional<TextOverflow> first, second;
+    Advice advice = Advice::None;
+};
+
+// Every text that blocks one of two layouts, once, in their order: a
+// layout no kept text blocks is freed by shortening; a kept text is
+// Kept, one that blocks a freed layout Shorten, another OtherPrints
+// where a layout is freed.
+QList<RefusedText> RefusedTexts(const QList<TextOverflow> &first, const QList<TextOverflow> &second, KeptOwner kept);
+
+// What a list's refusal names: for each window holding a text the plan
+// names (in that order) every text of the record it would refuse, with
+// its figure (heldCuts of the record's columns such windows show), and
+// the named texts no window's figure covers, with the list's own.
+struct ListRefusalPlan {
+    QList<TextOverflow> own;
+    QList<std::pair<QString, QList<TextOverflow>>> windows;
+};
+using HeldCuts = std::function<QList<TextOverflow>(const QStringList &columns)>;
+ListRefusalPlan PlanListRefusal(const QList<TextOverflow> &named, const HeldTexts &record, const HeldCuts &heldCuts);
 
 } // namespace bralvo::app

@@ -200,12 +200,12 @@ BoxFit FitInBox(report::TrpCustomMemoView &box, const QString &text, bool room)
     return fit;
 }
 
-WordCut CutAtWords(const QString &text, int shown)
+int CutAtWords(const QString &text, int shown)
 {
     const int length = int(text.size());
     shown = std::clamp(shown, 0, length);
     if (shown == length)
-        return {length, length};
+        return length;
     // Back from the cut to the end of a word: one the cut falls in is
     // not shown whole; separators after a word's end may go with it.
     int end = shown;
@@ -215,7 +215,7 @@ WordCut CutAtWords(const QString &text, int shown)
     end = withoutHangingEnd(text, end);
     if (end == 0)  // not even the first word: cut at the character
         end = withoutHangingEnd(text, shown);
-    return {end, end};
+    return end;
 }
 
 bool CutInsideWord(const QString &text, int characters)
@@ -277,29 +277,25 @@ PartToShorten PartToShortenIn(const QString &printed, const QList<TypedPart> &pa
     return {index, std::clamp(cut - parts.at(index).start, 0, parts.at(index).length)};
 }
 
-QString BillLayoutFile(bool dotMatrix)
+BillLayout OtherLayout(BillLayout layout)
 {
-    return dotMatrix ? QStringLiteral("faktura_ihlickova.rpx") : QStringLiteral("faktura.rpx");
+    return layout == BillLayout::Page ? BillLayout::DotMatrix : BillLayout::Page;
 }
 
-bool IsBillLayout(const QString &file)
+QString BillLayoutFile(BillLayout layout)
 {
-    return file == BillLayoutFile(false) || file == BillLayoutFile(true);
+    return layout == BillLayout::DotMatrix ? QStringLiteral("faktura_ihlickova.rpx") : QStringLiteral("faktura.rpx");
 }
 
-QString BillLayoutName(bool dotMatrix)
+QString BillLayoutName(BillLayout layout)
 {
-    return services::MessageText(dotMatrix ? 724 : 723);
+    return services::MessageText(layout == BillLayout::DotMatrix ? 724 : 723);
 }
 
-bool DotMatrixInUse()
+BillLayout BillLayoutInUse()
 {
-    return services::ReadSettingBool(QStringLiteral("Faktura"), QStringLiteral("DotMatrix"), false);
-}
-
-QString BillLayoutInUse()
-{
-    return BillLayoutFile(DotMatrixInUse());
+    return services::ReadSettingBool(QStringLiteral("Faktura"), QStringLiteral("DotMatrix"), false) ? BillLayout::DotMatrix
+                                                                                                   : BillLayout::Page;
 }
 
 bool MeasuredBox(const report::TrpCustomMemoView &memo, bool bill)

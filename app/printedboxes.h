@@ -39,14 +39,11 @@ BoxFit FitInBox(report::TrpCustomMemoView &box, const QString &text, bool room =
 // separator (, ; : - – — / \ or an opening bracket) left hanging at the
 // end of what prints: a cut "017 01, P.O.BOX 12," printed before ", Mesto"
 // would double the comma.
-struct WordCut {
-    // What prints: up to the last word shown whole, no blank or separator
-    // after it counted; where not even the first word is, `shown` less
-    // the blanks and separators it ends with.
-    int characters = 0;
-    int selectFrom = 0;  // always `characters`: Delete leaves what prints
-};
-WordCut CutAtWords(const QString &text, int shown);
+// What prints: up to the last word shown whole, no blank or separator
+// after it counted; where not even the first word is, `shown` less the
+// blanks and separators it ends with. Selected from there, Delete
+// leaves what prints.
+int CutAtWords(const QString &text, int shown);
 
 // True where text.left(characters) ends inside a word: the cut is not at
 // the text's end, and what follows it, past any separators, is no blank.
@@ -83,17 +80,17 @@ struct PartToShorten {
 PartToShorten PartToShortenIn(const QString &printed, const QList<TypedPart> &parts, int cut,
                               const ShowsWhole &whole);
 
-// The bill layout's file: "faktura_ihlickova.rpx" for the dot-matrix
-// printer, else "faktura.rpx".
-QString BillLayoutFile(bool dotMatrix);
-// True for either bill layout's file.
-bool IsBillLayout(const QString &file);
+// The two layouts a bill prints with, and the other of them.
+enum class BillLayout { Page, DotMatrix };
+BillLayout OtherLayout(BillLayout layout);
+// Its file: "faktura_ihlickova.rpx" for the dot-matrix printer, else
+// "faktura.rpx".
+QString BillLayoutFile(BillLayout layout);
 // The layout as a bill is printed with: UI text 723 ("stránkovou
 // zostavou") or 724 ("zostavou pre ihličkovú tlačiareň").
-QString BillLayoutName(bool dotMatrix);
+QString BillLayoutName(BillLayout layout);
 // The bill layout the user prints with ([Faktura] DotMatrix).
-bool DotMatrixInUse();
-QString BillLayoutInUse();
+BillLayout BillLayoutInUse();
 
 // The boxes a receipt's or a list's texts are measured in: visible,
 // outside the data bands, keeping their size or growing to their text

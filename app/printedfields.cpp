@@ -16,6 +16,7 @@ struct PrintedField {
     const char *listName;  // on the receipts and the lists; null likewise
     const char *caption;
     TextOwner owner;
+    const char *typedIn = nullptr;  // the bill's text: its field's object name in the bill editor or settings
     int captionText = 0;            // the UI text that is the caption, where one is
     bool asked = false;             // a receipt's, typed at print: read first where asked
     const char *joined[2] = {};     // the two columns a lists' filter prints, parted by " - "
@@ -46,22 +47,22 @@ constexpr PrintedField kFields[] = {
     {"odberatel_mesto", "db_odberatel_mesto", "db_mestoo", "Mesto", TextOwner::Customer},
     {"odberatel_stat", "db_odberatel_stat", "db_stato", "Štát", TextOwner::Customer},
     // A lists' filter prints the customer as chosen from its list.
-    {nullptr, nullptr, "db_odberatelovi", "Názov", TextOwner::Customer, 0, false, {"odberatel_nazov", "odberatel_ico"}},
-    {nullptr, "db_cislo", nullptr, "Číslo faktúry", TextOwner::Bill},
-    {nullptr, "db_cislo_objednavky", nullptr, "Číslo objednávky", TextOwner::Bill},
-    {nullptr, "db_vs", nullptr, "Variabilný symbol", TextOwner::Bill},
-    {nullptr, "db_ss", nullptr, "Špecifický symbol", TextOwner::Bill},
-    {nullptr, "db_ks", nullptr, "Konštantný symbol", TextOwner::Bill},
-    {nullptr, "db_forma_uhrady", nullptr, "Forma úhrady", TextOwner::Bill},
-    {nullptr, "db_opravnenie", nullptr, "Oprávnenie", TextOwner::Bill},
+    {nullptr, nullptr, "db_odberatelovi", "Názov", TextOwner::Customer, nullptr, 0, false, {"odberatel_nazov", "odberatel_ico"}},
+    {nullptr, "db_cislo", nullptr, "Číslo faktúry", TextOwner::Bill, "eCisloFaktury"},
+    {nullptr, "db_cislo_objednavky", nullptr, "Číslo objednávky", TextOwner::Bill, "eCisloObjednavky"},
+    {nullptr, "db_vs", nullptr, "Variabilný symbol", TextOwner::Bill, "eVS"},
+    {nullptr, "db_ss", nullptr, "Špecifický symbol", TextOwner::Bill, "eSS"},
+    {nullptr, "db_ks", nullptr, "Konštantný symbol", TextOwner::Bill, "cbKS"},
+    {nullptr, "db_forma_uhrady", nullptr, "Forma úhrady", TextOwner::Bill, "cbFormaUhrady"},
+    {nullptr, "db_opravnenie", nullptr, "Oprávnenie", TextOwner::Bill, "eOpravnenie"},
     {nullptr, "db_poznamka", nullptr, "Poznámka", TextOwner::Note},
     {nullptr, "db_nazov_banky", nullptr, "Názov banky", TextOwner::Account},
     {nullptr, "db_cislo_uctu", nullptr, "Číslo účtu", TextOwner::Account},
     {nullptr, "db_iban", nullptr, "IBAN", TextOwner::Account},
     {nullptr, "db_swift", nullptr, "SWIFT", TextOwner::Account},
-    {nullptr, "fakturujemvam", nullptr, nullptr, TextOwner::Settings, 305},
-    {nullptr, nullptr, "db_vs1", nullptr, TextOwner::Receipt, 301, true},
-    {nullptr, nullptr, "db_vs2", nullptr, TextOwner::Receipt, 302, true},
+    {nullptr, "fakturujemvam", nullptr, nullptr, TextOwner::Settings, "eFakturujemVam", 305},
+    {nullptr, nullptr, "db_vs1", nullptr, TextOwner::Receipt, nullptr, 301, true},
+    {nullptr, nullptr, "db_vs2", nullptr, TextOwner::Receipt, nullptr, 302, true},
     {nullptr, nullptr, "db_vs1", "Variabilný symbol", TextOwner::Bill},
     {nullptr, nullptr, "db_vs2", "Variabilný symbol", TextOwner::Bill},
     {nullptr, nullptr, "db_katpoloziek", "Interný názov", TextOwner::Filter},
@@ -145,6 +146,23 @@ QStringList PrintedHeldColumns(const QString &name)
     if (f->column)
         return {QString::fromLatin1(f->column)};
     return {QString::fromLatin1(f->joined[0]), QString::fromLatin1(f->joined[1])};
+}
+
+QString PrintedColumnOf(const QString &name)
+{
+    return name.mid(3).toLower();
+}
+
+QString TypingFieldOf(const QString &name)
+{
+    const PrintedField *f = find([&](const PrintedField &f) { return f.typedIn && is(f.billName, name); });
+    return f ? QString::fromLatin1(f->typedIn) : QString();
+}
+
+QString PrintedNameOf(const QString &field)
+{
+    const PrintedField *f = find([&](const PrintedField &f) { return is(f.typedIn, field); });
+    return f ? QString::fromLatin1(f->billName) : QString();
 }
 
 TypedField HeldFieldOf(const QString &column)

@@ -6,6 +6,7 @@
 // its owner here, never a caption.
 #pragma once
 
+#include <QHash>
 #include <QString>
 #include <QStringList>
 
@@ -51,6 +52,19 @@ QStringList HeldDocumentNames();
 // filter (its name and IČO, parted by kHeldJoin), none for another name.
 QStringList PrintedHeldColumns(const QString &name);
 inline constexpr QLatin1StringView kHeldJoin(" - ");
+
+// The row column a bill's or a receipt's bracketed name "db_*" prints
+// ("db_Firma_Ulica": "firma_ulica").
+QString PrintedColumnOf(const QString &name);
+
+// The object name of the field the bill editor or the settings window
+// types the bill's text of a bracketed name in ("db_ks": "cbKS"), and
+// the name of the text typed in such a field; empty for any other.
+QString TypingFieldOf(const QString &name);
+QString PrintedNameOf(const QString &field);
+
+// The texts of one record by their columns (HeldColumns).
+using HeldTexts = QHash<QString, QString>;
 
 // The field of a held column, as the windows show it.
 TypedField HeldFieldOf(const QString &column);

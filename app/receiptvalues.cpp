@@ -1,5 +1,6 @@
 #include "app/receiptvalues.h"
 
+#include "app/printedfields.h"
 #include "db/sqltext.h"
 #include "services/amountinwords.h"
 #include "services/dates.h"
@@ -67,7 +68,7 @@ bool ownValue(const ReceiptData &d, const QString &name, QString &out)
     else if (name == QLatin1String("db_vs2"))
         out = d.automatic ? d.row.value(QStringLiteral("vs")) : d.purpose;
     else if (name.startsWith(QLatin1String("db_")))
-        out = d.row.value(name.mid(3).toLower());
+        out = d.row.value(PrintedColumnOf(name));
     else
         return false;
     return true;

@@ -23,32 +23,11 @@ TextOverflow overflowOf(TrpCustomMemoView &box, const TextScan &scan, const QStr
     const ShowsWhole whole = WholeIn(box, !scan.bill);
     const PartToShorten named = PartToShortenIn(printed, parts, fit.characters, whole);
     const TypedPart &part = parts.at(named.index);
-    TextOverflow overflow;
-    overflow.name = part.name;
-    overflow.text = printed.mid(part.start, part.length);
-    const WordCut cut = CutAtWords(overflow.text, named.room);
-    overflow.characters = cut.characters;
-    overflow.selectFrom = cut.selectFrom;
-    overflow.rows = fit.rows;
-    overflow.field = scan.fieldOf(part.name);
-    return overflow;
+    const QString text = printed.mid(part.start, part.length);
+    return {part.name, text, CutAtWords(text, named.room), fit.rows, scan.fieldOf(part.name)};
 }
-
-// Each round cuts every text that still overflows; a cut text is
-// shorter than before, so few rounds end it.
-constexpr int kMostCutRounds = 16;
 
 } // namespace
-
-void KeepLeast(QList<TextOverflow> &found, const TextOverflow &overflow)
-{
-    const auto same = std::find_if(found.begin(), found.end(),
-                                   [&overflow](const TextOverflow &o) { return o.name == overflow.name; });
-    if (same == found.end())
-        found.append(overflow);
-    else if (overflow.characters < same->characters)
-        *same = overflow;
-}
 
 QList<TextOverflow> TextOverflows(report::TrpReport &report, const TextScan &scan)
 {
@@ -125,29 +104,22 @@ QList<TextOverflow> DocumentOverflows(report::TrpReport &report, const DocumentV
     return TextOverflows(report, {false, text, fieldOf, {}});
 }
 
-LayoutScan CutUntilWhole(const QList<TextOverflow> &found,
-                         const std::function<QList<TextOverflow>(const TextCuts &cuts)> &measure, KeptOwner kept)
+LayoutScan ScanLayout(const QList<TextOverflow> &found,
+                      const std::function<QList<TextOverflow>(const TextCuts &cuts)> &measure, KeptOwner kept)
 {
     LayoutScan scan{found, Blocking::Nothing, {}, {}};
-    QList<TextOverflow> left = found;
-    for (int round = 1; !left.isEmpty(); ++round) {
-        if (round >= kMostCutRounds
-            || !std::all_of(left.cbegin(), left.cend(), [kept](const TextOverflow &o) { return kept(o.field.owner); }))
-            return {found, Blocking::Changeable, {}, {}};
-        for (const TextOverflow &o : left) {
-            // A text cut again keeps the text first told.
-            const auto same = std::find_if(scan.told.begin(), scan.told.end(),
-                                           [&o](const TextOverflow &t) { return t.name == o.name; });
-            if (same == scan.told.end())
-                scan.told.append(o);
-            else
-                same->characters = o.characters;
-            scan.cuts.insert(o.name, o.text.left(o.characters));
-        }
-        left = measure(scan.cuts);
-        scan.blocking = Blocking::KeptOnly;
-    }
+    if (found.isEmpty())
+        return scan;
+    const auto mayCut = [kept](const TextOverflow &o) { return kept(o.field.owner); };
+    if (!CutUntilWhole<TextOverflow>(found, measure, mayCut, scan.cuts, scan.told))
+        return {found, Blocking::Changeable, {}, {}};
+    scan.blocking = Blocking::KeptOnly;
     return scan;
+}
+
+QString FilledText(int message, const QStringList &arguments)
+{
+    return services::FillPlaceholders(services::MessageText(message), arguments);
 }
 
 QString QuotedText(const QString &text)
@@ -160,10 +132,9 @@ QString KeptCutLines(const QList<TextOverflow> &cuts)
 {
     QStringList lines;
     for (const TextOverflow &c : cuts)
-        lines << services::FillPlaceholders(services::MessageText(CutInsideWord(c.text, c.characters) ? 758 : 752),
-                                            {QuotedText(c.text), c.field.caption, c.field.where,
-                                             QString::number(c.characters), QString::number(c.text.size()),
-                                             QuotedText(c.text.mid(c.characters))});
+        lines << FilledText(CutInsideWord(c.text, c.characters) ? 758 : 752,
+                            {QuotedText(c.text), c.field.caption, c.field.where, QString::number(c.characters),
+                             QString::number(c.text.size()), QuotedText(c.text.mid(c.characters))});
     return lines.join(QStringLiteral("\n\n"));
 }
 

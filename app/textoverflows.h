@@ -13,6 +13,7 @@
 #include <QList>
 #include <QString>
 
+#include <algorithm>
 #include <functional>
 
 namespace bralvo::report {
@@ -24,20 +25,31 @@ namespace bralvo::app {
 struct BillPrintData;
 
 struct TextOverflow {
-    QString name;        // its bracketed name ("db_firma_ulica"), or its column
-    QString text;        // the text as printed
+    QString name;        // its part's name in the scan (TypedPart)
+    QString text;        // the text as printed, before any cut
     int characters = 0;  // what prints of it (CutAtWords)
-    int selectFrom = 0;  // where the part to shorten starts (CutAtWords)
     int rows = 0;        // rows of its box; of a growing box, the most it may take
     TypedField field;    // where it is typed
-    QString document;    // of a held text: the layout's file ("prijmovy_doklad.rpx")
-    QString report;      // and its name as the user knows it ("Príjmový doklad")
-    QString user;        // of a user's text on a turn of the layout: the user's name
 };
+
+// The overflow of that name in the list, or its end.
+template <typename List>
+auto FindNamed(List &list, const QString &name)
+{
+    return std::find_if(list.begin(), list.end(), [&name](const auto &o) { return o.name == name; });
+}
 
 // Keeps, for each name, the overflow that prints the least of it (the
 // earlier on a tie).
-void KeepLeast(QList<TextOverflow> &found, const TextOverflow &overflow);
+template <typename Overflow>
+void KeepLeast(QList<Overflow> &found, const Overflow &overflow)
+{
+    const auto same = FindNamed(found, overflow.name);
+    if (same == found.end())
+        found.append(overflow);
+    else if (overflow.characters < same->characters)
+        *same = overflow;
+}
 
 // How the scan reads a report: its boxes (a bill's keep their size; a
 // receipt's or list's may grow in their page's room), the texts it
@@ -51,9 +63,8 @@ struct TextScan {
     std::function<void(QList<TypedPart> &parts)> split;
 };
 
-// Every measured text that its box in the report (as loaded, not
-// prepared) does not show whole, in the layout's order, each once (where
-// two boxes print it, the one that shows less).
+// Every measured text its box in the report (as loaded) does not show
+// whole, in the layout's order, each once (KeepLeast).
 QList<TextOverflow> TextOverflows(report::TrpReport &report, const TextScan &scan);
 
 // The scan of a stored bill's typed texts, as BillPrintValue gives them.
@@ -70,8 +81,7 @@ QList<TextOverflow> BillTextOverflows(report::TrpReport &report, const QString &
 QString PrintedConstantSymbol(report::TrpReport &report, const QString &text);
 
 // The document's answer to a bracketed name, as its window gives it to
-// the report but without side effects: sets value and gives true, or
-// leaves it untouched and gives false.
+// the report but without side effects (false: not answered).
 using DocumentValue = std::function<bool(const QString &name, platform::Variant &value)>;
 
 // The scan of a receipt or a list: every text with a field
@@ -100,18 +110,46 @@ struct LayoutScan {
     QList<TextOverflow> told;   // KeptOnly: each cut text once, as stored, with what prints of it
 };
 
-// The layout whose scan found `found`: where every overflowing text is
-// one it keeps, each is cut to what prints of it, measuring again
-// (measure: the overflows with the cuts so far) until nothing overflows
-// (KeptOnly). A text it does not keep, or cuts that do not end, leave
-// it Changeable with no cuts.
-LayoutScan CutUntilWhole(const QList<TextOverflow> &found,
-                         const std::function<QList<TextOverflow>(const TextCuts &cuts)> &measure, KeptOwner kept);
+// Cuts each text of `left` to what prints of it (into `cuts`, by name)
+// and measures again with the cuts so far until nothing overflows: true.
+// `told` holds each cut text once, its last cut with the text first
+// found. False where a text may not be cut or the cuts do not end: a cut
+// text is shorter than before, so few rounds end them.
+inline constexpr int kMostCutRounds = 16;
+template <typename Overflow>
+bool CutUntilWhole(QList<Overflow> left, const std::function<QList<Overflow>(const TextCuts &cuts)> &measure,
+                   const std::function<bool(const Overflow &o)> &mayCut, TextCuts &cuts, QList<Overflow> &told)
+{
+    for (int round = 1; !left.isEmpty(); ++round) {
+        if (round >= kMostCutRounds || !std::all_of(left.cbegin(), left.cend(), mayCut))
+            return false;
+        for (Overflow o : left) {
+            cuts.insert(o.name, o.text.left(o.characters));
+            const auto same = FindNamed(told, o.name);
+            if (same == told.end()) {
+                told.append(o);
+            } else {
+                o.text = same->text;
+                *same = o;
+            }
+        }
+        left = measure(cuts);
+    }
+    return true;
+}
+
+// The layout whose scan found `found`: KeptOnly where it prints with
+// every text it keeps cut (CutUntilWhole), else Changeable, no cuts.
+LayoutScan ScanLayout(const QList<TextOverflow> &found,
+                      const std::function<QList<TextOverflow>(const TextCuts &cuts)> &measure, KeptOwner kept);
 
 // For each cut UI text 752 (a cut after the last whole word) or 758 (a
 // cut inside a word), both naming the text, its field, the characters
 // that print, its length and the part left out; parted by blank lines.
 QString KeptCutLines(const QList<TextOverflow> &cuts);
+
+// UI text `message` with its placeholders filled.
+QString FilledText(int message, const QStringList &arguments);
 
 // A text as the messages quote it: its blanks made single, a long one
 // ended by "...".

@@ -300,7 +300,7 @@ private:
     bool refusedBeforeSave();
     bool datesRefused();
     bool amountsRefused();
-    void showRefusedText(const QString &name, int selectFrom);
+    void showRefusedText(const QString &name, int characters);
     void FormClose();
     // db::BillSaveUi
     void focusField(db::BillField field) override;

@@ -292,7 +292,7 @@ bool TfFaktura::refusedBeforeSave()
     }
     // The trade-permit line prints in a box of its own: one the layout
     // in use cannot show even in a smaller type would be cut there.
-    if (!CheckPrintedField(*eOpravnenie, QStringLiteral("db_opravnenie"), DotMatrixInUse()))
+    if (!CheckPrintedField(*eOpravnenie, BillLayoutInUse()))
         return true;
     return datesRefused() || amountsRefused();
 }
@@ -402,20 +402,18 @@ void TfFaktura::bitPrintClick()
     PrintStoredBill(printout);
 }
 
-// A stored text printing refused that this window holds: its field takes
-// the focus with the part to shorten selected.
-void TfFaktura::showRefusedText(const QString &name, int selectFrom)
+// A stored text printing refused that this window holds: its field
+// (printedfields.h TypingFieldOf) takes the focus with the part past
+// what prints selected.
+void TfFaktura::showRefusedText(const QString &name, int characters)
 {
-    const std::pair<const char *, QLineEdit *> fields[] = {
-        {"db_cislo", eCisloFaktury}, {"db_cislo_objednavky", eCisloObjednavky}, {"db_vs", eVS},
-        {"db_ss", eSS}, {"db_ks", cbKS->lineEdit()}, {"db_forma_uhrady", cbFormaUhrady->lineEdit()},
-        {"db_opravnenie", eOpravnenie},
-    };
-    for (const auto &[printed, field] : fields)
-        if (field && name == QLatin1String(printed)) {
-            field->setFocus();
-            field->setSelection(selectFrom, int(field->text().size()) - selectFrom);
-        }
+    const QString fieldName = TypingFieldOf(name);
+    QWidget *typedIn = fieldName.isEmpty() ? nullptr : findChild<QWidget *>(fieldName);
+    const auto *combo = qobject_cast<QComboBox *>(typedIn);
+    if (QLineEdit *field = combo ? combo->lineEdit() : qobject_cast<QLineEdit *>(typedIn)) {
+        field->setFocus();
+        field->setSelection(characters, int(field->text().size()) - characters);
+    }
 }
 
 void TfFaktura::focusField(db::BillField field)

@@ -891,9 +891,9 @@ bool TfNastavenia::numberFieldsValid()
 // under the next text.
 bool TfNastavenia::printedTextsFit()
 {
-    const bool dotMatrix = chbDotMatrix->isChecked();
-    return CheckPrintedField(*eOpravnenie, QStringLiteral("db_opravnenie"), dotMatrix)
-        && CheckPrintedField(*eFakturujemVam, QStringLiteral("fakturujemvam"), dotMatrix) && firmTextsFit();
+    const BillLayout layout = chbDotMatrix->isChecked() ? BillLayout::DotMatrix : BillLayout::Page;
+    return CheckPrintedField(*eOpravnenie, layout) && CheckPrintedField(*eFakturujemVam, layout)
+        && firmTextsFit(layout);
 }
 
 // The firm's and its users' texts print on every bill and are held to
@@ -902,16 +902,15 @@ bool TfNastavenia::printedTextsFit()
 // with the figure the users window takes. Customers' texts do not stop
 // the turn: a bill whose customer's text the layout cannot show is
 // offered the other layout when it is printed.
-bool TfNastavenia::firmTextsFit()
+bool TfNastavenia::firmTextsFit(BillLayout turnedTo)
 {
-    const bool toDotMatrix = chbDotMatrix->isChecked();
-    if (toDotMatrix == DotMatrixInUse() || !db::DbOpen || !db::DbConnection)
+    if (turnedTo == BillLayoutInUse() || !db::DbOpen || !db::DbConnection)
         return true;
     const auto users = db::DbConnection->GetTable(FirmUsersPrintQuery(db::CurrentUserId()));
-    const QList<TextOverflow> blocking = TurnBlockingTexts(RowsTexts(*users), BillLayoutFile(toDotMatrix));
+    const QList<HeldCut> blocking = TurnBlockingTexts(RowsTexts(*users), turnedTo);
     if (blocking.isEmpty())
         return true;
-    services::ShowMessageBox(LayoutTurnRefusal(blocking, toDotMatrix), services::kMbWarning);
+    services::ShowMessageBox(LayoutTurnRefusal(blocking, turnedTo), services::kMbWarning);
     ShowPageOf(*chbDotMatrix);
     chbDotMatrix->setFocus();
     return false;

@@ -26,6 +26,7 @@ class QTextEdit;
 namespace bralvo::app {
 
 class LanguagePage;
+enum class BillLayout;
 
 // The warning shown when the user makes the second currency of domestic
 // bills the home currency itself (ISO code): such bills get no second
@@ -91,7 +92,7 @@ private:
     void updateInvoiceLabel();
     bool numberFieldsValid();
     bool printedTextsFit();
-    bool firmTextsFit();
+    bool firmTextsFit(BillLayout turnedTo);
     bool confirmWeakBackups();
     bool writeSettings(QString &languageTag);
     void offerDatabaseCopy(const QString &from, const QString &to);

@@ -285,7 +285,7 @@ private:
         ASSERT_LT(told, whole.size());
         const QString cut = o.printed.value(QString::fromLatin1(kept.name));
         EXPECT_EQ(cut, whole.left(told));
-        EXPECT_TRUE(test::FitOnPrintedBill(QString::fromLatin1(kept.name), cut, app::BillLayoutFile(dotMatrix)).whole)
+        EXPECT_TRUE(test::FitOnPrintedBill(QString::fromLatin1(kept.name), cut, app::BillLayoutFile(test::BillLayoutOf(dotMatrix))).whole)
             << cut.toStdString();
         expectPrintedWhole(p, o, &kept);
     }
@@ -305,7 +305,7 @@ TEST_F(EveryPairing, OfKeptAndChangeableTextsOnBothLayouts)
         ASSERT_EQ(app::KeptByBill(app::TypedFieldOf(QString::fromLatin1(t->name)).owner), t->kept) << t->name;
         for (const bool dotMatrix : {false, true})
             ASSERT_EQ(test::FitOnPrintedBill(QString::fromLatin1(t->name), utf8(t->value),
-                                            app::BillLayoutFile(dotMatrix)).whole,
+                                            app::BillLayoutFile(test::BillLayoutOf(dotMatrix))).whole,
                       dotMatrix == t->blocksPage)
                 << t->name;
     }
@@ -382,7 +382,7 @@ TEST_F(BillLayoutChoice, AKeptStreetAndACustomersTownPrintThePageBillAfterOneQue
     const WholeWordCut townCut = TownCutOnCells(QStringLiteral("841 04"), town);
     ASSERT_GT(townCut.told, 0);
     ASSERT_LT(townCut.told, town.size());
-    ASSERT_TRUE(test::FitOnPrintedBill(QString::fromLatin1(kFirmStreet.name), street, app::BillLayoutFile(true)).whole);
+    ASSERT_TRUE(test::FitOnPrintedBill(QString::fromLatin1(kFirmStreet.name), street, app::BillLayoutFile(app::BillLayout::DotMatrix)).whole);
     const int told = CutOnLayout(kFirmStreet, false).told;
     const QString leftOut = street.mid(told).simplified();
     for (const bool dotMatrix : {false, true}) {
@@ -495,7 +495,7 @@ TEST_F(BillLayoutChoice, ALongPaymentFormBesideItsCaptionIsRefusedOnThePageBill)
     // What each layout prints of it, measured in its own box: the page's
     // after the caption "Forma úhrady:  ".
     report::TrpReport page;
-    app::LoadReportLayout(page, app::BillLayoutFile(false));
+    app::LoadReportLayout(page, app::BillLayoutFile(app::BillLayout::Page));
     report::TrpCustomMemoView *pageBox = nullptr;
     for (report::TrpComponent *c : page.AllObjects())
         if (auto *memo = dynamic_cast<report::TrpCustomMemoView *>(c);
@@ -506,7 +506,7 @@ TEST_F(BillLayoutChoice, ALongPaymentFormBesideItsCaptionIsRefusedOnThePageBill)
         return app::FitInBox(*pageBox, utf8("Forma úhrady:  ") + start).whole;
     });
     const WholeWordCut onCells = ExpectedWholeWordCut(form, [&](const QString &start) {
-        return test::FitOnPrintedBill(QStringLiteral("db_forma_uhrady"), start, app::BillLayoutFile(true)).whole;
+        return test::FitOnPrintedBill(QStringLiteral("db_forma_uhrady"), start, app::BillLayoutFile(app::BillLayout::DotMatrix)).whole;
     });
     ASSERT_GT(onPage.told, 0);
     ASSERT_LT(onPage.told, form.size());
@@ -552,7 +552,7 @@ TEST_F(BillLayoutChoice, ALongPaymentFormBesideItsCaptionIsRefusedOnThePageBill)
         + QStringLiteral("\\d+")
         + QRegularExpression::escape(utf8("). Skráťte ho, prosím, tam, kde je zadaný, a faktúru vytlačte znova."))));
     EXPECT_TRUE(told.match(boxes.back().text).hasMatch()) << boxes.back().text.toStdString();
-    const int from = std::min(onPage.selectFrom, onCells.selectFrom);
+    const int from = std::min(onPage.selectionStart, onCells.selectionStart);
     EXPECT_EQ(selectedFrom, from);
     EXPECT_EQ(selected, form.mid(from));
 }
@@ -578,7 +578,7 @@ TEST_F(BillLayoutChoice, EachLayoutPrintsItsOwnFormOfTheConstantSymbolAfterTheOf
     for (const auto &c : cases) {
         SCOPED_TRACE(c.dotMatrix ? "dot-matrix in use" : "page in use");
         // The page bill's box shows the whole item, the dot-matrix one not.
-        ASSERT_EQ(test::FitOnPrintedBill(QStringLiteral("db_ks"), listed, app::BillLayoutFile(!c.dotMatrix)).whole,
+        ASSERT_EQ(test::FitOnPrintedBill(QStringLiteral("db_ks"), listed, app::BillLayoutFile(test::BillLayoutOf(!c.dotMatrix))).whole,
                   c.dotMatrix);
         storeShortTexts();
         store(*c.blocking);

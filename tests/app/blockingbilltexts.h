@@ -56,7 +56,7 @@ inline QString utf8(const char *s) { return QString::fromUtf8(s); }
 inline WholeWordCut CutOnLayout(const BlockingText &t, bool dotMatrix)
 {
     return ExpectedWholeWordCut(utf8(t.value), [&](const QString &start) {
-        return test::FitOnPrintedBill(QString::fromLatin1(t.name), start, app::BillLayoutFile(dotMatrix)).whole;
+        return test::FitOnPrintedBill(QString::fromLatin1(t.name), start, app::BillLayoutFile(test::BillLayoutOf(dotMatrix))).whole;
     });
 }
 
@@ -136,7 +136,7 @@ inline QString StreetQuestion(bool dotMatrix)
 inline WholeWordCut TownCutOnCells(const QString &postcode, const QString &town)
 {
     report::TrpReport cells;
-    app::LoadReportLayout(cells, app::BillLayoutFile(true));
+    app::LoadReportLayout(cells, app::BillLayoutFile(app::BillLayout::DotMatrix));
     report::TrpCustomMemoView *box = nullptr;
     for (report::TrpComponent *c : cells.AllObjects())
         if (auto *memo = dynamic_cast<report::TrpCustomMemoView *>(c);

@@ -181,7 +181,7 @@ public:
         };
         EXPECT_TRUE(r.PrepareReport(true)) << r.ErrorList().text().toStdString();
         const QStringList faults = test::LayoutFaults(r);
-        if (file == app::BillLayoutFile(true))
+        if (file == app::BillLayoutFile(app::BillLayout::DotMatrix))
             return {faults, {}};  // the character grid has no PDF of its own
         report::TrpPDFExport filter;
         report::SetProgramPdfOptions(filter, false);
@@ -203,7 +203,7 @@ private:
 };
 
 // The windows' figures with the bill layout in use.
-QList<app::TextOverflow> cutsOf(const app::HeldTexts &record, const QStringList &columns)
+QList<app::HeldCut> cutsOf(const app::HeldTexts &record, const QStringList &columns)
 {
     return app::HeldTextCuts(record, columns, app::BillLayoutInUse());
 }
@@ -276,16 +276,13 @@ TEST_F(KeptTextsOnDocuments, EachFieldIsCutMostByTheDocumentNamedAndItsFigurePri
         app::HeldTexts record = kShort;
         ASSERT_TRUE(cutsOf(record, record.keys()).isEmpty());
         record.insert(column, text);
-        const QList<app::TextOverflow> cuts = cutsOf(record, {column});
+        const QList<app::HeldCut> cuts = cutsOf(record, {column});
         ASSERT_EQ(cuts.size(), 1);
-        const app::TextOverflow &cut = cuts.first();
+        const app::HeldCut &cut = cuts.first();
         EXPECT_EQ(cut.document.toStdString(), row.document);
         ASSERT_GT(cut.characters, 0);
         ASSERT_LT(cut.characters, text.size());
         const QString taken = text.left(cut.characters);
-        if (taken.contains(QLatin1Char(' '))) {
-            EXPECT_EQ(cut.selectFrom, cut.characters);
-        }
         // Taken at the figure: every document prints it whole, and every
         // one that prints the field shows each of its words.
         record.insert(column, taken);
@@ -312,10 +309,10 @@ TEST_F(KeptTextsOnDocuments, ATextOnlyTheOtherBillLayoutCutsIsTaken)
         app::HeldTexts record = kShort;
         record.insert(column, text);
         services::WriteSettingBool("Faktura", "DotMatrix", false);
-        ASSERT_FALSE(app::HeldTextDocuments(app::BillLayoutInUse()).contains(app::BillLayoutFile(true)));
-        const QList<app::TextOverflow> cuts = cutsOf(record, {column});
-        for (const app::TextOverflow &cut : cuts)
-            EXPECT_NE(cut.document, app::BillLayoutFile(true));
+        ASSERT_FALSE(app::HeldTextDocuments(app::BillLayoutInUse()).contains(app::BillLayoutFile(app::BillLayout::DotMatrix)));
+        const QList<app::HeldCut> cuts = cutsOf(record, {column});
+        for (const app::HeldCut &cut : cuts)
+            EXPECT_NE(cut.document, app::BillLayoutFile(app::BillLayout::DotMatrix));
         if (!cuts.isEmpty())
             continue;
         ++taken;
@@ -333,7 +330,7 @@ TEST_F(KeptTextsOnDocuments, ALongPostcodeIsNamedNotTheTownBesideIt)
     const QString postcode = QString::fromUtf8("P.O.BOX 12, 017 01 Považská Bystrica");
     record.insert("firma_psc", postcode);
     record.insert("firma_mesto", QString::fromUtf8("Považská Bystrica"));
-    const QList<app::TextOverflow> cuts = cutsOf(record, {"firma_psc", "firma_mesto"});
+    const QList<app::HeldCut> cuts = cutsOf(record, {"firma_psc", "firma_mesto"});
     ASSERT_EQ(cuts.size(), 1);
     EXPECT_EQ(cuts.first().name.toStdString(), "firma_psc");
     EXPECT_LT(cuts.first().characters, postcode.size());
@@ -374,7 +371,7 @@ TEST_F(KeptTextsOnDocuments, TwoLongTextsOfOneRecordAreToldFiguresThatHoldTogeth
         app::HeldTexts record = kShort;
         record.insert(first, firstText);
         record.insert(second, secondText);
-        const QList<app::TextOverflow> cuts = cutsOf(record, {first, second});
+        const QList<app::HeldCut> cuts = cutsOf(record, {first, second});
         ASSERT_EQ(cuts.size(), 2);
         ASSERT_EQ(cuts.at(0).name, first);
         ASSERT_EQ(cuts.at(1).name, second);
@@ -407,7 +404,7 @@ TEST_F(KeptTextsOnDocuments, TheCustomersNameIsMeasuredWithItsIcoAsTheListsFilte
     const QString ico = QStringLiteral("42123456");
     record.insert("odberatel_nazov", name);
     record.insert("odberatel_ico", ico);
-    const QList<app::TextOverflow> cuts = cutsOf(record, {"odberatel_nazov", "odberatel_ico"});
+    const QList<app::HeldCut> cuts = cutsOf(record, {"odberatel_nazov", "odberatel_ico"});
     ASSERT_EQ(cuts.size(), 1);
     EXPECT_EQ(cuts.first().name.toStdString(), "odberatel_nazov");
     EXPECT_TRUE(cuts.first().document.startsWith(QLatin1String("zoznam_faktur"))
@@ -467,8 +464,8 @@ TEST_F(KeptTextsOnDocuments, AListWarnsWithTheBillLayoutItsCallerPasses)
     const app::DocumentValue value = [&answers](const QString &name, platform::Variant &v) {
         return answers(name, 0, v);
     };
-    const QString onPage = app::ListRefusal(r, value, app::BillLayoutFile(false));
-    const QString onCells = app::ListRefusal(r, value, app::BillLayoutFile(true));
+    const QString onPage = app::ListRefusal(r, value, app::BillLayout::Page);
+    const QString onCells = app::ListRefusal(r, value, app::BillLayout::DotMatrix);
     ASSERT_FALSE(onCells.isEmpty());
     ASSERT_NE(onPage, onCells);
     for (const bool dotMatrixInUse : {false, true}) {
@@ -476,7 +473,7 @@ TEST_F(KeptTextsOnDocuments, AListWarnsWithTheBillLayoutItsCallerPasses)
         services::WriteSettingBool("Faktura", "DotMatrix", dotMatrixInUse);
         test::ScriptedMessageBoxes boxes;
         boxes.answerBox(platform::kIdOk);
-        EXPECT_FALSE(app::ListPrintsWhole(r, value, app::BillLayoutFile(!dotMatrixInUse)));
+        EXPECT_FALSE(app::ListPrintsWhole(r, value, dotMatrixInUse ? app::BillLayout::Page : app::BillLayout::DotMatrix));
         ASSERT_EQ(boxes.boxes().size(), 1u);
         EXPECT_EQ(boxes.boxes().at(0).text, dotMatrixInUse ? onPage : onCells);
         EXPECT_EQ(boxes.boxes().at(0).flags, services::kMbWarning);
@@ -536,7 +533,7 @@ TEST_F(KeptTextsOnDocuments, TheListsNameTheWindowAndEveryTextItRefusesWithItsFi
         }
         SCOPED_TRACE(typedColumns.join(", ").toStdString());
         // What the window refuses of the record.
-        const QList<app::TextOverflow> windowCuts = cutsOf(record, c.window);
+        const QList<app::HeldCut> windowCuts = cutsOf(record, c.window);
         ASSERT_FALSE(windowCuts.isEmpty());
         int told = 0;
         for (const char *list : {"zoznam_faktur.rpx", "prehlad_faktur.rpx", "prehlad_odberatelov.rpx",
@@ -550,7 +547,7 @@ TEST_F(KeptTextsOnDocuments, TheListsNameTheWindowAndEveryTextItRefusesWithItsFi
                                                                     {services::MessageText(c.windowName)})))
                 << refusal.toStdString();
             app::HeldTexts typed = record;
-            for (const app::TextOverflow &cut : windowCuts) {
+            for (const app::HeldCut &cut : windowCuts) {
                 const QString text = record.value(cut.name);
                 EXPECT_EQ(listFigure(refusal, text), cut.characters) << cut.name.toStdString() << "\n"
                                                                      << refusal.toStdString();
@@ -559,7 +556,7 @@ TEST_F(KeptTextsOnDocuments, TheListsNameTheWindowAndEveryTextItRefusesWithItsFi
             // No text the window takes is named.
             for (const QString &column : c.window) {
                 if (std::none_of(windowCuts.cbegin(), windowCuts.cend(),
-                                 [&column](const app::TextOverflow &cut) { return cut.name == column; })) {
+                                 [&column](const app::HeldCut &cut) { return cut.name == column; })) {
                     EXPECT_EQ(listFigure(refusal, record.value(column)), -1) << column.toStdString();
                 }
             }

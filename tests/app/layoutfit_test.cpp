@@ -691,7 +691,7 @@ TEST_F(LayoutFit, TypedTextsPrintWholeUpToTheLimitTheirFieldsTell)
         {"odberatel_nazov", kCustomer + branches + branches + branches},
     };
     for (const bool dotMatrix : {false, true}) {
-        const QString layout = app::BillLayoutFile(dotMatrix);
+        const QString layout = app::BillLayoutFile(test::BillLayoutOf(dotMatrix));
         SCOPED_TRACE(layout.toStdString());
         for (const auto &c : cases) {
             SCOPED_TRACE(c.field);

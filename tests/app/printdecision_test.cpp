@@ -7,6 +7,8 @@
 
 #include <QStringList>
 
+#include <map>
+
 #include <iterator>
 #include <optional>
 #include <string>
@@ -108,7 +110,7 @@ TextOverflow overflow(const char *name, TextOwner owner, int characters)
     TextOverflow o;
     o.name = QString::fromLatin1(name);
     o.text = QString(40, QLatin1Char('x'));
-    o.characters = o.selectFrom = characters;
+    o.characters = characters;
     o.field.owner = owner;
     return o;
 }
@@ -195,7 +197,151 @@ TEST(PlanPrint, TellsTheLayoutTheCutsTheNamedTextsAndTheSelectedField)
         ASSERT_EQ(plan.selected.has_value(), c.selected != nullptr);
         if (c.selected) {
             EXPECT_EQ(plan.selected->name, QString::fromLatin1(c.selected));
-            EXPECT_EQ(plan.selected->selectFrom, c.selectedFrom);
+            EXPECT_EQ(plan.selected->characters, c.selectedFrom);
+        }
+    }
+}
+
+// The other bill layout is measured only where the one in use does not
+// print everything whole: a bill that prints at once is scanned once.
+TEST(OtherScan, OnlyWhereTheLayoutInUseDoesNotPrintWhole)
+{
+    const struct {
+        Blocking inUse;
+        bool scanned;
+    } cases[] = {{Blocking::Nothing, false}, {Blocking::KeptOnly, true}, {Blocking::Changeable, true}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(nameOf(c.inUse));
+        int scans = 0;
+        const std::optional<LayoutScan> other = OtherScan(scanOf(c.inUse, {}), [&scans] {
+            ++scans;
+            return scanOf(Blocking::KeptOnly, {});
+        });
+        EXPECT_EQ(scans, c.scanned ? 1 : 0);
+        ASSERT_EQ(other.has_value(), c.scanned);
+        if (other) {
+            EXPECT_EQ(other->blocking, Blocking::KeptOnly);
+        }
+    }
+}
+
+std::string nameOf(Advice a)
+{
+    switch (a) {
+    case Advice::None: return "none";
+    case Advice::Kept: return "kept";
+    case Advice::Shorten: return "shorten";
+    case Advice::OtherPrints: return "the other prints";
+    }
+    return "?";
+}
+
+// Each text a refusal names, once, in the order of the first layout's
+// then the second's, with what each layout prints of it and the one
+// advice that can help: a text the document keeps has none in it; one
+// whose shortening frees a layout (no kept text blocks it) is to be
+// shortened; one on a layout that stays blocked is printed whole by the
+// freed one; where no layout is freed, nothing helps.
+TEST(RefusedTexts, NameEachTextOnceWithItsLayoutsAndTheAdviceThatHelps)
+{
+    const TextOverflow street = overflow("db_firma_ulica", TextOwner::Firm, 30);
+    const TextOverflow email = overflow("db_email", TextOwner::User, 20);
+    const TextOverflow customer = overflow("db_odberatel_nazov", TextOwner::Customer, 25);
+    const TextOverflow formFirst = overflow("db_forma_uhrady", TextOwner::Bill, 12);
+    const TextOverflow formSecond = overflow("db_forma_uhrady", TextOwner::Bill, 9);
+    struct Told {
+        const char *name;
+        int first, second;  // what each layout prints of it; -1: it fits there
+        Advice advice;
+    };
+    const struct {
+        const char *name;
+        QList<TextOverflow> first, second;
+        QList<Told> told;
+    } cases[] = {
+        {"kept texts block both", {street, customer}, {email, customer},
+         {{"db_firma_ulica", 30, -1, Advice::Kept}, {"db_odberatel_nazov", 25, 25, Advice::None},
+          {"db_email", -1, 20, Advice::Kept}}},
+        {"the first freed by shortening", {customer}, {street},
+         {{"db_odberatel_nazov", 25, -1, Advice::Shorten}, {"db_firma_ulica", -1, 30, Advice::Kept}}},
+        {"the second freed, a text on the first alone", {street, formFirst}, {customer},
+         {{"db_firma_ulica", 30, -1, Advice::Kept}, {"db_forma_uhrady", 12, -1, Advice::OtherPrints},
+          {"db_odberatel_nazov", -1, 25, Advice::Shorten}}},
+        {"a text on both, the second freed", {street, formFirst}, {formSecond},
+         {{"db_firma_ulica", 30, -1, Advice::Kept}, {"db_forma_uhrady", 12, 9, Advice::Shorten}}},
+        {"both freed", {customer}, {formSecond, customer},
+         {{"db_odberatel_nazov", 25, 25, Advice::Shorten}, {"db_forma_uhrady", -1, 9, Advice::Shorten}}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        const QList<RefusedText> texts = RefusedTexts(c.first, c.second, &keptByTheBill);
+        ASSERT_EQ(texts.size(), c.told.size());
+        for (int i = 0; i < texts.size(); ++i) {
+            const RefusedText &t = texts.at(i);
+            const Told &expected = c.told.at(i);
+            SCOPED_TRACE(expected.name);
+            EXPECT_EQ(t.text.name, QString::fromLatin1(expected.name));
+            EXPECT_EQ(t.first ? t.first->characters : -1, expected.first);
+            EXPECT_EQ(t.second ? t.second->characters : -1, expected.second);
+            EXPECT_EQ(nameOf(t.advice), nameOf(expected.advice));
+        }
+    }
+}
+
+// What a list's refusal names where it cuts texts the windows hold:
+// each window holding one, in the order the plan names them, with every
+// text of the record that window would refuse (its figure measured for
+// the record's columns that window shows, in their order); a named text
+// no window's figure covers keeps the list's own. A text no window
+// holds asks no window.
+TEST(PlanListRefusal, NamesTheWindowsTheirTextsAndTheListsOwn)
+{
+    const HeldTexts record{{"firma_nazov", "Stolárstvo"}, {"firma_ulica", "Hlavná 1"}, {"uzivatel", "Eva"},
+                           {"odberatel_nazov", "Kováč"}, {"odberatel_ico", "123"}};
+    const QString users = HoldingWindowOf(TextOwner::Firm), customers = HoldingWindowOf(TextOwner::Customer);
+    ASSERT_NE(users, customers);
+    const QStringList firmAndUser{"firma_nazov", "firma_ulica", "uzivatel"};
+    const TextOverflow firm = overflow("db_firma", TextOwner::Firm, 8);
+    const TextOverflow user = overflow("db_vystavil", TextOwner::User, 2);
+    const TextOverflow customer = overflow("db_odberatelovi", TextOwner::Customer, 6);
+    const TextOverflow item = overflow("db_polozky", TextOwner::Filter, 5);
+    const struct {
+        const char *name;
+        QList<TextOverflow> named;
+        std::map<QString, int> figures;  // what the windows' measure gives
+        QStringList asked;               // the columns measured
+        QStringList own;
+        QList<std::pair<QString, QStringList>> windows;
+    } cases[] = {
+        {"a filter's text alone", {item}, {{"firma_nazov", 4}}, {}, {"db_polozky"}, {}},
+        {"the firm's name, the users window's texts", {firm, item}, {{"firma_nazov", 4}, {"firma_ulica", 5}},
+         firmAndUser, {"db_polozky"}, {{users, {"firma_nazov", "firma_ulica"}}}},
+        {"the window takes the list's text whole", {firm}, {{"firma_ulica", 5}}, firmAndUser, {"db_firma"},
+         {{users, {"firma_ulica"}}}},
+        {"the window cuts nothing", {firm}, {}, firmAndUser, {"db_firma"}, {}},
+        {"the customer and the user, in the plan's order", {customer, user}, {{"odberatel_ico", 2}, {"uzivatel", 3}},
+         firmAndUser + QStringList{"odberatel_nazov", "odberatel_ico"}, {},
+         {{customers, {"odberatel_ico"}}, {users, {"uzivatel"}}}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        QStringList asked;
+        const ListRefusalPlan plan = PlanListRefusal(c.named, record, [&](const QStringList &columns) {
+            asked = columns;
+            QList<TextOverflow> cuts;
+            for (const QString &column : columns)
+                if (const auto it = c.figures.find(column); it != c.figures.end())
+                    cuts << overflow(column.toLatin1().constData(), HeldFieldOf(column).owner, it->second);
+            return cuts;
+        });
+        EXPECT_EQ(asked, c.asked);
+        EXPECT_EQ(namesOf(plan.own), c.own);
+        ASSERT_EQ(plan.windows.size(), c.windows.size());
+        for (int i = 0; i < plan.windows.size(); ++i) {
+            EXPECT_EQ(plan.windows.at(i).first, c.windows.at(i).first);
+            EXPECT_EQ(namesOf(plan.windows.at(i).second), c.windows.at(i).second);
+            for (const TextOverflow &cut : plan.windows.at(i).second)
+                EXPECT_EQ(cut.characters, c.figures.at(cut.name)) << cut.name.toStdString();
         }
     }
 }

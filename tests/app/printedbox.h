@@ -13,6 +13,12 @@
 
 namespace bralvo::test {
 
+// The bill layout a test's flag names.
+inline app::BillLayout BillLayoutOf(bool dotMatrix)
+{
+    return dotMatrix ? app::BillLayout::DotMatrix : app::BillLayout::Page;
+}
+
 // The fit of text in the box of the bill layout (file) whose whole text
 // is "[name]": outside the data bands, keeping its size. Whole where the
 // layout has no such box.

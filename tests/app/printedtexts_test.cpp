@@ -71,7 +71,7 @@ WholeWordCut cutOn(const char *name, const QString &value, std::initializer_list
 {
     return ExpectedWholeWordCut(value, [&](const QString &start) {
         return std::all_of(dotMatrix.begin(), dotMatrix.end(), [&](bool cells) {
-            return test::FitOnPrintedBill(QString::fromLatin1(name), start, app::BillLayoutFile(cells)).whole;
+            return test::FitOnPrintedBill(QString::fromLatin1(name), start, app::BillLayoutFile(test::BillLayoutOf(cells))).whole;
         });
     });
 }
@@ -122,11 +122,9 @@ TEST(CutAtWords, CutsBetweenWholeWordsWithNoSeparatorLeftHanging)
     for (const auto &c : cases) {
         SCOPED_TRACE(std::string(c.text) + " | " + std::to_string(c.shown));
         const QString whole = text(c.text);
-        const app::WordCut cut = app::CutAtWords(whole, c.shown);
-        EXPECT_EQ(cut.characters, c.told);
-        // Delete on the selection leaves exactly what prints.
-        EXPECT_EQ(cut.selectFrom, c.told);
-        EXPECT_EQ(app::CutInsideWord(whole, cut.characters), c.insideWord);
+        const int cut = app::CutAtWords(whole, c.shown);
+        EXPECT_EQ(cut, c.told);
+        EXPECT_EQ(app::CutInsideWord(whole, cut), c.insideWord);
     }
 }
 
@@ -532,7 +530,7 @@ TEST_F(PrintedTexts, PrintingRefusesOnlyAStoredTextTheLayoutInUseCannotShow)
                 EXPECT_GT(start, 60);
                 EXPECT_EQ(bill.eOpravnenie->selectedText(), c.value.mid(start));
                 // From the first word that both layouts do not print whole.
-                EXPECT_EQ(start, cutOn("db_opravnenie", c.value).selectFrom);
+                EXPECT_EQ(start, cutOn("db_opravnenie", c.value).selectionStart);
             }
             bill.reject();
         });
@@ -730,8 +728,8 @@ TEST_F(StoredBillOnEitherLayout, ATextTheDotMatrixBillCannotShowOffersThePageBil
     for (const auto &c : cases) {
         SCOPED_TRACE(c.update);
         sql(QString::fromUtf8(c.update).arg(text(c.value)));
-        ASSERT_FALSE(test::FitOnPrintedBill(QString::fromLatin1(c.name), text(c.value), app::BillLayoutFile(true)).whole);
-        ASSERT_TRUE(test::FitOnPrintedBill(QString::fromLatin1(c.name), text(c.value), app::BillLayoutFile(false)).whole);
+        ASSERT_FALSE(test::FitOnPrintedBill(QString::fromLatin1(c.name), text(c.value), app::BillLayoutFile(app::BillLayout::DotMatrix)).whole);
+        ASSERT_TRUE(test::FitOnPrintedBill(QString::fromLatin1(c.name), text(c.value), app::BillLayoutFile(app::BillLayout::Page)).whole);
         for (const int answer : {platform::kIdNo, platform::kIdYes}) {
             SCOPED_TRACE(answer == platform::kIdYes ? "yes" : "no");
             const QString pdf = path(QStringLiteral("offered-%1.pdf").arg(answer));
@@ -897,8 +895,8 @@ TEST_F(StoredBillOnEitherLayout, AStreetOnlyTheDotMatrixBillHoldsOffersTheDotMat
 {
     const QString street = text(kIndustrialPark71);
     ASSERT_EQ(street.size(), 71);
-    ASSERT_TRUE(test::FitOnPrintedBill("db_firma_ulica", street, app::BillLayoutFile(true)).whole);
-    ASSERT_FALSE(test::FitOnPrintedBill("db_firma_ulica", street, app::BillLayoutFile(false)).whole);
+    ASSERT_TRUE(test::FitOnPrintedBill("db_firma_ulica", street, app::BillLayoutFile(app::BillLayout::DotMatrix)).whole);
+    ASSERT_FALSE(test::FitOnPrintedBill("db_firma_ulica", street, app::BillLayoutFile(app::BillLayout::Page)).whole);
     addFloorBill(true, kIndustrialPark71);
     for (const int answer : {platform::kIdNo, platform::kIdYes}) {
         SCOPED_TRACE(answer == platform::kIdYes ? "yes" : "no");
@@ -945,8 +943,8 @@ TEST_F(StoredBillOnEitherLayout, TextsTheDotMatrixBillCannotShowAreAllNamedInThe
     sql("UPDATE faktury SET id_ucet = (SELECT id FROM ucty)");
     sql(QStringLiteral("UPDATE uzivatelia SET text_podpis = '%1'").arg(signature));
     for (const auto &[name, typed] : {std::pair{"db_swift", swift}, std::pair{"db_uzivatel_textpodpis", signature}}) {
-        ASSERT_FALSE(test::FitOnPrintedBill(QString::fromLatin1(name), typed, app::BillLayoutFile(true)).whole) << name;
-        ASSERT_TRUE(test::FitOnPrintedBill(QString::fromLatin1(name), typed, app::BillLayoutFile(false)).whole) << name;
+        ASSERT_FALSE(test::FitOnPrintedBill(QString::fromLatin1(name), typed, app::BillLayoutFile(app::BillLayout::DotMatrix)).whole) << name;
+        ASSERT_TRUE(test::FitOnPrintedBill(QString::fromLatin1(name), typed, app::BillLayoutFile(app::BillLayout::Page)).whole) << name;
     }
     const QString expected =
         text("Text \"%1\" v poli \"SWIFT\" (účet) sa na faktúru tlačenú zostavou pre ihličkovú tlačiareň nevojde "
@@ -1070,7 +1068,7 @@ TEST_F(StoredBillOnEitherLayout, TextsThatKeepTheDotMatrixBillAreNamedInTheOffer
             for (const char *part : c.untold)
                 EXPECT_FALSE(warning.contains(text(part))) << part << "\n" << warning.toStdString();
             if (c.selected) {
-                EXPECT_EQ(refused.selected, text(c.permit).mid(cutOn("db_opravnenie", text(c.permit)).selectFrom));
+                EXPECT_EQ(refused.selected, text(c.permit).mid(cutOn("db_opravnenie", text(c.permit)).selectionStart));
             }
         }
     }
@@ -1134,8 +1132,8 @@ TEST_F(StoredBillOnEitherLayout, ABillThePageLayoutPrintsOnceShortenedTellsWhatI
         SCOPED_TRACE(dotMatrix ? "dot-matrix in use" : "page in use");
         const Refusal refused = refusedPrint(dotMatrix);
         EXPECT_EQ(refused.warning, dotMatrix ? onCells : expected);
-        EXPECT_EQ(refused.selectionStart, permitOnBoth.selectFrom);
-        EXPECT_EQ(refused.selected, permit.mid(permitOnBoth.selectFrom));
+        EXPECT_EQ(refused.selectionStart, permitOnBoth.selectionStart);
+        EXPECT_EQ(refused.selected, permit.mid(permitOnBoth.selectionStart));
     }
 }
 
@@ -1174,7 +1172,7 @@ TEST_F(StoredBillOnEitherLayout, AFirmTextNeitherLayoutPrintsIsCutAfterTheQuesti
     const QString street = text(kIndustrialPark100);
     addFloorBill(false, kIndustrialPark100);
     for (const bool dotMatrix : {false, true}) {
-        ASSERT_FALSE(test::FitOnPrintedBill("db_firma_ulica", street, app::BillLayoutFile(dotMatrix)).whole);
+        ASSERT_FALSE(test::FitOnPrintedBill("db_firma_ulica", street, app::BillLayoutFile(test::BillLayoutOf(dotMatrix))).whole);
         const int told = cutOn("db_firma_ulica", street, {dotMatrix}).told;
         for (const int answer : {platform::kIdNo, platform::kIdYes}) {
             SCOPED_TRACE(std::string(dotMatrix ? "dot-matrix" : "page") + (answer == platform::kIdYes ? ", yes" : ", no"));

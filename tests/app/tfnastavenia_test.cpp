@@ -918,7 +918,7 @@ TEST_F(TfNastaveniaTest, TextsTooLongForTheLayoutInUseAreRefusedWhereTyped)
         EXPECT_GT(fits, 0);
         EXPECT_EQ(field.selectionStart(), fits);
         EXPECT_EQ(field.selectedText(), c.tooLong.mid(fits));
-        const QString layout = app::BillLayoutFile(c.dotMatrix);
+        const QString layout = app::BillLayoutFile(test::BillLayoutOf(c.dotMatrix));
         const auto prints = [&](const QString &start) {
             return test::FitOnPrintedBill(QString::fromLatin1(c.name), start, layout).whole;
         };
@@ -1058,7 +1058,7 @@ void storeText(const QString &user, const QString &column, const QString &text)
 
 // Whether every document the bill layout goes with prints the record
 // with the column's text given whole.
-bool printsWhole(app::HeldTexts record, const QString &column, const QString &text, const QString &billLayout)
+bool printsWhole(app::HeldTexts record, const QString &column, const QString &text, app::BillLayout billLayout)
 {
     record.insert(column, text);
     return app::HeldTextCuts(record, {column}, billLayout).isEmpty();
@@ -1067,7 +1067,7 @@ bool printsWhole(app::HeldTexts record, const QString &column, const QString &te
 // The figure the users window takes for the column's text with that
 // bill layout in use: up to the last whole word with which every
 // document prints the record whole.
-int figureTaken(const app::HeldTexts &record, const QString &column, const QString &billLayout)
+int figureTaken(const app::HeldTexts &record, const QString &column, app::BillLayout billLayout)
 {
     return test::ExpectedWholeWordCut(record.value(column), [&](const QString &start) {
                return printsWhole(record, column, start, billLayout);
@@ -1113,7 +1113,7 @@ TEST_F(TfNastaveniaTest, TurningTheDotMatrixBillOnChecksTheFirmsTexts)
         ASSERT_EQ(boxes.size() - before, 1u);
         EXPECT_EQ(boxes.back().flags, 48);
         const int figure = figureTaken(storedTexts(QString::fromUtf8("Eva Adminová")), QStringLiteral("firma_ulica"),
-                                       app::BillLayoutFile(true));
+                                       app::BillLayout::DotMatrix);
         EXPECT_GT(figure, 0);
         EXPECT_LT(figure, premises.size());
         EXPECT_EQ(boxes.back().text, turnWarning(true, {{premises, QStringLiteral("Ulica"), QString(), figure}}));
@@ -1206,7 +1206,7 @@ TEST_F(TfNastaveniaTest, TurningTheDotMatrixSettingChecksTheFirmsAndTheUsersText
             const StoredColumn &sc = storedColumn(QLatin1String(column));
             const QString user = QLatin1String(sc.table) == QLatin1String("firma") ? QString() : eva;
             named.append({stored.value(QLatin1String(column)), QString::fromUtf8(sc.caption), user,
-                          figureTaken(stored, QLatin1String(column), app::BillLayoutFile(c.toDotMatrix))});
+                          figureTaken(stored, QLatin1String(column), test::BillLayoutOf(c.toDotMatrix))});
             EXPECT_LT(named.last().figure, named.last().text.size()) << column;
         }
         EXPECT_EQ(boxes.back().text, turnWarning(c.toDotMatrix, named));
@@ -1249,7 +1249,7 @@ TEST_F(TfNastaveniaTest, TurningTheLayoutTellsTheFigureTheUsersWindowTakes)
     withDatabase({addUser(QString::fromUtf8("Eva Adminová"), "eva", "", 1), addUser(maria, "maria", "", 0)});
     for (const auto &c : cases) {
         SCOPED_TRACE(std::string(c.column) + (c.toDotMatrix ? " to the dot-matrix bill" : " to the page bill"));
-        const QString turnedTo = app::BillLayoutFile(c.toDotMatrix);
+        const app::BillLayout turnedTo = test::BillLayoutOf(c.toDotMatrix);
         services::WriteSettingBool("Faktura", "DotMatrix", !c.toDotMatrix);
         TfNastavenia &settings = window();
         ASSERT_TRUE(db::DbOpen || db::OpenDatabase());
@@ -1273,13 +1273,13 @@ TEST_F(TfNastaveniaTest, TurningTheLayoutTellsTheFigureTheUsersWindowTakes)
         const int figure = toldFigure(shown, {c.text, QString::fromUtf8(c.caption), users ? owner : QString(), 0});
         ASSERT_GT(figure, 0) << shown.toStdString();
         const app::HeldTexts stored = storedTexts(owner);
-        const QList<app::TextOverflow> held = app::HeldTextCuts(stored, {QLatin1String(c.column)}, turnedTo);
+        const QList<app::HeldCut> held = app::HeldTextCuts(stored, {QLatin1String(c.column)}, turnedTo);
         ASSERT_EQ(held.size(), 1);
         EXPECT_EQ(figure, held.first().characters) << shown.toStdString();
         if (c.billsBox) {
             // What the bill turned to prints of it, or all where it has no box.
             const int billsOwn = test::ExpectedWholeWordCut(c.text, [&](const QString &start) {
-                                     return test::FitOnPrintedBill(QLatin1String(c.billsBox), start, turnedTo).whole;
+                                     return test::FitOnPrintedBill(QLatin1String(c.billsBox), start, app::BillLayoutFile(turnedTo)).whole;
                                  }).told;
             EXPECT_LT(figure, billsOwn);
         }
@@ -1434,10 +1434,10 @@ TEST_F(FirmUsersTurnTest, TurningToTheDotMatrixLayoutNamesEveryUsersTextsAndTake
         SCOPED_TRACE(t.column);
         const app::HeldTexts stored = storedTexts(t.user);
         const QString column = QLatin1String(t.column);
-        ASSERT_TRUE(printsWhole(stored, column, t.text, app::BillLayoutFile(false)));
-        ASSERT_FALSE(printsWhole(stored, column, t.text, app::BillLayoutFile(true)));
+        ASSERT_TRUE(printsWhole(stored, column, t.text, app::BillLayout::Page));
+        ASSERT_FALSE(printsWhole(stored, column, t.text, app::BillLayout::DotMatrix));
         named.append({t.text, QString::fromUtf8(t.caption), t.firms ? QString() : t.user,
-                      figureTaken(stored, column, app::BillLayoutFile(true))});
+                      figureTaken(stored, column, app::BillLayout::DotMatrix)});
     }
 
     const auto refused = turn(true, 1);
@@ -1502,7 +1502,7 @@ TEST_F(FirmUsersTurnTest, TextsOfCustomersAndDeletedUsersDoNotStopTheTurn)
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
         const QString column = QLatin1String(c.cut);
-        ASSERT_FALSE(printsWhole(c.record, column, c.record.value(column), app::BillLayoutFile(true)));
+        ASSERT_FALSE(printsWhole(c.record, column, c.record.value(column), app::BillLayout::DotMatrix));
         services::WriteSettingBool("Faktura", "DotMatrix", false);
         sql(c.row);
         ASSERT_EQ(db::CurrentUserLogin(), "eva");

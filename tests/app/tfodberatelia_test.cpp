@@ -204,10 +204,10 @@ TEST_F(CustomersWindowTest, TextsTheBillLayoutInUseCannotShowAreRefusedWithTheCu
                 if (*document) {
                     const QString column = QString::fromLatin1(c.name).mid(3);
                     return app::HeldTextCuts({{column, start}, {QStringLiteral("odberatel_ico"), QString()}}, {column},
-                                             app::BillLayoutFile(dotMatrix))
+                                             test::BillLayoutOf(dotMatrix))
                         .isEmpty();
                 }
-                return test::FitOnPrintedBill(QString::fromLatin1(c.name), start, app::BillLayoutFile(dotMatrix)).whole;
+                return test::FitOnPrintedBill(QString::fromLatin1(c.name), start, app::BillLayoutFile(test::BillLayoutOf(dotMatrix))).whole;
             };
             EXPECT_EQ((test::WholeWordCut{fits, typed.selectionStart()}), test::ExpectedWholeWordCut(c.text, prints));
             EXPECT_EQ(value("SELECT COUNT(*) FROM odberatelia WHERE nazov = '" + customer + "'"), "0");

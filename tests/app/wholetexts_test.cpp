@@ -595,14 +595,13 @@ TEST_F(WholeTexts, ARowTwoTextsShareNamesTheLongTextWithItsOwnFigures)
     EXPECT_GE(named, 5) << "the lists and receipts should not all hold a 53-character PSČ";
     for (const bool dotMatrix : {false, true}) {
         SCOPED_TRACE(dotMatrix ? "dot-matrix bill" : "page bill");
-        const QString file = app::BillLayoutFile(dotMatrix);
+        const QString file = app::BillLayoutFile(test::BillLayoutOf(dotMatrix));
         const QList<app::TextOverflow> found = billOverflowsOf(file, bill(withPostcode(postcode), kShortCustomer));
         ASSERT_EQ(found.size(), 1);
         EXPECT_EQ(found.first().name, QStringLiteral("db_firma_psc"));
         EXPECT_EQ(found.first().field.caption, QString::fromUtf8("PSČ"));
         const int characters = found.first().characters;
         ASSERT_GT(characters, 0);
-        EXPECT_EQ(found.first().selectFrom, characters);
         EXPECT_TRUE(billOverflowsOf(file, bill(withPostcode(postcode.left(characters)), kShortCustomer)).isEmpty());
         EXPECT_FALSE(
             billOverflowsOf(file, bill(withPostcode(oneWordMore(postcode, characters)), kShortCustomer)).isEmpty());
@@ -627,7 +626,7 @@ TEST_F(WholeTexts, TheReceiptsPrintTheCustomersTextsTheCustomersWindowTakes)
         for (const QString &words : {plain, plain.toUpper()}) {
         int most = 0;
         for (const bool dotMatrix : {false, true}) {
-            const QString layout = app::BillLayoutFile(dotMatrix);
+            const QString layout = app::BillLayoutFile(test::BillLayoutOf(dotMatrix));
             most = std::max(most, test::FitOnPrintedBill(QString::fromLatin1(t.billName), words, layout).characters);
         }
         const QString taken = words.left(std::min(most, t.fieldLength));

@@ -15,13 +15,13 @@ namespace bralvo::test {
 
 struct WholeWordCut {
     int told = 0;        // the characters the refusal tells print
-    int selectFrom = 0;  // where the selected part starts
-    bool operator==(const WholeWordCut &o) const { return told == o.told && selectFrom == o.selectFrom; }
+    int selectionStart = 0;  // where the selected part starts
+    bool operator==(const WholeWordCut &o) const { return told == o.told && selectionStart == o.selectionStart; }
 };
 
 inline std::ostream &operator<<(std::ostream &out, const WholeWordCut &cut)
 {
-    return out << "tells " << cut.told << ", selects from " << cut.selectFrom;
+    return out << "tells " << cut.told << ", selects from " << cut.selectionStart;
 }
 
 // Characters a cut leaves out at its end, as they would hang there or
