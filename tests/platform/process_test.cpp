@@ -120,8 +120,9 @@ TEST(ExecutableRestart, WritesTheArgumentsForWhoeverStartedItAndStartsNothing)
         EXPECT_TRUE(OrphanReaper::noChild());
         QFile file(c.file);
         ASSERT_EQ(file.open(QIODevice::ReadOnly), c.written);
-        if (c.written)
+        if (c.written) {
             EXPECT_EQ(file.readAll().toStdString(), "--gtest_filter=None.None\0\0dve slová\0"s);
+        }
     }
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{"restart"});
 }
