@@ -35,6 +35,7 @@
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <functional>
+#include <optional>
 #include <gtest/gtest.h>
 
 using namespace bralvo;
@@ -247,34 +248,27 @@ private:
     QTemporaryDir m_dir;
 };
 
-// One list layout as the window prints it, its values answered from the
-// data.
+// One list layout, printed by the bill list window or by the overviews
+// window's tab.
 struct ListLayout {
     const char *file;
     bool billRows;
     // The payment states and advance bills matter to it (the bill lists).
     bool billFilters;
-    std::function<bool(const app::ListReportData &, int, const QString &, platform::Variant &)> value;
+    std::optional<app::OverviewTab> tab;  // none: the bill list window's
+
+    bool value(const app::ListReportData &d, int recNo, const QString &n, platform::Variant &v) const
+    {
+        return tab ? app::OverviewReportValue(*tab, d, recNo, n, v) : app::BillListReportValue(d, recNo, n, v);
+    }
 };
 
 const ListLayout kLists[] = {
-    {"zoznam_faktur.rpx", true, true, app::BillListReportValue},
-    {"prehlad_faktur.rpx", true, true,
-     [](const app::ListReportData &d, int recNo, const QString &n, platform::Variant &v) {
-         return app::OverviewReportValue(app::OverviewTab::Bills, d, recNo, n, v);
-     }},
-    {"prehlad_odberatelov.rpx", false, false,
-     [](const app::ListReportData &d, int recNo, const QString &n, platform::Variant &v) {
-         return app::OverviewReportValue(app::OverviewTab::Customers, d, recNo, n, v);
-     }},
-    {"prehlad_kategorii.rpx", false, false,
-     [](const app::ListReportData &d, int recNo, const QString &n, platform::Variant &v) {
-         return app::OverviewReportValue(app::OverviewTab::Categories, d, recNo, n, v);
-     }},
-    {"prehlad_poloziek.rpx", false, false,
-     [](const app::ListReportData &d, int recNo, const QString &n, platform::Variant &v) {
-         return app::OverviewReportValue(app::OverviewTab::Items, d, recNo, n, v);
-     }},
+    {"zoznam_faktur.rpx", true, true, std::nullopt},
+    {"prehlad_faktur.rpx", true, true, app::OverviewTab::Bills},
+    {"prehlad_odberatelov.rpx", false, false, app::OverviewTab::Customers},
+    {"prehlad_kategorii.rpx", false, false, app::OverviewTab::Categories},
+    {"prehlad_poloziek.rpx", false, false, app::OverviewTab::Items},
 };
 
 TEST_F(PrintedWords, EveryListPrintsEachWordWholeInItsBoxInEveryStateOfItsFilters)
