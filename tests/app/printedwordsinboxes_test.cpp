@@ -35,6 +35,7 @@
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <functional>
+#include <optional>
 #include <gtest/gtest.h>
 
 using namespace bralvo;
@@ -123,8 +124,8 @@ protected:
     void TearDown() override { services::LoadPrintTexts(QString()); }
 
     // The words of the layout's prepared first page that its PDF does not
-    // show whole inside their memo, and the PDF's words printed over one
-    // another; the PDF is kept under `name` in the
+    // show whole inside their memo or sets on a line, and the PDF's words
+    // printed over one another. The PDF is kept under `name` in the
     // screenshot folder, when one is given, with its page drawn.
     QStringList wordsOutsideTheirBoxes(const QString &layout, const char *dataSet, const Answers &answers,
                                        const QString &name)
@@ -204,13 +205,13 @@ private:
     }
 
     // Each word of each memo must be one of the PDF's words, inside the
-    // memo across with its middle inside it down; a PDF word stands for
-    // one printed word only.
+    // memo across (half a point to spare) with its middle inside it down;
+    // a PDF word stands for one printed word only.
     static QStringList outsideBoxes(report::TrpReportPage &page, QList<pdf::PdfWord> words)
     {
         static const QRegularExpression kBlanks(QStringLiteral("\\s+"));
         const bool cells = dynamic_cast<report::TrpDMPPage *>(&page) != nullptr;
-        const double clear = -0.5;
+        constexpr double kSlack = 0.5;  // points
         QStringList faults;
         for (report::TrpComponent *c : page.AllObjects()) {
             auto *memo = dynamic_cast<report::TrpCustomMemoView *>(c);
@@ -222,8 +223,8 @@ private:
             const QString text = cells ? report::TrpDMPMemoView::PrintedText(memo->Text()) : memo->Text();
             for (const QString &word : text.split(kBlanks, Qt::SkipEmptyParts)) {
                 const auto at = std::find_if(words.begin(), words.end(), [&](const pdf::PdfWord &w) {
-                    return w.text == word && w.box.left() >= box.left() + clear &&
-                           w.box.right() <= box.right() - clear && box.contains(w.box.center());
+                    return w.text == word && w.box.left() >= box.left() - kSlack &&
+                           w.box.right() <= box.right() + kSlack && box.contains(w.box.center());
                 });
                 if (at != words.end()) {
                     words.erase(at);
@@ -247,34 +248,27 @@ private:
     QTemporaryDir m_dir;
 };
 
-// One list layout as the window prints it, its values answered from the
-// data.
+// One list layout, printed by the bill list window or by the overviews
+// window's tab.
 struct ListLayout {
     const char *file;
     bool billRows;
     // The payment states and advance bills matter to it (the bill lists).
     bool billFilters;
-    std::function<bool(const app::ListReportData &, int, const QString &, platform::Variant &)> value;
+    std::optional<app::OverviewTab> tab;  // none: the bill list window's
+
+    bool value(const app::ListReportData &d, int recNo, const QString &n, platform::Variant &v) const
+    {
+        return tab ? app::OverviewReportValue(*tab, d, recNo, n, v) : app::BillListReportValue(d, recNo, n, v);
+    }
 };
 
 const ListLayout kLists[] = {
-    {"zoznam_faktur.rpx", true, true, app::BillListReportValue},
-    {"prehlad_faktur.rpx", true, true,
-     [](const app::ListReportData &d, int recNo, const QString &n, platform::Variant &v) {
-         return app::OverviewReportValue(app::OverviewTab::Bills, d, recNo, n, v);
-     }},
-    {"prehlad_odberatelov.rpx", false, false,
-     [](const app::ListReportData &d, int recNo, const QString &n, platform::Variant &v) {
-         return app::OverviewReportValue(app::OverviewTab::Customers, d, recNo, n, v);
-     }},
-    {"prehlad_kategorii.rpx", false, false,
-     [](const app::ListReportData &d, int recNo, const QString &n, platform::Variant &v) {
-         return app::OverviewReportValue(app::OverviewTab::Categories, d, recNo, n, v);
-     }},
-    {"prehlad_poloziek.rpx", false, false,
-     [](const app::ListReportData &d, int recNo, const QString &n, platform::Variant &v) {
-         return app::OverviewReportValue(app::OverviewTab::Items, d, recNo, n, v);
-     }},
+    {"zoznam_faktur.rpx", true, true, std::nullopt},
+    {"prehlad_faktur.rpx", true, true, app::OverviewTab::Bills},
+    {"prehlad_odberatelov.rpx", false, false, app::OverviewTab::Customers},
+    {"prehlad_kategorii.rpx", false, false, app::OverviewTab::Categories},
+    {"prehlad_poloziek.rpx", false, false, app::OverviewTab::Items},
 };
 
 TEST_F(PrintedWords, EveryListPrintsEachWordWholeInItsBoxInEveryStateOfItsFilters)
