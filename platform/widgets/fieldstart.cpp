@@ -79,8 +79,11 @@ void entering(QLineEdit &field, const QFocusEvent &event)
     const bool resumes = field.property(kResumes).toBool();
     field.setProperty(kResumes, false);
     const Qt::FocusReason reason = event.reason();
-    if (reason == Qt::MouseFocusReason
-        || (resumes && (reason == Qt::ActiveWindowFocusReason || reason == Qt::PopupFocusReason)))
+    // Given back with its window (an inner window restores its focus by
+    // code), a field stays as the user left it; only Tab moves into it anew.
+    const bool byKeyboard =
+        reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason || reason == Qt::ShortcutFocusReason;
+    if (reason == Qt::MouseFocusReason || (resumes && !byKeyboard))
         return;
     // A selection the program made (the part of a text to shorten) stays.
     if (!field.hasSelectedText())

@@ -54,10 +54,17 @@ protected:
                 return;
             m_answering = true;
             QPointer<QWidget> under = m_underBox;
+            // As a manager does, the box has the keyboard before the key
+            // comes, and no activation of it is left pending after.
             QApplication::setActiveWindow(box);
+            (void)QTest::qWaitFor([box] { return box->isActiveWindow(); }, 1000);
+            QTest::qWait(10);
             m_told << box->text();
             QTest::keyClick(box->focusWidget() ? box->focusWidget() : box, Qt::Key_Return);
-            if (under)
+            // The manager gives the keyboard to the window now on top.
+            if (QWidget *top = QApplication::activeModalWidget())
+                QApplication::setActiveWindow(top);
+            else if (under)
                 QApplication::setActiveWindow(under);
             m_answering = false;
         });
