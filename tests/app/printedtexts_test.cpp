@@ -142,7 +142,7 @@ protected:
         bool saved = false;
         onModal("fFaktura", [&](QWidget &) {
             bill.eOpravnenie->setText(text);
-            if (!test::FitOnPrintedBill(QStringLiteral("db_opravnenie"), text, app::BillLayoutInUse()).whole)
+            if (!test::FitOnPrintedBill(QStringLiteral("db_opravnenie"), text, app::BillLayoutFile(app::BillLayoutInUse())).whole)
                 m_boxes.answerBox(platform::kIdOk);  // the refusal
             saved = bill.bitSaveClick(false);
             if (saved)
@@ -1195,8 +1195,9 @@ TEST_F(StoredBillOnEitherLayout, AFirmTextNeitherLayoutPrintsIsCutAfterTheQuesti
             // that prints.
             const QString others = text(kFloorFirm68) + text(kOwners123) + text(kCourtyard);
             for (const QString &word : wordsOf(street.mid(told))) {
-                if (word.size() > 3 && !others.contains(word))
+                if (word.size() > 3 && !others.contains(word)) {
                     EXPECT_FALSE(paper.contains(word)) << word.toStdString() << "\n" << paper.toStdString();
+                }
             }
             if (IsCutSeparator(street.at(told))) {
                 const QString last = street.left(told).section(QLatin1Char(' '), -1) + street.at(told);
