@@ -142,7 +142,7 @@ protected:
         bool saved = false;
         onModal("fFaktura", [&](QWidget &) {
             bill.eOpravnenie->setText(text);
-            if (!test::FitOnPrintedBill(QStringLiteral("db_opravnenie"), text, app::BillLayoutInUse()).whole)
+            if (!test::FitOnPrintedBill(QStringLiteral("db_opravnenie"), text, app::BillLayoutFile(app::BillLayoutInUse())).whole)
                 m_boxes.answerBox(platform::kIdOk);  // the refusal
             saved = bill.bitSaveClick(false);
             if (saved)
