@@ -30,6 +30,7 @@
 #include "services/uitexts.h"
 #include "tests/app/wholewordcut.h"
 #include "tests/support/programfolders.h"
+#include "tests/app/printingsetup.h"
 #include "tests/support/scriptedmessageboxes.h"
 
 #include <QDir>
@@ -156,10 +157,7 @@ class KeptTextsOnDocuments : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        report::installMemoTextLayout();
-        report::installReportEngine();
-        report::installPreviewPages();
-        services::LoadDefaultTexts();
+        test::InstallPrinting();
     }
 
 public:

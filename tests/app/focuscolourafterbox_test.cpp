@@ -75,26 +75,8 @@ public:
 
     app::TfMain &main() { return *m_main; }
 
-    // A modal window opened by `opening`; it closes after work.
-    void openModal(const char *objectName, const std::function<void()> &opening, const std::function<void(QWidget &)> &work)
-    {
-        bool shown = false, done = false;
-        onModalNamed(objectName, [&](QWidget &window) {
-            shown = true;
-            if (waitUntilActive(window))
-                work(window);
-            else
-                ADD_FAILURE() << objectName << " never became active";
-            if (window.isVisible())
-                static_cast<QDialog &>(window).reject();
-            done = true;
-        });
-        opening();
-        // A click opens it once the program has read the click.
-        (void)QTest::qWaitFor([&] { return done; }, 60000);
-        EXPECT_TRUE(shown) << objectName << " never showed";
-    }
     using WindowManagerFixture::clickOn;
+    using WindowManagerFixture::openModal;
 
     // Types the name, saves and answers the message box with OK, as the
     // user does; then looks at where the focus and the colour are.

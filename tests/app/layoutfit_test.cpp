@@ -34,6 +34,7 @@
 #include "services/printlanguages.h"
 #include "services/uitexts.h"
 #include "tests/support/programfolders.h"
+#include "tests/app/printingsetup.h"
 
 #include <QDir>
 #include <QFile>
@@ -241,15 +242,7 @@ class LayoutFit : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        report::installMemoTextLayout();
-        report::installReportEngine();
-        report::installPreviewPages();
-        services::LoadDefaultTexts();
-        // The shipped print languages, where the program looks for them.
-        const QDir shipped(QStringLiteral(BRALVO_SOURCE_DIR "/app/languages"));
-        QDir().mkpath(services::DataRoot + QStringLiteral("Languages"));
-        for (const QString &file : shipped.entryList({QStringLiteral("*.ilng")}))
-            QFile::copy(shipped.filePath(file), services::DataRoot + QStringLiteral("Languages/") + file);
+        test::InstallPrintingWithShippedLanguages();
     }
 
     void checkReceiptsAndLists();

@@ -37,26 +37,6 @@ protected:
         WindowManagerFixture::TearDown();
     }
 
-    // Runs work in the next modal window of that name once the manager
-    // has made it active; closes it after.
-    void inModal(const char *objectName, const std::function<void()> &opening,
-                 const std::function<void(QWidget &)> &work)
-    {
-        bool shown = false, done = false;
-        onModalNamed(objectName, [&](QWidget &window) {
-            shown = true;
-            if (waitUntilActive(window))
-                work(window);
-            else
-                ADD_FAILURE() << objectName << " never became active";
-            if (window.isVisible())
-                static_cast<QDialog &>(window).reject();
-            done = true;
-        });
-        opening();
-        (void)QTest::qWaitFor([&] { return done; }, 60000);
-        EXPECT_TRUE(shown) << objectName << " never showed";
-    }
     // Enter on the next message box once the manager has made it active.
     void enterOnNextBox(QString &told, bool &answered)
     {
@@ -87,7 +67,7 @@ TEST_F(OfferedTextsUnderWindowManager, APartPaymentTypedAfterEnterFromTheDateIsS
     list.sgFaktury->setCurrentRowIndex(rowOf(list, QStringLiteral("BR0900001")));
     list.sgFaktury->setFocus();
     ASSERT_TRUE(waitUntilActive(*m_main));
-    inModal("fUhrady", [&] { m_input.key(XK_F4); }, [&](QWidget &window) {
+    openModal("fUhrady", [&] { m_input.key(XK_F4); }, [&](QWidget &window) {
         auto &payments = static_cast<app::TfUhrady &>(window);
         ASSERT_TRUE(QTest::qWaitFor([&] { return payments.eDatum->hasFocus(); }, 3000));
         m_input.key(XK_Return);
@@ -110,7 +90,7 @@ TEST_F(OfferedTextsUnderWindowManager, TheRightPasswordTypedAfterARefusalLogsIn)
     QString told;
     bool answered = false;
     bool loggedIn = false;
-    inModal("fLogin", [&] { m_main->menuSwitchUserClick(); }, [&](QWidget &window) {
+    openModal("fLogin", [&] { m_main->menuSwitchUserClick(); }, [&](QWidget &window) {
         auto &login = window;
         auto &cbLogin = *window.findChild<QComboBox *>(QStringLiteral("cbLogin"));
         auto &eHeslo = *window.findChild<QLineEdit *>(QStringLiteral("eHeslo"));

@@ -18,6 +18,7 @@
 #include "services/printlanguages.h"
 #include "tests/report/export/pdftools.h"
 #include "tests/support/programfolders.h"
+#include "tests/app/printingsetup.h"
 
 #include <QDir>
 #include <QFile>
@@ -139,14 +140,7 @@ protected:
     void TearDown() override { services::LoadPrintTexts(QString()); }
     void SetUp() override
     {
-        report::installMemoTextLayout();
-        report::installReportEngine();
-        report::installPreviewPages();
-        services::LoadDefaultTexts();
-        const QDir shipped(QStringLiteral(BRALVO_SOURCE_DIR "/app/languages"));
-        QDir().mkpath(services::DataRoot + QStringLiteral("Languages"));
-        for (const QString &file : shipped.entryList({QStringLiteral("*.ilng")}))
-            QFile::copy(shipped.filePath(file), services::DataRoot + QStringLiteral("Languages/") + file);
+        test::InstallPrintingWithShippedLanguages();
         services::LoadPrintTexts(QString::fromUtf8("SK - Slovenčina"));
         m_bill.language = QString::fromUtf8("SK - Slovenčina");
         m_bill.row = {{"firma_nazov", QString::fromUtf8("Stolárstvo Šimon s.r.o.")},

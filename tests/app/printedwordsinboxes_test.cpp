@@ -28,6 +28,7 @@
 #include "services/globals.h"
 #include "services/printlanguages.h"
 #include "tests/support/programfolders.h"
+#include "tests/app/printingsetup.h"
 
 #include <QDir>
 #include <QFile>
@@ -112,14 +113,7 @@ class PrintedWords : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        report::installMemoTextLayout();
-        report::installReportEngine();
-        report::installPreviewPages();
-        services::LoadDefaultTexts();
-        const QDir shipped(QStringLiteral(BRALVO_SOURCE_DIR "/app/languages"));
-        QDir().mkpath(services::DataRoot + QStringLiteral("Languages"));
-        for (const QString &file : shipped.entryList({QStringLiteral("*.ilng")}))
-            QFile::copy(shipped.filePath(file), services::DataRoot + QStringLiteral("Languages/") + file);
+        test::InstallPrintingWithShippedLanguages();
     }
     void TearDown() override { services::LoadPrintTexts(QString()); }
 

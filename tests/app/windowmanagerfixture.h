@@ -18,6 +18,7 @@
 #include "report/preview/trppreviewform.h"
 #include "report/preview/trpprintdialog.h"
 
+#include <QDialog>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QGuiApplication>
@@ -273,6 +274,27 @@ protected:
     {
         const QString wanted = QString::fromLatin1(objectName);
         onModalWindow([wanted](QWidget &w) { return w.objectName() == wanted; }, std::move(action));
+    }
+    // Runs work in the next modal window of that name, opened by
+    // `opening`, once the manager has made it active; closes it after.
+    void openModal(const char *objectName, const std::function<void()> &opening,
+                   const std::function<void(QWidget &)> &work)
+    {
+        bool shown = false, done = false;
+        onModalNamed(objectName, [&](QWidget &window) {
+            shown = true;
+            if (waitUntilActive(window))
+                work(window);
+            else
+                ADD_FAILURE() << objectName << " never became active";
+            if (window.isVisible())
+                static_cast<QDialog &>(window).reject();
+            done = true;
+        });
+        opening();
+        // A click opens it once the program has read the click.
+        (void)QTest::qWaitFor([&] { return done; }, 60000);
+        EXPECT_TRUE(shown) << objectName << " never showed";
     }
 
     std::unique_ptr<QObject> m_watches = std::make_unique<QObject>();
