@@ -9,13 +9,12 @@
 #include "tests/app/windowmanagerfixture.h"
 
 #include "app/billlines.h"
+#include "app/qtoverviewchart.h"
 #include "app/tfodberatelia.h"
 #include "app/tftabulky.h"
 #include "services/settings.h"
 
-#include <QAbstractBarSeries>
 #include <QAbstractItemView>
-#include <QBarSet>
 #include <QChart>
 #include <QCheckBox>
 #include <QComboBox>
@@ -808,10 +807,8 @@ protected:
         w.chartMode() ? w.bitGraf->click() : w.bitTabulka->click();
         QStringList rows;
         if (w.chartMode()) {
-            for (QAbstractSeries *series : w.chart().series())
-                if (auto *bars = qobject_cast<QAbstractBarSeries *>(series))
-                    for (const QBarSet *set : bars->barSets())
-                        rows << set->label();
+            for (const app::QtOverviewChart::Bar &bar : w.overviewChart().bars())
+                rows << bar.title;
         } else {
             for (int row = 1; row < w.sgTabulky->rowCount(); ++row)
                 rows << w.sgTabulky->cell(0, row);

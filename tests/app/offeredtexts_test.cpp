@@ -11,10 +11,10 @@
 #include "app/tfodberatelia.h"
 #include "app/tfuhrady.h"
 #include "db/currentuser.h"
+#include "services/messagebox.h"
 #include "services/md5.h"
 #include "services/qtmessageboxes.h"
 
-#include <QMessageBox>
 #include <QPointer>
 #include <utility>
 
@@ -44,7 +44,7 @@ protected:
         auto *timer = new QTimer(m_testWatches.get());
         timer->setInterval(5);
         QObject::connect(timer, &QTimer::timeout, [this] {
-            auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+            auto *box = qobject_cast<services::MessageBox *>(QApplication::activeModalWidget());
             if (!box || !box->isVisible()) {
                 if (QApplication::activeWindow())
                     m_underBox = QApplication::activeWindow();

@@ -9,13 +9,13 @@
 #include "app/tflogin.h"
 #include "app/tfuhrady.h"
 #include "db/currentuser.h"
+#include "services/messagebox.h"
 #include "services/md5.h"
 #include "services/qtmessageboxes.h"
 
 #include <QComboBox>
 #include <QDateEdit>
 #include <QLineEdit>
-#include <QMessageBox>
 
 #include <X11/keysym.h>
 #include <utility>
@@ -40,9 +40,9 @@ protected:
     // Enter on the next message box once the manager has made it active.
     void enterOnNextBox(QString &told, bool &answered)
     {
-        onModalWindow([](QWidget &w) { return qobject_cast<QMessageBox *>(&w) != nullptr; },
+        onModalWindow([](QWidget &w) { return qobject_cast<services::MessageBox *>(&w) != nullptr; },
                       [&, this](QWidget &window) {
-                          told = static_cast<QMessageBox &>(window).text();
+                          told = static_cast<services::MessageBox &>(window).text();
                           if (waitUntilActive(window))
                               m_input.key(XK_Return);
                           answered = QTest::qWaitFor([&] { return !window.isVisible(); }, 3000);

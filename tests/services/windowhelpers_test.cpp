@@ -226,6 +226,7 @@ Ink inkOf(const QImage &image)
 QImage paintedCell(const QString &text, int rowHeight, int alignment)
 {
     bralvo::platform::StringGrid grid;
+    grid.setFixedRows(0);  // a data row: title rows are the header's, of its own height
     grid.setColumnCount(1);
     grid.setRowCount(1);
     grid.setColumnWidth(0, 60);
