@@ -7,10 +7,10 @@
 // line gives the ratio of their median times and the ratio of the peak
 // memory each side adds, measured once per side in a child process forked
 // from the same state.
-#include "app/billlinecells.h"
-#include "app/billlines.h"
-#include "app/billtotals.h"
-#include "app/tfzoznamfaktur.h"
+#include "app/bills/billlinecells.h"
+#include "app/bills/billlines.h"
+#include "app/bills/billtotals.h"
+#include "app/bills/tfzoznamfaktur.h"
 #include "db/billgrids.h"
 #include "db/database.h"
 #include "db/overviews.h"

@@ -8,8 +8,8 @@
 // After the runs a table gives the time per row at each size, its growth
 // from 35 rows and the ratio to the bare loop; a drawing that grows in
 // proportion to its rows keeps the time per row flat.
-#include "app/chartpalette.h"
-#include "app/qtoverviewchart.h"
+#include "app/charts/chartpalette.h"
+#include "app/charts/qtoverviewchart.h"
 #include "services/numbers.h"
 
 #include "timesreporter.h"

@@ -1,5 +1,5 @@
 // The move of the old backup folder setting into [BackupDirs].
-#include "app/backupfoldermigration.h"
+#include "app/start/backupfoldermigration.h"
 #include "platform/inifile.h"
 #include "tests/services/qstringprint.h"
 

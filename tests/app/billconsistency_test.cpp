@@ -4,7 +4,7 @@
 // bill deleted from the list takes its payments with it.
 #include "tests/app/billsfixture.h"
 
-#include "app/tfuhrady.h"
+#include "app/bills/tfuhrady.h"
 #include "platform/messageboxseam.h"
 #include "services/settings.h"
 #include "services/uitexts.h"

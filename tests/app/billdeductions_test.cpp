@@ -5,7 +5,7 @@
 // with the caret still in a rate field.
 #include "tests/app/billsfixture.h"
 
-#include "app/billlinecells.h"
+#include "app/bills/billlinecells.h"
 
 #include "db/billstate.h"
 #include "platform/messageboxseam.h"

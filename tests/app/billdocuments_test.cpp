@@ -8,8 +8,8 @@
 #include "tests/report/export/pdftools.h"
 #include "tests/support/filecontent.h"
 
-#include "app/reportbillprinter.h"
-#include "app/tftabulky.h"
+#include "app/printing/reportbillprinter.h"
+#include "app/charts/tftabulky.h"
 #include "report/export/trpdmpexport.h"
 #include "report/export/trppdfexport.h"
 #include "report/export/trppdfexportdialog.h"

@@ -7,8 +7,8 @@
 
 #include "tests/app/billsfixture.h"
 
-#include "app/reportbillprinter.h"
-#include "app/reportlayouts.h"
+#include "app/printing/reportbillprinter.h"
+#include "app/printing/reportlayouts.h"
 #include "report/engine/trpengine.h"
 #include "report/engine/trpmemotextlayout.h"
 #include "report/engine/trppreviewpages.h"

@@ -9,7 +9,7 @@
 #include "tests/app/printserversuite.h"
 #include "tests/report/export/pdftools.h"
 
-#include "app/tfuhrady.h"
+#include "app/bills/tfuhrady.h"
 #include "report/engine/trpprinters.h"
 #include "report/export/trpdmpexportdialog.h"
 #include "services/settings.h"
@@ -42,7 +42,7 @@ protected:
     {
         ASSERT_TRUE(s_server->error().isEmpty()) << s_server->error().toStdString();
         s_server->clearCaptured();
-        // The rest of the program's start-up for printing (app/main.cpp).
+        // The rest of the program's start-up for printing (app/start/main.cpp).
         report::installReportWindows();
         report::installPreviewWindow();
         report::installPrintDialog();

@@ -5,8 +5,8 @@
 // amount the editor accepts whole.
 #include "tests/app/billsfixture.h"
 
-#include "app/billlinecells.h"
-#include "app/billlines.h"
+#include "app/bills/billlinecells.h"
+#include "app/bills/billlines.h"
 #include "platform/messageboxseam.h"
 #include "services/numbers.h"
 

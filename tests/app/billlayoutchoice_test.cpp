@@ -13,7 +13,7 @@
 #include "tests/app/blockingbilltexts.h"
 #include "tests/report/export/pdftools.h"
 
-#include "app/printedfields.h"
+#include "app/printing/printedfields.h"
 #include "services/messages.h"
 
 #include <QDir>

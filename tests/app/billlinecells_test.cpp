@@ -1,7 +1,7 @@
 // The bill's lines as values, the line writer and the grid that shows
 // them.
-#include "app/billlinecells.h"
-#include "app/billlines.h"
+#include "app/bills/billlinecells.h"
+#include "app/bills/billlines.h"
 #include "platform/widgets/stringgrid.h"
 #include "tests/app/printedlinecheck.h"
 #include "tests/services/qstringprint.h"

@@ -11,8 +11,8 @@
 #include "tests/app/billfilerows.h"
 #include "tests/app/billsfixture.h"
 
-#include "app/billlinecells.h"
-#include "app/billtotals.h"
+#include "app/bills/billlinecells.h"
+#include "app/bills/billtotals.h"
 #include "db/billstate.h"
 #include "db/database.h"
 #include "platform/messageboxseam.h"

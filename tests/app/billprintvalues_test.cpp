@@ -1,7 +1,7 @@
 // The printed bill's query and the answers to the bill layouts' names.
 #include "tests/db/recordsfixture.h"
 
-#include "app/billprintvalues.h"
+#include "app/printing/billprintvalues.h"
 #include "db/database.h"
 #include "db/tsqlitedatabase.h"
 #include "db/tsqlitetable.h"

@@ -3,8 +3,8 @@
 // pictures (a file that is missing or broken clears its picture).
 #include "tests/db/recordsfixture.h"
 
-#include "app/billreports.h"
-#include "app/reportlayouts.h"
+#include "app/printing/billreports.h"
+#include "app/printing/reportlayouts.h"
 #include "report/model/trpdataset.h"
 #include "report/model/trppicture.h"
 #include "report/model/trppictureview.h"

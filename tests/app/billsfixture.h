@@ -4,11 +4,11 @@
 // drive modal windows by name and record what would be printed.
 #pragma once
 
-#include "app/billprinting.h"
-#include "app/tffaktura.h"
-#include "app/tfsimplepolozka.h"
-#include "app/tfvyber.h"
-#include "app/tfzoznamfaktur.h"
+#include "app/printing/billprinting.h"
+#include "app/bills/tffaktura.h"
+#include "app/bills/tfsimplepolozka.h"
+#include "app/bills/tfvyber.h"
+#include "app/bills/tfzoznamfaktur.h"
 #include "services/dates.h"
 #include "tests/app/recordsfixture.h"
 

@@ -1,6 +1,6 @@
 // The bill totals function: one table of bills, checked under a comma and
 // under a full-stop decimal separator.
-#include "app/billtotals.h"
+#include "app/bills/billtotals.h"
 #include "platform/regionalsettings.h"
 #include "tests/services/qstringprint.h"
 

@@ -5,10 +5,10 @@
 // created from the picker and added at once.
 #include "tests/app/billsfixture.h"
 
-#include "app/billlinecells.h"
-#include "app/billlines.h"
-#include "app/tflogin.h"
-#include "app/tfpolozky.h"
+#include "app/bills/billlinecells.h"
+#include "app/bills/billlines.h"
+#include "app/start/tflogin.h"
+#include "app/records/tfpolozky.h"
 #include "db/currentuser.h"
 #include "platform/messageboxseam.h"
 #include "platform/widgets/maskeddateedit.h"

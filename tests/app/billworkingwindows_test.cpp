@@ -3,9 +3,9 @@
 // list's new-bill button follows the kind of bills listed.
 #include "tests/app/billsfixture.h"
 
-#include "app/tfmenu.h"
+#include "app/shell/tfmenu.h"
 #include "db/billstate.h"
-#include "app/tftabulky.h"
+#include "app/charts/tftabulky.h"
 #include "services/uitexts.h"
 
 #include <QAbstractItemView>

@@ -7,8 +7,8 @@
 #include "tests/app/wholewordcut.h"
 #include "tests/app/printedbox.h"
 
-#include "app/printedboxes.h"
-#include "app/reportlayouts.h"
+#include "app/printing/printedboxes.h"
+#include "app/printing/reportlayouts.h"
 #include "report/model/trpmemoview.h"
 #include "report/model/trpreport.h"
 

@@ -7,8 +7,8 @@
 #include "tests/support/otherprogramwindow.h"
 #include "services/messagebox.h"
 
-#include "app/tfkategoriepoloziek.h"
-#include "app/tfpolozky.h"
+#include "app/records/tfkategoriepoloziek.h"
+#include "app/records/tfpolozky.h"
 #include "services/qtmessageboxes.h"
 
 #include <QListWidget>

@@ -1,6 +1,6 @@
 // The chart palette over any number of rows: every colour off white, and
 // each apart from the one beside it, the last from the first too.
-#include "app/chartpalette.h"
+#include "app/charts/chartpalette.h"
 
 #include <gtest/gtest.h>
 

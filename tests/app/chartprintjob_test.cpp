@@ -1,6 +1,6 @@
 // A chart printed from the overviews window on a private cupsd: the job
 // the queue gets is named by its overview, as the overview's list is.
-#include "app/tftabulky.h"
+#include "app/charts/tftabulky.h"
 #include "tests/app/recordsfixture.h"
 #include "tests/platform/printers/cupstestserver.h"
 

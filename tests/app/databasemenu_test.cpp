@@ -1,5 +1,5 @@
 // The database manager item: an empty list gets the open database.
-#include "app/databasemenu.h"
+#include "app/shell/databasemenu.h"
 #include "platform/inifile.h"
 #include "services/databaselist.h"
 #include "tests/app/appfixture.h"

@@ -3,8 +3,8 @@
 // the picture shown before, and the database manager shows its strip.
 #include "tests/app/recordsfixture.h"
 
-#include "app/tfdbmanager.h"
-#include "app/tfuzivatelia.h"
+#include "app/shell/tfdbmanager.h"
+#include "app/records/tfuzivatelia.h"
 
 #include <QFile>
 #include <QImage>

@@ -6,9 +6,9 @@
 // its date and says so in Slovak, a masked date keeps the text as typed
 // (saving refuses it). A year of too many digits is refused as typed, and
 // a picker says when a date lies outside its range.
-#include "app/datefields.h"
-#include "app/tftabulky.h"
-#include "app/tfuhrady.h"
+#include "app/fields/datefields.h"
+#include "app/charts/tftabulky.h"
+#include "app/bills/tfuhrady.h"
 #include "platform/messageboxseam.h"
 #include "platform/widgets/dateedit.h"
 #include "platform/widgets/maskeddateedit.h"

@@ -3,7 +3,7 @@
 // loop) shows the error box, and the window stays open with what the
 // user typed, so the record can still be saved. Runs under the program's
 // own application object (see main below).
-#include "app/tfodberatelia.h"
+#include "app/records/tfodberatelia.h"
 #include "platform/conversionerror.h"
 #include "platform/error.h"
 #include "platform/messageboxseam.h"
@@ -245,7 +245,7 @@ int main(int argc, char **argv)
     bralvo::test::runleftovers::enterRunFolder();
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
-    // The program's application object, as app/main.cpp makes it.
+    // The program's application object, as app/start/main.cpp makes it.
     services::GuardedApplication app(argc, argv);
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();

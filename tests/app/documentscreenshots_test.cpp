@@ -1,8 +1,8 @@
 // Screenshots of the overview table, the bar chart and the payments
 // window, taken only when BRALVO_SCREENSHOT_DIR names a folder (run under
 // xvfb-run for real rendering).
-#include "app/tftabulky.h"
-#include "app/tfuhrady.h"
+#include "app/charts/tftabulky.h"
+#include "app/bills/tfuhrady.h"
 #include "tests/app/recordsfixture.h"
 #include "tests/support/screenshotfolder.h"
 

@@ -8,7 +8,7 @@
 #include "tests/app/billdocumentsfixture.h"
 #include "tests/app/printserversuite.h"
 
-#include "app/appstate.h"
+#include "app/shell/appstate.h"
 #include "report/model/trpdmpmemoview.h"
 #include "report/model/trpdotmatrix.h"
 #include "report/model/trpoptions.h"

@@ -7,7 +7,7 @@
 // goes through the X server.
 #include "tests/app/windowmanagerfixture.h"
 
-#include "app/tfnastavenia.h"
+#include "app/settings/tfnastavenia.h"
 
 #include <QAbstractItemView>
 #include <QComboBox>

@@ -7,7 +7,7 @@
 #include "tests/app/billdocumentsfixture.h"
 #include "tests/report/export/pdftools.h"
 
-#include "app/tfuhrady.h"
+#include "app/bills/tfuhrady.h"
 #include "services/uitexts.h"
 
 #include <QDateEdit>

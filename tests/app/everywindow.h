@@ -2,9 +2,9 @@
 // (captions that fit, pictures on buttons, texts in the language file).
 #pragma once
 
-#include "app/tfmain.h"
-#include "app/tfmenu.h"
-#include "app/tfvyber.h"
+#include "app/shell/tfmain.h"
+#include "app/shell/tfmenu.h"
+#include "app/bills/tfvyber.h"
 
 #include <QAction>
 #include <QCoreApplication>

@@ -7,10 +7,10 @@
 // holds.
 #include "tests/app/billsfixture.h"
 
-#include "app/tffaktura.h"
-#include "app/tfodberatelia.h"
-#include "app/tfuzivatelia.h"
-#include "app/tfzoznamfaktur.h"
+#include "app/bills/tffaktura.h"
+#include "app/records/tfodberatelia.h"
+#include "app/records/tfuzivatelia.h"
+#include "app/bills/tfzoznamfaktur.h"
 #include "db/lookups.h"
 #include "tests/app/appfixture.h"
 

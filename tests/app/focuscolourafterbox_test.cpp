@@ -10,9 +10,9 @@
 // window keeps the colour.
 #include "tests/app/windowmanagerfixture.h"
 
-#include "app/tfkategoriepoloziek.h"
-#include "app/tfodberatelia.h"
-#include "app/tfpolozky.h"
+#include "app/records/tfkategoriepoloziek.h"
+#include "app/records/tfodberatelia.h"
+#include "app/records/tfpolozky.h"
 #include "services/qtmessageboxes.h"
 #include "services/windowhelpers.h"
 

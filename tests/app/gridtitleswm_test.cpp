@@ -7,8 +7,8 @@
 // current row lies whole inside them.
 #include "tests/app/windowmanagerfixture.h"
 
-#include "app/tftabulky.h"
-#include "app/tfuhrady.h"
+#include "app/charts/tftabulky.h"
+#include "app/bills/tfuhrady.h"
 
 #include <QScrollBar>
 #include <QGuiApplication>

@@ -1,7 +1,7 @@
 // Help on a desktop that cannot open a page (no browser, no launcher on
 // the PATH): "Nápoveda" and F1 show the page in the program's own help
 // window, whose links lead to the other pages and which Esc closes.
-#include "app/tfuhrady.h"
+#include "app/bills/tfuhrady.h"
 #include "platform/widgets/helpwindow.h"
 #include "tests/app/recordsfixture.h"
 

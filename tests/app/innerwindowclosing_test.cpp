@@ -5,8 +5,8 @@
 #include "tests/app/recordsfixture.h"
 #include "tests/app/showsnothing.h"
 
-#include "app/tfmenu.h"
-#include "app/tfodberatelia.h"
+#include "app/shell/tfmenu.h"
+#include "app/records/tfodberatelia.h"
 #include "services/uitexts.h"
 
 #include <QMdiArea>

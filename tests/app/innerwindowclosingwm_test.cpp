@@ -7,7 +7,7 @@
 #include "tests/app/windowmanagerfixture.h"
 #include "tests/app/showsnothing.h"
 
-#include "app/tfmenu.h"
+#include "app/shell/tfmenu.h"
 #include "services/uitexts.h"
 
 #include <QMdiArea>

@@ -7,8 +7,8 @@
 // does not print selected, and nothing is stored.
 #include "tests/app/windowmanagerfixture.h"
 
-#include "app/tfodberatelia.h"
-#include "app/tfuzivatelia.h"
+#include "app/records/tfodberatelia.h"
+#include "app/records/tfuzivatelia.h"
 #include "services/qtmessageboxes.h"
 #include "services/settings.h"
 

@@ -1,6 +1,6 @@
 // The shipped Slovak language file: it names itself, and its message
 // texts are Slovak (the built-in ones where those are Slovak already).
-#include "app/slovakmessages.h"
+#include "app/start/slovakmessages.h"
 #include "platform/inifile.h"
 #include "services/builtintexts.h"
 #include "services/uitexts.h"

@@ -9,9 +9,9 @@
 #include "tests/app/billdocumentsfixture.h"
 #include "tests/report/export/pdftools.h"
 
-#include "app/tfodberatelia.h"
-#include "app/tfuhrady.h"
-#include "app/tfuzivatelia.h"
+#include "app/records/tfodberatelia.h"
+#include "app/bills/tfuhrady.h"
+#include "app/records/tfuzivatelia.h"
 #include "platform/widgets/stringgrid.h"
 
 #include <QDir>

@@ -13,11 +13,11 @@
 #include "tests/app/windowmanagerfixture.h"
 #include "tests/support/otherprogramwindow.h"
 
-#include "app/tfnastavenia.h"
-#include "app/tfodberatelia.h"
-#include "app/tftabulky.h"
-#include "app/tfuhrady.h"
-#include "app/tfuzivatelia.h"
+#include "app/settings/tfnastavenia.h"
+#include "app/records/tfodberatelia.h"
+#include "app/charts/tftabulky.h"
+#include "app/bills/tfuhrady.h"
+#include "app/records/tfuzivatelia.h"
 
 #include <QComboBox>
 #include <QDateEdit>

@@ -8,10 +8,10 @@
 // the settings' page) is set by code.
 #include "tests/app/windowmanagerfixture.h"
 
-#include "app/billlines.h"
-#include "app/qtoverviewchart.h"
-#include "app/tfodberatelia.h"
-#include "app/tftabulky.h"
+#include "app/bills/billlines.h"
+#include "app/charts/qtoverviewchart.h"
+#include "app/records/tfodberatelia.h"
+#include "app/charts/tftabulky.h"
 #include "services/settings.h"
 
 #include <QAbstractItemView>

@@ -1,7 +1,7 @@
 // The values of the bill list report and the four overview reports.
 #include "tests/db/recordsfixture.h"
 
-#include "app/listreportvalues.h"
+#include "app/printing/listreportvalues.h"
 #include "services/builtintexts.h"
 
 #include <map>

@@ -2,11 +2,11 @@
 // however it got there: a click, the arrows, Home, End, Page Down, or
 // letters typed to find an entry; and the delete button deletes the entry
 // the form shows. Keys and clicks go to the real list, offscreen.
-#include "app/tfkategoriepoloziek.h"
-#include "app/tfodberatelia.h"
-#include "app/tfpolozky.h"
-#include "app/tfpoznamky.h"
-#include "app/tfucty.h"
+#include "app/records/tfkategoriepoloziek.h"
+#include "app/records/tfodberatelia.h"
+#include "app/records/tfpolozky.h"
+#include "app/records/tfpoznamky.h"
+#include "app/records/tfucty.h"
 #include "db/accountscope.h"
 #include "tests/app/recordsfixture.h"
 

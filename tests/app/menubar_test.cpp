@@ -4,7 +4,7 @@
 // the title, with real input through the X server.
 #include "tests/app/windowmanagerfixture.h"
 
-#include "app/tfmenu.h"
+#include "app/shell/tfmenu.h"
 #include "services/uitexts.h"
 
 #include <QCalendarWidget>

@@ -6,10 +6,10 @@
 // and the message boxes are real windows answered by Enter.
 #include "tests/app/billsfixture.h"
 
-#include "app/appstate.h"
-#include "app/tflogin.h"
-#include "app/tfodberatelia.h"
-#include "app/tfuhrady.h"
+#include "app/shell/appstate.h"
+#include "app/start/tflogin.h"
+#include "app/records/tfodberatelia.h"
+#include "app/bills/tfuhrady.h"
 #include "db/currentuser.h"
 #include "services/messagebox.h"
 #include "services/md5.h"

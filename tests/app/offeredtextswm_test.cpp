@@ -6,8 +6,8 @@
 // window manager moves the keyboard to the message box and back.
 #include "tests/app/windowmanagerfixture.h"
 
-#include "app/tflogin.h"
-#include "app/tfuhrady.h"
+#include "app/start/tflogin.h"
+#include "app/bills/tfuhrady.h"
 #include "db/currentuser.h"
 #include "services/messagebox.h"
 #include "services/md5.h"

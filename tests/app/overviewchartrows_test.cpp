@@ -4,9 +4,9 @@
 // colours of slices and bars on paper, off white and apart from the one
 // beside; and the chart on screen left as it was while its print is
 // prepared.
-#include "app/chartpalette.h"
-#include "app/qtoverviewchart.h"
-#include "app/tftabulky.h"
+#include "app/charts/chartpalette.h"
+#include "app/charts/qtoverviewchart.h"
+#include "app/charts/tftabulky.h"
 #include "tests/app/chartpages.h"
 #include "tests/app/recordsfixture.h"
 #include "tests/support/screenshotfolder.h"

@@ -10,7 +10,7 @@
 #include "tests/support/qstringprint.h"
 #include "tests/support/xserverinput.h"
 
-#include "app/tfuhrady.h"
+#include "app/bills/tfuhrady.h"
 
 #include <QCalendarWidget>
 #include <QDateEdit>

@@ -47,7 +47,7 @@ protected:
         WindowManagerFixture::SetUp();
         if (HasFatalFailure())
             return;
-        // The rest of the program's start-up for printing (app/main.cpp).
+        // The rest of the program's start-up for printing (app/start/main.cpp).
         report::installDMPExportDialog();
         report::installPrintDocument();
         ASSERT_EQ(s_server->reset(), QString());

@@ -1,7 +1,7 @@
 // What a print does where texts do not fit, as a plain function of what
 // each layout's scan found: the layout in use and the other one (a
 // bill's; none for a receipt).
-#include "app/printdecision.h"
+#include "app/printing/printdecision.h"
 
 #include <gtest/gtest.h>
 

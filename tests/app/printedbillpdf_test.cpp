@@ -3,8 +3,8 @@
 // no word lies on a frame line, the frames inside the paper; on the page
 // bill a large unit price and line total keep their currency on their
 // line, and a line total's currency stays clear of the frame.
-#include "app/billprintvalues.h"
-#include "app/reportlayouts.h"
+#include "app/printing/billprintvalues.h"
+#include "app/printing/reportlayouts.h"
 #include "report/engine/trpengine.h"
 #include "report/engine/trpmemotextlayout.h"
 #include "report/engine/trppreviewpages.h"

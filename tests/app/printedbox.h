@@ -3,8 +3,8 @@
 // its boxes by its one scan of every text; the tests hold it to this.
 #pragma once
 
-#include "app/printedboxes.h"
-#include "app/reportlayouts.h"
+#include "app/printing/printedboxes.h"
+#include "app/printing/reportlayouts.h"
 #include "report/model/trpband.h"
 #include "report/model/trpmemoview.h"
 #include "report/model/trpreport.h"

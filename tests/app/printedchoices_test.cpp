@@ -4,7 +4,7 @@
 #include "tests/app/billdocumentsfixture.h"
 #include "tests/report/export/pdftools.h"
 
-#include "app/tfpolozky.h"
+#include "app/records/tfpolozky.h"
 #include "services/settings.h"
 
 #include <QDateEdit>

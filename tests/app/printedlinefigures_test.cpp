@@ -1,8 +1,8 @@
 // The figures a printed bill line states: each line checks by hand, its
 // unit price with no more decimals than that takes.
-#include "app/billlinecells.h"
-#include "app/billlines.h"
-#include "app/printedlinefigures.h"
+#include "app/bills/billlinecells.h"
+#include "app/bills/billlines.h"
+#include "app/printing/printedlinefigures.h"
 #include "platform/widgets/stringgrid.h"
 #include "services/numbers.h"
 #include "tests/app/printedlinecheck.h"

@@ -12,7 +12,7 @@
 #include "tests/app/wholewordcut.h"
 #include "tests/report/export/pdftools.h"
 
-#include "app/printedboxes.h"
+#include "app/printing/printedboxes.h"
 #include "report/export/trpdmpexport.h"
 #include "report/model/trpdmpmemoview.h"
 #include "report/model/trpdotmatrix.h"

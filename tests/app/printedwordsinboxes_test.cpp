@@ -10,9 +10,9 @@
 #include "tests/app/printedbox.h"
 #include "tests/report/export/pdftools.h"
 
-#include "app/billprintvalues.h"
-#include "app/listreportvalues.h"
-#include "app/reportlayouts.h"
+#include "app/printing/billprintvalues.h"
+#include "app/printing/listreportvalues.h"
+#include "app/printing/reportlayouts.h"
 #include "report/engine/trpengine.h"
 #include "report/engine/trpmemotextlayout.h"
 #include "report/engine/trppreviewpages.h"

@@ -7,8 +7,8 @@
 #include "tests/app/billdocumentsfixture.h"
 #include "tests/report/export/pdftools.h"
 
-#include "app/tftabulky.h"
-#include "app/tfzoznamfaktur.h"
+#include "app/charts/tftabulky.h"
+#include "app/bills/tfzoznamfaktur.h"
 #include "platform/widgets/stringgrid.h"
 #include "report/export/trppdfexport.h"
 

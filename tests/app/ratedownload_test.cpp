@@ -6,7 +6,7 @@
 // download.
 #include "tests/app/billsfixture.h"
 
-#include "app/tfuhrady.h"
+#include "app/bills/tfuhrady.h"
 #include "services/settings.h"
 #include "services/uitexts.h"
 #include "tests/services/httptestserver.h"

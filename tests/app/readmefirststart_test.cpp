@@ -2,9 +2,9 @@
 // data root: every caption and value the README names is what the window
 // shows, and the euro firm's settings are saved without any warning.
 // Screenshots of each step go to BRALVO_SCREENSHOT_DIR when it is set.
-#include "app/tfmain.h"
-#include "app/tfnastavenia.h"
-#include "app/tfuzivatelia.h"
+#include "app/shell/tfmain.h"
+#include "app/settings/tfnastavenia.h"
+#include "app/records/tfuzivatelia.h"
 #include "db/currentuser.h"
 #include "db/lookups.h"
 #include "services/settings.h"

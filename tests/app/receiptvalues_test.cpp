@@ -1,8 +1,8 @@
 // The receipt query and the answers to the receipt layouts' names.
 #include "tests/db/recordsfixture.h"
 
-#include "app/billprintvalues.h"
-#include "app/receiptvalues.h"
+#include "app/printing/billprintvalues.h"
+#include "app/printing/receiptvalues.h"
 #include "db/database.h"
 #include "db/tsqlitedatabase.h"
 #include "db/tsqlitetable.h"

@@ -4,7 +4,7 @@
 // and to run SQL on the open database.
 #pragma once
 
-#include "app/tfmain.h"
+#include "app/shell/tfmain.h"
 #include "db/currentuser.h"
 #include "db/database.h"
 #include "db/tsqlitedatabase.h"

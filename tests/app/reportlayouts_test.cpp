@@ -1,10 +1,10 @@
 // The program's report layouts: each loads from the resources, has the
 // page, bands and pictures the windows rely on, and every bracketed name
 // in it is answered by its window's value function.
-#include "app/billprintvalues.h"
-#include "app/listreportvalues.h"
-#include "app/receiptvalues.h"
-#include "app/reportlayouts.h"
+#include "app/printing/billprintvalues.h"
+#include "app/printing/listreportvalues.h"
+#include "app/printing/receiptvalues.h"
+#include "app/printing/reportlayouts.h"
 #include "report/export/trppdfexport.h"
 #include "report/export/trppdfexportdialog.h"
 #include "report/model/trpband.h"

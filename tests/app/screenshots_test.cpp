@@ -3,8 +3,8 @@
 // rendering): the first start's language page, the login window, the
 // main window with the start menu after logging in, and in Slovak the
 // customers window, a message box and a file dialog.
-#include "app/tfmain.h"
-#include "app/tfmenu.h"
+#include "app/shell/tfmain.h"
+#include "app/shell/tfmenu.h"
 #include "db/currentuser.h"
 #include "db/database.h"
 #include "services/qttranslation.h"

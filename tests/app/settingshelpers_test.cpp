@@ -1,8 +1,8 @@
 // The settings window's plain helpers: backup folders as typed and
 // stored, the rate field's separator key and the problem report mail.
-#include "app/backupfolderlist.h"
-#include "app/problemreport.h"
-#include "app/ratefield.h"
+#include "app/settings/backupfolderlist.h"
+#include "app/settings/problemreport.h"
+#include "app/settings/ratefield.h"
 #include "platform/inifile.h"
 #include "platform/textcodec.h"
 #include "tests/services/qstringprint.h"

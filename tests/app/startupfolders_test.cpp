@@ -1,9 +1,9 @@
 // The data root at start-up: its folders, the leftovers of older versions,
 // the refusal of an unusable root, and the focus colour.
-#include "app/startupfolders.h"
-#include "app/databasemenu.h"
-#include "app/tfdbmanager.h"
-#include "app/tfmain.h"
+#include "app/start/startupfolders.h"
+#include "app/shell/databasemenu.h"
+#include "app/shell/tfdbmanager.h"
+#include "app/shell/tfmain.h"
 #include "db/database.h"
 #include "services/backup.h"
 #include "services/databaselist.h"

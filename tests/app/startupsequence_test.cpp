@@ -1,7 +1,7 @@
 // The start-up sequence without windows: a host that records what the
 // sequence asks of the main window, over the real settings and database.
-#include "app/appstate.h"
-#include "app/startupsequence.h"
+#include "app/shell/appstate.h"
+#include "app/start/startupsequence.h"
 #include "db/currentuser.h"
 #include "db/database.h"
 #include "services/backup.h"

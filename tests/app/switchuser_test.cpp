@@ -2,9 +2,9 @@
 // the window manager's close, on a real display under a window manager
 // (run through tests/support/xvfb-openbox.sh with QT_QPA_PLATFORM=xcb):
 // the keys come through the X server as a user's keyboard sends them.
-#include "app/appstate.h"
-#include "app/tflogin.h"
-#include "app/tfmain.h"
+#include "app/shell/appstate.h"
+#include "app/start/tflogin.h"
+#include "app/shell/tfmain.h"
 #include "db/currentuser.h"
 #include "tests/app/appfixture.h"
 #include "tests/support/modalhelper.h"

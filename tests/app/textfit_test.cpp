@@ -2,13 +2,13 @@
 // radio button or group box title may be wider than its control (font
 // metrics), on every tab page. Slovak texts are long; a clipped caption
 // is a caption the user cannot read.
-#include "app/menuicons.h"
-#include "app/tfdbmanager.h"
-#include "app/tflogin.h"
-#include "app/tfmain.h"
-#include "app/tfmenu.h"
-#include "app/tfodberatelia.h"
-#include "app/tfuzivatelia.h"
+#include "app/shell/menuicons.h"
+#include "app/shell/tfdbmanager.h"
+#include "app/start/tflogin.h"
+#include "app/shell/tfmain.h"
+#include "app/shell/tfmenu.h"
+#include "app/records/tfodberatelia.h"
+#include "app/records/tfuzivatelia.h"
 #include "tests/app/everywindow.h"
 #include "tests/app/usersfixture.h"
 

@@ -1,6 +1,6 @@
 // The database manager window, driven offscreen: the two forms, the list,
 // and the select, add, remove, rename and move paths with their messages.
-#include "app/tfdbmanager.h"
+#include "app/shell/tfdbmanager.h"
 #include "platform/folders.h"
 #include "platform/inifile.h"
 #include "platform/widgets/stringgrid.h"

@@ -2,7 +2,7 @@
 // whole road of a bill: new, filled, saved, listed, reopened, refused.
 #include "tests/app/billsfixture.h"
 
-#include "app/reportlayouts.h"
+#include "app/printing/reportlayouts.h"
 #include "report/model/trpreport.h"
 
 #include "db/billstate.h"

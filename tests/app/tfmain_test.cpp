@@ -2,13 +2,13 @@
 // login window, the lock of a too new database, a database that cannot be
 // opened, the close question with the backup before close, and the
 // captions.
-#include "app/appstate.h"
-#include "app/languagepage.h"
-#include "app/mainmenu.h"
-#include "app/menuicons.h"
-#include "app/tflogin.h"
-#include "app/tfmain.h"
-#include "app/tfmenu.h"
+#include "app/shell/appstate.h"
+#include "app/settings/languagepage.h"
+#include "app/shell/mainmenu.h"
+#include "app/shell/menuicons.h"
+#include "app/start/tflogin.h"
+#include "app/shell/tfmain.h"
+#include "app/shell/tfmenu.h"
 #include "db/currentuser.h"
 #include "db/database.h"
 #include "db/tsqlitetable.h"

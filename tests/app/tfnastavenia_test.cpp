@@ -2,13 +2,13 @@
 // back, the backup folders, the save's questions and its consequences,
 // the pages the menu opens, the refused right, and the problem report
 // delivered through a real exim on 127.0.0.1.
-#include "app/appstate.h"
-#include "app/documentfields.h"
-#include "app/numberfields.h"
-#include "app/printedboxes.h"
-#include "app/tfmain.h"
-#include "app/tfnastavenia.h"
-#include "app/tfuzivatelia.h"
+#include "app/shell/appstate.h"
+#include "app/printing/documentfields.h"
+#include "app/fields/numberfields.h"
+#include "app/printing/printedboxes.h"
+#include "app/shell/tfmain.h"
+#include "app/settings/tfnastavenia.h"
+#include "app/records/tfuzivatelia.h"
 #include "db/currentuser.h"
 #include "db/database.h"
 #include "db/tsqlitedatabase.h"

@@ -1,11 +1,11 @@
 // The customers window driven offscreen: opening from the menu, adding,
 // changing, deleting, the required name, the currency pairs, the accounts
 // and notes buttons with their rights, the map search, and closing.
-#include "app/documentfields.h"
-#include "app/printedboxes.h"
-#include "app/tfmain.h"
-#include "app/tfmenu.h"
-#include "app/tfodberatelia.h"
+#include "app/printing/documentfields.h"
+#include "app/printing/printedboxes.h"
+#include "app/shell/tfmain.h"
+#include "app/shell/tfmenu.h"
+#include "app/records/tfodberatelia.h"
 #include "db/accountscope.h"
 #include "db/customers.h"
 #include "services/globals.h"

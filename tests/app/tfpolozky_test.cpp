@@ -2,8 +2,8 @@
 // menu with its right, adding and changing items, the unit count, the
 // number fields' typing aids, the category combo, deleting with the
 // selection step, and the categories' add, rename and delete.
-#include "app/tfkategoriepoloziek.h"
-#include "app/tfpolozky.h"
+#include "app/records/tfkategoriepoloziek.h"
+#include "app/records/tfpolozky.h"
 #include "services/globals.h"
 #include "services/uitexts.h"
 #include "tests/support/modalhelper.h"

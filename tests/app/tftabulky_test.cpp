@@ -1,9 +1,9 @@
 // The overviews window driven offscreen: the chart choices per tab, the
 // amount colours, printing the lists (values, empty result, one firm
 // warning per print), the chart's print dialog and the bar chart's slots.
-#include "app/qtoverviewchart.h"
-#include "app/reportlayouts.h"
-#include "app/tftabulky.h"
+#include "app/charts/qtoverviewchart.h"
+#include "app/printing/reportlayouts.h"
+#include "app/charts/tftabulky.h"
 #include "platform/regionalsettings.h"
 #include "platform/widgets/stringgrid.h"
 #include "report/model/trpdataset.h"
@@ -43,7 +43,7 @@
 #include <QScrollBar>
 #include <QAbstractSpinBox>
 #include <QStyleOptionComboBox>
-#include "app/tfmain.h"
+#include "app/shell/tfmain.h"
 
 using namespace bralvo;
 using app::TfTabulky;

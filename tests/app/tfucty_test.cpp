@@ -2,9 +2,9 @@
 // (rights, scope, caption), saving with the required fields and the
 // overwrite question, loading from the list, deleting with its messages
 // and the selection stepping, and the memo keys.
-#include "app/tfmain.h"
-#include "app/tfpoznamky.h"
-#include "app/tfucty.h"
+#include "app/shell/tfmain.h"
+#include "app/records/tfpoznamky.h"
+#include "app/records/tfucty.h"
 #include "db/accountscope.h"
 #include "db/currentuser.h"
 #include "platform/inifile.h"

@@ -1,10 +1,10 @@
 // The payments window driven offscreen: the paid flag follows the user's
 // ticks and saved payments only, payments are added and deleted, and a
 // receipt is shown with the window's values.
-#include "app/appstate.h"
-#include "app/printedboxes.h"
-#include "app/reportlayouts.h"
-#include "app/tfuhrady.h"
+#include "app/shell/appstate.h"
+#include "app/printing/printedboxes.h"
+#include "app/printing/reportlayouts.h"
+#include "app/bills/tfuhrady.h"
 #include "platform/widgets/stringgrid.h"
 #include "report/engine/trpengine.h"
 #include "report/engine/trpmemotextlayout.h"

@@ -2,12 +2,12 @@
 // and re-saving users with the required fields, deleting, rights and the
 // admin role with their refusals, the locked company block, pictures and
 // the keys of the fields.
-#include "app/documentfields.h"
-#include "app/printedboxes.h"
-#include "app/reportlayouts.h"
-#include "app/tfmain.h"
-#include "app/tfmenu.h"
-#include "app/tfuzivatelia.h"
+#include "app/printing/documentfields.h"
+#include "app/printing/printedboxes.h"
+#include "app/printing/reportlayouts.h"
+#include "app/shell/tfmain.h"
+#include "app/shell/tfmenu.h"
+#include "app/records/tfuzivatelia.h"
 #include "db/currentuser.h"
 #include "db/lookups.h"
 #include "db/namelists.h"

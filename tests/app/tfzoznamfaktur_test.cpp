@@ -2,9 +2,9 @@
 // colours, deleting and printing.
 #include "tests/app/billsfixture.h"
 
-#include "app/reportlayouts.h"
-#include "app/tfuhrady.h"
-#include "app/tfuzivatelia.h"
+#include "app/printing/reportlayouts.h"
+#include "app/bills/tfuhrady.h"
+#include "app/records/tfuzivatelia.h"
 #include "report/model/trpreport.h"
 
 #include "db/billstate.h"

@@ -3,8 +3,8 @@
 // so the real main window, menu and database are in place.
 #pragma once
 
-#include "app/startupsequence.h"
-#include "app/tfmain.h"
+#include "app/start/startupsequence.h"
+#include "app/shell/tfmain.h"
 #include "db/currentuser.h"
 #include "db/database.h"
 #include "db/tsqlitedatabase.h"

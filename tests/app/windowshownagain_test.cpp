@@ -12,11 +12,11 @@
 // open).
 #include "tests/app/windowmanagerfixture.h"
 
-#include "app/tflogin.h"
-#include "app/tfmenu.h"
-#include "app/tfnastavenia.h"
-#include "app/tfodberatelia.h"
-#include "app/tfuhrady.h"
+#include "app/start/tflogin.h"
+#include "app/shell/tfmenu.h"
+#include "app/settings/tfnastavenia.h"
+#include "app/records/tfodberatelia.h"
+#include "app/bills/tfuhrady.h"
 #include "platform/inifile.h"
 #include "services/formcomponents.h"
 #include "services/languagefiles.h"
