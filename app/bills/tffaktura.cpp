@@ -863,7 +863,7 @@ void TfFaktura::closeEvent(QCloseEvent *event)
 
 void TfFaktura::reject()
 {
-    if (m_modified && services::ShowMessageBox(services::MessageText(206), 36) != 6)
+    if (m_modified && services::ShowMessageBox(services::MessageText(206), services::kMbQuestionYesNo) != services::kIdYes)
         return;
     FormClose();
     QDialog::reject();
@@ -1042,7 +1042,7 @@ void TfFaktura::bitZmazatFakturuClick()
         delete item;
         // The lines it brought may have been edited or be wanted: ask.
         if (m_lines.hasLinesFrom(id)
-            && services::ShowMessageBox(services::FillPlaceholders(services::MessageText(315), {text}), 36) == 6) {
+            && services::ShowMessageBox(services::FillPlaceholders(services::MessageText(315), {text}), services::kMbQuestionYesNo) == services::kIdYes) {
             m_lines.removeLinesFrom(id);
             FormatLineCells();
         }
@@ -1064,12 +1064,12 @@ bool TfFaktura::deductAdvanceBill(const db::AdvanceBillEntry &entry, bool withLi
     // one must fit the bill as the first made it.
     const QString billCurrency = first && currency ? mainCurrencyOf(*currency) : currentMainCurrency();
     if (entry.mainCurrency != billCurrency) {
-        services::ShowMessageBox(AdvanceCurrencyRefusal(entry.text, entry.mainCurrency, billCurrency), 48);
+        services::ShowMessageBox(AdvanceCurrencyRefusal(entry.text, entry.mainCurrency, billCurrency), services::kMbWarning);
         return false;
     }
     const QString billCustomer = customerIdOf(m_customerKey);
     if (!first && !entry.customerId.isEmpty() && !billCustomer.isEmpty() && entry.customerId != billCustomer) {
-        services::ShowMessageBox(AdvanceCustomerRefusal(entry.text, db::GetCustomerKeyById(entry.customerId)), 48);
+        services::ShowMessageBox(AdvanceCustomerRefusal(entry.text, db::GetCustomerKeyById(entry.customerId)), services::kMbWarning);
         return false;
     }
     listAdvanceBill(entry);
@@ -1193,7 +1193,7 @@ bool TfFaktura::checkAdvanceCurrencies()
         // one the deductions were made in.
         services::ShowMessageBox(AdvanceCurrencyRefusal(item->text(), item->data(kAdvanceCurrencyRole).toString(),
                                                         currentMainCurrency()),
-                                 48);
+                                 services::kMbWarning);
         setCurrencyState(m_settledCurrency);
         PrepocitajFakturu();
         return false;
@@ -1208,7 +1208,7 @@ bool TfFaktura::acceptsCustomer(const QString &key)
     if (!item)
         return true;
     const db::AdvanceBillEntry entry = AdvanceEntryOf(*item);
-    services::ShowMessageBox(AdvanceCustomerRefusal(entry.text, db::GetCustomerKeyById(entry.customerId)), 48);
+    services::ShowMessageBox(AdvanceCustomerRefusal(entry.text, db::GetCustomerKeyById(entry.customerId)), services::kMbWarning);
     selectCustomerKey(m_customerKey);
     return false;
 }
@@ -1293,7 +1293,7 @@ void TfFaktura::bitKurzClick()
         services::FillPlaceholders(services::MessageText(174), {cbCudziaMenaIso->currentText(), date});
     // Without a rate to fill in (no source for the home currency, none for
     // that day, a failed download) the rate the user typed stays.
-    if (services::ShowMessageBox(question, 36) == 6) {
+    if (services::ShowMessageBox(question, services::kMbQuestionYesNo) == services::kIdYes) {
         if (const std::optional<DownloadedRate> rate =
                 DownloadRate(HomeCurrencyIso, cbCudziaMenaIso->currentText(), date)) {
             eKurzDomaca->setText(services::FormatNumberDecimals(4, rate->rate));
@@ -1333,7 +1333,7 @@ void TfFaktura::cbUcetEnter()
 void TfFaktura::bitSpravaPoznamokClick()
 {
     if (!db::CanChangeSettings(db::CurrentUserName())) {
-        services::ShowMessageBox(services::MessageText(133), 48);
+        services::ShowMessageBox(services::MessageText(133), services::kMbWarning);
         return;
     }
     if (m_openNotes)
@@ -1345,7 +1345,7 @@ void TfFaktura::bitSpravaUctovUzivClick()
 {
     db::SetOwnAccountScope();
     if (!db::CanChangeSettings(db::CurrentUserName())) {
-        services::ShowMessageBox(services::MessageText(133), 48);
+        services::ShowMessageBox(services::MessageText(133), services::kMbWarning);
         return;
     }
     if (m_openAccounts)

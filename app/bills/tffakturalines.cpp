@@ -162,7 +162,7 @@ double TfFaktura::PrepocitajFakturu()
     const BillTotals out = computeBillTotals(input);
     if (out.tooManyRates && !m_vatRateWarningShown) {
         m_vatRateWarningShown = true;
-        services::ShowMessageBox(services::MessageText(207), 16);
+        services::ShowMessageBox(services::MessageText(207), services::kMbError);
     }
     if (input.recompute && !BillLoading) {
         lblSuma1Left->setText(out.left);
@@ -198,7 +198,7 @@ void TfFaktura::sgPolozkyDblClick()
     if (row < 1 || name.isEmpty())
         return;
     if (!db::ItemExists(name)) {
-        services::ShowMessageBox(services::FillPlaceholders(services::MessageText(182), {name}), 48);
+        services::ShowMessageBox(services::FillPlaceholders(services::MessageText(182), {name}), services::kMbWarning);
         return;
     }
     if (m_picker)
@@ -210,7 +210,7 @@ void TfFaktura::bitDeleteItemClick()
     const int row = sgPolozky->currentRowIndex();
     if (row < 1 || row >= sgPolozky->rowCount() - 1)
         return;
-    if (services::ShowMessageBox(services::MessageText(123), 36) != 6)
+    if (services::ShowMessageBox(services::MessageText(123), services::kMbQuestionYesNo) != services::kIdYes)
         return;
     m_lines.remove(row - 1);
     FormatLineCells();
@@ -269,25 +269,25 @@ db::BillFormValues TfFaktura::formValues() const
 bool TfFaktura::refusedBeforeSave()
 {
     if (chbFakturovatVCudzejMene->isChecked() && !(CellTextNumber(eKurz->text()) > 0)) {
-        services::ShowMessageBox(ForeignRateRefusalText(), 48);
+        services::ShowMessageBox(ForeignRateRefusalText(), services::kMbWarning);
         eKurz->setFocus();
         return true;
     }
     if (const QListWidgetItem *advance = advanceInOtherCurrency()) {
         services::ShowMessageBox(AdvanceCurrencyRefusal(advance->text(), advance->data(kAdvanceCurrencyRole).toString(),
                                                         currentMainCurrency()),
-                                 48);
+                                 services::kMbWarning);
         return true;
     }
     const QString customerKey = cbOdberatel->currentIndex() >= 0 ? cbOdberatel->currentText() : QString();
     if (const QListWidgetItem *advance = advanceOfOtherCustomer(customerIdOf(customerKey))) {
         const db::AdvanceBillEntry entry = AdvanceEntryOf(*advance);
-        services::ShowMessageBox(AdvanceCustomerRefusal(entry.text, db::GetCustomerKeyById(entry.customerId)), 48);
+        services::ShowMessageBox(AdvanceCustomerRefusal(entry.text, db::GetCustomerKeyById(entry.customerId)), services::kMbWarning);
         cbOdberatel->setFocus();
         return true;
     }
     if (m_lines.distinctVatRates(chbFakturovatBezDPH->isChecked()) > VatRateSlots::kCount) {
-        services::ShowMessageBox(services::MessageText(207), 16);
+        services::ShowMessageBox(services::MessageText(207), services::kMbError);
         return true;
     }
     // The trade-permit line prints in a box of its own: one the layout
@@ -308,7 +308,7 @@ bool TfFaktura::datesRefused()
         if (field->isEmptyDate() || services::ParseDateCore(field->maskText(), 0, date) == 0)
             continue;
         const auto *caption = findChild<QLabel *>(QLatin1String(label));
-        services::ShowMessageBox(DateRefusalText(field->maskText(), caption ? caption->text() : QString()), 48);
+        services::ShowMessageBox(DateRefusalText(field->maskText(), caption ? caption->text() : QString()), services::kMbWarning);
         field->setFocus();
         return true;
     }
@@ -322,7 +322,7 @@ bool TfFaktura::amountsRefused()
     for (const QLabel *total : {lblSumaCelkom, lblSumaKUhrade, lblSecondaryKUhrade}) {
         const double amount = CellTextNumber(total->text());
         if (!AmountWithinReach(amount)) {
-            services::ShowMessageBox(AmountRefusalText(amount), 48);
+            services::ShowMessageBox(AmountRefusalText(amount), services::kMbWarning);
             eKurz->isVisible() ? eKurz->setFocus() : bitAddItem->setFocus();
             return true;
         }

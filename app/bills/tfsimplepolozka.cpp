@@ -165,7 +165,7 @@ void TfSimplePolozka::bitAddItemClick()
     services::WriteSetting("Faktura", "spMJ", eMJ->text());
     services::WriteSetting("Faktura", "spDPH", eDPH->text());
     if (eNazov->text().isEmpty()) {
-        services::ShowMessageBox(services::MessageText(154), 48);
+        services::ShowMessageBox(services::MessageText(154), services::kMbWarning);
         eNazov->setFocus();
         return;
     }
@@ -177,7 +177,7 @@ void TfSimplePolozka::bitAddItemClick()
                              !chbCenySuBezDPH->isChecked() && !db::BillIsAdvance && vatPayer);
     line.addsVat = db::BillIsAdvance && vatPayer && chbAddDphToZalFakt->isChecked();
     if (const std::optional<AmountBeyondReach> beyond = LineAmountBeyondReach(line)) {
-        services::ShowMessageBox(AmountRefusalText(beyond->amount), 48);
+        services::ShowMessageBox(AmountRefusalText(beyond->amount), services::kMbWarning);
         (beyond->field == LineAmount::Price ? eCena : ePocet)->setFocus();
         return;
     }

@@ -572,7 +572,7 @@ void TfVyber::bitAddItemClick()
                              !chbCenySuBezDPH->isChecked() && pricesMayHaveVat());
     line.addsVat = advanceAddsVat() && chbAddDphToZalFakt->isChecked();
     if (const std::optional<AmountBeyondReach> beyond = LineAmountBeyondReach(line)) {
-        services::ShowMessageBox(AmountRefusalText(beyond->amount), 48);
+        services::ShowMessageBox(AmountRefusalText(beyond->amount), services::kMbWarning);
         (beyond->field == LineAmount::Price ? eCena : ePocet)->setFocus();
         return;
     }
@@ -604,7 +604,7 @@ QString TfVyber::captionOf(const QLineEdit &field) const
 void TfVyber::bitCreateItemClick()
 {
     if (!db::CanChangeItems(db::CurrentUserName())) {
-        services::ShowMessageBox(services::MessageText(133), 48);
+        services::ShowMessageBox(services::MessageText(133), services::kMbWarning);
         return;
     }
     QStringList before;

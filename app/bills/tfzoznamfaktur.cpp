@@ -514,7 +514,7 @@ bool TfZoznamFaktur::rowBillStillStored(int row, bool advance)
 {
     if (db::LiveBillIdExists(rowBillId(row), advance))
         return true;
-    services::ShowMessageBox(services::FillPlaceholders(services::MessageText(205), {sgFaktury->cell(0, row)}), 16);
+    services::ShowMessageBox(services::FillPlaceholders(services::MessageText(205), {sgFaktury->cell(0, row)}), services::kMbError);
     bitClearZoznamClick();
     return false;
 }
@@ -536,7 +536,7 @@ void TfZoznamFaktur::bitZmazatFakturuClick()
     if (row < 1 || number.isEmpty())
         return;
     if (db::AdminUserExists() && !db::CanDeleteBills(db::CurrentUserName())) {
-        services::ShowMessageBox(services::MessageText(280), 48);
+        services::ShowMessageBox(services::MessageText(280), services::kMbWarning);
         return;
     }
     const bool advance = rbZoznamZalohovychFaktur->isChecked();
@@ -544,12 +544,12 @@ void TfZoznamFaktur::bitZmazatFakturuClick()
     const QString billId = rowBillId(row);
     if (billId.isEmpty())
         return;
-    if (services::ShowMessageBox(deleteQuestion(number, billId, advance), 36) != 6)
+    if (services::ShowMessageBox(deleteQuestion(number, billId, advance), services::kMbQuestionYesNo) != services::kIdYes)
         return;
     if (advance) {
         const std::optional<QString> user = db::FindBillUsingAdvance(billId);
         if (user) {
-            services::ShowMessageBox(services::FillPlaceholders(services::MessageText(217), {*user}), 48);
+            services::ShowMessageBox(services::FillPlaceholders(services::MessageText(217), {*user}), services::kMbWarning);
             return;
         }
     }

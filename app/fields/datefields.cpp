@@ -26,11 +26,11 @@ platform::DateEdit *NewDateField(QWidget *parent, const QString &name)
     auto *field = new platform::DateEdit(parent);
     field->setObjectName(name);
     QObject::connect(field, &platform::DateEdit::typedDateRefused, field, [field](const QString &typed) {
-        services::ShowMessageBox(TypedDateRefusalText(typed, field->date()), 48);
+        services::ShowMessageBox(TypedDateRefusalText(typed, field->date()), services::kMbWarning);
     });
     QObject::connect(field, &platform::DateEdit::typedDateOutOfRange, field, [field](const QString &typed) {
         services::ShowMessageBox(
-            TypedDateOutOfRangeText(typed, field->minimumDate(), field->maximumDate(), field->date()), 48);
+            TypedDateOutOfRangeText(typed, field->minimumDate(), field->maximumDate(), field->date()), services::kMbWarning);
     });
     return field;
 }
@@ -42,7 +42,7 @@ platform::MaskedDateEdit *NewMaskedDateField(QWidget *parent, const QString &nam
     const QPointer<const QLabel> label(caption);
     QObject::connect(field, &platform::MaskedDateEdit::typedDateRefused, field, [label](const QString &typed) {
         const QString shownCaption = label ? label->text() : QString();
-        services::ShowMessageBox(services::FillPlaceholders(services::MessageText(662), {typed, shownCaption}), 48);
+        services::ShowMessageBox(services::FillPlaceholders(services::MessageText(662), {typed, shownCaption}), services::kMbWarning);
     });
     return field;
 }

@@ -35,7 +35,7 @@ void PrintStoredBill(const BillPrintout &bill)
     if (BillPrinter *printer = billPrinter())
         printer->printBill(bill);
     else
-        services::ShowMessageBox(PrintingUnavailableText(), 48);
+        services::ShowMessageBox(PrintingUnavailableText(), services::kMbWarning);
 }
 
 void PrintBillList(const BillListPrintout &list)
@@ -43,7 +43,7 @@ void PrintBillList(const BillListPrintout &list)
     if (BillPrinter *printer = billPrinter())
         printer->printBillList(list);
     else
-        services::ShowMessageBox(PrintingUnavailableText(), 48);
+        services::ShowMessageBox(PrintingUnavailableText(), services::kMbWarning);
 }
 
 } // namespace bralvo::app

@@ -934,7 +934,7 @@ void TfNastavenia::currencySettingMade()
 {
     const bool same = sameSecondCurrency();
     if (same && !m_sameCurrencyWarned)
-        services::ShowMessageBox(SameSecondCurrencyWarning(cbCudziaMenaIso->currentText().trimmed()), 48);
+        services::ShowMessageBox(SameSecondCurrencyWarning(cbCudziaMenaIso->currentText().trimmed()), services::kMbWarning);
     m_sameCurrencyWarned = same;
 }
 
