@@ -178,11 +178,6 @@ void takeLiveRowOnPick(const QString &picked, QString &loadedName, QString &load
 
 } // namespace
 
-QString ProposedBillNumber(bool isAdvance, const QString &year)
-{
-    return db::NextBillNumber(isAdvance, year);
-}
-
 int RoundingStepIndex(const QStringList &steps, const QString &setting)
 {
     double wanted = 0;
@@ -634,7 +629,7 @@ void TfFaktura::fillNewBill(bool isAdvance, const QString &listYear)
         loaded->clear();
     bitPrint->setEnabled(false);
     m_proposalYear = services::CurrentYearString();
-    m_proposedNumber = ProposedBillNumber(isAdvance, m_proposalYear);
+    m_proposedNumber = db::NextBillNumber(isAdvance, m_proposalYear);
     eCisloFaktury->setText(m_proposedNumber);
     lblFaktura->setText(services::MessageText(isAdvance ? 210 : 170).toUpper());
     eVS->setText(ProposedVariableSymbol(eCisloFaktury->text()));
@@ -949,7 +944,7 @@ void TfFaktura::proposeNumberOfIssueYear()
         || !services::ReadSettingBool("Faktura", "FullAutoCislovanie", true))
         return;
     m_proposalYear = year;
-    m_proposedNumber = ProposedBillNumber(db::BillIsAdvance, year);
+    m_proposedNumber = db::NextBillNumber(db::BillIsAdvance, year);
     eCisloFaktury->setText(m_proposedNumber);  // the symbol follows (eCisloFakturyChange)
 }
 

@@ -44,11 +44,6 @@ class TfMain;
 class TfVyber;
 class TfSimplePolozka;
 
-// The number a new bill is proposed: the year's own series continued,
-// else the title's first two letters, the year's last two digits and
-// "00001" ("BR2500001"); never one a live bill of the type carries in any
-// year, in any case (db::NextBillNumber).
-QString ProposedBillNumber(bool isAdvance, const QString &year);
 // The number's trailing digit run; "" with [Faktura] FullAutoCislovanie off.
 QString ProposedVariableSymbol(const QString &number);
 // The step whose value equals the setting's numeric value, whichever

@@ -98,15 +98,6 @@ const QStringList &LockedMenuItems()
     return items;
 }
 
-const QStringList &LockedStartMenuButtons()
-{
-    static const QStringList buttons = {
-        "bitSpravaFaktur", "bitSpravaOdberatelov", "bitSpravaPoloziek",
-        "bitSpravaUzivatelov", "bitGrafy", "bitTabulky",
-    };
-    return buttons;
-}
-
 const QStringList &ItemsNeedingWindows()
 {
     static const QStringList items = {

@@ -18,8 +18,6 @@ QHash<QString, QAction *> BuildMainMenu(QMenuBar &bar);
 
 // The item names LockUserInterface disables, in the order it does so.
 const QStringList &LockedMenuItems();
-// The start-menu buttons it disables when the start menu is open.
-const QStringList &LockedStartMenuButtons();
 
 // Items whose windows come with later parts of the program: they stay
 // disabled until the main window is given an opener for them.

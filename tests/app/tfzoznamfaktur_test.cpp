@@ -7,6 +7,7 @@
 #include "app/records/tfuzivatelia.h"
 #include "report/model/trpreport.h"
 
+#include "db/billnumbering.h"
 #include "db/billstate.h"
 #include "platform/messageboxseam.h"
 #include "platform/widgets/stringgrid.h"
@@ -43,11 +44,11 @@ TEST_F(BillList, NumberProposalsAndVariableSymbol)
 {
     const QString yy = m_year.right(2);
     const auto prefix = [](int text) { return services::RemoveDiacritics(services::MessageText(text)).left(2).toUpper(); };
-    EXPECT_EQ(app::ProposedBillNumber(false, m_year), prefix(170) + yy + "00001");
-    EXPECT_EQ(app::ProposedBillNumber(true, m_year), prefix(210) + yy + "00001");
+    EXPECT_EQ(db::NextBillNumber(false, m_year), prefix(170) + yy + "00001");
+    EXPECT_EQ(db::NextBillNumber(true, m_year), prefix(210) + yy + "00001");
     addBill("BR2500041", 1, 100, 100);
-    EXPECT_EQ(app::ProposedBillNumber(false, m_year), "BR2500042");
-    EXPECT_EQ(app::ProposedBillNumber(true, m_year), prefix(210) + yy + "00001");
+    EXPECT_EQ(db::NextBillNumber(false, m_year), "BR2500042");
+    EXPECT_EQ(db::NextBillNumber(true, m_year), prefix(210) + yy + "00001");
 
     app::TfFaktura &bill = editor();
     bill.PrepareNewBill(true, m_year);
