@@ -45,7 +45,10 @@ void titleStrip(MmPage &p, TrpBand *b)
     // the PDF sets it); the values get the rest, so that each
     // constant symbol of the program's list shows whole. Captions and
     // values stand on the boxes' bottom, which their own type fills: a
-    // value set smaller keeps its caption's baseline.
+    // value set smaller keeps its caption's baseline. A text's descent
+    // reaches a little below its box, so the last row ends half a
+    // millimetre above the strip's rule ("specifický symb." and
+    // "Spezifischer Symbol:" would touch it with their descenders).
     const auto symbol = [&p, b](double y, double h, const char *caption, const char *value, Text t) {
         t.v = vaBottom;
         Text right = t;
@@ -53,9 +56,9 @@ void titleStrip(MmPage &p, TrpBand *b)
         p.memo(b, 130, y, 31.5, h, QString::fromLatin1(caption), right);
         p.memo(b, 161.5, y, 34.5, h, QString::fromLatin1(value), t);
     };
-    symbol(0.5, 4.5, "[varsymb]:", "[db_vs]", bold(13));
-    symbol(5, 4, "[konstsymb]:", "[db_ks]", plain(11));
-    symbol(9, 4, "[specsymb]:", "[db_ss]", plain(11));
+    symbol(0, 4.5, "[varsymb]:", "[db_vs]", bold(13));
+    symbol(4.5, 4, "[konstsymb]:", "[db_ks]", plain(11));
+    symbol(8.5, 4, "[specsymb]:", "[db_ss]", plain(11));
 }
 
 // Name, street, town and country of the supplier ("firma") or customer.

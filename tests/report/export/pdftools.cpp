@@ -7,6 +7,7 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 #include <algorithm>
+#include <cmath>
 
 namespace bralvo::report::testing {
 
@@ -158,6 +159,118 @@ QList<PdfTextRun> textRuns(const QString &file)
         }
     }
     return runs;
+}
+
+namespace {
+
+// The first page's content streams as qpdf's QDF form writes them: each
+// after its "%% Contents for page 1" mark, uncompressed.
+QByteArray firstPageContent(const QString &file)
+{
+    const QString out = file + QStringLiteral(".content.qdf");
+    const ToolRun run = runTool(QStringLiteral("qpdf"), {QStringLiteral("--qdf"), QStringLiteral("--object-streams=disable"),
+                                                         file, out});
+    EXPECT_EQ(run.exitCode, 0) << run.output.toStdString();
+    QFile f(out);
+    const QByteArray qdf = f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    QByteArray content;
+    for (qsizetype at = qdf.indexOf("%% Contents for page 1\n"); at >= 0;
+         at = qdf.indexOf("%% Contents for page 1\n", at + 1)) {
+        const qsizetype begin = qdf.indexOf("stream\n", at);
+        const qsizetype end = qdf.indexOf("endstream", begin);
+        if (begin < 0 || end < 0)
+            break;
+        content += qdf.mid(begin + 7, end - begin - 7) + '\n';
+    }
+    EXPECT_FALSE(content.isEmpty()) << "no content for the first page of " << file.toStdString();
+    return content;
+}
+
+// Where a text starts (PDF coordinates) and its size, as "Td" and "Tf" set them.
+struct TextStart {
+    QPointF at;
+    double size = 0;
+};
+
+bool decorates(const QLineF &line, const QList<TextStart> &texts)
+{
+    constexpr double kNear = 0.02;  // the file's numbers keep two decimals
+    if (std::abs(line.y1() - line.y2()) > kNear)
+        return false;
+    return std::any_of(texts.begin(), texts.end(), [&](const TextStart &t) {
+        const double left = std::min(line.x1(), line.x2());
+        return std::abs(left - t.at.x()) < kNear &&
+               (std::abs(line.y1() - (t.at.y() - 0.12 * t.size)) < kNear ||
+                std::abs(line.y1() - (t.at.y() + 0.27 * t.size)) < kNear);
+    });
+}
+
+} // namespace
+
+QList<PdfStroke> firstPageStrokes(const QString &file, double pageHeight)
+{
+    // Pictures and strings first, so that their bytes and the digits of a
+    // text read as no operand.
+    static const QRegularExpression pictures(QStringLiteral(R"re(\bBI\b.*?\bID\s.*?\sEI\b)re"),
+                                             QRegularExpression::DotMatchesEverythingOption);
+    static const QRegularExpression strings(QStringLiteral(R"re(\((?:\\.|[^\\)])*\)|<[0-9A-Fa-f\s]*>)re"));
+    static const QRegularExpression blanks(QStringLiteral("\\s+"));
+    const QString content = QString::fromLatin1(firstPageContent(file))
+                                .replace(pictures, QStringLiteral(" "))
+                                .replace(strings, QStringLiteral(" "));
+    QList<QLineF> path, stroked;
+    QList<double> strokedWidths, operands, saved;
+    QList<TextStart> texts;
+    TextStart text;
+    double width = 1;
+    QPointF current;
+    for (const QString &token : content.split(blanks, Qt::SkipEmptyParts)) {
+        bool number = false;
+        const double v = token.toDouble(&number);
+        if (number) {
+            operands << v;
+            continue;
+        }
+        const qsizetype n = operands.size();
+        if (token == QLatin1String("m") && n >= 2) {
+            current = QPointF(operands[n - 2], operands[n - 1]);
+        } else if (token == QLatin1String("l") && n >= 2) {
+            const QPointF next(operands[n - 2], operands[n - 1]);
+            path << QLineF(current, next);
+            current = next;
+        } else if (token == QLatin1String("re") && n >= 4) {
+            const double x = operands[n - 4], y = operands[n - 3], w = operands[n - 2], h = operands[n - 1];
+            path << QLineF(x, y, x + w, y) << QLineF(x + w, y, x + w, y + h) << QLineF(x + w, y + h, x, y + h)
+                 << QLineF(x, y + h, x, y);
+        } else if (QStringList{"S", "s", "B", "b", "B*", "b*"}.contains(token)) {
+            for (const QLineF &l : path) {
+                stroked << l;
+                strokedWidths << width;
+            }
+            path.clear();
+        } else if (QStringList{"n", "f", "F", "f*"}.contains(token)) {
+            path.clear();
+        } else if (token == QLatin1String("w") && n >= 1) {
+            width = operands[n - 1];
+        } else if (token == QLatin1String("q")) {
+            saved << width;
+        } else if (token == QLatin1String("Q") && !saved.isEmpty()) {
+            width = saved.takeLast();
+        } else if (token == QLatin1String("Tf") && n >= 1) {
+            text.size = operands[n - 1];
+        } else if (token == QLatin1String("Td") && n >= 2) {
+            text.at = QPointF(operands[n - 2], operands[n - 1]);
+            texts << text;
+        }
+        operands.clear();
+    }
+    QList<PdfStroke> strokes;
+    for (qsizetype i = 0; i < stroked.size(); ++i) {
+        const QLineF &l = stroked[i];
+        if (!decorates(l, texts))
+            strokes << PdfStroke{QLineF(l.x1(), pageHeight - l.y1(), l.x2(), pageHeight - l.y2()), strokedWidths[i]};
+    }
+    return strokes;
 }
 
 QRect inkedBounds(const QImage &image, const QRect &area)

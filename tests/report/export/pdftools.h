@@ -4,6 +4,7 @@
 
 #include <QByteArray>
 #include <QImage>
+#include <QLineF>
 #include <QRectF>
 #include <QString>
 #include <QStringList>
@@ -51,6 +52,19 @@ struct PdfTextRun {
 };
 // Every text the content streams of File show ("Tf", "Td", "Tj"), in order.
 QList<PdfTextRun> textRuns(const QString &file);
+// A straight line the first page strokes: its ends in points from the
+// page's top-left corner and the width it is stroked with.
+struct PdfStroke {
+    QLineF line;
+    double width = 1;
+};
+// Every straight line the first page's content strokes ("m" and "l", the
+// sides of "re", painted by "S", "s", "B" or "b"; clipping paths and fills
+// are no lines), the width as "w" last set it within "q" and "Q". A
+// decoration of a text (its underline or strike-out, which starts where
+// the text starts, a fixed part of its size below or above the baseline)
+// is no line of the page and is left out. PageHeight is in points.
+QList<PdfStroke> firstPageStrokes(const QString &file, double pageHeight);
 // The smallest rectangle around the pixels of Area that are not white.
 QRect inkedBounds(const QImage &image, const QRect &area);
 struct PixelDifference {
