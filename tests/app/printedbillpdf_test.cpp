@@ -76,46 +76,13 @@ QStringList linesOfFirstPage(const QString &pdf)
     return lines;
 }
 
-// Every straight line the file's pages stroke ("m" then "l", and the
-// sides of "re", painted by "S", "s", "B" or "b"; clipping paths and
-// fills are no lines), in points from the page's top-left corner. Texts
-// are taken out first so that their digits read as no operand.
+// The straight lines the first page strokes (its frames), in points from
+// the page's top-left corner.
 QList<QLineF> strokes(const QString &pdf, double pageHeight)
 {
-    static const QRegularExpression strings(QStringLiteral(R"re(\((?:\\.|[^\\)])*\))re"));
-    const QString content = QString::fromLatin1(report::testing::uncompressed(pdf)).replace(strings, QStringLiteral(" "));
-    QList<QLineF> lines, path;
-    QList<double> operands;
-    QPointF current;
-    const auto flip = [pageHeight](double x, double y) { return QPointF(x, pageHeight - y); };
-    static const QRegularExpression blanks(QStringLiteral("\\s+"));
-    for (const QString &token : content.split(blanks, Qt::SkipEmptyParts)) {
-        bool number = false;
-        const double v = token.toDouble(&number);
-        if (number) {
-            operands << v;
-            continue;
-        }
-        const qsizetype n = operands.size();
-        if (token == QLatin1String("m") && n >= 2) {
-            current = flip(operands[n - 2], operands[n - 1]);
-        } else if (token == QLatin1String("l") && n >= 2) {
-            const QPointF next = flip(operands[n - 2], operands[n - 1]);
-            path << QLineF(current, next);
-            current = next;
-        } else if (token == QLatin1String("re") && n >= 4) {
-            const QPointF a = flip(operands[n - 4], operands[n - 3]);
-            const QPointF c = flip(operands[n - 4] + operands[n - 2], operands[n - 3] + operands[n - 1]);
-            path << QLineF(a.x(), a.y(), c.x(), a.y()) << QLineF(c.x(), a.y(), c.x(), c.y())
-                 << QLineF(c.x(), c.y(), a.x(), c.y()) << QLineF(a.x(), c.y(), a.x(), a.y());
-        } else if (QStringList{"S", "s", "B", "b", "B*", "b*"}.contains(token)) {
-            lines += path;
-            path.clear();
-        } else if (QStringList{"n", "f", "F", "f*"}.contains(token)) {
-            path.clear();
-        }
-        operands.clear();
-    }
+    QList<QLineF> lines;
+    for (const report::testing::PdfStroke &s : report::testing::firstPageStrokes(pdf, pageHeight))
+        lines << s.line;
     return lines;
 }
 
