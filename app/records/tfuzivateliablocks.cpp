@@ -7,14 +7,17 @@
 
 #include "app/records/tfpoznamky.h"
 #include "app/records/tfucty.h"
+#include "app/shell/tfmain.h"
 #include "db/currentuser.h"
 #include "db/namelists.h"
 #include "db/rights.h"
 #include "platform/widgets/named.h"
+#include "services/gridhelpers.h"
 #include "services/listhelpers.h"
 #include "services/messages.h"
 #include "services/uitexts.h"
 
+#include <QCheckBox>
 #include <QComboBox>
 #include <QGroupBox>
 #include <QLabel>

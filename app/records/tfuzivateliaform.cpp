@@ -5,11 +5,12 @@
 #include "app/printing/documentfields.h"
 #include "app/printing/printedboxes.h"
 #include "db/currentuser.h"
+#include "db/lookups.h"
 #include "db/rights.h"
 #include "db/users.h"
 #include "platform/formatstring.h"
 #include "platform/regionalsettings.h"
-#include "services/listhelpers.h"
+#include "services/backup.h"
 #include "services/messages.h"
 #include "services/uitexts.h"
 

@@ -4,12 +4,12 @@
 #include "app/records/tfuzivatelia.h"
 
 #include "db/currentuser.h"
+#include "db/lookups.h"
 #include "db/namelists.h"
 #include "db/retiring.h"
 #include "db/rights.h"
 #include "db/users.h"
 #include "platform/widgets/named.h"
-#include "services/gridhelpers.h"
 #include "services/listhelpers.h"
 #include "services/messages.h"
 #include "services/uitexts.h"
