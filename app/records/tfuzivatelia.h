@@ -9,6 +9,13 @@
 // The selected list entry and the fields are independent: clicking an
 // entry loads it; saving acts on the fields (eMeno names the user);
 // deleting, rights and the admin role act on the selected entry.
+//
+// The members are defined in a file per part: tfuzivatelia.cpp the
+// window (opening, wiring, keys, closing), tfuzivateliablocks.cpp the
+// blocks of fields (the firm, the user with the login and password, the
+// user's settings), tfuzivateliaform.cpp a user in the fields (filled,
+// cleared, saved), tfuzivatelialist.cpp the list with the rights and the
+// admin role, tfuzivateliapictures.cpp the logo and signature pictures.
 #pragma once
 
 #include "db/formfocus.h"
@@ -161,21 +168,25 @@ protected:
     void closeEvent(QCloseEvent *event) override;    // FormClose
 
 private:
+    // tfuzivatelia.cpp
+    void connectHandlers();
+    void connectKeys();
+    void closeWindow();
+    // tfuzivateliablocks.cpp
     void buildCompany();
     void buildUser();
     void buildSettings();
-    void buildList();
-    void connectHandlers();
-    void connectKeys();
+    void lockCompanyBlock(bool locked);
+    // tfuzivateliaform.cpp
     void fillForm(const db::UserFormContents &contents);
     void clearUserFields();
     bool printedTextsFit();
-    void lockCompanyBlock(bool locked);
+    // tfuzivatelialist.cpp
+    void buildList();
     // The selected entry's text; "" (after UI text 117) when none.
     QString selectedUser();
-    // The picture choice of the two picture buttons.
+    // tfuzivateliapictures.cpp: the picture choice of the two picture buttons.
     void choosePicture(const QString &prefix, QLineEdit &field);
-    void closeWindow();
 
     TfMain &m_main;
 };

@@ -4,6 +4,14 @@
 // of the main window and reused; every opening loads the settings again
 // (NacitajNastavenia) and then shows a page (ShowPage). Closing without
 // saving discards the edits.
+//
+// One class whose members are defined in a file per page:
+// tfnastavenia.cpp the window (its pages put together, loading, saving,
+// showing, links), generalpage.cpp "Hlavné" (and the database folder),
+// backuppage.cpp "Zálohy", billpage.cpp "Faktúra", printpage.cpp "Tlač"
+// (and the texts the layout must show whole), programpages.cpp the pages
+// besides "Nastavenia". "Mena" (currencypage.h) and "Jazyk"
+// (languagepage.h) are classes of their own.
 #pragma once
 
 #include "app/settings/problemreport.h"
@@ -23,15 +31,15 @@ class QRadioButton;
 class QTabWidget;
 class QTextEdit;
 
+namespace bralvo::platform {
+class IniFile;
+}
+
 namespace bralvo::app {
 
+class CurrencyPage;
 class LanguagePage;
 enum class BillLayout;
-
-// The warning shown when the user makes the second currency of domestic
-// bills the home currency itself (ISO code): such bills get no second
-// currency.
-QString SameSecondCurrencyWarning(const QString &iso);
 
 class TfNastavenia : public QDialog {
     Q_OBJECT
@@ -76,36 +84,46 @@ protected:
 private:
     // The handler with its errors shown instead of leaving the event loop.
     std::function<void()> guarded(void (TfNastavenia::*handler)());
-    QWidget *buildMainPage();
+    void buildLinks();
+    bool numberFieldsValid();
+    bool writeSettings(QString &languageTag);
+
+    // Hlavné (generalpage.cpp)
+    QWidget *buildGeneralPage();
+    void loadGeneralPage(const platform::IniFile &settings);
+    void saveGeneralPage(platform::IniFile &settings) const;
+    void offerDatabaseCopy(const QString &from, const QString &to);
+    void repointDatabaseList(const QString &oldFolder);
+    // Zálohy (backuppage.cpp)
     QWidget *buildBackupPage();
+    void loadBackupPage(const platform::IniFile &settings);
+    void saveBackupPage(platform::IniFile &settings) const;
+    bool backupNumbersValid();
+    bool confirmWeakBackups();
+    void adjustAutoBackup(bool intervalBefore);
+    // Faktúra (billpage.cpp)
     QWidget *buildBillPage();
-    QWidget *buildCurrencyPage();
+    void loadBillPage(const platform::IniFile &settings);
+    void saveBillPage(platform::IniFile &settings) const;
+    void loadRoundingItems();
+    void selectRounding(QComboBox *box, const QString &stored, const QString &fallback);
+    void updateInvoiceLabel();
+    // Tlač (printpage.cpp)
     QWidget *buildPrintPage();
+    void loadPrintPage(const platform::IniFile &settings);
+    void savePrintPage(platform::IniFile &settings) const;
+    bool printedTextsFit();
+    bool firmTextsFit(BillLayout turnedTo);
+    // História zmien, Hlásenie chýb, Licencia, O programe (programpages.cpp)
     QWidget *buildChangelogPage();
     QWidget *buildReportPage();
     QWidget *buildLicensePage();
     QWidget *buildAboutPage();
-    void buildLinks();
     void loadTextFiles();
-    void loadRoundingItems();
-    void selectRounding(QComboBox *box, const QString &stored, const QString &fallback);
-    void updateInvoiceLabel();
-    bool numberFieldsValid();
-    bool printedTextsFit();
-    bool firmTextsFit(BillLayout turnedTo);
-    bool confirmWeakBackups();
-    bool writeSettings(QString &languageTag);
-    void offerDatabaseCopy(const QString &from, const QString &to);
-    void repointDatabaseList(const QString &oldFolder);
-    void adjustAutoBackup(bool intervalBefore);
-    void rateFieldExit();
-    bool sameSecondCurrency() const;
-    void currencySettingMade();
+    void showProgramTexts();
 
     QWidget *m_mainWindow;
     bool m_databaseCopyDone = false;
-    // Whether the second currency of home bills already met the home one.
-    bool m_sameCurrencyWarned = false;
     ReportAccount m_reportAccount;
 
     QTabWidget *PgCtrlCorvane;
@@ -146,14 +164,7 @@ private:
     QRadioButton *rbRoundAllSmer2;
     QCheckBox *chbPrijmovyAT;
     // Mena
-    QLineEdit *eDomacaMenaZobr;
-    QLineEdit *eDomacaMenaIso;
-    QCheckBox *chbDomaceFADualne;
-    QComboBox *cbCudziaMenaZobr;
-    QComboBox *cbCudziaMenaIso;
-    QLineEdit *eKurz;
-    QLabel *Label29;
-    QLabel *Label36;
+    CurrencyPage *m_currencyPage;
     // Tlač
     QCheckBox *chbDotMatrix;
     QCheckBox *chbNetlacitZlavy;

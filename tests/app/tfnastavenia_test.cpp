@@ -7,6 +7,7 @@
 #include "app/fields/numberfields.h"
 #include "app/printing/printedboxes.h"
 #include "app/shell/tfmain.h"
+#include "app/settings/currencypage.h"
 #include "app/settings/tfnastavenia.h"
 #include "app/records/tfuzivatelia.h"
 #include "db/currentuser.h"
