@@ -17,6 +17,7 @@
 #include "app/printing/printedboxes.h"
 #include "app/printing/receiptvalues.h"
 #include "app/printing/reportlayouts.h"
+#include "platform/error.h"
 #include "report/engine/trpengine.h"
 #include "report/engine/trpmemotextlayout.h"
 #include "report/engine/trppreviewpages.h"
@@ -34,6 +35,7 @@
 #include "tests/support/scriptedmessageboxes.h"
 
 #include <QDir>
+#include <QLineEdit>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <algorithm>
@@ -604,6 +606,20 @@ TEST(HeldFigures, CutsThatDoNotEndNameEveryTextStillCutAtItsLeast)
     EXPECT_EQ(figures.at(0).characters, lastCut - 1);
     EXPECT_EQ(figures.at(1).name.toStdString(), "firma_mesto");
     EXPECT_EQ(figures.at(1).characters, 3);
+}
+
+// A field the printed fields' table does not name (a field renamed in
+// its window) is never let through as fitting: its check is a fault.
+TEST(CheckPrintedField, AFieldThePrintedFieldsDoNotNameIsAFault)
+{
+    QLineEdit field;
+    field.setText(QString(500, QLatin1Char('x')));
+    for (const char *name : {"eOpravnenie2", "", "eVS "}) {
+        SCOPED_TRACE(name);
+        field.setObjectName(QString::fromLatin1(name));
+        for (const app::BillLayout layout : app::kBillLayouts)
+            EXPECT_THROW(app::CheckPrintedField(field, layout), Error);
+    }
 }
 
 } // namespace

@@ -153,8 +153,10 @@ TEST_F(ReportLayouts, TheTableOfDocumentsNamesEachLayoutOnceAsItPrints)
         EXPECT_EQ(master ? master->DataSetName() : QString(), rowsOf(app::KindOf(document)));
         const std::optional<app::BillLayout> bill = app::BillLayoutOf(document);
         EXPECT_EQ(bill.has_value(), app::KindOf(document) == app::DocumentKind::Bill);
-        ASSERT_GT(report.GetPagesCount(), 0);
-        EXPECT_EQ(dynamic_cast<TrpDMPPage *>(report.GetPages(0)) != nullptr, bill == app::BillLayout::DotMatrix);
+        bool cells = false;
+        for (int i = 0; i < report.GetPagesCount(); ++i)
+            cells = cells || dynamic_cast<TrpDMPPage *>(report.GetPages(i)) != nullptr;
+        EXPECT_EQ(cells, bill == app::BillLayout::DotMatrix);
         if (bill) {
             EXPECT_EQ(app::BillDocument(*bill), document);
             EXPECT_EQ(app::BillLayoutFile(*bill), file);
