@@ -219,8 +219,8 @@ void TfUhrady::loadReports()
 {
     m_receipt = std::make_unique<report::TrpReport>();
     m_twoReceipts = std::make_unique<report::TrpReport>();
-    LoadReportLayout(*m_receipt, QStringLiteral("prijmovy_doklad.rpx"));
-    LoadReportLayout(*m_twoReceipts, QStringLiteral("prijmovy_doklad_2x.rpx"));
+    LoadReportLayout(*m_receipt, Document::Receipt);
+    LoadReportLayout(*m_twoReceipts, Document::TwoReceipts);
     for (report::TrpReport *r : {m_receipt.get(), m_twoReceipts.get()}) {
         r->OnGetValue = [this](const QString &name, platform::Variant &value) {
             if (const auto cut = m_receiptCuts.constFind(name); cut != m_receiptCuts.constEnd())

@@ -52,11 +52,9 @@ void TfTabulky::loadReports()
 {
     m_rows = std::make_unique<report::TrpUserDataSet>(nullptr);
     m_rows->SetUserName(QStringLiteral("rpUDTzoznamf"));
-    const char *const files[] = {"prehlad_faktur.rpx", "prehlad_odberatelov.rpx", "prehlad_kategorii.rpx",
-                                 "prehlad_poloziek.rpx"};
     for (int i = 0; i < 4; ++i) {
         m_reports[i] = std::make_unique<report::TrpReport>();
-        LoadReportLayout(*m_reports[i], QString::fromLatin1(files[i]), m_rows.get());
+        LoadReportLayout(*m_reports[i], OverviewDocument(OverviewTab(i)), m_rows.get());
         m_reports[i]->OnGetValue = [this](const QString &name, platform::Variant &value) {
             if (!m_companyWarned) {
                 m_companyWarned = true;

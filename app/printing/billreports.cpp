@@ -57,8 +57,8 @@ BillReports::BillReports()
     m_dotMatrixExport->SetSaveToFile(false);
     m_dotMatrixExport->SetUseIniSettings(true);
     m_lines->SetUserName(QStringLiteral("rpUDSpolozky"));
-    LoadReportLayout(*m_page, QStringLiteral("faktura.rpx"), m_lines.get());
-    LoadReportLayout(*m_cells, QStringLiteral("faktura_ihlickova.rpx"), m_lines.get());
+    LoadReportLayout(*m_page, BillDocument(BillLayout::Page), m_lines.get());
+    LoadReportLayout(*m_cells, BillDocument(BillLayout::DotMatrix), m_lines.get());
     for (report::TrpReport *r : {m_page.get(), m_cells.get()}) {
         r->OnGetValue = [this](const QString &name, platform::Variant &value) {
             BillPrintValue(m_data, m_lines->RecNo(), name, value);
@@ -116,12 +116,13 @@ report::TrpReport *BillReports::chosenLayout(BillLayout inUse, BillPrintData &sh
     case PrintStep::OfferOtherCut:
         question = OtherLayoutCutOffer(plan.named, plan.told, inUse);
         break;
-    case PrintStep::Refuse:
-        services::ShowMessageBox(NoLayoutRefusal(inUse == BillLayout::Page
-                                                     ? RefusedTexts(plan.named, plan.namedOther, &KeptByBill)
-                                                     : RefusedTexts(plan.namedOther, plan.named, &KeptByBill)),
-                                 services::kMbWarning);
+    case PrintStep::Refuse: {
+        PerBillLayout<QList<TextOverflow>> named;
+        named[inUse] = plan.named;
+        named[OtherLayout(inUse)] = plan.namedOther;
+        services::ShowMessageBox(NoLayoutRefusal(RefusedTexts(named)), services::kMbWarning);
         break;
+    }
     }
     if (plan.step == PrintStep::Refuse
         || (!question.isEmpty()

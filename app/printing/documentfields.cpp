@@ -1,11 +1,11 @@
 // The documents' measure of the texts the users and customers windows keep.
 #include "app/printing/documentfields.h"
 
-#include "app/printing/textoverflows.h"
 #include "app/fields/numberfields.h"
 #include "app/printing/printedboxes.h"
 #include "app/printing/reportlayouts.h"
-#include "report/model/trpoptions.h"
+#include "app/printing/textoverflows.h"
+#include "platform/error.h"
 #include "report/model/trpreport.h"
 #include "services/messages.h"
 #include "services/uitexts.h"
@@ -15,6 +15,7 @@
 #include <algorithm>
 #include <map>
 #include <memory>
+#include <optional>
 #include <vector>
 
 namespace bralvo::app {
@@ -60,8 +61,9 @@ void columnParts(QList<TypedPart> &parts, const HeldTexts &record)
 
 // Where the document cuts the record's texts, each once (the scan keeps
 // the least of each).
-QList<HeldCut> documentCuts(const HeldTexts &record, report::TrpReport &layout, const QString &file, bool bill)
+QList<HeldCut> documentCuts(const HeldTexts &record, report::TrpReport &layout, Document document)
 {
+    const bool bill = KindOf(document) == DocumentKind::Bill;
     TextScan scan;
     scan.bill = bill;
     scan.value = [&record, bill](const QString &name, QString &text) { return recordText(record, bill, name, text); };
@@ -70,7 +72,7 @@ QList<HeldCut> documentCuts(const HeldTexts &record, report::TrpReport &layout, 
     QList<HeldCut> cuts;
     for (const TextOverflow &o : TextOverflows(layout, scan))
         if (record.contains(o.name))
-            cuts.append({o, file, layout.ReportOptions()->Name(), {}});
+            cuts.append({o, document, {}});
     return cuts;
 }
 
@@ -78,11 +80,11 @@ QList<HeldCut> documentCuts(const HeldTexts &record, report::TrpReport &layout, 
 // document cannot show whole, the cut that prints the least of it. A
 // record measured before is not measured again.
 struct DocumentMeasure {
-    explicit DocumentMeasure(BillLayout billLayout) : bill(BillLayoutFile(billLayout))
+    explicit DocumentMeasure(BillLayout billLayout)
     {
-        for (const QString &file : HeldTextDocuments(billLayout)) {
-            layouts.emplace_back(file, std::make_unique<report::TrpReport>());
-            LoadReportLayout(*layouts.back().second, file);
+        for (const Document document : HeldTextDocuments(billLayout)) {
+            layouts.emplace_back(document, std::make_unique<report::TrpReport>());
+            LoadReportLayout(*layouts.back().second, document);
         }
     }
 
@@ -92,14 +94,13 @@ struct DocumentMeasure {
         if (const auto it = measured.find(key); it != measured.end())
             return it->second;
         QList<HeldCut> all;
-        for (const auto &[file, layout] : layouts)
-            for (const HeldCut &cut : documentCuts(record, *layout, file, file == bill))
+        for (const auto &[document, layout] : layouts)
+            for (const HeldCut &cut : documentCuts(record, *layout, document))
                 KeepLeast(all, cut);
         return measured[key] = all;
     }
 
-    QString bill;
-    std::vector<std::pair<QString, std::unique_ptr<report::TrpReport>>> layouts;
+    std::vector<std::pair<Document, std::unique_ptr<report::TrpReport>>> layouts;
     std::map<std::map<QString, QString>, QList<HeldCut>> measured;
 };
 
@@ -119,7 +120,7 @@ bool anyCut(const QList<HeldCut> &cuts, const QStringList &columns)
 // others' shortening leaves it: whole where the documents show it so
 // (it leaves figures), else the cut measured with it whole, where with
 // that every text still shows whole.
-void giveBack(DocumentMeasure &measure, HeldTexts &record, const HeldTexts &typed, const QStringList &columns,
+void giveBack(const RecordCuts &cutsOf, HeldTexts &record, const HeldTexts &typed, const QStringList &columns,
               QList<HeldCut> &figures)
 {
     for (const QString &column : columns) {
@@ -128,7 +129,7 @@ void giveBack(DocumentMeasure &measure, HeldTexts &record, const HeldTexts &type
             continue;
         const QString kept = record.value(column);
         record.insert(column, typed.value(column));
-        const QList<HeldCut> whole = measure.cuts(record);
+        const QList<HeldCut> whole = cutsOf(record);
         if (!anyCut(whole, columns)) {
             figures.erase(figure);
             continue;
@@ -138,7 +139,7 @@ void giveBack(DocumentMeasure &measure, HeldTexts &record, const HeldTexts &type
         if (!cut || cut->characters <= kept.size())
             continue;
         record.insert(column, typed.value(column).left(cut->characters));
-        if (anyCut(measure.cuts(record), columns))
+        if (anyCut(cutsOf(record), columns))
             record.insert(column, kept);
         else
             *figure = *cut;
@@ -156,40 +157,29 @@ void refuseField(QLineEdit &field, const QString &warning, int characters)
     field.setSelection(characters, int(field.text().size()) - characters);
 }
 
-// The figures of HeldTextCuts, measured by `measure`.
-QList<HeldCut> heldTextCuts(DocumentMeasure &measure, const HeldTexts &record, const QStringList &columns)
+// Each text still cut where the cuts gave up, at the least measured of
+// it: the figure of a text cut before takes the new cut, with the text
+// as typed.
+void tightenFigures(QList<HeldCut> &figures, const QList<HeldCut> &left)
 {
-    const auto withCuts = [&record](const TextCuts &cuts) {
-        HeldTexts shortened = record;
-        shortened.insert(cuts);
-        return shortened;
-    };
-    // Each round shortens the columns' texts a document still cuts.
-    const std::function<QList<HeldCut>(const TextCuts &)> stillCut = [&](const TextCuts &cuts) {
-        const HeldTexts shortened = withCuts(cuts);
-        QList<HeldCut> left = measure.cuts(shortened);
-        left.removeIf([&](const HeldCut &c) {
-            return !columns.contains(c.name) || c.characters >= shortened.value(c.name).size();
-        });
-        return left;
-    };
-    TextCuts cuts;
-    QList<HeldCut> figures;
-    CutUntilWhole<HeldCut>(stillCut({}), stillCut, [](const HeldCut &) { return true; }, cuts, figures);
-    HeldTexts shortened = withCuts(cuts);
-    giveBack(measure, shortened, record, columns, figures);
-    std::sort(figures.begin(), figures.end(),
-              [&columns](const HeldCut &a, const HeldCut &b) { return columns.indexOf(a.name) < columns.indexOf(b.name); });
-    return figures;
+    for (HeldCut cut : left) {
+        const auto figure = FindNamed(figures, cut.name);
+        if (figure == figures.end()) {
+            figures.append(cut);
+        } else if (cut.characters < figure->characters) {
+            cut.text = figure->text;
+            *figure = cut;
+        }
+    }
 }
 
-// The warning for a cut of the field's text: on the bill layout UI text
-// 673 naming it (BillLayoutName), on another document 760 naming the
-// report; then the box's rows, what prints and the length.
-QString fieldRefusal(const HeldCut &cut, const QLineEdit &field, BillLayout billLayout)
+// The warning for a cut of the field's text: on a bill layout UI text
+// 673 naming it (BillLayoutName), on another document 760 naming it
+// (DocumentName); then the box's rows, what prints and the length.
+QString fieldRefusal(const HeldCut &cut, const QLineEdit &field)
 {
-    const bool bill = cut.document == BillLayoutFile(billLayout);
-    return FilledText(bill ? 673 : 760, {FieldCaption(field), bill ? BillLayoutName(billLayout) : cut.report,
+    const std::optional<BillLayout> bill = BillLayoutOf(cut.document);
+    return FilledText(bill ? 673 : 760, {FieldCaption(field), bill ? BillLayoutName(*bill) : DocumentName(cut.document),
                                          QString::number(cut.rows), QString::number(cut.characters),
                                          QString::number(field.text().size())});
 }
@@ -216,19 +206,46 @@ HeldTexts PrintedHeldTexts(const DocumentValue &value)
     return record;
 }
 
-QStringList HeldTextDocuments(BillLayout billLayout)
+QList<Document> HeldTextDocuments(BillLayout billLayout)
 {
-    return {BillLayoutFile(billLayout),
-            QStringLiteral("prijmovy_doklad.rpx"),     QStringLiteral("prijmovy_doklad_2x.rpx"),
-            QStringLiteral("zoznam_faktur.rpx"),       QStringLiteral("prehlad_faktur.rpx"),
-            QStringLiteral("prehlad_odberatelov.rpx"), QStringLiteral("prehlad_kategorii.rpx"),
-            QStringLiteral("prehlad_poloziek.rpx")};
+    QList<Document> measured = Documents();
+    measured.removeIf([billLayout](Document d) { return BillLayoutOf(d).value_or(billLayout) != billLayout; });
+    return measured;
+}
+
+QList<HeldCut> HeldFigures(const HeldTexts &record, const QStringList &columns, const RecordCuts &cutsOf)
+{
+    const auto withCuts = [&record](const TextCuts &cuts) {
+        HeldTexts shortened = record;
+        shortened.insert(cuts);
+        return shortened;
+    };
+    // Each round shortens the columns' texts a document still cuts.
+    const std::function<QList<HeldCut>(const TextCuts &)> stillCut = [&](const TextCuts &cuts) {
+        const HeldTexts shortened = withCuts(cuts);
+        QList<HeldCut> left = cutsOf(shortened);
+        left.removeIf([&](const HeldCut &c) {
+            return !columns.contains(c.name) || c.characters >= shortened.value(c.name).size();
+        });
+        return left;
+    };
+    TextCuts cuts;
+    QList<HeldCut> figures;
+    if (CutUntilWhole<HeldCut>(stillCut({}), stillCut, [](const HeldCut &) { return true; }, cuts, figures)) {
+        HeldTexts shortened = withCuts(cuts);
+        giveBack(cutsOf, shortened, record, columns, figures);
+    } else {
+        tightenFigures(figures, stillCut(cuts));
+    }
+    std::sort(figures.begin(), figures.end(),
+              [&columns](const HeldCut &a, const HeldCut &b) { return columns.indexOf(a.name) < columns.indexOf(b.name); });
+    return figures;
 }
 
 QList<HeldCut> HeldTextCuts(const HeldTexts &record, const QStringList &columns, BillLayout billLayout)
 {
     DocumentMeasure measure(billLayout);
-    return heldTextCuts(measure, record, columns);
+    return HeldFigures(record, columns, [&measure](const HeldTexts &r) { return measure.cuts(r); });
 }
 
 QList<HeldCut> TurnBlockingTexts(const QList<HeldTexts> &users, BillLayout billLayout)
@@ -239,7 +256,7 @@ QList<HeldCut> TurnBlockingTexts(const QList<HeldTexts> &users, BillLayout billL
     for (const HeldTexts &user : users) {
         QStringList given = columns;
         given.removeIf([&user](const QString &column) { return !user.contains(column); });
-        for (HeldCut cut : heldTextCuts(measure, user, given)) {
+        for (HeldCut cut : HeldFigures(user, given, [&measure](const HeldTexts &r) { return measure.cuts(r); })) {
             if (cut.field.owner != TextOwner::User) {
                 KeepLeast(firm, cut);
                 continue;
@@ -253,13 +270,16 @@ QList<HeldCut> TurnBlockingTexts(const QList<HeldTexts> &users, BillLayout billL
 
 bool CheckPrintedField(QLineEdit &field, BillLayout billLayout)
 {
+    const QString name = PrintedNameOf(field.objectName());
+    if (name.isEmpty())
+        throw Error(QStringLiteral("The field %1 prints no text of the bill.").arg(field.objectName()));
     report::TrpReport layout;
-    LoadReportLayout(layout, BillLayoutFile(billLayout));
-    const QList<TextOverflow> found = BillTextOverflows(layout, PrintedNameOf(field.objectName()), field.text());
+    LoadReportLayout(layout, BillDocument(billLayout));
+    const QList<TextOverflow> found = BillTextOverflows(layout, name, field.text());
     if (found.isEmpty())
         return true;
-    const HeldCut cut{found.first(), BillLayoutFile(billLayout), {}, {}};
-    refuseField(field, fieldRefusal(cut, field, billLayout), cut.characters);
+    const HeldCut cut{found.first(), BillDocument(billLayout), {}};
+    refuseField(field, fieldRefusal(cut, field), cut.characters);
     return false;
 }
 
@@ -278,7 +298,7 @@ bool CheckHeldFields(const HeldFields &fields, BillLayout billLayout)
     // Each figure holds with the others shortened: all are named at once.
     QStringList warnings;
     for (const HeldCut &cut : cuts)
-        warnings << fieldRefusal(cut, *fieldOf(cut), billLayout);
+        warnings << fieldRefusal(cut, *fieldOf(cut));
     if (warnings.size() > 1)
         warnings.prepend(services::MessageText(761));
     refuseField(*fieldOf(cuts.first()), warnings.join(QStringLiteral("\n\n")), cuts.first().characters);

@@ -5,6 +5,7 @@
 // text is read from the layouts; every figure is measured.
 #pragma once
 
+#include "app/printing/documents.h"
 #include "app/printing/printedboxes.h"
 #include "app/printing/textoverflows.h"
 
@@ -12,6 +13,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <utility>
 
 class QLineEdit;
@@ -21,16 +23,15 @@ namespace bralvo::app {
 // A text of a record that a document cannot show whole: name is its
 // column, text the record's.
 struct HeldCut : TextOverflow {
-    QString document;  // the layout's file ("prijmovy_doklad.rpx")
-    QString report;    // and its name as the user knows it ("Príjmový doklad")
-    QString user;      // of a user's text (TurnBlockingTexts): the user's name
+    Document document = Document::BillPage;  // that cuts it
+    QString user;  // of a user's text (TurnBlockingTexts): the user's name
 };
 
-// The layouts measured, in the order a tie between them is told: the
+// The documents measured, in the order a tie between them is told: the
 // bill layout given (the one in use, or the one the settings turn to),
 // both receipts, the bill list and the overviews of bills, customers,
 // categories and items.
-QStringList HeldTextDocuments(BillLayout billLayout);
+QList<Document> HeldTextDocuments(BillLayout billLayout);
 
 // The figures the texts of `columns` must be shortened to where some
 // document cannot show them whole beside the record's other texts (a
@@ -42,6 +43,17 @@ QStringList HeldTextDocuments(BillLayout billLayout);
 // fit. The named columns in order, each with the cut that set its
 // figure. Throws bralvo::Error when a layout does not load.
 QList<HeldCut> HeldTextCuts(const HeldTexts &record, const QStringList &columns, BillLayout billLayout);
+
+// The documents' measure of a record: each column some document cannot
+// show whole, with the cut that prints the least of it.
+using RecordCuts = std::function<QList<HeldCut>(const HeldTexts &record)>;
+
+// The figures HeldTextCuts tells, measured by `cutsOf`. Where the cuts
+// do not end within CutUntilWhole's bound, no text is given back (no
+// record measured prints whole), and every text still cut is named at
+// the least that was measured of it: the window refuses the record, and
+// a text taken at a figure told is measured again.
+QList<HeldCut> HeldFigures(const HeldTexts &record, const QStringList &columns, const RecordCuts &cutsOf);
 
 // The record's texts a receipt or a list prints, as value answers their
 // bracketed names ("db_psc": "firma_psc", "db_vystavil": "uzivatel");
@@ -63,7 +75,9 @@ QList<HeldCut> TurnBlockingTexts(const QList<HeldTexts> &users, BillLayout billL
 // warning of UI text 673 names the field (FieldCaption), the layout, the
 // box's rows and what prints (CutAtWords), the field's tab page is
 // shown, it takes the focus with the rest selected, and false is
-// returned. Throws bralvo::Error when the layout does not load.
+// returned. Throws bralvo::Error when the layout does not load, or when
+// the field's object name is none the printed fields name (a renamed
+// field is never let through unmeasured).
 bool CheckPrintedField(QLineEdit &field, BillLayout billLayout);
 
 // A window's fields, each with the column its text is held in.

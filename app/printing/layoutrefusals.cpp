@@ -15,37 +15,37 @@ QString number(int n)
     return QString::number(n);
 }
 
-// What shortening the text where it is typed does for a stored bill;
-// ownText tells it for the bill's own texts and the settings'.
-QString shorteningAdvice(const TypedField &field, int ownText)
+// What shortening the text where it is typed does for a stored bill, as
+// WhatShorteningDoes tells it; `nextPrint` tells it for the texts the
+// next print shows shortened (the bill's own, the settings').
+QString shorteningText(const TypedField &field, int nextPrint)
 {
-    if (KeptByBill(field.owner))
-        return services::MessageText(677);
-    if (field.owner == TextOwner::Customer || field.owner == TextOwner::Account)
-        return FilledText(678, {field.where});
-    return services::MessageText(ownText);
+    switch (WhatShorteningDoes(field.owner)) {
+    case Shortening::TooLate: return services::MessageText(677);
+    case Shortening::OnceRepicked: return FilledText(678, {field.where});
+    case Shortening::NextPrint: break;
+    }
+    return services::MessageText(nextPrint);
 }
 
-// The text and the layouts that cut it.
-QString blockedText(const TextOverflow &any, const std::optional<TextOverflow> &page,
-                    const std::optional<TextOverflow> &cells)
+// The text and the bill layouts that cut it.
+QString blockedText(const TextOverflow &any, const PerBillLayout<std::optional<TextOverflow>> &cut)
 {
     const QString text = QuotedText(any.text), length = number(int(any.text.size()));
-    if (page && cells)
-        return FilledText(722, {text, any.field.caption, any.field.where, number(page->characters), length,
-                          number(page->rows), number(cells->characters), number(cells->rows)});
-    const TextOverflow &cut = page ? *page : *cells;
-    return FilledText(721, {text, any.field.caption, any.field.where,
-                      BillLayoutName(page ? BillLayout::Page : BillLayout::DotMatrix), number(cut.rows),
-                      number(cut.characters), length});
+    if (cut.page && cut.dotMatrix)
+        return FilledText(722, {text, any.field.caption, any.field.where, number(cut.page->characters), length,
+                          number(cut.page->rows), number(cut.dotMatrix->characters), number(cut.dotMatrix->rows)});
+    const BillLayout on = cut.page ? BillLayout::Page : BillLayout::DotMatrix;
+    return FilledText(721, {text, any.field.caption, any.field.where, BillLayoutName(on), number(cut[on]->rows),
+                      number(cut[on]->characters), length});
 }
 
 // The text on the layout in use alone, with what shortening it does.
 QString blockedInUse(const TextOverflow &o, BillLayout inUse)
 {
-    const std::optional<TextOverflow> page = inUse == BillLayout::Page ? std::optional(o) : std::nullopt;
-    const std::optional<TextOverflow> cells = page ? std::nullopt : std::optional(o);
-    return blockedText(o, page, cells) + QLatin1Char(' ') + shorteningAdvice(o.field, 679);
+    PerBillLayout<std::optional<TextOverflow>> cut;
+    cut[inUse] = o;
+    return blockedText(o, cut) + QLatin1Char(' ') + shorteningText(o.field, 679);
 }
 
 } // namespace
@@ -56,7 +56,7 @@ QString OtherLayoutOffer(const QList<TextOverflow> &blocking, BillLayout inUse)
         const TextOverflow &only = blocking.first();
         return FilledText(inUse == BillLayout::DotMatrix ? 676 : 729,
                     {QuotedText(only.text), only.field.caption, only.field.where, number(only.rows),
-                     number(only.characters), number(int(only.text.size())), shorteningAdvice(only.field, 679)});
+                     number(only.characters), number(int(only.text.size())), shorteningText(only.field, 679)});
     }
     // Each text on its own, so that the user sees all that the other
     // layout is chosen for, not only the first.
@@ -87,13 +87,13 @@ QString NoLayoutRefusal(const QList<RefusedText> &texts)
 {
     QStringList parts{services::MessageText(720)};
     for (const RefusedText &t : texts) {
-        QString entry = blockedText(t.text, t.first, t.second);
-        if (t.advice == Advice::Kept)
-            entry += QLatin1Char(' ') + services::MessageText(677);
-        else if (t.advice == Advice::Shorten)
-            entry += QLatin1Char(' ') + shorteningAdvice(t.text.field, 725);
-        else if (t.advice == Advice::OtherPrints)
-            entry += QLatin1Char(' ') + services::MessageText(t.first ? 727 : 726);  // the layout it does not block
+        QString entry = blockedText(t.text, t.cut);
+        if (t.advice == Advice::Kept || t.advice == Advice::Shorten) {
+            entry += QLatin1Char(' ') + shorteningText(t.text.field, 725);
+        } else if (t.advice == Advice::OtherPrints) {
+            const BillLayout printsIt = t.cut.page ? BillLayout::DotMatrix : BillLayout::Page;
+            entry += QLatin1Char(' ') + services::MessageText(printsIt == BillLayout::Page ? 726 : 727);
+        }
         parts << entry;
     }
     return parts.join(QStringLiteral("\n\n"));

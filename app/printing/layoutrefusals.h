@@ -19,10 +19,10 @@ namespace bralvo::app {
 // rest of the bill. For one text: UI text 676 (from the dot-matrix
 // layout) or 729 (from the page layout), telling the text, its field,
 // rows and characters and what shortening it where it is typed does for
-// this bill, which keeps the data it was issued with (677 for the
-// firm's and the user's, 678 for the customer's and the account's, 679
-// for the bill's own and the settings'). For several: each as UI text
-// 721 with the same advice, then 770 (to the page layout) or 771.
+// this bill, which keeps the data it was issued with (WhatShorteningDoes:
+// 677 too late, 678 once picked again, 679 at the next print). For
+// several: each as UI text 721 with the same advice, then 770 (to the
+// page layout) or 771.
 QString OtherLayoutOffer(const QList<TextOverflow> &blocking, BillLayout inUse);
 
 // The question put where only the texts the bill keeps block the layout
@@ -36,11 +36,11 @@ QString KeptCutQuestion(const QList<TextOverflow> &cuts, BillLayout inUse);
 QString OtherLayoutCutOffer(const QList<TextOverflow> &changeable, const QList<TextOverflow> &cuts, BillLayout inUse);
 
 // The refusal where neither layout prints a stored bill, not even with
-// the texts it keeps cut: UI text 720, then each text (RefusedTexts of
-// the page layout's and the dot-matrix layout's) with each layout it
-// does not fit (721, or 722 for both) and its advice: for Kept 677, for
-// Shorten 678 (the customer's and the account's) or 725, for OtherPrints
-// 726 or 727 naming the layout it does not block.
+// the texts it keeps cut: UI text 720, then each text (RefusedTexts)
+// with each layout it does not fit (721, or 722 for both) and its
+// advice: for Kept and Shorten what shortening it does
+// (WhatShorteningDoes: 677, 678 naming where it is picked, or 725), for
+// OtherPrints 726 or 727 naming the layout it does not block.
 QString NoLayoutRefusal(const QList<RefusedText> &texts);
 
 // The settings window's refusal to turn to the layout for the texts of

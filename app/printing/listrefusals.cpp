@@ -42,15 +42,17 @@ QStringList refusalParts(report::TrpReport &report, const QList<TextOverflow> &t
     return parts;
 }
 
-// What shortening the cut texts where they are typed does, told of the
-// parties whose texts are cut (a firm's and user's text no longer shows
-// on the bill, a customer's does once it is picked again), then the
-// question.
-QString keptCutClosing(const QList<TextOverflow> &told)
+// What shortening the cut texts where they are typed does
+// (WhatShorteningDoes), told once of each party whose texts are cut: a
+// firm's and user's text too late for the bill (UI text 755), a
+// customer's, the only other a receipt keeps, once picked again (756);
+// then the question (757).
+QString shortenedCutsClosing(const QList<TextOverflow> &told)
 {
-    const auto any = [&told](bool keptByBill) {
-        return std::any_of(told.cbegin(), told.cend(),
-                           [keptByBill](const TextOverflow &c) { return KeptByBill(c.field.owner) == keptByBill; });
+    const auto any = [&told](bool tooLate) {
+        return std::any_of(told.cbegin(), told.cend(), [tooLate](const TextOverflow &c) {
+            return (WhatShorteningDoes(c.field.owner) == Shortening::TooLate) == tooLate;
+        });
     };
     QStringList sentences;
     if (any(true))
@@ -72,7 +74,7 @@ bool AskReceiptPrint(report::TrpReport &report, const DocumentValue &value, bool
     if (plan.step == PrintStep::CutInUse) {  // a receipt has no other layout
         const QString question = FilledText(751, {report.ReportOptions()->Name()})
                                  + QStringLiteral("\n\n") + KeptCutLines(plan.told) + QStringLiteral("\n\n")
-                                 + keptCutClosing(plan.told);
+                                 + shortenedCutsClosing(plan.told);
         if (services::ShowMessageBox(question, services::kMbWarningYesNo) != services::kIdYes)
             return false;
         cuts = plan.cuts;

@@ -6,6 +6,7 @@
 // that window would refuse (PlanListRefusal): following it once does.
 #pragma once
 
+#include "app/printing/documents.h"
 #include "app/printing/textoverflows.h"
 
 #include <QString>

@@ -1,5 +1,6 @@
 #include "app/printing/listreportvalues.h"
 
+#include "app/printing/printedfields.h"
 #include "db/database.h"
 #include "db/fieldreaders.h"
 #include "db/sqltext.h"
@@ -58,21 +59,14 @@ bool commonValue(const Data &d, const Numbers &n, const QString &name, QString &
     return true;
 }
 
+// The firm's texts, by the printed fields' names of its columns.
 bool companyValue(const Data &d, const QString &name, QString &out)
 {
-    static const char *const kNames[][2] = {
-        {"db_firma", "nazov"}, {"db_ulica", "ulica"}, {"db_psc", "psc"}, {"db_mesto", "mesto"},
-        {"db_stat", "stat"}, {"db_ico", "ico"}, {"db_dic", "dic"}, {"db_icdph", "icdph"},
-    };
-    for (const auto &n : kNames) {
-        if (name == QLatin1String(n[0])) {
-            if (!d.company)
-                return false;
-            out = d.company->value(QLatin1String(n[1]));
-            return true;
-        }
-    }
-    return false;
+    const QString column = FirmColumnOf(name);
+    if (column.isEmpty() || !d.company)
+        return false;
+    out = d.company->value(column);
+    return true;
 }
 
 // A name answered by a fixed report text.

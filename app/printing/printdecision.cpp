@@ -2,6 +2,7 @@
 #include "app/printing/printdecision.h"
 
 #include <algorithm>
+#include <iterator>
 
 namespace bralvo::app {
 
@@ -18,6 +19,20 @@ TextOverflow selectedOf(const QList<TextOverflow> &all)
         if (o.name == pick.name && o.characters < pick.characters)
             pick = o;
     return pick;
+}
+
+// What helps with a refused text, given the layouts that shortening
+// frees.
+Advice adviceOn(const RefusedText &t, const PerBillLayout<bool> &freed)
+{
+    if (WhatShorteningDoes(t.text.field.owner) == Shortening::TooLate)
+        return Advice::Kept;
+    if (std::any_of(std::begin(kBillLayouts), std::end(kBillLayouts),
+                    [&](BillLayout on) { return t.cut[on] && freed[on]; }))
+        return Advice::Shorten;
+    if (freed.page || freed.dotMatrix)
+        return Advice::OtherPrints;
+    return Advice::None;
 }
 
 } // namespace
@@ -77,30 +92,26 @@ PrintPlan PlanPrint(const LayoutScan &inUse, const std::optional<LayoutScan> &ot
     return plan;
 }
 
-QList<RefusedText> RefusedTexts(const QList<TextOverflow> &first, const QList<TextOverflow> &second, KeptOwner kept)
+QList<RefusedText> RefusedTexts(const PerBillLayout<QList<TextOverflow>> &blocking)
 {
-    const auto freed = [kept](const QList<TextOverflow> &blocking) {
-        return std::none_of(blocking.cbegin(), blocking.cend(), [kept](const TextOverflow &o) { return kept(o.field.owner); });
-    };
-    const bool firstFreed = freed(first), secondFreed = freed(second);
-    const auto on = [](const QList<TextOverflow> &layout, const QString &name) {
-        const auto it = FindNamed(layout, name);
-        return it == layout.cend() ? std::nullopt : std::optional(*it);
-    };
+    const auto tooLate = [](const TextOverflow &o) { return WhatShorteningDoes(o.field.owner) == Shortening::TooLate; };
+    PerBillLayout<bool> freed;
+    for (const BillLayout layout : kBillLayouts)
+        freed[layout] = std::none_of(blocking[layout].cbegin(), blocking[layout].cend(), tooLate);
     QList<RefusedText> texts;
     QStringList told;
-    for (const TextOverflow &any : first + second) {
-        if (told.contains(any.name))
-            continue;
-        told << any.name;
-        RefusedText t{any, on(first, any.name), on(second, any.name)};
-        if (kept(any.field.owner))
-            t.advice = Advice::Kept;
-        else if ((t.first && firstFreed) || (t.second && secondFreed))
-            t.advice = Advice::Shorten;
-        else if (firstFreed || secondFreed)
-            t.advice = Advice::OtherPrints;
-        texts << t;
+    for (const BillLayout layout : kBillLayouts) {
+        for (const TextOverflow &any : blocking[layout]) {
+            if (told.contains(any.name))
+                continue;
+            told << any.name;
+            RefusedText t{any, {}, Advice::None};
+            for (const BillLayout on : kBillLayouts)
+                if (const auto it = FindNamed(blocking[on], any.name); it != blocking[on].cend())
+                    t.cut[on] = *it;
+            t.advice = adviceOn(t, freed);
+            texts << t;
+        }
     }
     return texts;
 }

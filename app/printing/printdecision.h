@@ -5,6 +5,7 @@
 // only render the plan and ask its one question.
 #pragma once
 
+#include "app/printing/documents.h"
 #include "app/printing/textoverflows.h"
 
 #include <functional>
@@ -53,7 +54,7 @@ struct PrintPlan {
 // once those are shortened, the kept ones print cut after one question.
 PrintPlan PlanPrint(const LayoutScan &inUse, const std::optional<LayoutScan> &other, KeptOwner kept);
 
-// What a refusal tells helps with a text where no layout prints.
+// What a refusal tells helps with a text where no bill layout prints.
 enum class Advice {
     None,         // nothing the user can do for this document
     Kept,         // the document keeps it as issued: nothing in this one
@@ -61,18 +62,20 @@ enum class Advice {
     OtherPrints,  // the layout it does not block prints it, once freed
 };
 
-// A text a refusal names: where each layout cuts it, and the advice.
+// A text a refusal names: where each bill layout cuts it (none where it
+// fits), and the advice.
 struct RefusedText {
     TextOverflow text;
-    std::optional<TextOverflow> first, second;
+    PerBillLayout<std::optional<TextOverflow>> cut;
     Advice advice = Advice::None;
 };
 
-// Every text that blocks one of two layouts, once, in their order: a
-// layout no kept text blocks is freed by shortening; a kept text is
-// Kept, one that blocks a freed layout Shorten, another OtherPrints
-// where a layout is freed.
-QList<RefusedText> RefusedTexts(const QList<TextOverflow> &first, const QList<TextOverflow> &second, KeptOwner kept);
+// Every text that blocks a bill layout, once, the page layout's first:
+// a layout is freed by shortening where each text blocking it shows
+// once shortened (WhatShorteningDoes, not too late); a text the bill
+// keeps is Kept, one that blocks a freed layout Shorten, another
+// OtherPrints where a layout is freed.
+QList<RefusedText> RefusedTexts(const PerBillLayout<QList<TextOverflow>> &blocking);
 
 // What a list's refusal names: for each window holding a text the plan
 // names (in that order) every text of the record it would refuse, with

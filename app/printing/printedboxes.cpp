@@ -9,8 +9,6 @@
 #include "report/model/trpmemoview.h"
 #include "report/model/trppage.h"
 #include "report/model/trpreport.h"
-#include "services/settings.h"
-#include "services/uitexts.h"
 
 #include <QRegularExpression>
 
@@ -275,27 +273,6 @@ PartToShorten PartToShortenIn(const QString &printed, const QList<TypedPart> &pa
     while (index + 1 < parts.size() && cut >= parts.at(index).start + parts.at(index).length)
         ++index;
     return {index, std::clamp(cut - parts.at(index).start, 0, parts.at(index).length)};
-}
-
-BillLayout OtherLayout(BillLayout layout)
-{
-    return layout == BillLayout::Page ? BillLayout::DotMatrix : BillLayout::Page;
-}
-
-QString BillLayoutFile(BillLayout layout)
-{
-    return layout == BillLayout::DotMatrix ? QStringLiteral("faktura_ihlickova.rpx") : QStringLiteral("faktura.rpx");
-}
-
-QString BillLayoutName(BillLayout layout)
-{
-    return services::MessageText(layout == BillLayout::DotMatrix ? 724 : 723);
-}
-
-BillLayout BillLayoutInUse()
-{
-    return services::ReadSettingBool(QStringLiteral("Faktura"), QStringLiteral("DotMatrix"), false) ? BillLayout::DotMatrix
-                                                                                                   : BillLayout::Page;
 }
 
 bool MeasuredBox(const report::TrpCustomMemoView &memo, bool bill)

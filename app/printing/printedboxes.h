@@ -80,18 +80,6 @@ struct PartToShorten {
 PartToShorten PartToShortenIn(const QString &printed, const QList<TypedPart> &parts, int cut,
                               const ShowsWhole &whole);
 
-// The two layouts a bill prints with, and the other of them.
-enum class BillLayout { Page, DotMatrix };
-BillLayout OtherLayout(BillLayout layout);
-// Its file: "faktura_ihlickova.rpx" for the dot-matrix printer, else
-// "faktura.rpx".
-QString BillLayoutFile(BillLayout layout);
-// The layout as a bill is printed with: UI text 723 ("stránkovou
-// zostavou") or 724 ("zostavou pre ihličkovú tlačiareň").
-QString BillLayoutName(BillLayout layout);
-// The bill layout the user prints with ([Faktura] DotMatrix).
-BillLayout BillLayoutInUse();
-
 // The boxes a receipt's or a list's texts are measured in: visible,
 // outside the data bands, keeping their size or growing to their text
 // (not stretched to their band). A bill's boxes keep their size.

@@ -148,6 +148,13 @@ QStringList PrintedHeldColumns(const QString &name)
     return {QString::fromLatin1(f->joined[0]), QString::fromLatin1(f->joined[1])};
 }
 
+QString FirmColumnOf(const QString &name)
+{
+    static const QLatin1StringView kFirm("firma_");
+    const PrintedField *f = find([&](const PrintedField &f) { return f.owner == TextOwner::Firm && is(f.listName, name); });
+    return f ? QString::fromLatin1(f->column).mid(kFirm.size()) : QString();
+}
+
 QString PrintedColumnOf(const QString &name)
 {
     return name.mid(3).toLower();
@@ -163,6 +170,15 @@ QString PrintedNameOf(const QString &field)
 {
     const PrintedField *f = find([&](const PrintedField &f) { return is(f.typedIn, field); });
     return f ? QString::fromLatin1(f->billName) : QString();
+}
+
+QList<TypingField> TypingFields()
+{
+    QList<TypingField> fields;
+    for (const PrintedField &f : kFields)
+        if (f.typedIn)
+            fields.append({QString::fromLatin1(f.billName), QString::fromLatin1(f.typedIn), f.owner});
+    return fields;
 }
 
 TypedField HeldFieldOf(const QString &column)
@@ -194,9 +210,26 @@ QString HoldingWindowOf(TextOwner owner)
     return {};
 }
 
+Shortening WhatShorteningDoes(TextOwner owner)
+{
+    switch (owner) {
+    case TextOwner::Firm:
+    case TextOwner::User: return Shortening::TooLate;
+    case TextOwner::Customer:
+    case TextOwner::Account: return Shortening::OnceRepicked;
+    case TextOwner::None:
+    case TextOwner::Bill:
+    case TextOwner::Note:
+    case TextOwner::Settings:
+    case TextOwner::Receipt:
+    case TextOwner::Filter: break;
+    }
+    return Shortening::NextPrint;
+}
+
 bool KeptByBill(TextOwner owner)
 {
-    return owner == TextOwner::Firm || owner == TextOwner::User;
+    return WhatShorteningDoes(owner) == Shortening::TooLate;
 }
 
 bool KeptByReceipt(TextOwner owner)

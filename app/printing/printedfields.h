@@ -7,6 +7,7 @@
 #pragma once
 
 #include <QHash>
+#include <QList>
 #include <QString>
 #include <QStringList>
 
@@ -53,6 +54,12 @@ QStringList HeldDocumentNames();
 QStringList PrintedHeldColumns(const QString &name);
 inline constexpr QLatin1StringView kHeldJoin(" - ");
 
+// The column of the firm's own table (firma) that a receipt's or a
+// list's bracketed name prints ("db_psc": "psc"; its held column is
+// "firma_" and that column, as the print queries name it); empty for a
+// name that prints none of the firm's texts.
+QString FirmColumnOf(const QString &name);
+
 // The row column a bill's or a receipt's bracketed name "db_*" prints
 // ("db_Firma_Ulica": "firma_ulica").
 QString PrintedColumnOf(const QString &name);
@@ -62,6 +69,15 @@ QString PrintedColumnOf(const QString &name);
 // the name of the text typed in such a field; empty for any other.
 QString TypingFieldOf(const QString &name);
 QString PrintedNameOf(const QString &field);
+
+// Every such field: the bracketed name its text prints by, its object
+// name, and its owner (Bill: the bill editor's, Settings: the settings
+// window's), in the table's order.
+struct TypingField {
+    QString name, field;
+    TextOwner owner = TextOwner::None;
+};
+QList<TypingField> TypingFields();
 
 // The texts of one record by their columns (HeldColumns).
 using HeldTexts = QHash<QString, QString>;
@@ -80,9 +96,20 @@ QStringList HeldColumnsOf(TextOwner owner);
 // odberateľov") for the customer's; empty for other owners.
 QString HoldingWindowOf(TextOwner owner);
 
+// What shortening a text where it is typed does for a stored bill and
+// the receipts printed from it: the one answer every question and
+// refusal about a text that does not fit tells.
+enum class Shortening {
+    TooLate,       // nothing: the bill keeps the text it was issued with (the firm's, its user's)
+    OnceRepicked,  // shows once the text's customer or account is picked again in the bill and it is saved
+    NextPrint,     // shows the next time the bill prints (its own texts, its note's, the settings')
+};
+Shortening WhatShorteningDoes(TextOwner owner);
+
 // True for the texts an issued bill keeps as it was issued with and
-// that the user can no longer change for it: the firm's and its user's.
-// A customer's text is changed for a bill by picking the customer again.
+// that the user can no longer change for it (WhatShorteningDoes: too
+// late): the firm's and its user's. A customer's text is changed for a
+// bill by picking the customer again.
 bool KeptByBill(TextOwner owner);
 
 // True for the texts a receipt prints from the rows its bill was issued

@@ -31,7 +31,7 @@ void ReportBillPrinter::printBillList(const BillListPrintout &list)
         m_rows = std::make_unique<report::TrpUserDataSet>(nullptr);
         m_rows->SetUserName(QStringLiteral("rpUDTzoznamf"));
         m_list = std::make_unique<report::TrpReport>();
-        LoadReportLayout(*m_list, QStringLiteral("zoznam_faktur.rpx"), m_rows.get());
+        LoadReportLayout(*m_list, Document::BillList, m_rows.get());
         m_list->OnGetValue = [this](const QString &name, platform::Variant &value) {
             BillListReportValue(m_listData, m_rows->RecNo(), name, value);
         };

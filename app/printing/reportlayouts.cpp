@@ -70,6 +70,11 @@ void LoadReportLayout(report::TrpReport &report, const QString &file, report::Tr
         bindRows(report, rows);
 }
 
+void LoadReportLayout(report::TrpReport &report, Document document, report::TrpUserDataSet *rows)
+{
+    LoadReportLayout(report, DocumentFile(document), rows);
+}
+
 ReportShower &reportShower()
 {
     static ReportShower shower = [](report::TrpReport &report) { report.ShowReport(true); };

@@ -3,6 +3,8 @@
 // and the one place windows show a prepared report from.
 #pragma once
 
+#include "app/printing/documents.h"
+
 #include <QString>
 #include <functional>
 
@@ -13,13 +15,15 @@ class TrpUserDataSet;
 
 namespace bralvo::app {
 
-// Loads the layout file (for example "faktura.rpx") into report. When
+// Loads the layout file (one of documents.h's table) into report. When
 // rows is given, every band, view and dataset entry of the layout that
 // names rows' UserName is bound to rows, so two windows' datasets of the
 // same name never mix. The program's preview options are set (no
 // editing; print, export, zoom, find, page setup, tools, navigator and
 // quick export; no full screen; thumbnails; zoom 1; modal). Throws bralvo::Error when the file does not load.
 void LoadReportLayout(report::TrpReport &report, const QString &file, report::TrpUserDataSet *rows = nullptr);
+// The document's layout (documents.h DocumentFile), loaded so.
+void LoadReportLayout(report::TrpReport &report, Document document, report::TrpUserDataSet *rows = nullptr);
 
 // Shows the report in its preview, clearing the last prepared pages
 // (TrpReport::ShowReport(true)). Tests replace it.

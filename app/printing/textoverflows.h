@@ -113,15 +113,17 @@ struct LayoutScan {
 // Cuts each text of `left` to what prints of it (into `cuts`, by name)
 // and measures again with the cuts so far until nothing overflows: true.
 // `told` holds each cut text once, its last cut with the text first
-// found. False where a text may not be cut or the cuts do not end: a cut
-// text is shorter than before, so few rounds end them.
+// found. False where a text may not be cut, or where kMostCutRounds
+// rounds of cuts leave texts to cut (a cut text is shorter than before,
+// so few rounds end them): `cuts` and `told` then hold the cuts made,
+// with which `measure` still finds texts that do not fit.
 inline constexpr int kMostCutRounds = 16;
 template <typename Overflow>
 bool CutUntilWhole(QList<Overflow> left, const std::function<QList<Overflow>(const TextCuts &cuts)> &measure,
                    const std::function<bool(const Overflow &o)> &mayCut, TextCuts &cuts, QList<Overflow> &told)
 {
     for (int round = 1; !left.isEmpty(); ++round) {
-        if (round >= kMostCutRounds || !std::all_of(left.cbegin(), left.cend(), mayCut))
+        if (round > kMostCutRounds || !std::all_of(left.cbegin(), left.cend(), mayCut))
             return false;
         for (Overflow o : left) {
             cuts.insert(o.name, o.text.left(o.characters));

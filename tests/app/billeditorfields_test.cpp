@@ -5,6 +5,8 @@
 // without a made-up second currency.
 #include "tests/app/billsfixture.h"
 
+#include "app/printing/printedfields.h"
+#include "app/settings/tfnastavenia.h"
 #include "platform/messageboxseam.h"
 #include "platform/widgets/maskeddateedit.h"
 #include "services/settings.h"
@@ -13,7 +15,10 @@
 
 #include <QAbstractItemView>
 #include <QDateEdit>
+#include <QComboBox>
 #include <QFontMetrics>
+#include <QLineEdit>
+#include <QMap>
 #include <QTest>
 #include <QUrl>
 
@@ -207,6 +212,32 @@ TEST_F(BillEditorFields, DomesticBillGetsNoSecondCurrencyEqualToTheHomeOne)
             EXPECT_EQ(bill.eKurz->text().isEmpty(), !c.twoCurrencies) << name;
         });
     }
+}
+
+// The bill editor and the settings window find the field a printed text
+// is typed in, and the printed text of a field, by the object name the
+// printed fields' table gives: each such name is a field of its window
+// that takes typed text, so renaming one fails here, not silently where
+// a check measures nothing.
+TEST_F(BillEditorFields, EveryPrintedTextsFieldIsAFieldOfItsWindow)
+{
+    QWidget &bill = editor();
+    QWidget &settings = child<app::TfNastavenia>(*m_main, "fSettings");
+    QMap<app::TextOwner, int> found;
+    for (const app::TypingField &f : app::TypingFields()) {
+        SCOPED_TRACE(f.field.toStdString());
+        ASSERT_TRUE(f.owner == app::TextOwner::Bill || f.owner == app::TextOwner::Settings);
+        QWidget &window = f.owner == app::TextOwner::Bill ? bill : settings;
+        auto *field = window.findChild<QWidget *>(f.field);
+        ASSERT_NE(field, nullptr) << "not in " << window.objectName().toStdString();
+        const auto *combo = qobject_cast<QComboBox *>(field);
+        EXPECT_TRUE(qobject_cast<QLineEdit *>(field) || (combo && combo->lineEdit()));
+        EXPECT_EQ(app::PrintedNameOf(f.field), f.name);
+        EXPECT_EQ(app::TypingFieldOf(f.name), f.field);
+        ++found[f.owner];
+    }
+    EXPECT_GE(found.value(app::TextOwner::Bill), 5);
+    EXPECT_GE(found.value(app::TextOwner::Settings), 1);
 }
 
 } // namespace

@@ -17,6 +17,7 @@
 #include "app/printing/printedboxes.h"
 #include "app/printing/receiptvalues.h"
 #include "app/printing/reportlayouts.h"
+#include "platform/error.h"
 #include "report/engine/trpengine.h"
 #include "report/engine/trpmemotextlayout.h"
 #include "report/engine/trppreviewpages.h"
@@ -34,6 +35,7 @@
 #include "tests/support/scriptedmessageboxes.h"
 
 #include <QDir>
+#include <QLineEdit>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <algorithm>
@@ -247,7 +249,8 @@ bool printsColumn(const QString &file, const QString &column)
 int expectWholeOnEveryDocument(KeptTextsOnDocuments &t, const app::HeldTexts &record, const QStringList &columns)
 {
     int printing = 0;
-    for (const QString &file : app::HeldTextDocuments(app::BillLayoutInUse())) {
+    for (const app::Document document : app::HeldTextDocuments(app::BillLayoutInUse())) {
+        const QString file = app::DocumentFile(document);
         SCOPED_TRACE(file.toStdString());
         const auto [faults, words] = t.rendered(file, record);
         EXPECT_TRUE(faults.isEmpty()) << faults.join('\n').toStdString();
@@ -277,7 +280,7 @@ TEST_F(KeptTextsOnDocuments, EachFieldIsCutMostByTheDocumentNamedAndItsFigurePri
         const QList<app::HeldCut> cuts = cutsOf(record, {column});
         ASSERT_EQ(cuts.size(), 1);
         const app::HeldCut &cut = cuts.first();
-        EXPECT_EQ(cut.document.toStdString(), row.document);
+        EXPECT_EQ(app::DocumentFile(cut.document).toStdString(), row.document);
         ASSERT_GT(cut.characters, 0);
         ASSERT_LT(cut.characters, text.size());
         const QString taken = text.left(cut.characters);
@@ -289,7 +292,7 @@ TEST_F(KeptTextsOnDocuments, EachFieldIsCutMostByTheDocumentNamedAndItsFigurePri
         // One word more is refused, and the document's page cuts it.
         record.insert(column, text.left(nextWordEnd(text, cut.characters)));
         EXPECT_EQ(cutsOf(record, {column}).size(), 1) << record.value(column).toStdString();
-        EXPECT_FALSE(rendered(cut.document, record).first.isEmpty()) << record.value(column).toStdString();
+        EXPECT_FALSE(rendered(app::DocumentFile(cut.document), record).first.isEmpty()) << record.value(column).toStdString();
     }
 }
 
@@ -307,10 +310,10 @@ TEST_F(KeptTextsOnDocuments, ATextOnlyTheOtherBillLayoutCutsIsTaken)
         app::HeldTexts record = kShort;
         record.insert(column, text);
         services::WriteSettingBool("Faktura", "DotMatrix", false);
-        ASSERT_FALSE(app::HeldTextDocuments(app::BillLayoutInUse()).contains(app::BillLayoutFile(app::BillLayout::DotMatrix)));
+        ASSERT_FALSE(app::HeldTextDocuments(app::BillLayoutInUse()).contains(app::Document::BillDotMatrix));
         const QList<app::HeldCut> cuts = cutsOf(record, {column});
         for (const app::HeldCut &cut : cuts)
-            EXPECT_NE(cut.document, app::BillLayoutFile(app::BillLayout::DotMatrix));
+            EXPECT_NE(app::DocumentFile(cut.document), app::BillLayoutFile(app::BillLayout::DotMatrix));
         if (!cuts.isEmpty())
             continue;
         ++taken;
@@ -405,18 +408,19 @@ TEST_F(KeptTextsOnDocuments, TheCustomersNameIsMeasuredWithItsIcoAsTheListsFilte
     const QList<app::HeldCut> cuts = cutsOf(record, {"odberatel_nazov", "odberatel_ico"});
     ASSERT_EQ(cuts.size(), 1);
     EXPECT_EQ(cuts.first().name.toStdString(), "odberatel_nazov");
-    EXPECT_TRUE(cuts.first().document.startsWith(QLatin1String("zoznam_faktur"))
-                || cuts.first().document.startsWith(QLatin1String("prehlad")))
-        << cuts.first().document.toStdString();
+    const QString cutBy = app::DocumentFile(cuts.first().document);
+    EXPECT_TRUE(cutBy.startsWith(QLatin1String("zoznam_faktur")) || cutBy.startsWith(QLatin1String("prehlad")))
+        << cutBy.toStdString();
     // Neither alone is cut by a bill or a receipt.
-    for (const QString &file : app::HeldTextDocuments(app::BillLayoutInUse())) {
+    for (const app::Document document : app::HeldTextDocuments(app::BillLayoutInUse())) {
+        const QString file = app::DocumentFile(document);
         if (file.startsWith(QLatin1String("zoznam")) || file.startsWith(QLatin1String("prehlad")))
             continue;
         SCOPED_TRACE(file.toStdString());
         EXPECT_TRUE(rendered(file, record).first.isEmpty());
     }
     // The list's page cuts the pair; shortened as told, it prints it whole.
-    EXPECT_FALSE(rendered(cuts.first().document, record).first.isEmpty());
+    EXPECT_FALSE(rendered(cutBy, record).first.isEmpty());
     record.insert("odberatel_nazov", name.left(cuts.first().characters));
     EXPECT_GE(expectWholeOnEveryDocument(*this, record, {"odberatel_nazov", "odberatel_ico"}), 4);
 }
@@ -567,6 +571,54 @@ TEST_F(KeptTextsOnDocuments, TheListsNameTheWindowAndEveryTextItRefusesWithItsFi
             }
         }
         EXPECT_GE(told, 1) << "no list cuts the text";
+    }
+}
+
+// Where the cuts do not end within the loop's bound, nothing measured
+// prints whole: no text is given back, and every text still cut is named
+// at the least measured of it, a text first cut in the last measure too.
+// A street each measure finds one character too long, and a town cut
+// only beside the street at its last cut.
+TEST(HeldFigures, CutsThatDoNotEndNameEveryTextStillCutAtItsLeast)
+{
+    const QString street(40, QLatin1Char('x'));
+    const qsizetype lastCut = street.size() - app::kMostCutRounds;
+    const app::HeldTexts record{{"firma_ulica", street}, {"firma_mesto", "Zvolen"}};
+    const auto cut = [](const char *column, const QString &text, int characters) {
+        app::HeldCut c;
+        c.name = QString::fromLatin1(column);
+        c.text = text;
+        c.characters = characters;
+        c.field = app::HeldFieldOf(c.name);
+        return c;
+    };
+    const app::RecordCuts cutsOf = [&](const app::HeldTexts &r) {
+        const QString shown = r.value("firma_ulica");
+        QList<app::HeldCut> cuts{cut("firma_ulica", shown, int(shown.size()) - 1)};
+        if (shown.size() <= lastCut)
+            cuts << cut("firma_mesto", r.value("firma_mesto"), 3);
+        return cuts;
+    };
+    const QList<app::HeldCut> figures = app::HeldFigures(record, {"firma_ulica", "firma_mesto"}, cutsOf);
+    ASSERT_EQ(figures.size(), 2);
+    EXPECT_EQ(figures.at(0).name.toStdString(), "firma_ulica");
+    EXPECT_EQ(figures.at(0).text, street);
+    EXPECT_EQ(figures.at(0).characters, lastCut - 1);
+    EXPECT_EQ(figures.at(1).name.toStdString(), "firma_mesto");
+    EXPECT_EQ(figures.at(1).characters, 3);
+}
+
+// A field the printed fields' table does not name (a field renamed in
+// its window) is never let through as fitting: its check is a fault.
+TEST(CheckPrintedField, AFieldThePrintedFieldsDoNotNameIsAFault)
+{
+    QLineEdit field;
+    field.setText(QString(500, QLatin1Char('x')));
+    for (const char *name : {"eOpravnenie2", "", "eVS "}) {
+        SCOPED_TRACE(name);
+        field.setObjectName(QString::fromLatin1(name));
+        for (const app::BillLayout layout : app::kBillLayouts)
+            EXPECT_THROW(app::CheckPrintedField(field, layout), Error);
     }
 }
 

@@ -7,9 +7,10 @@
 
 #include <QStringList>
 
-#include <map>
-
+#include <algorithm>
+#include <functional>
 #include <iterator>
+#include <map>
 #include <optional>
 #include <string>
 
@@ -236,55 +237,116 @@ std::string nameOf(Advice a)
     return "?";
 }
 
-// Each text a refusal names, once, in the order of the first layout's
-// then the second's, with what each layout prints of it and the one
-// advice that can help: a text the document keeps has none in it; one
-// whose shortening frees a layout (no kept text blocks it) is to be
-// shortened; one on a layout that stays blocked is printed whole by the
-// freed one; where no layout is freed, nothing helps.
+// Each text a refusal names, once, in the order of the page layout's
+// then the dot-matrix layout's, with what each layout prints of it and
+// the one advice that can help: a text the document keeps has none in
+// it; one whose shortening frees a layout (no kept text blocks it) is to
+// be shortened; one on a layout that stays blocked is printed whole by
+// the freed one; where no layout is freed, nothing helps.
 TEST(RefusedTexts, NameEachTextOnceWithItsLayoutsAndTheAdviceThatHelps)
 {
     const TextOverflow street = overflow("db_firma_ulica", TextOwner::Firm, 30);
     const TextOverflow email = overflow("db_email", TextOwner::User, 20);
     const TextOverflow customer = overflow("db_odberatel_nazov", TextOwner::Customer, 25);
-    const TextOverflow formFirst = overflow("db_forma_uhrady", TextOwner::Bill, 12);
-    const TextOverflow formSecond = overflow("db_forma_uhrady", TextOwner::Bill, 9);
+    const TextOverflow formPage = overflow("db_forma_uhrady", TextOwner::Bill, 12);
+    const TextOverflow formCells = overflow("db_forma_uhrady", TextOwner::Bill, 9);
     struct Told {
         const char *name;
-        int first, second;  // what each layout prints of it; -1: it fits there
+        int page, dotMatrix;  // what each layout prints of it; -1: it fits there
         Advice advice;
     };
     const struct {
         const char *name;
-        QList<TextOverflow> first, second;
+        QList<TextOverflow> page, dotMatrix;
         QList<Told> told;
     } cases[] = {
         {"kept texts block both", {street, customer}, {email, customer},
          {{"db_firma_ulica", 30, -1, Advice::Kept}, {"db_odberatel_nazov", 25, 25, Advice::None},
           {"db_email", -1, 20, Advice::Kept}}},
-        {"the first freed by shortening", {customer}, {street},
+        {"the page layout freed by shortening", {customer}, {street},
          {{"db_odberatel_nazov", 25, -1, Advice::Shorten}, {"db_firma_ulica", -1, 30, Advice::Kept}}},
-        {"the second freed, a text on the first alone", {street, formFirst}, {customer},
+        {"the dot-matrix layout freed, a text on the page layout alone", {street, formPage}, {customer},
          {{"db_firma_ulica", 30, -1, Advice::Kept}, {"db_forma_uhrady", 12, -1, Advice::OtherPrints},
           {"db_odberatel_nazov", -1, 25, Advice::Shorten}}},
-        {"a text on both, the second freed", {street, formFirst}, {formSecond},
+        {"a text on both, the dot-matrix layout freed", {street, formPage}, {formCells},
          {{"db_firma_ulica", 30, -1, Advice::Kept}, {"db_forma_uhrady", 12, 9, Advice::Shorten}}},
-        {"both freed", {customer}, {formSecond, customer},
+        {"both freed", {customer}, {formCells, customer},
          {{"db_odberatel_nazov", 25, 25, Advice::Shorten}, {"db_forma_uhrady", -1, 9, Advice::Shorten}}},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
-        const QList<RefusedText> texts = RefusedTexts(c.first, c.second, &keptByTheBill);
+        const QList<RefusedText> texts = RefusedTexts({c.page, c.dotMatrix});
         ASSERT_EQ(texts.size(), c.told.size());
         for (int i = 0; i < texts.size(); ++i) {
             const RefusedText &t = texts.at(i);
             const Told &expected = c.told.at(i);
             SCOPED_TRACE(expected.name);
             EXPECT_EQ(t.text.name, QString::fromLatin1(expected.name));
-            EXPECT_EQ(t.first ? t.first->characters : -1, expected.first);
-            EXPECT_EQ(t.second ? t.second->characters : -1, expected.second);
+            EXPECT_EQ(t.cut[BillLayout::Page] ? t.cut[BillLayout::Page]->characters : -1, expected.page);
+            EXPECT_EQ(t.cut[BillLayout::DotMatrix] ? t.cut[BillLayout::DotMatrix]->characters : -1, expected.dotMatrix);
             EXPECT_EQ(nameOf(t.advice), nameOf(expected.advice));
         }
+    }
+}
+
+// What shortening a text where it is typed does for a stored bill, by
+// who holds it: the one answer the refusals, the questions and the
+// receipts tell. The texts a bill keeps are those it comes too late for.
+TEST(WhatShorteningDoes, TooLateForTheFirmsOnceRepickedForACustomersAtTheNextPrintForTheBillsOwn)
+{
+    using S = Shortening;
+    const struct {
+        TextOwner owner;
+        Shortening does;
+    } cases[] = {
+        {TextOwner::Firm, S::TooLate},         {TextOwner::User, S::TooLate},
+        {TextOwner::Customer, S::OnceRepicked}, {TextOwner::Account, S::OnceRepicked},
+        {TextOwner::Bill, S::NextPrint},        {TextOwner::Note, S::NextPrint},
+        {TextOwner::Settings, S::NextPrint},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(int(c.owner));
+        EXPECT_EQ(WhatShorteningDoes(c.owner), c.does);
+        EXPECT_EQ(KeptByBill(c.owner), c.does == S::TooLate);
+    }
+}
+
+// The cut loop makes at most kMostCutRounds rounds of cuts: a text that
+// each measure finds one character too long is whole after as many
+// rounds as it is characters too long, up to the bound; one more
+// character and the loop gives up, its cuts those of the rounds made.
+TEST(CutUntilWhole, CutsAsManyRoundsAsItsBoundNamesAndNoMore)
+{
+    const QString name = QStringLiteral("db_firma_ulica"), text(40, QLatin1Char('x'));
+    // The text at this length, of which one character less prints.
+    const auto tooLong = [&](qsizetype length) {
+        TextOverflow o = overflow("db_firma_ulica", TextOwner::Firm, int(length) - 1);
+        o.text = text.left(length);
+        return o;
+    };
+    const struct {
+        int rounds;  // characters too long: the rounds it needs
+        bool whole;
+    } cases[] = {{1, true}, {kMostCutRounds - 1, true}, {kMostCutRounds, true}, {kMostCutRounds + 1, false}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.rounds);
+        const qsizetype fits = text.size() - c.rounds;
+        int measures = 0;
+        const std::function<QList<TextOverflow>(const TextCuts &)> measure = [&](const TextCuts &cuts) {
+            ++measures;
+            const qsizetype length = cuts.value(name, text).size();
+            return length > fits ? QList<TextOverflow>{tooLong(length)} : QList<TextOverflow>();
+        };
+        TextCuts cuts;
+        QList<TextOverflow> told;
+        const bool whole = CutUntilWhole<TextOverflow>({tooLong(text.size())}, measure,
+                                                       [](const TextOverflow &) { return true; }, cuts, told);
+        EXPECT_EQ(whole, c.whole);
+        EXPECT_EQ(measures, std::min(c.rounds, kMostCutRounds));
+        EXPECT_EQ(cuts.value(name).size(), c.whole ? fits : text.size() - kMostCutRounds);
+        ASSERT_EQ(told.size(), 1);
+        EXPECT_EQ(told.first().text, text);
+        EXPECT_EQ(told.first().characters, cuts.value(name).size());
     }
 }
 

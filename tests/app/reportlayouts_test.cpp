@@ -20,8 +20,10 @@
 #include "tests/support/scriptedmessageboxes.h"
 
 #include <QDialog>
+#include <QDir>
 #include <QRegularExpression>
 #include <functional>
+#include <optional>
 #include <gtest/gtest.h>
 
 using namespace bralvo;
@@ -124,6 +126,61 @@ TEST_F(ReportLayouts, EveryLayoutCarriesItsDocumentName)
         TrpReport report;
         app::LoadReportLayout(report, QString::fromLatin1(l.file));
         EXPECT_EQ(report.ReportOptions()->Name(), QString::fromUtf8(l.name)) << l.file;
+    }
+}
+
+// The one table of documents agrees with the layouts the program holds:
+// it names each once, each prints the table's name, its kind is the
+// rows it prints (a bill's lines, a list's rows, none on a receipt), a
+// bill's layout is the table's (the dot-matrix one of character pages),
+// and each overview tab's layout asks only what that tab answers.
+TEST_F(ReportLayouts, TheTableOfDocumentsNamesEachLayoutOnceAsItPrints)
+{
+    const auto rowsOf = [](app::DocumentKind kind) {
+        return kind == app::DocumentKind::Bill ? QStringLiteral("rpUDSpolozky")
+               : kind == app::DocumentKind::List ? QStringLiteral("rpUDTzoznamf")
+                                                 : QString();
+    };
+    QStringList files;
+    for (const app::Document document : app::Documents()) {
+        const QString file = app::DocumentFile(document);
+        SCOPED_TRACE(file.toStdString());
+        files << file;
+        TrpReport report;
+        app::LoadReportLayout(report, document);
+        EXPECT_EQ(report.ReportOptions()->Name(), app::DocumentName(document));
+        auto *master = dynamic_cast<TrpDataBand *>(report.FindObject(QStringLiteral("MasterData1")));
+        EXPECT_EQ(master ? master->DataSetName() : QString(), rowsOf(app::KindOf(document)));
+        const std::optional<app::BillLayout> bill = app::BillLayoutOf(document);
+        EXPECT_EQ(bill.has_value(), app::KindOf(document) == app::DocumentKind::Bill);
+        bool cells = false;
+        for (int i = 0; i < report.GetPagesCount(); ++i)
+            cells = cells || dynamic_cast<TrpDMPPage *>(report.GetPages(i)) != nullptr;
+        EXPECT_EQ(cells, bill == app::BillLayout::DotMatrix);
+        if (bill) {
+            EXPECT_EQ(app::BillDocument(*bill), document);
+            EXPECT_EQ(app::BillLayoutFile(*bill), file);
+        }
+    }
+    QStringList held = QDir(QStringLiteral(":/reports")).entryList({QStringLiteral("*.rpx")}, QDir::Files);
+    files.sort();
+    held.sort();
+    EXPECT_EQ(files, held);
+
+    app::ListReportData list;
+    list.company = QHash<QString, QString>();
+    for (const auto tab : {app::OverviewTab::Bills, app::OverviewTab::Customers, app::OverviewTab::Categories,
+                           app::OverviewTab::Items}) {
+        const app::Document document = app::OverviewDocument(tab);
+        SCOPED_TRACE(app::DocumentFile(document).toStdString());
+        EXPECT_EQ(app::KindOf(document), app::DocumentKind::List);
+        TrpReport report;
+        app::LoadReportLayout(report, document);
+        for (const QString &name : bracketedNames(report)) {
+            platform::Variant v;
+            EXPECT_TRUE(name == QLatin1String("Page#") || app::OverviewReportValue(tab, list, 0, name, v))
+                << name.toStdString();
+        }
     }
 }
 
