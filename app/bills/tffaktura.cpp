@@ -403,7 +403,7 @@ void TfFaktura::buildLines()
     bitSaveAndPrint = button(this, "bitSaveAndPrint", "Uložiť a vytlačiť faktúru (F12)", {192, 626, 210, 30});
     bitPrint = button(this, "bitPrint", "Vytlačiť faktúru (F11)", {406, 626, 164, 30});
     bitZavriet = button(this, "bitZavriet", "Zavrieť", {8, 664, 180, 30});
-    db::SetupBillLinesGrid(*sgPolozky, true);
+    SetupBillLinesColumns(*sgPolozky, true);
     // From the quantity on, cells are right-aligned; white in the selection.
     sgPolozky->setCellPainter([this](QPainter &painter, const QRect &rect, int col, int row, bool selected) {
         if (col < kColQuantity || row < 1)

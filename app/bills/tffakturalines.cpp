@@ -77,7 +77,7 @@ void TfFaktura::clearLines()
 
 void TfFaktura::SetupBillLinesGrid()
 {
-    db::SetupBillLinesGrid(*sgPolozky, db::BillShowsVat && !chbFakturovatBezDPH->isChecked());
+    SetupBillLinesColumns(*sgPolozky, db::BillShowsVat && !chbFakturovatBezDPH->isChecked());
     fitAmountFields();
 }
 
