@@ -5,6 +5,7 @@
 #include "app/printing/printedboxes.h"
 #include "app/printing/reportlayouts.h"
 #include "app/bills/tfuhrady.h"
+#include "db/esqliteexception.h"
 #include "platform/widgets/stringgrid.h"
 #include "report/engine/trpengine.h"
 #include "report/engine/trpmemotextlayout.h"
@@ -179,6 +180,11 @@ TEST_F(PaymentsWindow, PaymentsAreListedByDate)
     EXPECT_EQ(row(1), (QStringList{"30.03.2009", "1 234,50 Sk", "Sk", "71"}));
     EXPECT_EQ(row(2), (QStringList{"02.04.2009", "50,00 Sk", "Sk", "70"}));
     EXPECT_EQ(row(3).join(""), "");
+
+    // An id the data layer refuses leaves no payment of the bill before.
+    EXPECT_THROW(app::FillPaymentsGrid(*window->sgUhrady, "7 OR 1=1"), db::ESQLiteException);
+    EXPECT_EQ(grid.rowCount(), 2);
+    EXPECT_EQ(row(1).join(""), "");
 
     window->PaymentBillId.clear();
     window->bitClearValuesClick();
