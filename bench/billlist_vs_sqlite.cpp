@@ -11,7 +11,6 @@
 #include "app/bills/billlines.h"
 #include "app/bills/billtotals.h"
 #include "app/bills/tfzoznamfaktur.h"
-#include "db/billgrids.h"
 #include "db/database.h"
 #include "db/overviews.h"
 #include "db/tsqlitedatabase.h"
@@ -97,8 +96,8 @@ QString yearListSql(int year = kListYear)
 int programOpen(platform::StringGrid &grid, int year = kListYear)
 {
     const QString sql = yearListSql(year);
-    db::SetupBillListGrid(grid);
-    db::FillBillListGrid(grid, sql);
+    app::SetupBillListGrid(grid);
+    app::FillBillListGrid(grid, sql);
     app::FormatBillListAmounts(grid);
     return grid.rowCount();
 }

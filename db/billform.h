@@ -9,21 +9,16 @@
 #include <QStringList>
 #include <vector>
 
-namespace bralvo::platform { class StringGrid; }
-
 namespace bralvo::db {
 
-// One line of the bill lines grid (columns 2, 3, 4, 8 and the last one).
+// One line of the bill as saving stores it.
 struct BillLine {
     QString quantity;   // as typed or formatted ("2", "1 000,50")
     QString discount;   // percent
     QString unitPrice;
-    bool addsVat = false;  // hidden column "add_dph" holds "1"
+    bool addsVat = false;  // VAT added to the line (zaratat_dph 1)
     QString itemId;        // "" or "NULL" stores no item
 };
-
-// The grid's line rows (1 to RowCount-2) as records.
-std::vector<BillLine> BillLinesFromGrid(const platform::StringGrid &grid);
 
 // The editor's values as SaveBill reads them. Selections are the selected
 // entry's text, "" for none.
@@ -58,7 +53,7 @@ struct BillFormValues {
     QString sum1Left;          // lblSuma1Left caption
     QString sum2Right;         // lblSuma2Right caption
     QString internalNote;      // eInternaPoznamka
-    std::vector<BillLine> lines;   // sgPolozky line rows
+    std::vector<BillLine> lines;   // the lines sgPolozky shows
     QStringList advanceEntries;    // lbZalohoveFaktury entries
     // The ids of the deducted advance bills, as the editor holds them
     // beside the entries. When given, they are stored as they are and the

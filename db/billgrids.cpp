@@ -1,4 +1,4 @@
-// Layout and filling of the bill list, bill lines and payments grids.
+// The rows of the bill list, bill lines and payments, and a bill's payment state.
 #include "db/billgrids.h"
 
 #include "db/billstate.h"
@@ -9,25 +9,11 @@
 #include "db/sqltext.h"
 #include "db/tsqlitedatabase.h"
 #include "db/tsqlitetable.h"
-#include "platform/widgets/stringgrid.h"
-#include "services/gridhelpers.h"
 #include "services/numbers.h"
-#include "services/uitexts.h"
-
-#include <initializer_list>
 
 namespace bralvo::db {
 
 namespace {
-
-using services::SetupGridColumns;
-
-void resetToTwoRows(platform::StringGrid &grid)
-{
-    grid.setRowCount(2);
-    for (int c = 0; c < grid.columnCount(); ++c)
-        grid.setCell(c, 1, QString());
-}
 
 bool isNoBill(const QString &billId)
 {
@@ -60,20 +46,6 @@ QString linesSql(const QString &billId)
         QStringLiteral("polozky.dph AS `dph`, ") + lineTotal(price)
             + QStringLiteral(" AS `cena_celkom`, polozky.merna_jednotka AS `merna_jednotka`,"),
         QStringLiteral("sp_polozky.zaratat_dph AS `zaratat_dph`, polozky.id AS `id` FROM sp_polozky"),
-        linesJoin(billId),
-    });
-}
-
-// The statement of lines taken over from another bill: totals price x
-// quantity less the discount, never with VAT added.
-QString takenOverLinesSql(const QString &billId)
-{
-    return JoinSqlLines({
-        QStringLiteral("SELECT polozky.kod, polozky.nazov AS `nazov`, sp_polozky.pocet AS `pocet`, "
-                       "sp_polozky.zlava AS `zlava`, sp_polozky.cena AS `cena_ks`,"),
-        QStringLiteral("polozky.dph AS `dph`, ") + lineTotal(QStringLiteral("sp_polozky.cena"))
-            + QStringLiteral(" AS `cena_celkom`, polozky.merna_jednotka AS `merna_jednotka`,"),
-        QStringLiteral("sp_polozky.zaratat_dph AS `add_dph`, polozky.id AS `id` FROM sp_polozky"),
         linesJoin(billId),
     });
 }
@@ -138,64 +110,11 @@ QString HomeAmountDueExpr()
                           " ELSE (faktury.suma_kuhrade * faktury.kurz) END)");
 }
 
-void SetupBillListGrid(platform::StringGrid &grid)
+std::unique_ptr<CompactRows> LoadBillListRows(const QString &sql, int columns)
 {
-    SetupGridColumns(grid,
-                     {{197, ""}, {198, ""}, {199, ""}, {200, ""}, {201, ""}, {202, ""}, {203, ""}, {204, ""},
-                      {-1, "mena_faktury"}, {-1, "domaca_mena"}, {-1, "uhradena"}, {-1, "celkom_v_domacej"},
-                      {-1, "id"}},
-                     QStringLiteral("80;80;70;165;200;115;115;155;-1;-1;-1;-1;-1"));
-    services::FitDateColumn(grid, 2);
-}
-
-void FillBillListGrid(platform::StringGrid &grid, const QString &sql)
-{
-    resetToTwoRows(grid);
     if (sql.isEmpty() || !rules::connection().TableExists(QStringLiteral("faktury")))
-        return;
-    // A year may hold a million bills: the rows stay compact and the
-    // grid reads its cells from them.
-    auto rows = std::make_unique<CompactRows>(rules::connection(), sql, grid.columnCount(), QSet<int>{2});
-    const int count = rows->rowCount();
-    if (count > 0)
-        grid.adoptRows(1, std::move(rows), count + 2);
-}
-
-void SetupBillLinesGrid(platform::StringGrid &grid, bool showVat)
-{
-    const QString vatWidth = showVat ? QStringLiteral("60") : QStringLiteral("-1");
-    SetupGridColumns(grid,
-                     {{257, ""}, {191, ""}, {192, ""}, {193, ""}, {194, ""}, {195, ""}, {196, ""},
-                      {-1, "merna_jednotka"}, {-1, "add_dph"}, {-1, "id"}},
-                     QStringLiteral("70;285;84;60;100;") + vatWidth + QStringLiteral(";100;-1;-1;-1"));
-}
-
-void FillBillLinesGrid(platform::StringGrid &grid, const QString &sql, const QString &billId)
-{
-    if (isNoBill(billId)) {
-        resetToTwoRows(grid);
-        return;
-    }
-    const QString query = sql.isEmpty() ? linesSql(billId) : sql;
-    FillGridFromSql(rules::connection(), QStringLiteral("sp_polozky"), query, grid);
-    services::FormatGridMoneyColumns(grid, QStringLiteral("2;3;4;6"));
-}
-
-void AppendBillLinesToGrid(platform::StringGrid &grid, const QString &billId)
-{
-    if (isNoBill(billId))
-        return;
-    const auto table = rules::connection().GetTable(takenOverLinesSql(billId));
-    int row = std::max(1, grid.rowCount() - 1);
-    grid.setRowCount(row + table->RowCount() + 1);
-    const int columns = std::min(table->ColumnCount(), int(grid.columnCount()));
-    for (table->MoveFirst(); !table->IsEof(); table->NextRow(), ++row) {
-        for (int c = 0; c < columns; ++c)
-            grid.setCell(c, row, table->FieldAsString(c));
-    }
-    for (int c = 0; c < grid.columnCount(); ++c)
-        grid.setCell(c, grid.rowCount() - 1, QString());
-    services::FormatGridMoneyColumns(grid, QStringLiteral("2;3;4;6"));
+        return nullptr;
+    return std::make_unique<CompactRows>(rules::connection(), sql, columns, QSet<int>{2});
 }
 
 std::vector<BillLineRow> LoadBillLineRows(const QString &billId)
@@ -210,25 +129,22 @@ std::vector<BillLineRow> LoadTakenOverLineRows(const QString &billId)
     return isNoBill(billId) ? std::vector<BillLineRow>() : lineRows(linesSql(billId));
 }
 
-void SetupPaymentsGrid(platform::StringGrid &grid)
+std::vector<PaymentRow> LoadPaymentRows(const QString &billId)
 {
-    SetupGridColumns(grid, {{219, ""}, {220, ""}, {-1, "domaca_mena"}, {-1, "id"}}, QStringLiteral("70;100;-1;-1"));
-}
-
-void FillPaymentsGrid(platform::StringGrid &grid, const QString &billId)
-{
-    resetToTwoRows(grid);
-    if (isNoBill(billId))
-        return;
+    std::vector<PaymentRow> rows;
+    if (isNoBill(billId) || !rules::connection().TableExists(QStringLiteral("uhrady")))
+        return rows;
     const QString sql = JoinSqlLines({
         QStringLiteral("SELECT uhrady.datum AS `datum`, uhrady.suma_domaca AS `suma`, faktury.domaca_menaZobr, "
                        "uhrady.id AS `id` FROM uhrady"),
         QStringLiteral("INNER JOIN faktury ON (faktury.id = uhrady.id_faktura) WHERE faktury.id = ") + SqlId(billId)
             + QStringLiteral(" ORDER BY uhrady.datum"),
     });
-    FillGridFromSql(rules::connection(), QStringLiteral("uhrady"), sql, grid);
-    ConvertGridDateColumns(grid, QStringLiteral("0"));
-    services::FormatGridMoneyColumns(grid, QStringLiteral("1"));
+    const auto table = rules::connection().GetTable(sql);
+    for (table->MoveFirst(); !table->IsEof(); table->NextRow())
+        rows.push_back({SqlDateToDate(table->FieldAsString(0)), numberAt(*table, 1), table->FieldAsString(2),
+                        table->FieldAsString(3)});
+    return rows;
 }
 
 BillPaymentState GetBillPaymentState(const QString &billId, const QString &homeCurrencySymbol)

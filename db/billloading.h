@@ -22,7 +22,7 @@ namespace bralvo::db {
 // currency boxes (foreignIsMainEnabled), the program's home currency and
 // BillMainCurrency, the rates, the rounding item (its first item when
 // none equals `rounding`), the totals, the advance bills, and finally
-// SetupBillLinesGrid and FillBillLinesGrid(grid, "", id).
+// the lines (LoadBillLineRows(id)).
 struct StoredBill {
     QString id;
     QStringList customerKeys;   // cbOdberatel items

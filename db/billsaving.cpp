@@ -18,7 +18,6 @@
 #include "db/tsqlitetable.h"
 #include "platform/conversionerror.h"
 #include "platform/error.h"
-#include "platform/widgets/stringgrid.h"
 #include "services/billnumbers.h"
 #include "services/messages.h"
 #include "services/numbers.h"
@@ -29,16 +28,6 @@
 #include <optional>
 
 namespace bralvo::db {
-
-std::vector<BillLine> BillLinesFromGrid(const platform::StringGrid &grid)
-{
-    std::vector<BillLine> lines;
-    const int idColumn = grid.columnCount() - 1;
-    for (int row = 1; row <= grid.rowCount() - 2; ++row)
-        lines.push_back({grid.cell(2, row), grid.cell(3, row), grid.cell(4, row),
-                         grid.cell(8, row) == QLatin1String("1"), grid.cell(idColumn, row)});
-    return lines;
-}
 
 namespace {
 

@@ -167,9 +167,13 @@ void fillGrid(platform::StringGrid &grid, const QString &sql, bool convertDates)
         grid.setCell(c, 1, QString());
     if (sql.isEmpty())
         return;
-    FillGridFromSql(rules::connection(), QStringLiteral("faktury"), sql, grid);
+    TextRows rows = ReadTextRows(rules::connection(), QStringLiteral("faktury"), sql, grid.columnCount());
     if (convertDates)
-        ConvertGridDateColumns(grid, QStringLiteral("2"));
+        ConvertDateColumns(rows, QStringLiteral("2"));
+    // The rows below the titles, then one empty last row.
+    const platform::StringGrid::BulkUpdate bulk(grid);
+    grid.setRowCount(rows.rows + 2);
+    grid.takeRows(1, rows.cells);
 }
 
 struct ChartRow {

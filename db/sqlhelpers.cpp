@@ -1,4 +1,4 @@
-// Statements into lists and grids; creating missing tables.
+// Statements into lists and rows of texts; creating missing tables.
 #include "db/sqlhelpers.h"
 
 #include "db/esqliteexception.h"
@@ -6,19 +6,12 @@
 #include "db/sqltext.h"
 #include "db/tsqlitedatabase.h"
 #include "db/tsqlitetable.h"
-#include "platform/widgets/stringgrid.h"
 
 #include <algorithm>
 
 namespace bralvo::db {
 
 namespace {
-
-void clearRow(platform::StringGrid &grid, int row)
-{
-    for (int c = 0; c < grid.columnCount(); ++c)
-        grid.setCell(c, row, QString());
-}
 
 QList<int> columnList(const QString &columns)
 {
@@ -52,37 +45,37 @@ bool EnsureTable(TSQLiteDatabase &db, const QString &tableName, const QString &c
     return false;
 }
 
-void FillGridFromSql(TSQLiteDatabase &db, const QString &tableName, const QString &sql,
-                     platform::StringGrid &grid)
+QString TextRows::cell(int col, int row) const
 {
-    const platform::StringGrid::BulkUpdate bulk(grid);
-    grid.setRowCount(2);
-    clearRow(grid, 1);
-    if (db.TableExists(tableName)) {
-        // Rows are read as texts straight into one block, then the grid
-        // grows once: no result table in between, no signal per row.
-        const int columns = int(grid.columnCount());
-        std::vector<QString> texts;
-        int rows = 0;
-        ReadRowsAsText(db, sql, [&](QString *cells, int count) {
-            for (int c = 0; c < columns; ++c)
-                texts.push_back(c < count ? std::move(cells[c]) : QString());
-            ++rows;
-        });
-        if (rows > 0) {
-            grid.setRowCount(rows + 2);
-            grid.takeRows(1, texts);
-        }
-    }
-    clearRow(grid, grid.rowCount() - 1);
+    if (col < 0 || col >= columns || row < 0 || row >= rows)
+        return QString();
+    return cells[std::size_t(row) * std::size_t(columns) + std::size_t(col)];
 }
 
-void ConvertGridDateColumns(platform::StringGrid &grid, const QString &columns)
+TextRows ReadTextRows(TSQLiteDatabase &db, const QString &tableName, const QString &sql, int columns)
 {
-    const platform::StringGrid::BulkUpdate bulk(grid);
+    TextRows result;
+    result.columns = std::max(0, columns);
+    if (!db.TableExists(tableName))
+        return result;
+    // Read as texts straight into one block: no result table in between.
+    ReadRowsAsText(db, sql, [&result](QString *cells, int count) {
+        for (int c = 0; c < result.columns; ++c)
+            result.cells.push_back(c < count ? std::move(cells[c]) : QString());
+        ++result.rows;
+    });
+    return result;
+}
+
+void ConvertDateColumns(TextRows &rows, const QString &columns)
+{
     for (const int column : columnList(columns)) {
-        for (int row = 1; row <= grid.rowCount() - 2; ++row)
-            grid.setCell(column, row, SqlDateToDate(grid.cell(column, row)));
+        if (column >= rows.columns)
+            continue;
+        for (int row = 0; row < rows.rows; ++row) {
+            QString &cell = rows.cells[std::size_t(row) * std::size_t(rows.columns) + std::size_t(column)];
+            cell = SqlDateToDate(cell);
+        }
     }
 }
 

@@ -1,12 +1,11 @@
-// Running statements into the program's lists and grids, and creating a
-// table when it is missing. Errors of the statements propagate as
-// ESQLiteException.
+// Running statements into the program's lists and into rows of texts, and
+// creating a table when it is missing. Errors of the statements propagate
+// as ESQLiteException.
 #pragma once
 
 #include <QString>
 #include <QStringList>
-
-namespace bralvo::platform { class StringGrid; }
+#include <vector>
 
 namespace bralvo::db {
 
@@ -21,18 +20,28 @@ void FillListFromSql(TSQLiteDatabase &db, const QString &sql, const QString &fie
 // Whether the table existed; when it did not, runs the CREATE statement.
 bool EnsureTable(TSQLiteDatabase &db, const QString &tableName, const QString &createSql);
 
-// The grid becomes: row 0 (the caller's titles, untouched), one row per
-// result row with result column c in grid column c (columns beyond the
-// grid's are dropped), and one empty last row (the forms' totals row).
-// A missing table gives the titles and one empty row, without running the
-// query. When the query fails the grid is left with two rows.
-void FillGridFromSql(TSQLiteDatabase &db, const QString &tableName, const QString &sql,
-                     platform::StringGrid &grid);
+// The rows of a result as the texts FieldAsString gives: `columns` cells a
+// row, row after row in one block, so a list of thousands of rows is one
+// allocation and a grid can take the block whole.
+struct TextRows {
+    int columns = 0;
+    int rows = 0;
+    std::vector<QString> cells;  // rows x columns, row-major
 
-// Rewrites the listed columns ("2" or "0;3") of rows 1 to rowCount-2 from
-// "yyyy-mm-dd" to "dd.mm.yyyy" (SqlDateToDate); the title row and the last
-// row are left alone, an empty list does nothing. Throws ESQLiteException
-// "Invalid column list: <list>" when an entry is not a column number.
-void ConvertGridDateColumns(platform::StringGrid &grid, const QString &columns);
+    // "" outside the rows.
+    QString cell(int col, int row) const;
+};
+
+// One row per result row, result column c in cell c: columns the result
+// lacks are "", those beyond `columns` are dropped. A missing table gives
+// no rows without running the query.
+TextRows ReadTextRows(TSQLiteDatabase &db, const QString &tableName, const QString &sql, int columns);
+
+// Rewrites the listed columns ("2" or "0;3") of every row from
+// "yyyy-mm-dd" to "dd.mm.yyyy" (SqlDateToDate); an empty list does
+// nothing, a column the rows do not have is skipped. Throws
+// ESQLiteException "Invalid column list: <list>" when an entry is not a
+// column number.
+void ConvertDateColumns(TextRows &rows, const QString &columns);
 
 } // namespace bralvo::db

@@ -7,6 +7,7 @@
 #include "platform/formatfloat.h"
 #include "platform/regionalsettings.h"
 #include "platform/widgets/stringgrid.h"
+#include "services/gridhelpers.h"
 #include "services/numbers.h"
 
 #include <cmath>
@@ -42,6 +43,15 @@ void showLine(platform::StringGrid &grid, int row, const BillLineValues &line, c
 }
 
 } // namespace
+
+void SetupBillLinesColumns(platform::StringGrid &grid, bool showVat)
+{
+    const QString vatWidth = showVat ? QStringLiteral("60") : QStringLiteral("-1");
+    services::SetupGridColumns(grid,
+                               {{257, ""}, {191, ""}, {192, ""}, {193, ""}, {194, ""}, {195, ""}, {196, ""},
+                                {-1, "merna_jednotka"}, {-1, "add_dph"}, {-1, "id"}},
+                               QStringLiteral("70;285;84;60;100;") + vatWidth + QStringLiteral(";100;-1;-1;-1"));
+}
 
 double ShownPercent(double value)
 {

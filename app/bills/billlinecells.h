@@ -1,9 +1,9 @@
 // The bill lines grid as the bill editor shows its lines: row 0 the
 // header, rows 1 to RowCount-2 the lines, the last row the empty input
-// row; columns as the data layer lays them out (code, name, quantity,
-// discount, unit price, VAT, total, unit, VAT-added flag, item id). The
-// grid is a view of BillLines: it is rewritten whole from them and never
-// read back for a number.
+// row; columns code, name, quantity, discount, unit price, VAT, total, and
+// the hidden unit, VAT-added flag and item id. The grid is a view of
+// BillLines: it is rewritten whole from them and never read back for a
+// number.
 #pragma once
 
 #include <QString>
@@ -28,6 +28,11 @@ double CellTextNumber(const QString &text);
 // A rate or percentage as the grid and the summary show it: to the
 // hundredth. VAT rates are told apart by this, so 19.999 is the "20%" slot.
 double ShownPercent(double value);
+
+// The columns, their UI titles (257, 191-196) and widths; the VAT column
+// is hidden unless showVat (the bill shows VAT and is not billed without).
+// Rows stay.
+void SetupBillLinesColumns(platform::StringGrid &grid, bool showVat);
 
 // Row count = lines + 2; every cell of every line row written from its
 // line (quantity with its unit, discount and VAT as percent, amounts in

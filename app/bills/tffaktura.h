@@ -7,6 +7,18 @@
 // Saving goes through db::SaveBill as one transaction; the window closes
 // after a successful save. Created once, as a child of the main window
 // named "fFaktura".
+//
+// The window's parts, each in a file of its own:
+//   tffaktura.cpp          construction, wiring, focus, showing, closing
+//   tffakturalayout.cpp    the controls and their places
+//   tffakturaopening.cpp   a new or stored bill opened; number and dates
+//   tffakturacustomer.cpp  customer, note and account
+//   tffakturacurrency.cpp  VAT and currency
+//   tffakturaadvances.cpp  advance bills deducted
+//   tffakturalines.cpp     the lines
+//   tffakturatotals.cpp    the totals and rounding
+//   tffakturasaving.cpp    checks and saving
+//   tffakturaprinting.cpp  printing
 #pragma once
 
 #include "app/bills/billlines.h"
@@ -81,6 +93,7 @@ public:
     // The year of the bill list (eRok): advance bills are taken from it.
     QString listYear() const { return m_listYear; }
 
+    // --- opening (tffakturaopening.cpp)
     // The new-bill opener's steps (number proposal, defaults, lists,
     // rounding choice, empty lines); then PrepocitajFakturu.
     void PrepareNewBill(bool isAdvance, const QString &listYear);
@@ -94,14 +107,43 @@ public:
     bool PrepareStoredBill(const QString &number, const QString &year, bool isAdvance);
     // The id of the stored bill the editor shows; "" for a new bill.
     QString loadedBillId() const { return m_loadedBillId; }
+    // With automatic numbering the variable symbol follows the number
+    // while it follows it (empty, or the previous number's digits); a
+    // symbol typed or taken from the customer stays.
+    void eCisloFakturyChange();
+    // Also moves a new bill's proposed number into the issue year's series.
+    void eDatumVystaveniaChange();
+
+    // --- showing, marking, closing (tffaktura.cpp)
     // Shows the window modally; returns when it has closed.
     int ShowBill();
+    void Timer1Timer();
+    // Marks the bill as changed: Modified, printing disabled.
+    void markChanged();
+    void fieldChange();  // eCisloObjednavkyChange and the fields sharing it
+    // Esc, Zavriet and the window's close: asks first when the bill has
+    // changes (FormCloseQuery), then FormClose.
+    void reject() override;
+    bool isModified() const { return m_modified; }
+    void setModified(bool modified) { m_modified = modified; }
+    // What leaving the control does to its text (rates to their decimals,
+    // currency texts without digits), run also before a save, so a key
+    // that saves while the caret is still in a field stores the field as
+    // leaving it would and leaving it later changes nothing. False when
+    // the text was refused (a currency no deduction fits, which then goes
+    // back); a rate that is no number throws platform::ConversionError.
+    // A field hidden or disabled meanwhile commits nothing and refuses
+    // nothing. A refused rate names its field (FieldNumberRefusal).
+    bool commitField(QWidget *control);
+    bool commitFocusedField();
 
+    // --- totals (tffakturatotals.cpp)
     // The totals; the rounding difference (0 when nothing was recomputed).
     double PrepocitajFakturu();
+
+    // --- lines (tffakturalines.cpp)
     // Shows the bill's lines in the grid, amounts in the main currency.
     void FormatLineCells();
-
     // The bill's lines: the only place their values live. Each change
     // shows the lines again; the caller marks and recomputes.
     const BillLines &lines() const { return m_lines; }
@@ -111,24 +153,12 @@ public:
     // Appends the lines of an advance bill being taken over.
     void takeOverLines(const QString &billId);
     QString billMainCurrency() const { return m_mainCurrency; }
+    void bitAddItemClick();
+    void bitAddSimpleItemClick();
+    void sgPolozkyDblClick();
+    void bitDeleteItemClick();
 
-    // Marks the bill as changed: Modified, printing disabled.
-    void markChanged();
-    // Esc, Zavriet and the window's close: asks first when the bill has
-    // changes (FormCloseQuery), then FormClose.
-    void reject() override;
-    bool isModified() const { return m_modified; }
-    void setModified(bool modified) { m_modified = modified; }
-
-    // Handlers, named as the window binds them.
-    void Timer1Timer();
-    // With automatic numbering the variable symbol follows the number
-    // while it follows it (empty, or the previous number's digits); a
-    // symbol typed or taken from the customer stays.
-    void eCisloFakturyChange();
-    // Also moves a new bill's proposed number into the issue year's series.
-    void eDatumVystaveniaChange();
-    void fieldChange();  // eCisloObjednavkyChange and the fields sharing it
+    // --- customer, note and account (tffakturacustomer.cpp)
     void cbOdberatelEnter();
     // The user's pick (also through the picker). On a stored bill, the
     // pick of the customer it loaded means the live row of that key
@@ -136,16 +166,8 @@ public:
     // listed but as the loaded one).
     void cbOdberatelClick();
     void bitVyberOdberatelaClick();
-    void bitPridatFakturuClick();
-    void bitZmazatFakturuClick();
-    void chbFakturovatBezDPHClick();
-    void chbFakturovatVCudzejMeneClick();
-    void chbFakturovatVDvochMenachClick();
-    void chbJeHlavnaCudziaMenaClick();
-    void cbCudziaMenaIsoChange();
-    void cbCudziaMenaZobrChange();
-    void eKurzCudziaChange();
-    void bitKurzClick();
+    // The customer key selected without running its click (advance bills).
+    void selectCustomerKey(const QString &key);
     // The lists refilled (an empty first entry, then the names) keep the
     // name they show; one gone leaves them empty. The management buttons
     // refill their list when the window closes.
@@ -155,16 +177,20 @@ public:
     void cbUcetClick();
     void bitSpravaPoznamokClick();
     void bitSpravaUctovUzivClick();
-    void bitAddItemClick();
-    void bitAddSimpleItemClick();
-    void sgPolozkyDblClick();
-    void bitDeleteItemClick();
-    // withSender: from the button or its shortcut (the list is refreshed).
-    // True when the bill was stored.
-    bool bitSaveClick(bool withSender);
-    void bitSaveAndPrintClick();
-    void bitPrintClick();
 
+    // --- VAT and currency (tffakturacurrency.cpp)
+    void chbFakturovatBezDPHClick();
+    void chbFakturovatVCudzejMeneClick();
+    void chbFakturovatVDvochMenachClick();
+    void chbJeHlavnaCudziaMenaClick();
+    void cbCudziaMenaIsoChange();
+    void cbCudziaMenaZobrChange();
+    void eKurzCudziaChange();
+    void bitKurzClick();
+
+    // --- advance bills (tffakturaadvances.cpp)
+    void bitPridatFakturuClick();
+    void bitZmazatFakturuClick();
     // An advance bill to deduct (from the picker), with its lines when
     // withLines. The first deduction takes over the advance bill's
     // customer, currency flags and rates; a further one must be of the
@@ -186,19 +212,14 @@ public:
     bool acceptsCustomer(const QString &key);
     // The ids of the deducted advance bills, in list order.
     std::vector<QString> advanceBillIds() const;
-    // The customer key selected without running its click (advance bills).
-    void selectCustomerKey(const QString &key);
     bool isAdvanceBill() const;
-    // What leaving the control does to its text (rates to their decimals,
-    // currency texts without digits), run also before a save, so a key
-    // that saves while the caret is still in a field stores the field as
-    // leaving it would and leaving it later changes nothing. False when
-    // the text was refused (a currency no deduction fits, which then goes
-    // back); a rate that is no number throws platform::ConversionError.
-    // A field hidden or disabled meanwhile commits nothing and refuses
-    // nothing. A refused rate names its field (FieldNumberRefusal).
-    bool commitField(QWidget *control);
-    bool commitFocusedField();
+
+    // --- saving and printing (tffakturasaving.cpp, tffakturaprinting.cpp)
+    // withSender: from the button or its shortcut (the list is refreshed).
+    // True when the bill was stored.
+    bool bitSaveClick(bool withSender);
+    void bitSaveAndPrintClick();
+    void bitPrintClick();
 
     QLabel *lblFaktura;
     QLineEdit *eCisloFaktury, *eCisloObjednavky, *eVS, *eSS, *eOpravnenie, *eInternaPoznamka;
@@ -235,6 +256,7 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    // --- construction and wiring (tffaktura.cpp, tffakturalayout.cpp)
     void buildHeader();
     void buildCustomer();
     void buildCurrency();
@@ -242,18 +264,33 @@ private:
     void connectHandlers();
     void connectChanges();
     void installShortcuts();
+    // The focus colour stands on the control that holds the window's focus
+    // and on no other, however the focus got there or left.
+    void followFocusMark();
+    // The caption a refusal of that rate field names.
+    QString rateCaption(const QLineEdit &field) const;
+    void FormClose();
+    // The entry of that text, compared without regard to case; none for "".
+    static void selectIgnoringCase(QComboBox &combo, const QString &text);
+    static void setUnderline(QLabel &label, bool underline);
+
+    // --- opening (tffakturaopening.cpp)
     void fillFixedLists();
     void fillRoundingChoices();
-    void clearLines();
     void fillNewBill(bool isAdvance, const QString &listYear);
     // With automatic numbering, a new bill still showing the proposed
     // number whose issue date moved into another year is proposed that
     // year's next number; a number the user typed stays.
     void proposeNumberOfIssueYear();
     void applyStoredBill(const db::StoredBill &bill);
+
+    // --- customer (tffakturacustomer.cpp)
     // The chosen customer's billing defaults, without the handlers.
     void applyCustomerDefaults(const db::CustomerBillDefaults &defaults);
+
+    // --- VAT and currency (tffakturacurrency.cpp)
     void UpdateCurrencyDisplay();
+    // Every accepted amount shows whole, in whichever currency the bill is.
     void fitAmountFields();
     struct CurrencyState {
         bool inForeignCurrency = false, inTwoCurrencies = false, foreignIsMain = true, foreignIsMainEnabled = false;
@@ -275,14 +312,14 @@ private:
         }
     };
     CurrencyState currencyState() const;
-    // The caption a refusal of that rate field names.
-    QString rateCaption(const QLineEdit &field) const;
     // The one place the currency controls are set, without their handlers.
     void setCurrencyState(const CurrencyState &state);
     // The main currency the controls stand for now (BillMainCurrencyOf).
     QString currentMainCurrency() const;
     // The main currency a bill taking over that advance bill's currency has.
     QString mainCurrencyOf(const db::AdvanceBillCurrency &currency) const;
+
+    // --- advance bills (tffakturaadvances.cpp)
     // The first deduction not in the main currency the controls stand for.
     const QListWidgetItem *advanceInOtherCurrency() const;
     // The first deduction of another customer than that customer id.
@@ -291,18 +328,22 @@ private:
     // customer of an edited bill (also retired), else the live one.
     QString customerIdOf(const QString &key) const;
     void listAdvanceBill(const db::AdvanceBillEntry &entry);
+
+    // --- lines (tffakturalines.cpp)
+    void clearLines();
+    // db::BillLinesGridSetup
+    void SetupBillLinesGrid() override;
+
+    // --- saving and printing (tffakturasaving.cpp, tffakturaprinting.cpp)
     db::BillFormValues formValues() const;
     bool refusedBeforeSave();
     bool datesRefused();
     bool amountsRefused();
     void showRefusedText(const QString &name, int characters);
-    void FormClose();
     // db::BillSaveUi
     void focusField(db::BillField field) override;
     void showStoredNumber(const QString &number) override;
     void keepStoredBillId(const QString &billId) override { m_loadedBillId = billId; }
-    // db::BillLinesGridSetup
-    void SetupBillLinesGrid() override;
 
     TfMain &m_main;
     TfVyber *m_picker = nullptr;
@@ -318,9 +359,6 @@ private:
     BillLines m_lines;
     bool m_modified = false;
     int m_narrowedBy = 0;  // how far a window narrower than its layout moved the controls left
-    // The focus colour stands on the control that holds the window's focus
-    // and on no other, however the focus got there or left.
-    void followFocusMark();
     QPointer<QWidget> m_focusMarked;
     QMetaObject::Connection m_focusFollower;
     bool m_filling = false;  // the opener fills the fields: no handler marks

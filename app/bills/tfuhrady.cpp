@@ -250,6 +250,33 @@ int TfUhrady::OpenForBill(const QString &billId, const QString &billNumber)
     return exec();
 }
 
+void SetupPaymentsGrid(platform::StringGrid &grid)
+{
+    services::SetupGridColumns(grid, {{219, ""}, {220, ""}, {-1, "domaca_mena"}, {-1, "id"}},
+                               QStringLiteral("70;100;-1;-1"));
+}
+
+void FillPaymentsGrid(platform::StringGrid &grid, const QString &billId)
+{
+    const platform::StringGrid::BulkUpdate bulk(grid);
+    // Nothing of the rows shown before stays, also when reading fails.
+    grid.setRowCount(2);
+    for (int c = 0; c < grid.columnCount(); ++c)
+        grid.setCell(c, 1, QString());
+    const std::vector<db::PaymentRow> payments = db::LoadPaymentRows(billId);
+    grid.setRowCount(int(payments.size()) + 2);
+    int row = 1;
+    for (const db::PaymentRow &payment : payments) {
+        grid.setCell(0, row, payment.date);
+        grid.setCell(1, row, services::FormatMoney(payment.amount) + QLatin1Char(' ') + payment.homeSymbol);
+        grid.setCell(2, row, payment.homeSymbol);
+        grid.setCell(3, row, payment.id);
+        ++row;
+    }
+    for (int c = 0; c < grid.columnCount(); ++c)
+        grid.setCell(c, row, QString());
+}
+
 TfUhrady *PaymentsWindowOf(QWidget &mainWindow)
 {
     return mainWindow.findChild<TfUhrady *>(QStringLiteral("fUhrady"), Qt::FindDirectChildrenOnly);
@@ -266,12 +293,8 @@ void TfUhrady::bitClearValuesClick()
     mInternaPoznamka->clear();
     chbVytlacit2Sucasne->setChecked(
         services::ReadSettingBool(QStringLiteral("Faktura"), QStringLiteral("Vytlacit2Sucasne"), false));
-    db::SetupPaymentsGrid(*sgUhrady);
-    db::FillPaymentsGrid(*sgUhrady, PaymentBillId);
-    for (int row = 1; row <= sgUhrady->rowCount() - 2; ++row) {
-        const double amount = numberOf(sgUhrady->cell(1, row)).value_or(0);
-        sgUhrady->setCell(1, row, services::FormatMoney(amount) + QLatin1Char(' ') + sgUhrady->cell(2, row));
-    }
+    SetupPaymentsGrid(*sgUhrady);
+    FillPaymentsGrid(*sgUhrady, PaymentBillId);
     showPaymentState();
     eDatum->setFocus();
 }

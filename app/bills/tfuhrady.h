@@ -110,6 +110,13 @@ private:
     QHash<QString, QString> m_receiptCuts;
 };
 
+// The payments grid's 4 columns: date and amount under UI titles 219-220,
+// then the hidden home currency and payment id.
+void SetupPaymentsGrid(platform::StringGrid &grid);
+// Two rows, row 1 emptied; then the bill's payments by date (the amount
+// as money with the bill's home currency) and one empty last row.
+void FillPaymentsGrid(platform::StringGrid &grid, const QString &billId);
+
 // The main window's payments window; nullptr before InstallWorkingWindows.
 TfUhrady *PaymentsWindowOf(QWidget &mainWindow);
 

@@ -12,6 +12,7 @@
 #include "db/billnumbering.h"
 #include "db/billstate.h"
 #include "db/company.h"
+#include "db/compactrows.h"
 #include "db/currentuser.h"
 #include "db/lookups.h"
 #include "db/namelists.h"
@@ -55,6 +56,7 @@
 #include <QTabWidget>
 #include <QTimer>
 #include <QToolButton>
+#include <memory>
 
 namespace bralvo::app {
 
@@ -111,6 +113,29 @@ QDate MoveIntoYear(const QDate &date, int year)
 {
     const QDate first(year, date.month(), 1);
     return QDate(year, date.month(), std::min(date.day(), first.daysInMonth()));
+}
+
+void SetupBillListGrid(platform::StringGrid &grid)
+{
+    services::SetupGridColumns(grid,
+                               {{197, ""}, {198, ""}, {199, ""}, {200, ""}, {201, ""}, {202, ""}, {203, ""}, {204, ""},
+                                {-1, "mena_faktury"}, {-1, "domaca_mena"}, {-1, "uhradena"}, {-1, "celkom_v_domacej"},
+                                {-1, "id"}},
+                               QStringLiteral("80;80;70;165;200;115;115;155;-1;-1;-1;-1;-1"));
+    services::FitDateColumn(grid, 2);
+}
+
+void FillBillListGrid(platform::StringGrid &grid, const QString &sql)
+{
+    grid.setRowCount(2);
+    for (int c = 0; c < grid.columnCount(); ++c)
+        grid.setCell(c, 1, QString());
+    // A year may hold a million bills: the rows stay compact and the
+    // grid reads its cells from them.
+    std::unique_ptr<db::CompactRows> rows = db::LoadBillListRows(sql, grid.columnCount());
+    const int count = rows ? rows->rowCount() : 0;
+    if (count > 0)
+        grid.adoptRows(1, std::move(rows), count + 2);
 }
 
 void FormatBillListAmounts(platform::StringGrid &grid)
@@ -421,8 +446,8 @@ db::OverviewFilter TfZoznamFaktur::filter() const
 void TfZoznamFaktur::bitClearZoznamClick()
 {
     m_billListSql = db::BuildBillListQuery(filter());
-    db::SetupBillListGrid(*sgFaktury);
-    db::FillBillListGrid(*sgFaktury, m_billListSql);
+    SetupBillListGrid(*sgFaktury);
+    FillBillListGrid(*sgFaktury, m_billListSql);
     FormatBillListAmounts(*sgFaktury);
     markFreeAdvanceBills();
     sgFaktury->setCurrentRowIndex(sgFaktury->rowCount() > 2 ? sgFaktury->rowCount() - 2 : 1);

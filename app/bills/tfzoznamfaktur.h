@@ -45,6 +45,14 @@ std::optional<std::pair<QDate, QDate>> BillListPeriod(int year, int month);
 // in a year without it.
 QDate MoveIntoYear(const QDate &date, int year);
 
+// The list's 13 columns: number, variable symbol, issue date, issuer,
+// customer, left to pay, total and internal note under UI titles 197-204,
+// then the hidden bill currency, home currency, paid flag, total in home
+// currency and id.
+void SetupBillListGrid(platform::StringGrid &grid);
+// Two rows, row 1 emptied; then, for a non-empty query, its rows (the
+// date column 2 as "dd.mm.yyyy") and one empty last row.
+void FillBillListGrid(platform::StringGrid &grid, const QString &sql);
 // The amount columns of the listed bills: the total with the bill's
 // currency, the amount left to pay with the home currency or "uhradené".
 void FormatBillListAmounts(platform::StringGrid &grid);

@@ -3,6 +3,7 @@
 #include "app/bills/billlinecells.h"
 #include "app/bills/billlines.h"
 #include "platform/widgets/stringgrid.h"
+#include "services/uitexts.h"
 #include "tests/app/printedlinecheck.h"
 #include "tests/services/qstringprint.h"
 
@@ -143,6 +144,48 @@ TEST(BillLineCells, GridShowsOnlyTheLinesItIsGiven)
     earlier.show();
     EXPECT_EQ(earlier.grid.rowCount(), 2);
     EXPECT_EQ(earlier.texts().mid(10).join(""), "");
+}
+
+// An advance bill's lines taken over follow the bill's own, once, and the
+// grid keeps its empty input row below them.
+TEST(BillLineCells, TakenOverLinesFollowTheBillsOwnOnce)
+{
+    LinesGrid lines;
+    for (double price : {10.0, 20.0, 30.0})
+        lines.add(line(price, 19, false, 1, 1, 0));
+    std::vector<db::BillLineRow> advance(2);
+    advance[0].name = "Kladivo";
+    advance[0].total = 15;
+    advance[1].name = "Pilník";
+    lines.lines.appendTakenOver("2", advance);
+    lines.lines.appendTakenOver("2", advance);  // its lines come once
+    lines.show();
+    ASSERT_EQ(lines.grid.rowCount(), 7);
+    EXPECT_EQ(lines.grid.cell(app::kColTotal, 3), "30,00 Sk");
+    EXPECT_EQ(lines.grid.cell(app::kColName, 4), "Kladivo");
+    EXPECT_EQ(lines.grid.cell(app::kColTotal, 4), "15,00 Sk");
+    EXPECT_EQ(lines.grid.cell(app::kColName, 5), "Pilník");
+    EXPECT_EQ(lines.texts().mid(6 * 10).join(""), "");
+    EXPECT_TRUE(lines.lines.hasLinesFrom("2"));
+}
+
+// Ten columns under their titles; the VAT column hides for a bill that
+// shows no VAT, and the unit, VAT flag and item id are never shown.
+TEST(BillLineCells, ColumnsWithTheirTitlesAndHiddenOnes)
+{
+    platform::StringGrid grid;
+    app::SetupBillLinesColumns(grid, true);
+    ASSERT_EQ(grid.columnCount(), 10);
+    EXPECT_EQ(grid.cell(app::kColCode, 0), services::MessageText(257));
+    EXPECT_EQ(grid.cell(app::kColTotal, 0), services::MessageText(196));
+    EXPECT_EQ(grid.cell(app::kColAddsVat, 0), "add_dph");
+    EXPECT_EQ(grid.cell(app::kColItemId, 0), "id");
+    const int widths[] = {70, 285, 84, 60, 100, 60, 100, -1, -1, -1};
+    for (int col = 0; col < 10; ++col)
+        EXPECT_EQ(grid.colWidth(col), widths[col]) << col;
+    app::SetupBillLinesColumns(grid, false);
+    EXPECT_EQ(grid.colWidth(app::kColVat), -1);
+    EXPECT_EQ(grid.colWidth(app::kColTotal), 100);
 }
 
 TEST(BillLineCells, CellTextsReadAsTheirNumbers)

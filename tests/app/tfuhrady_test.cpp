@@ -5,6 +5,7 @@
 #include "app/printing/printedboxes.h"
 #include "app/printing/reportlayouts.h"
 #include "app/bills/tfuhrady.h"
+#include "db/esqliteexception.h"
 #include "platform/widgets/stringgrid.h"
 #include "report/engine/trpengine.h"
 #include "report/engine/trpmemotextlayout.h"
@@ -152,6 +153,43 @@ TEST_F(PaymentsWindow, AddingTheOpenAmountAsksAndStoresTheFlag)
     EXPECT_EQ(value("SELECT kurz FROM uhrady WHERE id_faktura = 7"), "1");
     EXPECT_EQ(window->sgUhrady->cell(1, 1), "3 012,60 Sk");
     EXPECT_EQ(window->lblZostavaUhradit->text(), "0,00 Sk");
+}
+
+// The payments by date under their titles, each amount in the bill's
+// home currency, the currency and the id in hidden columns; a window
+// opened for no bill lists none.
+TEST_F(PaymentsWindow, PaymentsAreListedByDate)
+{
+    sql("INSERT INTO uhrady (ID, id_faktura, suma_domaca, datum) VALUES (70, 7, 50, '2009-04-02')");
+    sql("INSERT INTO uhrady (ID, id_faktura, suma_domaca, datum) VALUES (71, 7, 1234.5, '2009-03-30')");
+    window->bitClearValuesClick();
+    const platform::StringGrid &grid = *window->sgUhrady;
+    const auto row = [&grid](int r) {
+        QStringList cells;
+        for (int c = 0; c < grid.columnCount(); ++c)
+            cells << grid.cell(c, r);
+        return cells;
+    };
+    ASSERT_EQ(grid.columnCount(), 4);
+    EXPECT_EQ(row(0), (QStringList{services::MessageText(219), services::MessageText(220), "domaca_mena", "id"}));
+    EXPECT_EQ(grid.colWidth(0), 70);
+    EXPECT_EQ(grid.colWidth(1), 100);
+    EXPECT_EQ(grid.colWidth(2), -1);
+    EXPECT_EQ(grid.colWidth(3), -1);
+    ASSERT_EQ(grid.rowCount(), 4);
+    EXPECT_EQ(row(1), (QStringList{"30.03.2009", "1 234,50 Sk", "Sk", "71"}));
+    EXPECT_EQ(row(2), (QStringList{"02.04.2009", "50,00 Sk", "Sk", "70"}));
+    EXPECT_EQ(row(3).join(""), "");
+
+    // An id the data layer refuses leaves no payment of the bill before.
+    EXPECT_THROW(app::FillPaymentsGrid(*window->sgUhrady, "7 OR 1=1"), db::ESQLiteException);
+    EXPECT_EQ(grid.rowCount(), 2);
+    EXPECT_EQ(row(1).join(""), "");
+
+    window->PaymentBillId.clear();
+    window->bitClearValuesClick();
+    EXPECT_EQ(grid.rowCount(), 2);
+    EXPECT_EQ(row(1).join(""), "");
 }
 
 TEST_F(PaymentsWindow, APartPaymentLeavesTheBillUnpaidAndDeletes)

@@ -467,8 +467,15 @@ TEST_F(BillList, OrderFilterReloadAndSums)
     EXPECT_EQ(column(5), (QStringList{"300,00 Sk", "20,00 Sk", "7,25 Sk", QString::fromUtf8("uhradené")}));
     EXPECT_EQ(list.sgFaktury->cell(0, list.sgFaktury->rowCount() - 1), "");
     EXPECT_EQ(list.sgFaktury->currentRowIndex(), 4);
+    ASSERT_EQ(list.sgFaktury->columnCount(), 13);
+    EXPECT_EQ(list.sgFaktury->cell(0, 0), services::MessageText(197));
+    EXPECT_EQ(list.sgFaktury->cell(7, 0), services::MessageText(204));
+    EXPECT_EQ(list.sgFaktury->cell(8, 0), "mena_faktury");
+    EXPECT_EQ(list.sgFaktury->cell(12, 0), "id");
     EXPECT_EQ(list.sgFaktury->colWidth(0), 80);
-    EXPECT_EQ(list.sgFaktury->colWidth(8), -1);
+    EXPECT_EQ(list.sgFaktury->colWidth(7), 155);
+    for (int col = 8; col < 13; ++col)
+        EXPECT_EQ(list.sgFaktury->colWidth(col), -1) << col;
     EXPECT_EQ(printed("udb_summary_sumacelkom"), "457,75 Sk");
     EXPECT_EQ(printed("udb_summary_uhradit"), "327,25 Sk");
 

@@ -1,14 +1,13 @@
-// The bill list, bill lines and payments grids and the payment state.
+// The rows of the bill lines and payments grids and the payment state.
 #include "tests/db/recordsfixture.h"
 
 #include "db/billgrids.h"
 #include "db/billsaving.h"
 #include "db/billstate.h"
 #include "db/esqliteexception.h"
-#include "platform/widgets/stringgrid.h"
+#include "tests/support/qstringprint.h"
 
 using namespace bralvo::db;
-using bralvo::platform::StringGrid;
 
 namespace {
 
@@ -24,86 +23,57 @@ protected:
         addLineOf(1, 30, 100, 2, 10, 1);
     }
 
-    QStringList row(const StringGrid &grid, int r)
+    // A line's texts and its numbers as the data layer reads them.
+    static QStringList texts(const BillLineRow &line)
     {
-        QStringList cells;
-        for (int c = 0; c < grid.columnCount(); ++c)
-            cells << grid.cell(c, r);
-        return cells;
+        return {line.code, line.name, QString::number(line.quantity), QString::number(line.discount),
+                QString::number(line.unitPrice), QString::number(line.vat), QString::number(line.total), line.unit,
+                line.addsVat ? "1" : "0", line.itemId};
+    }
+    // What saving stores of the lines read.
+    static std::vector<BillLine> stored(const std::vector<BillLineRow> &rows)
+    {
+        std::vector<BillLine> lines;
+        for (const BillLineRow &row : rows)
+            lines.push_back({QString::number(row.quantity, 'f', 8), QString::number(row.discount, 'f', 8),
+                             QString::number(row.unitPrice, 'f', 8), row.addsVat, row.itemId});
+        return lines;
     }
 };
-
-TEST_F(BillGrids, LayoutsHaveTheirTitlesAndHiddenColumns)
-{
-    StringGrid grid;
-    SetupBillListGrid(grid);
-    EXPECT_EQ(grid.columnCount(), 13);
-    EXPECT_EQ(grid.cell(0, 0), "number");
-    EXPECT_EQ(grid.cell(12, 0), "id");
-    EXPECT_EQ(grid.colWidth(7), 155);
-    EXPECT_EQ(grid.colWidth(8), -1);
-
-    SetupBillLinesGrid(grid, true);
-    EXPECT_EQ(grid.columnCount(), 10);
-    EXPECT_EQ(grid.cell(8, 0), "add_dph");
-    EXPECT_EQ(grid.colWidth(5), 60);
-    SetupBillLinesGrid(grid, false);
-    EXPECT_EQ(grid.colWidth(5), -1);
-
-    SetupPaymentsGrid(grid);
-    EXPECT_EQ(grid.columnCount(), 4);
-    EXPECT_EQ(grid.cell(0, 0), "Date");
-    EXPECT_EQ(grid.colWidth(3), -1);
-}
 
 TEST_F(BillGrids, LineTotalIncludesVatOnlyOnAdvanceBills)
 {
     // (100 + 20) x 2 - 10 % = 216 on an advance bill; 100 x 2 - 10 % = 180 on a bill.
-    const std::pair<bool, QString> cases[] = {{true, "216,00"}, {false, "180,00"}};
+    const std::pair<bool, QString> cases[] = {{true, "216"}, {false, "180"}};
     for (const auto &[advance, total] : cases) {
         BillIsAdvance = advance;
-        StringGrid grid;
-        SetupBillLinesGrid(grid, true);
-        FillBillLinesGrid(grid, "", "1");
-        ASSERT_EQ(grid.rowCount(), 3);
-        EXPECT_EQ(row(grid, 1), QStringList({"P1", "Pilník", "2,00", "10,00", "100,00", "20", total, "", "1", "30"}));
-        EXPECT_EQ(row(grid, 2).join(""), "");
+        const std::vector<BillLineRow> lines = LoadBillLineRows("1");
+        ASSERT_EQ(lines.size(), 1u);
+        EXPECT_EQ(texts(lines[0]), QStringList({"P1", "Pilník", "2", "10", "100", "20", total, "", "1", "30"}));
     }
 }
 
-TEST_F(BillGrids, EmptyIdOrBillWithoutLinesGivesTitleAndOneEmptyRow)
+TEST_F(BillGrids, EmptyIdOrBillWithoutLinesGivesNoLines)
 {
     addMoneyBill({.id = 2, .number = "F2"});
     for (const QString &id : {QString(""), QString("NULL"), QString("2")}) {
-        StringGrid grid;
-        SetupBillLinesGrid(grid, true);
-        grid.setRowCount(5);
-        grid.setCell(0, 1, "old");
-        FillBillLinesGrid(grid, "", id);
-        EXPECT_EQ(grid.rowCount(), 2) << id;
-        EXPECT_EQ(grid.cell(0, 1), "") << id;
+        EXPECT_TRUE(LoadBillLineRows(id).empty()) << id;
+        EXPECT_TRUE(LoadTakenOverLineRows(id).empty()) << id;
     }
 }
 
-TEST_F(BillGrids, AppendedLinesFollowThePresentOnes)
+TEST_F(BillGrids, TakenOverLinesComeInTheOrderStored)
 {
     addMoneyBill({.id = 2, .number = "Z1", .type = 2});
     addLineOf(2, 31, 5, 3, 0, 0);
     addLineOf(2, 30, 1, 1, 0, 1);
-    StringGrid grid;
-    SetupBillLinesGrid(grid, true);
-    grid.setRowCount(5);  // three lines and the totals row
-    for (int r = 1; r <= 3; ++r)
-        grid.setCell(1, r, QString("line %1").arg(r));
-    AppendBillLinesToGrid(grid, "2");
-    ASSERT_EQ(grid.rowCount(), 7);
-    EXPECT_EQ(grid.cell(1, 3), "line 3");
-    EXPECT_EQ(grid.cell(1, 4), "Kladivo");
-    EXPECT_EQ(grid.cell(6, 4), "15,00");  // price x quantity
-    EXPECT_EQ(grid.cell(1, 5), "Pilník");
-    EXPECT_EQ(row(grid, 6).join(""), "");
-    AppendBillLinesToGrid(grid, "NULL");
-    EXPECT_EQ(grid.rowCount(), 7);
+    BillIsAdvance = false;
+    const std::vector<BillLineRow> lines = LoadTakenOverLineRows("2");
+    ASSERT_EQ(lines.size(), 2u);
+    EXPECT_EQ(lines[0].name, "Kladivo");
+    EXPECT_DOUBLE_EQ(lines[0].total, 15);  // price x quantity
+    EXPECT_EQ(lines[1].name, "Pilník");
+    EXPECT_TRUE(LoadTakenOverLineRows("NULL").empty());
 }
 
 // The editor's lines: the numbers as stored, not as the grid rounds them.
@@ -142,14 +112,17 @@ TEST_F(BillGrids, PaymentsAreListedByDate)
 {
     addPaymentOf(70, 1, 50, "2009-04-02");
     addPaymentOf(71, 1, 1234.5, "2009-03-30");
-    StringGrid grid;
-    SetupPaymentsGrid(grid);
-    FillPaymentsGrid(grid, "1");
-    ASSERT_EQ(grid.rowCount(), 4);
-    EXPECT_EQ(row(grid, 1), QStringList({"30.03.2009", "1 234,50", "Sk", "71"}));
-    EXPECT_EQ(row(grid, 2), QStringList({"02.04.2009", "50,00", "Sk", "70"}));
-    FillPaymentsGrid(grid, "");
-    EXPECT_EQ(grid.rowCount(), 2);
+    const std::vector<PaymentRow> payments = LoadPaymentRows("1");
+    ASSERT_EQ(payments.size(), 2u);
+    EXPECT_EQ(payments[0].date, "30.03.2009");
+    EXPECT_DOUBLE_EQ(payments[0].amount, 1234.5);
+    EXPECT_EQ(payments[0].homeSymbol, "Sk");
+    EXPECT_EQ(payments[0].id, "71");
+    EXPECT_EQ(payments[1].date, "02.04.2009");
+    EXPECT_DOUBLE_EQ(payments[1].amount, 50);
+    EXPECT_EQ(payments[1].id, "70");
+    EXPECT_TRUE(LoadPaymentRows("").empty());
+    EXPECT_TRUE(LoadPaymentRows("999").empty());
 }
 
 TEST_F(BillGrids, OpenAmountIsDueLessPaymentsInHomeCurrency)
@@ -219,11 +192,10 @@ namespace {
 // The bill id reached the statements unquoted as the caller passed it.
 TEST_F(BillGrids, BillIdIsCheckedBeforeItReachesSql)
 {
-    StringGrid grid;
-    SetupPaymentsGrid(grid);
     for (const QString &id : {QString("1 OR 1=1"), QString("1; DROP TABLE faktury")}) {
-        EXPECT_THROW(FillPaymentsGrid(grid, id), ESQLiteException) << id;
-        EXPECT_THROW(FillBillLinesGrid(grid, "", id), ESQLiteException) << id;
+        EXPECT_THROW(LoadPaymentRows(id), ESQLiteException) << id;
+        EXPECT_THROW(LoadBillLineRows(id), ESQLiteException) << id;
+        EXPECT_THROW(LoadTakenOverLineRows(id), ESQLiteException) << id;
         EXPECT_THROW(GetBillOpenAmount(id), ESQLiteException) << id;
         EXPECT_THROW(IsBillPaid(id), ESQLiteException) << id;
     }
@@ -244,15 +216,13 @@ TEST_F(BillGrids, LineWithoutAnItemLoadsAndIsSavedAgain)
     addMoneyBill({.id = 9, .number = "F9"});
     for (const bool advance : {false, true}) {
         BillIsAdvance = advance;
-        StringGrid grid;
-        SetupBillLinesGrid(grid, true);
-        FillBillLinesGrid(grid, "", "1");
-        ASSERT_EQ(grid.rowCount(), 4) << advance;
-        const int r = grid.cell(9, 1) == "30" ? 2 : 1;
-        EXPECT_EQ(row(grid, r), QStringList({"", "", "2,00", "0,00", "7,25", "", "14,50", "", "1", ""})) << advance;
+        const std::vector<BillLineRow> lines = LoadBillLineRows("1");
+        ASSERT_EQ(lines.size(), 2u) << advance;
+        const BillLineRow &lost = lines[0].itemId == "30" ? lines[1] : lines[0];
+        EXPECT_EQ(texts(lost), QStringList({"", "", "2", "0", "7.25", "0", "14.5", "", "1", ""})) << advance;
 
         exec("DELETE FROM sp_polozky WHERE id_faktura = 9");
-        SaveBillLines("9", BillLinesFromGrid(grid));
+        SaveBillLines("9", stored(lines));
         EXPECT_EQ(column("SELECT COALESCE(id_polozka, 'NULL') || '|' || cena || '|' || pocet FROM sp_polozky "
                          "WHERE id_faktura = 9 ORDER BY cena"),
                   QStringList({"NULL|7.25|2.0", "30|100.0|2.0"}))
@@ -266,11 +236,9 @@ TEST_F(BillGrids, TakenOverLinesCountTheirDiscount)
 {
     addMoneyBill({.id = 2, .number = "Z1", .type = 2});
     addLineOf(2, 31, 5, 3, 20, 0);
-    StringGrid grid;
-    SetupBillLinesGrid(grid, true);
-    AppendBillLinesToGrid(grid, "2");
-    ASSERT_EQ(grid.rowCount(), 3);
-    EXPECT_EQ(grid.cell(6, 1), "12,00");  // 5 x 3 less 20 %
+    const std::vector<BillLineRow> lines = LoadTakenOverLineRows("2");
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_DOUBLE_EQ(lines[0].total, 12);  // 5 x 3 less 20 %
 }
 
 } // namespace

@@ -1,4 +1,4 @@
-// Field readers with defaults, lists and grids filled from SQL, and
+// Field readers with defaults, lists and rows of texts read by SQL, and
 // creating a missing table.
 #include "tests/support/qstringprint.h"
 #include "db/esqliteexception.h"
@@ -7,14 +7,12 @@
 #include "db/tsqlitedatabase.h"
 #include "db/tsqlitetable.h"
 #include "platform/regionalsettings.h"
-#include "platform/widgets/stringgrid.h"
 #include "tests/db/sqlitefilefixture.h"
 
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 using namespace bralvo::db;
-using bralvo::platform::StringGrid;
 
 namespace {
 
@@ -30,11 +28,11 @@ protected:
     }
     std::unique_ptr<TSQLiteTable> all() { return m_db->GetTable("SELECT * FROM uhrady ORDER BY ID"); }
 
-    QStringList gridRow(const StringGrid &grid, int row)
+    static QStringList rowOf(const TextRows &rows, int row)
     {
         QStringList cells;
-        for (int c = 0; c < grid.columnCount(); ++c)
-            cells << grid.cell(c, row);
+        for (int c = 0; c < rows.columns; ++c)
+            cells << rows.cell(c, row);
         return cells;
     }
 
@@ -87,59 +85,49 @@ TEST_F(SqlHelpersTest, FillListFromSqlReplacesTheListInResultOrder)
     EXPECT_EQ(list, QStringList{"kept"});
 }
 
-TEST_F(SqlHelpersTest, FillGridFromSqlAddsOneRowPerResultAndAnEmptyLastRow)
+TEST_F(SqlHelpersTest, ReadTextRowsGivesOneRowPerResultInItsColumns)
 {
-    StringGrid grid;
-    grid.setColumnCount(4);
-    grid.setRowCount(6);
-    grid.setCell(0, 0, "Dátum");
-    for (int r = 1; r < 6; ++r)
-        grid.setCell(3, r, "stale");
-    FillGridFromSql(*m_db, "uhrady", "SELECT datum, suma, pozn, ID, hotovost FROM uhrady ORDER BY ID", grid);
-    ASSERT_EQ(grid.rowCount(), 5);
-    EXPECT_EQ(grid.cell(0, 0), QStringLiteral("Dátum"));
-    EXPECT_EQ(gridRow(grid, 1), (QStringList{"2009-03-05", "12,5", "prvá", "1"}));
-    EXPECT_EQ(gridRow(grid, 2), (QStringList{"    -  -  ", "", "", "2"}));
-    EXPECT_EQ(gridRow(grid, 3), (QStringList{"", "7", "tretia", "3"}));
-    EXPECT_EQ(gridRow(grid, 4), (QStringList{"", "", "", ""}));
+    const TextRows rows = ReadTextRows(*m_db, "uhrady", "SELECT datum, suma, pozn, ID, hotovost FROM uhrady ORDER BY ID", 4);
+    ASSERT_EQ(rows.rows, 3);
+    EXPECT_EQ(rowOf(rows, 0), (QStringList{"2009-03-05", "12,5", "prvá", "1"}));
+    EXPECT_EQ(rowOf(rows, 1), (QStringList{"    -  -  ", "", "", "2"}));
+    EXPECT_EQ(rowOf(rows, 2), (QStringList{"", "7", "tretia", "3"}));
+    EXPECT_EQ(rows.cell(4, 0), "");  // beyond the columns asked for
+    EXPECT_EQ(rows.cell(0, 3), "");  // past the last row
+    // Columns the result lacks are empty.
+    const TextRows wide = ReadTextRows(*m_db, "uhrady", "SELECT pozn FROM uhrady WHERE ID = 1", 2);
+    ASSERT_EQ(wide.rows, 1);
+    EXPECT_EQ(rowOf(wide, 0), (QStringList{"prvá", ""}));
 }
 
-TEST_F(SqlHelpersTest, FillGridFromSqlWithoutRowsOrTableLeavesTitlesAndOneEmptyRow)
+TEST_F(SqlHelpersTest, ReadTextRowsWithoutRowsOrTableGivesNone)
 {
-    for (const char *table : {"uhrady", "chyba"}) {
-        SCOPED_TRACE(table);
-        StringGrid grid;
-        grid.setColumnCount(2);
-        grid.setRowCount(4);
-        grid.setCell(0, 0, "Titul");
-        grid.setCell(1, 1, "stale");
-        FillGridFromSql(*m_db, table, "SELECT datum, suma FROM uhrady WHERE ID > 10", grid);
-        EXPECT_EQ(grid.rowCount(), 2);
-        EXPECT_EQ(grid.cell(0, 0), QStringLiteral("Titul"));
-        EXPECT_EQ(gridRow(grid, 1), (QStringList{"", ""}));
-    }
+    EXPECT_EQ(ReadTextRows(*m_db, "uhrady", "SELECT datum, suma FROM uhrady WHERE ID > 10", 2).rows, 0);
+    // A missing table is not queried at all.
+    EXPECT_EQ(ReadTextRows(*m_db, "chyba", "SELECT * FROM chyba", 2).rows, 0);
+    EXPECT_THROW(ReadTextRows(*m_db, "uhrady", "SELECT * FROM chyba", 2), ESQLiteException);
 }
 
-TEST_F(SqlHelpersTest, ConvertGridDateColumnsSkipsTitleAndTotalsRows)
+TEST_F(SqlHelpersTest, ConvertDateColumnsRewritesOnlyTheListedColumns)
 {
-    StringGrid grid;
-    grid.setColumnCount(3);
-    grid.setRowCount(5);
-    const char *dates[] = {"titul", "2009-03-05", "    -  -  ", "2010-12-31", "2011-01-01"};
-    for (int r = 0; r < 5; ++r) {
-        grid.setCell(2, r, dates[r]);
-        grid.setCell(1, r, dates[r]);
+    const char *dates[] = {"2009-03-05", "    -  -  ", "2010-12-31", ""};
+    TextRows rows;
+    rows.columns = 3;
+    for (const char *date : dates) {
+        rows.cells.insert(rows.cells.end(), {"x", date, date});
+        ++rows.rows;
     }
-    ConvertGridDateColumns(grid, "2");
+    ConvertDateColumns(rows, "2;7");
     QStringList column2, column1;
-    for (int r = 0; r < 5; ++r) {
-        column2 << grid.cell(2, r);
-        column1 << grid.cell(1, r);
+    for (int r = 0; r < rows.rows; ++r) {
+        column2 << rows.cell(2, r);
+        column1 << rows.cell(1, r);
     }
-    EXPECT_EQ(column2, (QStringList{"titul", "05.03.2009", "", "31.12.2010", "2011-01-01"}));
-    EXPECT_EQ(column1[1], QStringLiteral("2009-03-05"));
-    ConvertGridDateColumns(grid, "");
-    EXPECT_THROW(ConvertGridDateColumns(grid, "1;x"), ESQLiteException);
+    EXPECT_EQ(column2, (QStringList{"05.03.2009", "", "31.12.2010", ".."}));
+    EXPECT_EQ(column1[0], QStringLiteral("2009-03-05"));
+    ConvertDateColumns(rows, "");
+    EXPECT_EQ(rows.cell(2, 0), QStringLiteral("05.03.2009"));
+    EXPECT_THROW(ConvertDateColumns(rows, "1;x"), ESQLiteException);
 }
 
 TEST_F(SqlHelpersTest, EnsureTableCreatesOnlyAMissingTable)
