@@ -141,10 +141,9 @@ end_marked() {
 }
 
 # Ends the virtual X server: TERM, KILL where it outlives a few seconds.
-# A server that ends removes its socket and lock file in the system's
-# temporary folder; one that was killed (by whoever) leaves them, and
-# the next server on that display would take them as its own: they go
-# here, where the lock still names this server.
+# A server that ends removes its socket in the system's temporary folder;
+# one that was killed (by whoever) leaves it: it goes here, where no
+# server listens on it (none took the display since).
 end_virtual_display() {
     [ -n "$virtual_server" ] || return 0
     kill -TERM "$virtual_server" 2>/dev/null
@@ -153,9 +152,10 @@ end_virtual_display() {
         wait_gone 50 "$virtual_server" "$virtual_server_start" || return 0
     fi
     [ -n "$display" ] || return 0
-    local number=${display#:} holder=''
-    read -r holder 2>/dev/null <"/tmp/.X$number-lock" || true
-    [ "$holder" = "$virtual_server" ] && rm -f "/tmp/.X11-unix/X$number" "/tmp/.X$number-lock"
+    local socket=/tmp/.X11-unix/X${display#:}
+    if [ -S "$socket" ] && ! awk -v socket="$socket" '$NF == socket { found = 1 } END { exit !found }' /proc/net/unix; then
+        rm -f "$socket"
+    fi
 }
 
 # On any exit: ends the child, then what it left running, then the X

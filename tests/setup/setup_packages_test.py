@@ -32,6 +32,7 @@ step loads (the CMake files it reads, the libraries it links, the
 compilers) must belong to a package in that set. The program's configure
 is made afresh, without the tests; the tests' is the build folder's own.
 """
+import glob
 import json
 import os
 import re
@@ -61,9 +62,15 @@ OPTIONAL_FINDS = re.compile(r"^(OPENGL_(egl|glu|gles2|gles3|EGL)_\w+|X11_\w+|"
 
 # The peers the tests start on the loopback, and what runs them (fluxbox
 # only recommends the wallpaper setter it starts; without one a message
-# window of its own joins the tests' windows).
+# window of its own joins the tests' windows), and the Wayland compositor
+# the program is shown on.
 TEST_PEERS = ["cups", "printer-driver-cups-pdf", "exim4-daemon-light", "dante-server",
-              "tinyproxy", "postgresql", "xvfb", "openbox", "icewm", "fluxbox", "feh"]
+              "tinyproxy", "postgresql", "xvfb", "openbox", "icewm", "fluxbox", "feh", "weston"]
+
+# The toolkit's platforms the program shows itself on, by their plugins: X
+# (a desktop's, ssh -X, the virtual X server) and Wayland (a desktop
+# without X).
+PLATFORM_PLUGINS = {"X": "libqxcb.so", "Wayland": "libqwayland-generic.so"}
 
 SERVER_NAMES = re.compile(r"^(cups|cups-daemon|printer-driver-cups-pdf|exim4.*|postfix.*|"
                           r"postgresql(-\d+)?|dante-server|tinyproxy.*|openssh-server|"
@@ -189,6 +196,7 @@ def check_run_mode():
                   f"setup.sh run {where} installs {package}, which starts a service")
         check(("xvfb" in wanted) != display,
               f"setup.sh run {where}: Xvfb is wanted exactly when there is no display: {wanted}")
+        check_platforms(where, packages.closure(wanted))
         configures = [c for c in calls if c[0] == "cmake" and "-S" in c]
         builds = [c for c in calls if c[0] == "cmake" and "--build" in c]
         check(configures and all("-DBRALVO_BUILD_TESTS=OFF" in c for c in configures),
@@ -256,6 +264,18 @@ def given_cookie(calls):
           and len(entries[0][4]) == 16 and len(set(entries[0][4])) > 4,
           f"setup.sh run's cookie file does not hold one random MIT-MAGIC-COOKIE-1 for its X server: {entries}")
     return entries[0][4] if entries and len(entries[0]) == 5 else None
+
+
+def check_platforms(where, installed):
+    """Each platform plugin of the toolkit is installed with what
+    setup.sh run wants (found where this machine keeps it)."""
+    for platform, plugin in PLATFORM_PLUGINS.items():
+        paths = glob.glob(f"/usr/lib/*/qt6/plugins/platforms/{plugin}")
+        if not check(paths, f"this machine has no {plugin}: the toolkit's {platform} platform"):
+            continue
+        packages = owners(paths)[paths[0]]
+        check(packages & installed, f"setup.sh run {where} does not install the toolkit's {platform} platform "
+                                    f"({paths[0]} of {sorted(packages)})")
 
 
 def check_cookies():
