@@ -16,6 +16,7 @@ which, like the program, has no handler for SIGINT.
 """
 import os
 import re
+import shutil
 import signal
 import subprocess
 import sys
@@ -76,28 +77,37 @@ def one_round(folder, what, end, expected, said=None):
         if os.path.exists(os.path.join(folder, name)):
             os.remove(os.path.join(folder, name))
     terminal = Terminal(folder, setup_env(folder, temporary), ["bash", os.path.join(folder, "setup.sh"), "run"])
-    display = cookie = server = None
+    display = None
     deadline = time.monotonic() + WINDOW_SECONDS
     while time.monotonic() < deadline and terminal.poll() is None:
         terminal.read()
         shown = read_lines(os.path.join(folder, "shown"))
         if len(shown) == 2 and window_shown(*shown):
-            display, cookie = shown
+            display = shown[0]
             break
         time.sleep(0.1)
-    if not check(display, f"{what}: the window did not appear: {terminal.output[-2000:]!r}"):
-        terminal.kill()
-        terminal.finish()
-        return
-    socket = f"/tmp/.X11-unix/X{display.lstrip(':')}"
-    server = x_server_of(terminal.pid())
-    if not check(server, f"{what}: no X server found"):
-        terminal.kill()
-        terminal.finish()
-        return
-    time.sleep(1)
-    started = time.monotonic()
-    end(terminal, server)
+    server = x_server_of(terminal.pid()) if terminal.pid() else None
+    if check(display and server, f"{what}: the window did not appear: {terminal.output[-2000:]!r}"):
+        time.sleep(1)
+        ended(what, terminal, end(terminal, server), server, f"/tmp/.X11-unix/X{display.lstrip(':')}",
+              expected, said)
+    # Whatever went wrong, the next round starts afresh.
+    terminal.kill()
+    end_processes(sorted(set(processes_marked(temporary) + processes_in(folder)))
+                  + ([server] if server and running(server) else []))
+    for name in os.listdir(temporary):
+        shutil.rmtree(os.path.join(temporary, name), ignore_errors=True)
+    if display and os.path.exists(f"/tmp/.X11-unix/X{display.lstrip(':')}"):
+        time.sleep(0.2)  # the killed server is gone
+        if not listening(f"/tmp/.X11-unix/X{display.lstrip(':')}"):
+            os.remove(f"/tmp/.X11-unix/X{display.lstrip(':')}")
+    terminal.finish()
+
+
+def ended(what, terminal, started, server, socket, expected, said):
+    """What the ending at the time started gave: the status expected
+    within RETURN_SECONDS, no X server, no socket, no process and nothing
+    in the temporary folder."""
     while terminal.poll() is None and time.monotonic() < started + RETURN_SECONDS:
         terminal.read()
         time.sleep(0.02)
@@ -108,31 +118,30 @@ def one_round(folder, what, end, expected, said=None):
     check(status == expected, f"{what}: setup.sh did not return with {expected} within {RETURN_SECONDS} s: {saw}")
     if said:
         check(said in terminal.output.decode(errors="replace"), f"{what}: setup.sh did not say {said!r}: {saw}")
-    if status is None:
-        terminal.kill()
-    # Killed or not, the X server goes within moments.
+    # A process that was killed may take a moment to go.
     for _ in range(50):
-        if not (server and running(server)):
+        if not running(server):
             break
         time.sleep(0.1)
-    check(not (server and running(server)), f"{what}: the X server {display} still runs: {saw}")
+    check(not running(server), f"{what}: the X server still runs: {saw}")
     # Unless another server took the display since, its socket is gone.
-    if not check(not os.path.exists(socket) or listening(socket),
-                 f"{what}: the X server's socket {socket} was left: {saw}"):
-        os.remove(socket)
-    left = sorted(set(processes_marked(temporary) + processes_in(folder)))
+    check(not os.path.exists(socket) or listening(socket), f"{what}: the X server's socket {socket} was left: {saw}")
+    temporary = os.path.join(os.path.dirname(terminal.record), "tmp")
+    left = sorted(set(processes_marked(temporary) + processes_in(os.path.dirname(terminal.record))))
     check(not left, f"{what}: processes left running: {left}: {saw}")
-    end_processes(left + ([server] if server and running(server) else []))
     check(not os.listdir(temporary), f"{what}: left {os.listdir(temporary)} in its temporary folder: {saw}")
-    terminal.finish()
 
 
 def ctrl_c(terminal, server):
+    started = time.monotonic()
     terminal.type(b"\x03")
+    return started
 
 
 def kill_x_server(terminal, server):
+    started = time.monotonic()
     os.kill(server, signal.SIGKILL)
+    return started
 
 
 def lane(rounds, first):
