@@ -20,11 +20,9 @@
 # server's process, start time and display (none with a display), whether
 # a child is being started, the signal that ends setup.sh with its status,
 # whether the child is a build or test tool, marked, this run's marks and
-# the pattern that finds them. setup.sh sets program_environment: what the
-# program is given beside (its platform on a Wayland desktop).
+# the pattern that finds them.
 run_folder='' restart_file='' child='' child_start='' virtual_server='' virtual_server_start=''
 display='' starting='' ending_signal='' ending_status='' marked_child='' marks='' marked_pattern=''
-program_environment=()
 
 # runs <pid> [<start>]: true while the process runs (one that ended and
 # waits for its parent is a zombie); with the start time begin_time gave,
@@ -266,7 +264,7 @@ start_virtual_display() {
 # start_program <argument>...: starts the program as setup.sh's child; on
 # the virtual display with its cookie, and marked.
 start_program() {
-    local environment=(BRALVO_RESTART_FILE="$restart_file" "${program_environment[@]}")
+    local environment=(BRALVO_RESTART_FILE="$restart_file")
     [ -z "$virtual_server" ] ||
         environment+=(DISPLAY="$display" XAUTHORITY="$run_folder/xauthority" "$(mark)")
     start_child "${environment[@]}" build/app/bralvo "$@"

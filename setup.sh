@@ -5,9 +5,9 @@
 #                     user can reach, when there is no display)
 #   ./setup.sh test   install that and what the tests start, build everything
 #                     and run every test
-# This file installs, builds and chooses where the program shows itself;
-# setup-watch.sh beside it runs the build, the tests and the program, and
-# ends what they started however setup.sh ends.
+# This file installs, builds and chooses what to run; setup-watch.sh
+# beside it runs the build, the tests and the program, and ends what they
+# started however setup.sh ends.
 set -euo pipefail
 cd "$(dirname "$0")"
 # shellcheck source=setup-watch.sh
@@ -18,8 +18,9 @@ case "$mode" in run|test) ;; *) echo "usage: $0 run|test" >&2; exit 2 ;; esac
 
 # What the program needs to build and run: the compilers and build tools,
 # Qt with its X and Wayland platforms, the print, database and download
-# client libraries with the ODBC drivers, and fonts. Never a server: the user's machine keeps its own
-# print server and mail server, and these come without recommended extras.
+# client libraries with the ODBC drivers, and fonts. Never a server: the
+# user's machine keeps its own print server and mail server, and these
+# come without recommended extras.
 # So every package the configure step loads is named here, also where a
 # package above only recommends it (qt6-base-dev recommends the OpenGL
 # module that Qt's Charts module loads): apt adds no recommended package,
@@ -89,17 +90,10 @@ install_missing() {
     as_root env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq "${options[@]}" "${missing[@]}"
 }
 
+# Qt takes Wayland where WAYLAND_DISPLAY is set, and X where it is not (or
+# Wayland fails).
 has_display() {
     [ -n "${DISPLAY:-}" ] || [ -n "${WAYLAND_DISPLAY:-}" ]
-}
-
-# Qt tries X first where it is not told otherwise, and fails without it:
-# on a Wayland desktop without X the program is told to take Wayland,
-# unless the user chose a platform.
-choose_platform() {
-    if [ -z "${DISPLAY:-}" ] && [ -n "${WAYLAND_DISPLAY:-}" ] && [ -z "${QT_QPA_PLATFORM:-}" ]; then
-        program_environment=(QT_QPA_PLATFORM=wayland)
-    fi
 }
 
 # The locale tests run under these desktop locales; glibc needs them generated.
@@ -225,11 +219,7 @@ fi
 if [ "$mode" = run ]; then
     build OFF bralvo
     restart_file=$run_folder/restart
-    if has_display; then
-        choose_platform
-    else
-        start_virtual_display
-    fi
+    has_display || start_virtual_display
     status=0
     run_program "${@:2}" || status=$?
     exit "$status"

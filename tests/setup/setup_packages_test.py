@@ -41,8 +41,8 @@ import sys
 import tempfile
 
 sys.dont_write_bytecode = True  # no cache of the shared module in the source folder
-from standins import (check, end_processes, failures, make_tree, processes_marked, read_lines, setup_env,
-                      stand_in_processes, wait_for_restarted_program, write_command)
+from standins import (check, end_processes, failures, installed_packages, make_tree, processes_marked, read_lines,
+                      setup_env, stand_in_processes, wait_for_restarted_program, write_command)
 
 ROOT = sys.argv[1]
 TEST_BUILD = sys.argv[2] if len(sys.argv) > 2 else None
@@ -112,15 +112,6 @@ def run_setup_once(mode, display, extra_env=None):
               f"setup.sh {mode} left {os.listdir(temporary)} in its temporary folder")
         # The temporary folder's path differs from run to run.
         return [line.replace(temporary, "$TMPDIR").split() for line in read_lines(calls)]
-
-
-def installed_packages(calls):
-    packages, options = [], []
-    for call in calls:
-        if call[:2] == ["apt-get", "install"]:
-            options += [a for a in call[2:] if a.startswith("-")]
-            packages += [a for a in call[2:] if not a.startswith("-")]
-    return packages, options
 
 
 class PackageDatabase:

@@ -334,6 +334,17 @@ def setup_env(folder, temporary, display=False, **extra):
     return env
 
 
+def installed_packages(calls):
+    """The packages and the options of the apt-get install calls written
+    down."""
+    packages, options = [], []
+    for call in calls:
+        if call[:2] == ["apt-get", "install"]:
+            options += [a for a in call[2:] if a.startswith("-")]
+            packages += [a for a in call[2:] if not a.startswith("-")]
+    return packages, options
+
+
 def write_command(path, text):
     with open(path, "w") as f:
         f.write(text)
