@@ -214,6 +214,7 @@ def check_run_mode():
                   f"setup.sh run {where}: the restarted program lost its X server: {restarts}")
     check_cookies()
     check_runtime_folders()
+    check_temporary_folders("run", run_setup("run", display=False), "700")
 
 
 def authority_entries(data):
@@ -378,6 +379,22 @@ def check_test_mode():
     check("--no-install-recommends" in options,
           f"setup.sh test lets apt-get add recommended packages: {options}")
     check_test_runtime_folders(calls)
+    check_temporary_folders("test", calls, "711")
+
+
+def check_temporary_folders(mode, calls, access):
+    """The build (and the tests) keep their temporary files in a folder of
+    setup.sh's folder, which goes with it: that folder and setup.sh's of
+    the mode given (open to the user alone, or, for the tests' servers that
+    run as another account, to be passed through)."""
+    # Each call's temporary folder is written down two lines after it; the
+    # build tool's dry run (which writes nothing) is left out.
+    given = [calls[i + 2] for i, c in enumerate(calls[:-2])
+             if c[:1] in (["cmake"], ["ctest"]) and c[-1:] != ["-n"] and calls[i + 2][:1] == [c[0] + ":tmpdir"]]
+    check(given and all(len(g) == 4 and re.fullmatch(r"\$TMPDIR/[^/]+/tmp", g[1]) and g[2:] == [access, access]
+                        for g in given),
+          f"setup.sh {mode} does not give its build{' and tests' if mode == 'test' else ''} a temporary folder "
+          f"in a folder of its own, both of mode {access}: {given}")
 
 
 def runtime_folders_given(calls):

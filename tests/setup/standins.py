@@ -51,10 +51,15 @@ def make_tree(folder, display=False, project=False, real_ctest=False, tests=None
         with open(os.path.join(ROOT, script)) as source, open(os.path.join(folder, script), "w") as copy:
             copy.write(source.read())
     calls = os.path.join(folder, "calls")
-    # Each call is followed by a line with the runtime folder it was given.
+    # Each call is followed by a line with the runtime folder it was given,
+    # then one with its temporary folder and the modes of that and of the
+    # folder it lies in.
     recorder = ('#!/bin/sh\nprintf "%%s\\n" "$(basename "$0") $*" >> "%s"\n'
                 'printf "%%s\\n" "$(basename "$0"):runtime ${XDG_RUNTIME_DIR:-unset} '
-                '$(stat -c %%a "${XDG_RUNTIME_DIR:-/nonexistent}" 2>/dev/null)" >> "%s"\n' % (calls, calls))
+                '$(stat -c %%a "${XDG_RUNTIME_DIR:-/nonexistent}" 2>/dev/null)" >> "%s"\n'
+                'printf "%%s\\n" "$(basename "$0"):tmpdir ${TMPDIR:-unset} '
+                '$(stat --printf="%%a " "${TMPDIR:-/nonexistent}" "$(dirname "${TMPDIR:-/nonexistent}")" 2>/dev/null)"'
+                ' >> "%s"\n' % (calls, calls, calls))
     for name in RECORDED:
         if not (project and name == "cmake") and not (real_ctest and name == "ctest"):
             write_command(os.path.join(bin_folder, name), recorder)
