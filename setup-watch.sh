@@ -1,3 +1,4 @@
+# shellcheck shell=bash
 # How setup.sh runs what takes long (the build, the tests, the program)
 # and how every ending of it ends what it started. setup.sh sources this
 # file; it runs nothing itself.
@@ -92,7 +93,7 @@ pass_signal_on() {
 # false where it still runs after that many looks a tenth of a second
 # apart. Never the wait builtin: where a trap interrupted a wait whose
 # child was already reaped, a second wait for it returns only once
-# another child (the X server) changes state, which is never.
+# another child (the X server) changes state, which may be never.
 wait_gone() {
     local look
     for ((look = 0; look < $1; look++)); do
