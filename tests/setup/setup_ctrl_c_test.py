@@ -24,8 +24,8 @@ import tempfile
 import time
 
 sys.dont_write_bytecode = True  # no cache of the shared module in the source folder
-from standins import (Terminal, check, end_processes, failures, make_tree, processes_in, processes_marked,
-                      read_lines, running, setup_env, write_command)
+from standins import (Terminal, check, end_processes, failures, listening, make_tree, processes_in,
+                      processes_marked, read_lines, running, setup_env, write_command)
 
 ROUNDS = 50
 LANES = 5
@@ -61,12 +61,6 @@ def x_server_of(setup):
         if name.endswith("(Xvfb") and int(rest.split()[1]) == setup:
             return int(entry)
     return None
-
-
-def listening(path):
-    """True while a process listens on the socket."""
-    with open("/proc/net/unix") as f:
-        return any(line.split()[-1] == path for line in f.read().splitlines()[1:] if len(line.split()) > 7)
 
 
 def one_round(folder, what, end, expected, said=None):

@@ -41,8 +41,9 @@ import sys
 import tempfile
 
 sys.dont_write_bytecode = True  # no cache of the shared module in the source folder
-from standins import (check, end_processes, failures, installed_packages, make_tree, processes_marked, read_lines,
-                      setup_env, stand_in_processes, wait_for_restarted_program, write_command)
+from standins import (check, end_processes, failures, installed_packages, listening, make_tree, processes_marked,
+                      read_lines, running, setup_env, stand_in_processes, wait_for_restarted_program,
+                      write_command)
 
 ROOT = sys.argv[1]
 TEST_BUILD = sys.argv[2] if len(sys.argv) > 2 else None
@@ -317,6 +318,11 @@ try() {
     if "$@" xwininfo -root >/dev/null 2>&1; then echo "$what connects"; else echo "$what is refused"; fi >> "%(calls)s"
 }
 echo "display $DISPLAY" >> "%(calls)s"
+for process in /proc/[0-9]*; do
+    if [ "$(cat "$process/comm" 2>/dev/null)" = Xvfb ] && [ "$(cut -d' ' -f4 "$process/stat")" = "$PPID" ]; then
+        echo "server ${process#/proc/}" >> "%(calls)s"
+    fi
+done
 try "the program" env
 try "the user without the cookie" env -u XAUTHORITY HOME=/nonexistent
 if [ "$(id -u)" -eq 0 ]; then
@@ -347,9 +353,14 @@ def check_virtual_display_private():
         for who in ["the user without the cookie"] + (["nobody"] if os.getuid() == 0 else []):
             check(f"{who} is refused" in lines, f"{who} is not refused by setup.sh run's X server: {saw}")
         check(not os.listdir(temporary), f"setup.sh run left {os.listdir(temporary)} in its temporary folder")
+        # Another X server may have taken the display since: the socket
+        # then has a listener.
         display = [line.split()[1] for line in lines if line.startswith("display :")]
-        check(display and not os.path.exists(f"/tmp/.X11-unix/X{display[0][1:]}"),
-              f"setup.sh run left its X server {display} running")
+        server = [int(line.split()[1]) for line in lines if line.startswith("server ")]
+        check(display and len(server) == 1 and not running(server[0])
+              and (not os.path.exists(f"/tmp/.X11-unix/X{display[0][1:]}")
+                   or listening(f"/tmp/.X11-unix/X{display[0][1:]}")),
+              f"setup.sh run left its X server {display} {server} running")
 
 
 def check_test_mode():

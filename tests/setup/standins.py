@@ -454,6 +454,12 @@ def stand_in_processes(folder):
     return [p for p in pids if running(p)]
 
 
+def listening(path):
+    """True while a process listens on the socket."""
+    with open("/proc/net/unix") as f:
+        return any(line.split()[-1] == path for line in f.read().splitlines()[1:] if len(line.split()) > 7)
+
+
 def end_processes(pids):
     for pid in pids:
         try:
