@@ -1,16 +1,9 @@
 #!/usr/bin/env python3
 """The README's two commands: `./setup.sh run` asks the package manager for
 no server and configures no tests, yet for every package its configure
-step loads; it returns when the program or its restarted self ends, with
-the status of the one that ran last (saying so where that is not 0),
-however they end, also by Ctrl+C or the closing of its terminal or a
-signal sent to setup.sh alone (passed on to the program at once; its
-status then the signal's), with a display or without one; without one it
-keeps its X server while the program or its restarted self runs, says so
-where the server went under the program (also one that was still going
-as the program ended), ends what the program left on the display within
-seconds, leaves nothing behind, and ends the program by the signal before
-its server; without a runtime folder of the session it gives the program
+step loads and the platforms the program shows itself on (X and Wayland);
+without a display it starts the program in an X server that admits only
+the program; without a runtime folder of the session it gives the program
 one that goes with it. Both configure only where the build folder is not
 configured so, or a CMake file changed, and print none of the
 configure's messages unless it fails; build/configure.log keeps those of
@@ -22,10 +15,10 @@ folder of the session gives its build and tests one that goes with it.
 
     setup_packages_test.py <source root> [<build folder of the tests>]
 
-setup.sh runs from a copy in a folder of its own, where the commands that
-would change the machine (apt-get, cmake, ctest, localedef, Xvfb, the
-program) only write down how they were called and dpkg-query finds nothing
-installed, so every package the script wants shows in its apt-get call.
+setup.sh runs from a copy in a folder of its own (standins.py), where the
+commands that would change the machine only write down how they were
+called and dpkg-query finds nothing installed, so every package the
+script wants shows in its apt-get call.
 When to configure is judged with the real cmake and ninja, on a project
 of the smallest kind in place of the program's.
 The packages asked for, and what they depend on, are then judged from
@@ -39,22 +32,21 @@ step loads (the CMake files it reads, the libraries it links, the
 compilers) must belong to a package in that set. The program's configure
 is made afresh, without the tests; the tests' is the build folder's own.
 """
-import fcntl
+import glob
 import json
 import os
 import re
-import shlex
-import signal
 import subprocess
 import sys
 import tempfile
-import termios
-import time
+
+sys.dont_write_bytecode = True  # no cache of the shared module in the source folder
+from standins import (check, end_processes, failures, installed_packages, listening, make_tree, processes_marked,
+                      read_lines, running, setup_env, stand_in_processes, wait_for_restarted_program,
+                      write_command)
 
 ROOT = sys.argv[1]
 TEST_BUILD = sys.argv[2] if len(sys.argv) > 2 else None
-
-RECORDED = ["apt-get", "cmake", "ctest", "localedef", "xvfb-run"]
 
 # Services that packages of the test command only recommend: with
 # recommended extras they would come too.
@@ -71,9 +63,15 @@ OPTIONAL_FINDS = re.compile(r"^(OPENGL_(egl|glu|gles2|gles3|EGL)_\w+|X11_\w+|"
 
 # The peers the tests start on the loopback, and what runs them (fluxbox
 # only recommends the wallpaper setter it starts; without one a message
-# window of its own joins the tests' windows).
+# window of its own joins the tests' windows), and the Wayland compositor
+# the program is shown on.
 TEST_PEERS = ["cups", "printer-driver-cups-pdf", "exim4-daemon-light", "dante-server",
-              "tinyproxy", "postgresql", "xvfb", "openbox", "icewm", "fluxbox", "feh"]
+              "tinyproxy", "postgresql", "xvfb", "openbox", "icewm", "fluxbox", "feh", "weston"]
+
+# The toolkit's platforms the program shows itself on, by their plugins: X
+# (a desktop's, ssh -X, the virtual X server) and Wayland (a desktop
+# without X).
+PLATFORM_PLUGINS = {"X": "libqxcb.so", "Wayland": "libqwayland-generic.so"}
 
 SERVER_NAMES = re.compile(r"^(cups|cups-daemon|printer-driver-cups-pdf|exim4.*|postfix.*|"
                           r"postgresql(-\d+)?|dante-server|tinyproxy.*|openssh-server|"
@@ -83,294 +81,6 @@ SERVER_NAMES = re.compile(r"^(cups|cups-daemon|printer-driver-cups-pdf|exim4.*|p
 # makes the X socket folder, procps applies kernel settings, dpkg backs up
 # its own database.
 BOOT_SCRIPTS_NO_SERVER = {"x11-common", "procps", "dpkg"}
-
-failures = []
-
-
-def check(condition, message):
-    """Tells a failure at once, on its own, and goes on; gives the
-    condition, so that what depends on it may be left out."""
-    if not condition:
-        failures.append(message)
-        print("FAIL:", message, flush=True)
-    return condition
-
-
-def make_tree(folder, display=False, project=False, real_ctest=False):
-    """With project, the real cmake configures and builds STAND_IN_PROJECT,
-    which puts the fake program in place; with real_ctest, the real ctest
-    runs its tests."""
-    bin_folder = os.path.join(folder, "bin")
-    os.makedirs(bin_folder)
-    with open(os.path.join(ROOT, "setup.sh")) as source:
-        script = source.read()
-    with open(os.path.join(folder, "setup.sh"), "w") as copy:
-        copy.write(script)
-    calls = os.path.join(folder, "calls")
-    # Each call is followed by a line with the runtime folder it was given.
-    recorder = ('#!/bin/sh\nprintf "%%s\\n" "$(basename "$0") $*" >> "%s"\n'
-                'printf "%%s\\n" "$(basename "$0"):runtime ${XDG_RUNTIME_DIR:-unset} '
-                '$(stat -c %%a "${XDG_RUNTIME_DIR:-/nonexistent}" 2>/dev/null)" >> "%s"\n' % (calls, calls))
-    for name in RECORDED:
-        if not (project and name == "cmake") and not (real_ctest and name == "ctest"):
-            write_command(os.path.join(bin_folder, name), recorder)
-    write_command(os.path.join(bin_folder, "Xvfb"), FAKE_XVFB % {"calls": calls, "folder": folder})
-    write_command(os.path.join(folder, "job"), JOB)
-    if project:
-        write_command(os.path.join(folder, "step"), STAND_IN_STEP % {"calls": calls, "folder": folder})
-        program = os.path.join(folder, "program")
-        with open(os.path.join(folder, "CMakeLists.txt"), "w") as f:
-            f.write(STAND_IN_PROJECT)
-        os.makedirs(os.path.join(folder, "pages"))
-    else:
-        os.makedirs(os.path.join(folder, "build", "app"))
-        program = os.path.join(folder, "build", "app", "bralvo")
-    write_command(program, FAKE_PROGRAM % {"calls": calls, "folder": folder})
-    write_command(os.path.join(bin_folder, "dpkg-query"), "#!/bin/sh\nexit 1\n")
-    write_command(os.path.join(bin_folder, "locale"), "#!/bin/sh\nexit 0\n")
-    write_command(os.path.join(bin_folder, "sudo"), '#!/bin/sh\nexec "$@"\n')
-    if display:
-        # The desktop's X server, which runs as long as the stand-ins care.
-        open(os.path.join(folder, "desktop"), "w").close()
-    return calls
-
-
-# An X server that tells its display on the -displayfd descriptor, takes
-# the program's connections (on a loopback port it writes down) and runs
-# until it is ended. Like a real one, told to end by TERM or INT (also
-# where its parent shell started it with SIGINT ignored) it closes its
-# connections at once and goes a moment later; killed, it goes at once.
-FAKE_XVFB = """#!/usr/bin/env python3
-import os, signal, socket, sys, threading, time
-with open("%(calls)s", "a") as calls:
-    calls.write(" ".join(["Xvfb"] + sys.argv[1:]) + "\\n")
-    if "-auth" in sys.argv:
-        cookie = sys.argv[sys.argv.index("-auth") + 1]
-        with open(cookie, "rb") as f:
-            calls.write("Xvfb:cookie %%o %%s\\n" %% (os.stat(cookie).st_mode & 0o777, f.read().hex()))
-with open("%(folder)s/xvfb.pid", "w") as pid:
-    pid.write(str(os.getpid()))
-listener = socket.create_server(("127.0.0.1", 0))
-connections = []
-def take():
-    while True:
-        connections.append(listener.accept()[0])
-threading.Thread(target=take, daemon=True).start()
-def going(number, frame):
-    for connection in list(connections):
-        connection.shutdown(socket.SHUT_RDWR)
-    time.sleep(0.5)
-    os._exit(0)
-signal.signal(signal.SIGTERM, going)
-signal.signal(signal.SIGINT, going)
-with open("%(folder)s/xvfb.port.new", "w") as port:
-    port.write(str(listener.getsockname()[1]))
-os.rename("%(folder)s/xvfb.port.new", "%(folder)s/xvfb.port")
-os.write(int(sys.argv[sys.argv.index("-displayfd") + 1]), b"99\\n")
-time.sleep(600)
-"""
-
-# The program restarts as after the language page: where BRALVO_RESTART_FILE
-# is set it writes its arguments there, each ended by a NUL, and ends with
-# 0, as the program does; otherwise it starts its own executable again in
-# a session of its own and ends, and the second run waits until the first
-# has ended. The second run writes down whether its X server is still
-# there. With the argument "hold" the first run, with "stay" the second,
-# goes on until the user quits (the file "quit" appears: it ends with 0),
-# or it fails (the file "fail": it ends with 2), or its connection to its
-# X server closes, when it dies as the program does, with a status of its
-# own (told apart from setup.sh's), or restarts where the file "restart"
-# is there, or until a signal ends it, when it writes down the time it got
-# the first. Each run writes down the runtime folder it was given, and the
-# arguments it got.
-#
-# Without a display, the first run starts a helper on its display, as Qt
-# does a session bus where dbus-launch is installed: in a session of its
-# own, it stays after the program, ignores INT and HUP and ends on TERM;
-# with "stubborn" as the second argument it ignores TERM too.
-FAKE_PROGRAM = """#!/bin/bash
-record() { printf "%%s\\n" "$*" >> "%(calls)s"; }
-# note <file> <line>: writes a file of the folder whole, for the check.
-note() { printf "%%s\\n" "$2" > "%(folder)s/$1.new" && mv "%(folder)s/$1.new" "%(folder)s/$1"; }
-# runs <pid>: true while the process runs (a zombie waiting for its parent
-# has ended).
-runs() {
-    local state
-    state=$(sed 's/.*) //' "/proc/$1/stat" 2>/dev/null | cut -d' ' -f1)
-    [ -n "$state" ] && [ "$state" != Z ]
-}
-x_server_runs() { [ -e "%(folder)s/desktop" ] || runs "$(cat "%(folder)s/xvfb.pid" 2>/dev/null)"; }
-with_x_server() { x_server_runs && echo with || echo without; }
-# The connection to the virtual X server (the desktop's stays), and
-# whether it is still open: the server sends nothing, so where there is
-# something to read the connection has closed. (A read that waits would
-# run the signals' traps inside it, where bash's subshells go astray.)
-connection=''
-connect() {
-    [ -e "%(folder)s/desktop" ] && return
-    { exec {connection}<>"/dev/tcp/127.0.0.1/$(cat "%(folder)s/xvfb.port" 2>/dev/null)"; } 2>/dev/null || connection=''
-}
-connected() {
-    [ -e "%(folder)s/desktop" ] || { [ -n "$connection" ] && ! read -r -t 0 -u "$connection"; }
-}
-ended_by() {
-    [ -e "%(folder)s/signalled" ] || note signalled "$EPOCHREALTIME"
-    record "$who ended by SIG$1 $(with_x_server) its X server"
-    exit "$2"
-}
-go_on() {
-    who=$1
-    shift
-    trap 'ended_by INT 130' INT
-    trap 'ended_by TERM 143' TERM
-    trap 'ended_by HUP 129' HUP
-    connect
-    note "$who.pid" $$
-    record "$who waits on its X server"
-    while connected && [ ! -e "%(folder)s/quit" ] && [ ! -e "%(folder)s/fail" ]; do sleep 0.05; done
-    if [ -e "%(folder)s/quit" ]; then
-        record "$who quit"
-        exit 0
-    fi
-    if [ -e "%(folder)s/fail" ]; then
-        record "$who failed"
-        exit 2
-    fi
-    if [ -e "%(folder)s/restart" ]; then
-        record "$who restarts, its X connection closed"
-        restart "$@"
-    fi
-    echo "The X11 connection broke (error 1). Did the X11 server die?" >&2
-    record "$who lost its X server"
-    exit 3
-}
-helper() {
-    trap '' INT HUP
-    if [ "$1" = stubborn ]; then
-        trap 'record "helper ignored SIGTERM $(with_x_server) its X server"' TERM
-    else
-        trap 'record "helper ended by SIGTERM $(with_x_server) its X server"; exit 0' TERM
-    fi
-    note helper.pid $$
-    while :; do sleep 0.05; done
-}
-start_helper() {
-    [ -e "%(folder)s/desktop" ] && return
-    STAND_IN_HELPER=${1:-plain} setsid -f "$0" </dev/null >/dev/null 2>&1
-    until [ -s "%(folder)s/helper.pid" ]; do sleep 0.01; done
-}
-restart() {
-    if [ -n "${BRALVO_RESTART_FILE:-}" ]; then
-        if [ $# -gt 0 ]; then printf '%%s\\0' "$@"; fi > "$BRALVO_RESTART_FILE.new"
-        mv "$BRALVO_RESTART_FILE.new" "$BRALVO_RESTART_FILE"
-        exit 0
-    fi
-    RESTARTED=$$ setsid -f "$0" "$@" </dev/null
-    until [ -s "%(folder)s/restarted.pid" ]; do sleep 0.01; done
-    exit 0
-}
-runtime_folder() {
-    record "$1 runtime ${XDG_RUNTIME_DIR:-unset} $(stat -c %%a "${XDG_RUNTIME_DIR:-/nonexistent}" 2>/dev/null)"
-}
-[ -z "${STAND_IN_HELPER:-}" ] || helper "$STAND_IN_HELPER"
-if [ -z "${RESTARTED:-}" ] && [ ! -e "%(folder)s/bralvo.ran" ]; then
-    touch "%(folder)s/bralvo.ran"
-    record "bralvo DISPLAY=${DISPLAY:-} $*"
-    record "bralvo cookie ${XAUTHORITY:-unset}"
-    record "bralvo arguments $(printf '[%%s]' "$@")"
-    runtime_folder bralvo
-    start_helper "${2:-}"
-    [ "${1:-}" = hold ] && go_on bralvo "$@"
-    restart "$@"
-fi
-note restarted.pid $$
-[ -z "${RESTARTED:-}" ] || while runs "$RESTARTED"; do sleep 0.05; done
-runtime_folder restarted
-record "restarted arguments $(printf '[%%s]' "$@")"
-if [ -z "${DISPLAY:-}" ]; then
-    record "restarted"
-else
-    record "restarted DISPLAY=$DISPLAY $(with_x_server) its X server"
-fi
-[ "${1:-}" = stay ] && go_on restarted "$@"
-exit 0
-"""
-
-
-# A project of the smallest kind for the real cmake and ninja: like the
-# program's, its configure says it did not find an optional part Qt looks
-# for, globs a folder of pages, and takes the options setup.sh gives; it
-# writes down each time it runs, and says the how manieth configure it is.
-# Its build puts the fake program in place.
-STAND_IN_PROJECT = """cmake_minimum_required(VERSION 3.16)
-project(stand_in NONE)
-option(BRALVO_BUILD_TESTS "" OFF)
-option(BRALVO_WARNINGS_AS_ERRORS "" OFF)
-file(APPEND "${CMAKE_SOURCE_DIR}/configured" "configured\\n")
-file(STRINGS "${CMAKE_SOURCE_DIR}/configured" configures)
-list(LENGTH configures count)
-message(STATUS "The stand-in's configure number ${count}.")
-message(STATUS "Could NOT find XKB (missing: XKB_LIBRARY XKB_INCLUDE_DIR) (Required is at least version \\"0.5.0\\")")
-file(GLOB PAGES CONFIGURE_DEPENDS "${CMAKE_SOURCE_DIR}/pages/*.htm")
-add_custom_command(OUTPUT app/bralvo
-    COMMAND ${CMAKE_COMMAND} -E copy ${CMAKE_SOURCE_DIR}/program app/bralvo
-    DEPENDS ${CMAKE_SOURCE_DIR}/program)
-add_custom_target(bralvo ALL DEPENDS ${CMAKE_BINARY_DIR}/app/bralvo)
-if(BRALVO_BUILD_TESTS)
-    enable_testing()
-    add_custom_target(compiled ALL COMMAND ${CMAKE_SOURCE_DIR}/step compiler)
-    add_test(NAME first COMMAND ${CMAKE_SOURCE_DIR}/step test)
-    add_test(NAME second COMMAND ${CMAKE_SOURCE_DIR}/step test)
-endif()
-"""
-
-# A step of the stand-in's build (a compiler; done at once unless the file
-# "slow build" is there) or one of its tests. Like the tests that start
-# servers, each starts one, in a session of its own as a server goes,
-# which runs until it is ended. It then waits until the file "<step>
-# passes" or "<step> fails" is there, and ends with 0 or 1. Every process
-# writes its id down.
-STAND_IN_STEP = """#!/bin/bash
-folder="%(folder)s"
-if [ "$1" = server ]; then
-    echo $$ >> "$folder/step.pids"
-    while :; do sleep 0.05; done
-fi
-[ "$1" = test ] || [ -e "$folder/slow build" ] || exit 0
-echo $$ >> "$folder/step.pids"
-setsid -f "$0" server </dev/null >/dev/null 2>&1
-printf "%%s\\n" "$1 waits" >> "%(calls)s"
-until [ -e "$folder/$1 passes" ]; do
-    [ ! -e "$folder/$1 fails" ] || exit 1
-    sleep 0.05
-done
-"""
-
-# Runs its command as a terminal's shell runs a job, in the job's process
-# group, and writes down the command's process id and, once it has ended,
-# its status (the shell may be gone by then, its terminal closed). What
-# the terminal sends the job it ignores itself; the command takes the
-# signals' defaults, as a job of a terminal does.
-JOB = """#!/usr/bin/env python3
-import os, signal, subprocess, sys
-signal.signal(signal.SIGINT, signal.SIG_IGN)
-signal.signal(signal.SIGHUP, signal.SIG_IGN)
-record = sys.argv[1]
-command = subprocess.Popen(["env", "--default-signal"] + sys.argv[2:])
-with open(record + ".pid.new", "w") as f:
-    f.write(str(command.pid))
-os.rename(record + ".pid.new", record + ".pid")
-status = command.wait()
-with open(record + ".status.new", "w") as f:
-    f.write(str(status if status >= 0 else 128 - status))
-os.rename(record + ".status.new", record + ".status")
-"""
-
-
-def write_command(path, text):
-    with open(path, "w") as f:
-        f.write(text)
-    os.chmod(path, 0o755)
 
 
 SETUP_RUNS = {}
@@ -389,10 +99,7 @@ def run_setup_once(mode, display, extra_env=None):
         calls = make_tree(folder, display)
         temporary = os.path.join(folder, "tmp")
         os.makedirs(temporary)
-        env = {"PATH": os.path.join(folder, "bin") + ":/usr/bin:/bin", "HOME": folder, "TMPDIR": temporary,
-               **(extra_env or {})}
-        if display:
-            env["DISPLAY"] = ":99"
+        env = setup_env(folder, temporary, display, **(extra_env or {}))
         try:
             result = subprocess.run(["bash", os.path.join(folder, "setup.sh"), mode],
                                     env=env, capture_output=True, text=True, timeout=120)
@@ -406,38 +113,6 @@ def run_setup_once(mode, display, extra_env=None):
               f"setup.sh {mode} left {os.listdir(temporary)} in its temporary folder")
         # The temporary folder's path differs from run to run.
         return [line.replace(temporary, "$TMPDIR").split() for line in read_lines(calls)]
-
-
-def running(pid):
-    try:
-        with open(f"/proc/{pid}/stat") as f:
-            return f.read().rsplit(")", 1)[1].split()[0] != "Z"
-    except (OSError, IndexError):
-        return False
-
-
-def wait_for_restarted_program(folder):
-    """Should setup.sh return before the fake program's second run ended
-    (the endings below tell it as a fault), that run must still end before
-    its folder goes."""
-    try:
-        with open(os.path.join(folder, "restarted.pid")) as f:
-            pid = int(f.read())
-    except (OSError, ValueError):
-        return
-    for _ in range(600):
-        if not running(pid):
-            return
-        time.sleep(0.05)
-
-
-def installed_packages(calls):
-    packages, options = [], []
-    for call in calls:
-        if call[:2] == ["apt-get", "install"]:
-            options += [a for a in call[2:] if a.startswith("-")]
-            packages += [a for a in call[2:] if not a.startswith("-")]
-    return packages, options
 
 
 class PackageDatabase:
@@ -513,6 +188,7 @@ def check_run_mode():
                   f"setup.sh run {where} installs {package}, which starts a service")
         check(("xvfb" in wanted) != display,
               f"setup.sh run {where}: Xvfb is wanted exactly when there is no display: {wanted}")
+        check_platforms(where, packages.closure(wanted))
         configures = [c for c in calls if c[0] == "cmake" and "-S" in c]
         builds = [c for c in calls if c[0] == "cmake" and "--build" in c]
         check(configures and all("-DBRALVO_BUILD_TESTS=OFF" in c for c in configures),
@@ -539,6 +215,7 @@ def check_run_mode():
                   f"setup.sh run {where}: the restarted program lost its X server: {restarts}")
     check_cookies()
     check_runtime_folders()
+    check_temporary_folders("run", run_setup("run", display=False), "700")
 
 
 def authority_entries(data):
@@ -580,6 +257,18 @@ def given_cookie(calls):
           and len(entries[0][4]) == 16 and len(set(entries[0][4])) > 4,
           f"setup.sh run's cookie file does not hold one random MIT-MAGIC-COOKIE-1 for its X server: {entries}")
     return entries[0][4] if entries and len(entries[0]) == 5 else None
+
+
+def check_platforms(where, installed):
+    """Each platform plugin of the toolkit is installed with what
+    setup.sh run wants (found where this machine keeps it)."""
+    for platform, plugin in PLATFORM_PLUGINS.items():
+        paths = glob.glob(f"/usr/lib/*/qt6/plugins/platforms/{plugin}")
+        if not check(paths, f"this machine has no {plugin}: the toolkit's {platform} platform"):
+            continue
+        packages = owners(paths)[paths[0]]
+        check(packages & installed, f"setup.sh run {where} does not install the toolkit's {platform} platform "
+                                    f"({paths[0]} of {sorted(packages)})")
 
 
 def check_cookies():
@@ -629,6 +318,11 @@ try() {
     if "$@" xwininfo -root >/dev/null 2>&1; then echo "$what connects"; else echo "$what is refused"; fi >> "%(calls)s"
 }
 echo "display $DISPLAY" >> "%(calls)s"
+for process in /proc/[0-9]*; do
+    if [ "$(cat "$process/comm" 2>/dev/null)" = Xvfb ] && [ "$(cut -d' ' -f4 "$process/stat")" = "$PPID" ]; then
+        echo "server ${process#/proc/}" >> "%(calls)s"
+    fi
+done
 try "the program" env
 try "the user without the cookie" env -u XAUTHORITY HOME=/nonexistent
 if [ "$(id -u)" -eq 0 ]; then
@@ -646,7 +340,7 @@ def check_virtual_display_private():
         write_command(os.path.join(folder, "build", "app", "bralvo"), X_PROBE % {"calls": calls})
         temporary = os.path.join(folder, "tmp")
         os.makedirs(temporary)
-        env = {"PATH": os.path.join(folder, "bin") + ":/usr/bin:/bin", "HOME": folder, "TMPDIR": temporary}
+        env = setup_env(folder, temporary)
         try:
             result = subprocess.run(["bash", os.path.join(folder, "setup.sh"), "run"], env=env,
                                     stdin=subprocess.DEVNULL, capture_output=True, text=True, timeout=120)
@@ -659,9 +353,14 @@ def check_virtual_display_private():
         for who in ["the user without the cookie"] + (["nobody"] if os.getuid() == 0 else []):
             check(f"{who} is refused" in lines, f"{who} is not refused by setup.sh run's X server: {saw}")
         check(not os.listdir(temporary), f"setup.sh run left {os.listdir(temporary)} in its temporary folder")
+        # Another X server may have taken the display since: the socket
+        # then has a listener.
         display = [line.split()[1] for line in lines if line.startswith("display :")]
-        check(display and not os.path.exists(f"/tmp/.X11-unix/X{display[0][1:]}"),
-              f"setup.sh run left its X server {display} running")
+        server = [int(line.split()[1]) for line in lines if line.startswith("server ")]
+        check(display and len(server) == 1 and not running(server[0])
+              and (not os.path.exists(f"/tmp/.X11-unix/X{display[0][1:]}")
+                   or listening(f"/tmp/.X11-unix/X{display[0][1:]}")),
+              f"setup.sh run left its X server {display} {server} running")
 
 
 def check_test_mode():
@@ -691,6 +390,22 @@ def check_test_mode():
     check("--no-install-recommends" in options,
           f"setup.sh test lets apt-get add recommended packages: {options}")
     check_test_runtime_folders(calls)
+    check_temporary_folders("test", calls, "711")
+
+
+def check_temporary_folders(mode, calls, access):
+    """The build (and the tests) keep their temporary files in a folder of
+    setup.sh's folder, which goes with it: that folder and setup.sh's of
+    the mode given (open to the user alone, or, for the tests' servers that
+    run as another account, to be passed through)."""
+    # Each call's temporary folder is written down two lines after it; the
+    # build tool's dry run (which writes nothing) is left out.
+    given = [calls[i + 2] for i, c in enumerate(calls[:-2])
+             if c[:1] in (["cmake"], ["ctest"]) and c[-1:] != ["-n"] and calls[i + 2][:1] == [c[0] + ":tmpdir"]]
+    check(given and all(len(g) == 4 and re.fullmatch(r"\$TMPDIR/[^/]+/tmp", g[1]) and g[2:] == [access, access]
+                        for g in given),
+          f"setup.sh {mode} does not give its build{' and tests' if mode == 'test' else ''} a temporary folder "
+          f"in a folder of its own, both of mode {access}: {given}")
 
 
 def runtime_folders_given(calls):
@@ -724,421 +439,6 @@ def check_test_runtime_folders(calls):
         check(os.path.isdir(session), "setup.sh test removed the session's runtime folder")
 
 
-# The ways `./setup.sh run` ends, typed into its terminal: with a display
-# or without one, what the program is given ("hold": the first run goes
-# on; "stay": the restarted one does; "stubborn": without a display its
-# helper ignores TERM), what ends it, the status setup.sh must end with
-# (the program's, or that of the signal), and what the program's runs must
-# write down. A signal sent to setup.sh alone, and the hang-up of the
-# terminal whose session setup.sh leads, reach no program but through
-# setup.sh; Ctrl+C reaches the program from the terminal. The X server
-# killed goes at once; told to end (as at a shutdown) it closes the
-# program's connection first, and the program ends while it still goes.
-ENDINGS = [
-    ("quitting", False, "hold", "", "quit", 0, ["bralvo quit"]),
-    ("quitting after a restart", False, "stay", "", "quit", 0, ["restarted quit"]),
-    ("quitting after a restart, the helper ignoring TERM", False, "stay", "stubborn", "quit", 0,
-     ["restarted quit"]),
-    ("a crash", False, "hold", "", "crash", 139, []),
-    ("a crash after a restart", False, "stay", "", "crash", 139, []),
-    ("the program failing", False, "hold", "", "fail", 2, ["bralvo failed"]),
-    ("the X server killed", False, "hold", "", "x server killed", 3, ["bralvo lost its X server"]),
-    ("the X server killed after a restart", False, "stay", "", "x server killed", 3,
-     ["restarted lost its X server"]),
-    ("the X server told to end", False, "hold", "", "x server told to end", 3, ["bralvo lost its X server"]),
-    ("the X server told to end after a restart", False, "stay", "", "x server told to end", 3,
-     ["restarted lost its X server"]),
-    ("the X server killed as the program restarts", False, "hold", "", "x server at a restart", 1,
-     ["bralvo restarts, its X connection closed"]),
-    ("Ctrl+C", False, "hold", "", "ctrl+c", 130, ["bralvo ended by SIGINT with its X server"]),
-    ("Ctrl+C after a restart", False, "stay", "", "ctrl+c", 130, ["restarted ended by SIGINT with its X server"]),
-    ("closing the terminal", False, "hold", "", "terminal closed", 129,
-     ["bralvo ended by SIGHUP with its X server"]),
-    ("closing the terminal after a restart", False, "stay", "", "terminal closed", 129,
-     ["restarted ended by SIGHUP with its X server"]),
-    ("SIGTERM to setup.sh", False, "hold", "", signal.SIGTERM, 143, ["bralvo ended by SIGTERM with its X server"]),
-    ("SIGTERM to setup.sh after a restart", False, "stay", "", signal.SIGTERM, 143,
-     ["restarted ended by SIGTERM with its X server"]),
-    ("SIGHUP to setup.sh", False, "hold", "", signal.SIGHUP, 129, ["bralvo ended by SIGHUP with its X server"]),
-    ("SIGHUP to setup.sh after a restart", False, "stay", "", signal.SIGHUP, 129,
-     ["restarted ended by SIGHUP with its X server"]),
-    ("quitting after a restart with a display", True, "stay", "", "quit", 0, ["restarted quit"]),
-    ("a crash after a restart with a display", True, "stay", "", "crash", 139, []),
-    ("the program failing after a restart with a display", True, "stay", "", "fail", 2, ["restarted failed"]),
-    ("Ctrl+C after a restart with a display", True, "stay", "", "ctrl+c", 130,
-     ["restarted ended by SIGINT with its X server"]),
-    ("closing the terminal after a restart with a display", True, "stay", "", "terminal closed", 129,
-     ["restarted ended by SIGHUP with its X server"]),
-    ("SIGTERM to setup.sh after a restart with a display", True, "stay", "", signal.SIGTERM, 143,
-     ["restarted ended by SIGTERM with its X server"]),
-    ("SIGHUP to setup.sh after a restart with a display", True, "stay", "", signal.SIGHUP, 129,
-     ["restarted ended by SIGHUP with its X server"]),
-]
-
-SIGNAL_ENDINGS = ("ctrl+c", "terminal closed", signal.SIGTERM, signal.SIGHUP)
-X_SERVER_ENDINGS = ("x server killed", "x server told to end", "x server at a restart")
-
-# Bounds on the waits for the fake programs and for setup.sh to end at
-# all, wall-clock time far above what they take on an idle machine (a
-# second), so that a busy one with other tests running beside still stays
-# inside them: held to a fiftieth of a core, setup.sh took 30 to 40 s only
-# to find what runs on the virtual display, and a minute to end it. Once
-# one has run out, what follows is stuck alike: the later waits are held
-# to a short one, so that the check ends with its findings.
-START_SECONDS = 180
-END_SECONDS = 180
-STUCK_SECONDS = 10
-# What a user may expect: a signal reaching setup.sh goes on to the
-# program at once, which on a busy machine is within a second (one of 3 s
-# is seen: the window stays after the terminal closed), and setup.sh
-# returns within 10 s of the program's end (the program here ends as soon
-# as it is told).
-PASS_ON_SECONDS = 1
-RETURN_SECONDS = 10
-
-ran_out = []
-
-
-def wait_until(condition, seconds, meanwhile=lambda: None):
-    """True once the condition holds; false where the bound (or, after a
-    bound ran out, the short one) ran out first."""
-    deadline = time.monotonic() + (min(seconds, STUCK_SECONDS) if ran_out else seconds)
-    while not condition():
-        meanwhile()
-        if time.monotonic() > deadline:
-            if seconds > STUCK_SECONDS:
-                ran_out.append(seconds)
-            return False
-        time.sleep(0.05)
-    return True
-
-
-def read_lines(path):
-    try:
-        with open(path) as f:
-            return f.read().splitlines()
-    except OSError:
-        return []
-
-
-def processes_marked(prefix):
-    """The processes whose BRALVO_SETUP_FOLDER starts with the prefix."""
-    marked = []
-    for entry in os.listdir("/proc"):
-        try:
-            with open(f"/proc/{entry}/environ", "rb") as f:
-                environ = f.read().split(b"\0")
-        except OSError:
-            continue
-        if any(v.startswith(b"BRALVO_SETUP_FOLDER=" + prefix.encode()) for v in environ):
-            marked.append(int(entry))
-    return marked
-
-
-def stand_in_processes(folder):
-    """The processes of the stand-ins that still run: the X server, the
-    program's runs that went on, the helper."""
-    pids = []
-    for name in ("xvfb.pid", "bralvo.pid", "restarted.pid", "helper.pid"):
-        pids += [int(p) for p in read_lines(os.path.join(folder, name))]
-    return [p for p in pids if running(p)]
-
-
-def end_processes(pids):
-    for pid in pids:
-        try:
-            os.kill(pid, signal.SIGKILL)
-        except ProcessLookupError:
-            pass  # it ended meanwhile
-
-
-class Terminal:
-    """A pseudo-terminal with an interactive shell as its session leader, as
-    a terminal window has, which runs a command (setup.sh) as its
-    foreground job: what is typed into it (Ctrl+C) goes to the job's
-    process group, and closing it hangs the shell up, which passes the
-    hang-up on to its jobs and ends, whereupon the kernel hangs up the
-    terminal's foreground job once more. As a process it stands for the
-    command (its process id and status written down by JOB)."""
-
-    def __init__(self, folder, env, command):
-        self.master, slave = os.openpty()
-        os.set_blocking(self.master, False)
-        self.output = b""
-        self.record = os.path.join(folder, "command")
-        # With the dispositions of a terminal's shell, also where this
-        # check runs with signals ignored (under nohup, or started with &
-        # from a script), which setup.sh could then not trap.
-        self.shell = subprocess.Popen(["env", "--default-signal", "bash", "--norc", "--noprofile", "-i"],
-                                      env=dict(env, PS1="$ ", HISTFILE="/dev/null"), stdin=slave,
-                                      stdout=slave, stderr=slave, start_new_session=True,
-                                      preexec_fn=Terminal.take_control)
-        os.close(slave)
-        line = " ".join(shlex.quote(word) for word in [os.path.join(folder, "job"), self.record] + command)
-        self.type(line.encode() + b"\n")
-
-    @staticmethod
-    def take_control():
-        """Run in the shell's process, once in a session of its own."""
-        fcntl.ioctl(0, termios.TIOCSCTTY, 0)
-
-    def read(self):
-        while self.master is not None:
-            try:
-                chunk = os.read(self.master, 4096)
-            except OSError:  # nothing there yet, or no one holds the other side
-                return
-            if not chunk:
-                return
-            self.output += chunk
-
-    def type(self, keys):
-        os.write(self.master, keys)
-
-    def close(self):
-        self.read()
-        os.close(self.master)
-        self.master = None
-
-    def pid(self):
-        lines = read_lines(self.record + ".pid")
-        return int(lines[0]) if lines else None
-
-    def poll(self):
-        lines = read_lines(self.record + ".status")
-        return int(lines[0]) if lines else None
-
-    def send_signal(self, number):
-        """To the command alone."""
-        os.kill(self.pid(), number)
-
-    def kill(self):
-        if self.pid() and running(self.pid()):
-            os.kill(self.pid(), signal.SIGKILL)
-
-    def wait(self):
-        wait_until(lambda: self.poll() is not None, 5)
-        return self.poll()
-
-    def finish(self):
-        """Closes the terminal where it is still open; the shell ends."""
-        if self.master is not None:
-            self.close()
-        try:
-            self.shell.wait(timeout=10)
-        except subprocess.TimeoutExpired:
-            self.shell.kill()
-            self.shell.wait()
-
-
-def end_as_user(ending, terminal):
-    """Ctrl+C typed, the terminal closed, or a signal sent to setup.sh alone."""
-    if ending == "ctrl+c":
-        terminal.type(b"\x03")
-    elif ending == "terminal closed":
-        terminal.close()
-    else:
-        terminal.send_signal(ending)
-
-
-def end_as_told(ending, folder, terminal, who):
-    if ending == "quit":
-        open(os.path.join(folder, "quit"), "w").close()
-    elif ending == "fail":
-        open(os.path.join(folder, "fail"), "w").close()
-    elif ending in X_SERVER_ENDINGS:
-        if ending == "x server at a restart":
-            open(os.path.join(folder, "restart"), "w").close()
-        told = signal.SIGTERM if ending == "x server told to end" else signal.SIGKILL
-        os.kill(int(read_lines(os.path.join(folder, "xvfb.pid"))[0]), told)
-    elif ending == "crash":
-        os.kill(int(read_lines(os.path.join(folder, f"{who}.pid"))[0]), signal.SIGSEGV)
-    else:
-        end_as_user(ending, terminal)
-
-
-def processes_in(folder):
-    """The processes whose working folder is in the folder (the build tool,
-    the test runner and the tests work in its build folder)."""
-    inside = []
-    for entry in os.listdir("/proc"):
-        try:
-            where = os.readlink(f"/proc/{entry}/cwd")
-        except OSError:
-            continue
-        if where == folder or where.startswith(folder + "/"):
-            inside.append(int(entry))
-    return inside
-
-
-def end_setup(command, display, waiting, end, project=False, slow_build=False):
-    """Runs the copied `setup.sh <command>` in a terminal, with a display
-    or without, ends it by end(folder, terminal) once waiting(lines written
-    down) holds, and returns what it saw: setup.sh's status, how long after
-    the ending it returned and the program got the signal, whether it had
-    returned before, the lines written down, what it printed, what it left
-    in its temporary folder, and which of its processes outlived it. With
-    project, setup.sh builds the stand-in project and the real ctest runs
-    its tests; with slow_build its compiler waits."""
-    with tempfile.TemporaryDirectory() as folder:
-        calls = make_tree(folder, display, project=project, real_ctest=project)
-        temporary = os.path.join(folder, "tmp")
-        os.makedirs(temporary)
-        env = {"PATH": os.path.join(folder, "bin") + ":/usr/bin:/bin", "HOME": folder, "TMPDIR": temporary}
-        if display:
-            env["DISPLAY"] = ":99"
-        if slow_build:
-            open(os.path.join(folder, "slow build"), "w").close()
-        terminal = Terminal(folder, env, ["bash", os.path.join(folder, "setup.sh")] + command)
-        seen = {"ended": None, "not tried": None, "returned early": False}
-        ended = lambda: terminal.poll() is not None
-        started, told = time.monotonic(), None
-        waits = lambda: waiting(read_lines(calls))
-        # setup.sh that ended cannot start the program any more.
-        if wait_until(lambda: waits() or ended(), START_SECONDS, terminal.read) and waits():
-            seen["returned early"] = ended()
-            started, told = time.monotonic(), time.time()
-            end(folder, terminal)
-        elif ended():
-            seen["not tried"] = "setup.sh ended before it came to the ending"
-        else:
-            seen["not tried"] = "setup.sh did not come to the ending in time"
-            terminal.kill()
-        if wait_until(ended, END_SECONDS, terminal.read):
-            seen["seconds"] = round(time.monotonic() - started, 1)
-        else:
-            terminal.kill()
-            seen["ended"] = "setup.sh had not ended in time"
-        seen["status"] = terminal.wait()
-        signalled = read_lines(os.path.join(folder, "signalled"))
-        if signalled and told is not None and not seen["ended"]:
-            seen["passed on"] = round(float(signalled[0]) - told, 1)
-        # A process ended by KILL may take a moment to go.
-        left = lambda: ([p for p in map(int, read_lines(os.path.join(folder, "step.pids"))) if running(p)]
-                        + stand_in_processes(folder) + processes_marked(temporary) + processes_in(folder))
-        wait_until(lambda: not left(), 5)
-        seen["outlived"] = sorted(set(left()))
-        seen["outlived commands"] = [command_line(p) for p in seen["outlived"]]
-        end_processes(seen["outlived"])
-        terminal.read()
-        terminal.finish()
-        seen.update(calls=read_lines(calls), output=terminal.output.decode(errors="replace"),
-                    left_files=os.listdir(temporary))
-        return seen
-
-
-def command_line(pid):
-    try:
-        with open(f"/proc/{pid}/cmdline", "rb") as f:
-            return f.read().replace(b"\0", b" ").decode(errors="replace").strip()
-    except OSError:
-        return ""
-
-
-def run_setup_ending(display, arguments, ending):
-    """`setup.sh run <arguments>` ended as told once the program waits on
-    its X server."""
-    who = "restarted" if arguments[0] == "stay" else "bralvo"
-    return end_setup(["run"] + arguments, display, lambda calls: f"{who} waits on its X server" in calls,
-                     lambda folder, terminal: end_as_told(ending, folder, terminal, who))
-
-
-def check_ended(what, seen, expected):
-    """What every ending gives: nothing left, and, where it was tried, the
-    status expected, not before the ending and soon after it. Gives what
-    was seen, for further checks; None where the ending was not tried."""
-    saw = (f"setup.sh ended with {seen['status']} {seen.get('seconds')} s after the ending"
-           + (f" ({seen['ended']})" if seen["ended"] else "")
-           + f"; the stand-ins wrote {seen['calls']}; setup.sh printed {seen['output'][-3000:]!r}")
-    check(not seen["left_files"], f"{what} left {seen['left_files']} in its temporary folder: {saw}")
-    check(not seen["outlived"], f"{what} left processes running: {seen['outlived commands']}: {saw}")
-    if not check(not seen["not tried"], f"{what} was not tried: {seen['not tried']}: {saw}"):
-        return None
-    check(seen["status"] == expected, f"{what} with status {seen['status']}, not {expected}: {saw}")
-    check(not seen["returned early"], f"{what} had returned before the ending: {saw}")
-    check(seen.get("seconds", RETURN_SECONDS + 1) <= RETURN_SECONDS,
-          f"{what} did not return within {RETURN_SECONDS} s: {saw}")
-    return saw
-
-
-def check_endings():
-    for what, display, argument, helper, ending, expected, written in ENDINGS:
-        seen = run_setup_ending(display, [argument, helper, "dve slová"], ending)
-        what = f"setup.sh run ended by {what}"
-        saw = check_ended(what, seen, expected)
-        if saw is None:
-            continue
-        if not display:
-            server = "without" if ending in X_SERVER_ENDINGS else "with"
-            written = written + [f"helper {'ignored' if helper == 'stubborn' else 'ended by'} SIGTERM "
-                                 f"{server} its X server"]
-        for line in written:
-            check(line in seen["calls"], f"{what}: the program did not write \"{line}\": {saw}")
-        if argument == "stay":
-            given = [c.split(" ", 2)[2] for c in seen["calls"] if c.split(" ")[1:2] == ["arguments"]]
-            check(len(given) == 2 and given[0] == given[1],
-                  f"{what}: the restarted program did not get the first one's arguments: {saw}")
-        if ending in SIGNAL_ENDINGS:
-            check(seen.get("passed on", PASS_ON_SECONDS + 1) <= PASS_ON_SECONDS,
-                  f"{what}: the program did not get the signal within {PASS_ON_SECONDS} s "
-                  f"(it did {seen.get('passed on')} s after): {saw}")
-        if ending == "crash":
-            check("setup.sh: Bralvo ended by signal SIGSEGV" in seen["output"],
-                  f"{what} did not say that the program ended by SIGSEGV: {saw}")
-        if ending == "x server at a restart":
-            check(not [c for c in seen["calls"] if c.startswith("restarted")],
-                  f"{what} started the program again without its X server: {saw}")
-        if ending == "fail":
-            check(f"setup.sh: Bralvo ended with status {expected}" in seen["output"],
-                  f"{what} did not say the program's status: {saw}")
-        if ending in X_SERVER_ENDINGS:
-            check("setup.sh: the virtual X server :99 ended under Bralvo" in seen["output"],
-                  f"{what} did not say that the X server ended: {saw}")
-        else:
-            check(not [c for c in seen["calls"] if c.endswith("lost its X server")],
-                  f"{what}: the program lost its X server first: {saw}")
-            check("X11 connection broke" not in seen["output"],
-                  f"{what} printed the program's lost connection: {saw}")
-
-
-# The ways `./setup.sh test` ends, typed into its terminal, while the
-# stand-in's compiler or tests run (each has started a server of its own,
-# in a session of its own): which step waits, what ends it, and the status
-# setup.sh must end with (the signal's; the build tool's or ctest's where
-# a step fails). The test runner, ended by a signal, leaves its tests
-# running; setup.sh ends them and their servers.
-TEST_ENDINGS = [
-    ("Ctrl+C while the tests run", "test", "ctrl+c", 130),
-    ("closing the terminal while the tests run", "test", "terminal closed", 129),
-    ("SIGTERM to setup.sh while the tests run", "test", signal.SIGTERM, 143),
-    ("SIGHUP to setup.sh while the tests run", "test", signal.SIGHUP, 129),
-    ("a failing test", "test", "fails", 8),
-    ("the tests passing", "test", "passes", 0),
-    ("Ctrl+C while it builds", "compiler", "ctrl+c", 130),
-    ("closing the terminal while it builds", "compiler", "terminal closed", 129),
-    ("SIGTERM to setup.sh while it builds", "compiler", signal.SIGTERM, 143),
-    ("SIGHUP to setup.sh while it builds", "compiler", signal.SIGHUP, 129),
-    ("a failing build", "compiler", "fails", 1),
-]
-
-
-def end_test_step(step, ending, folder, terminal):
-    if ending in ("fails", "passes"):
-        open(os.path.join(folder, f"{step} {ending}"), "w").close()
-    else:
-        end_as_user(ending, terminal)
-
-
-def check_test_endings():
-    # Both tests run at once where there are two cores.
-    steps = {"test": min(2, os.cpu_count() or 1), "compiler": 1}
-    for what, step, ending, expected in TEST_ENDINGS:
-        seen = end_setup(["test"], False, lambda calls: calls.count(f"{step} waits") >= steps[step],
-                         lambda folder, terminal: end_test_step(step, ending, folder, terminal),
-                         project=True, slow_build=step == "compiler")
-        check_ended(f"setup.sh test ended by {what}", seen, expected)
-
-
 # setup.sh run and test one after another on one stand-in project: what
 # changed before, the command, whether the project is configured (by
 # setup.sh or by the build tool), and setup.sh's status. Whatever it
@@ -1156,7 +456,9 @@ CONFIGURE_STEPS = [
     ("a run whose configure fails", "failure", "run", True, 1),
     ("setup.sh test whose configure fails", None, "test", True, 1),
 ]
+
 CONFIGURE_MESSAGES = re.compile(r"^-- |Could NOT find|Re-running CMake|Re-checking globbed", re.M)
+
 CONFIGURE_FAILURE = "the stand-in's configure fails"
 
 
@@ -1177,8 +479,7 @@ def check_configure():
         make_tree(folder, display=True, project=True)
         temporary = os.path.join(folder, "tmp")
         os.makedirs(temporary)
-        env = {"PATH": os.path.join(folder, "bin") + ":/usr/bin:/bin", "HOME": folder, "TMPDIR": temporary,
-               "DISPLAY": ":99"}
+        env = setup_env(folder, temporary, display=True)
         configured = os.path.join(folder, "configured")
         configure_log = os.path.join(folder, "build", "configure.log")
         for what, change, mode, configures, expected in CONFIGURE_STEPS:
@@ -1430,8 +731,6 @@ check_run_mode()
 check_virtual_display_private()
 check_test_mode()
 check_configure()
-check_endings()
-check_test_endings()
 check_bare_machine()
 print(f"{len(failures)} checks failed" if failures else "every check passed")
 sys.exit(1 if failures else 0)
