@@ -12,7 +12,7 @@
 #include <QColor>
 #include <QDir>
 #include <QImage>
-#include <QMultiHash>
+#include <QHash>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QWidget>
@@ -126,8 +126,8 @@ inline QList<PdfPage> pdfPages(const QString &file, bool pictures = true)
 }
 
 // The words of each page in reading order, across (by line, then from
-// the left) and upright (by column, then up), to find a text printed
-// whole on one line.
+// the left) and upright (by column, then up), indexed by their text, to
+// find a text printed whole on one line among thousands.
 class PrintedWords {
 public:
     explicit PrintedWords(const QList<PdfPage> &pages)
@@ -144,13 +144,13 @@ public:
                 return a.box.bottom() > b.box.bottom();
             },
         };
-        for (const PdfPage &page : pages) {
-            std::array<Order, 2> both;
+        for (int p = 0; p < pages.size(); ++p) {
+            std::array<QList<report::testing::PdfWord>, 2> both;
             for (int o = 0; o < 2; ++o) {
-                both[o].words = page.words;
-                std::stable_sort(both[o].words.begin(), both[o].words.end(), orders[o]);
-                for (int i = 0; i < both[o].words.size(); ++i)
-                    both[o].at.insert(both[o].words[i].text, i);
+                both[o] = pages[p].words;
+                std::stable_sort(both[o].begin(), both[o].end(), orders[o]);
+                for (int i = 0; i < both[o].size(); ++i)
+                    m_index[both[o][i].text].push_back({p, o, i});
             }
             m_pages.push_back(both);
         }
@@ -158,42 +158,57 @@ public:
 
     // Where the text's words stand one after another on one line, across
     // or upright: the page and the words' boxes (the first page first,
-    // only Page unless it is -1); no page when it is not there whole.
+    // only page Only unless it is -1); no page when it is not there whole.
     std::pair<int, QList<QRectF>> find(const QString &text, bool upright, int only = -1) const
     {
         const QStringList tokens = text.split(' ', Qt::SkipEmptyParts);
         if (tokens.isEmpty())
             return {-1, {}};
-        for (int p = 0; p < int(m_pages.size()); ++p) {
-            if (only >= 0 && p != only)
-                continue;
-            const Order &order = m_pages[std::size_t(p)][upright ? 1 : 0];
-            QList<int> starts = order.at.values(tokens.first());
-            std::sort(starts.begin(), starts.end());
-            for (int start : starts) {
-                if (start + tokens.size() > order.words.size())
-                    continue;
-                QList<QRectF> boxes;
-                for (int k = 0; k < tokens.size() && order.words[start + k].text == tokens[k]; ++k)
-                    boxes << order.words[start + k].box;
-                if (boxes.size() != tokens.size())
-                    continue;
-                const QRectF longest = *std::max_element(boxes.begin(), boxes.end(), [](const QRectF &a, const QRectF &b) {
-                    return std::max(a.width(), a.height()) < std::max(b.width(), b.height());
-                });
-                if ((longest.height() > longest.width()) == upright)
-                    return {p, boxes};
+        // Looked for by its rarest word.
+        int rarest = -1;
+        const std::vector<Hit> *rarestHits = nullptr;
+        for (int k = 0; k < tokens.size(); ++k) {
+            const auto hits = m_index.constFind(tokens[k]);
+            if (hits == m_index.constEnd())
+                return {-1, {}};
+            if (!rarestHits || hits->size() < rarestHits->size()) {
+                rarest = k;
+                rarestHits = &*hits;
             }
         }
-        return {-1, {}};
+        std::pair<int, QList<QRectF>> best{-1, {}};
+        int bestStart = 0;
+        for (const Hit &hit : *rarestHits) {
+            if (hit.order != (upright ? 1 : 0) || (only >= 0 && hit.page != only))
+                continue;
+            if (best.first >= 0 && (hit.page > best.first || (hit.page == best.first && hit.position - rarest > bestStart)))
+                continue;
+            const QList<report::testing::PdfWord> &words = m_pages[std::size_t(hit.page)][std::size_t(hit.order)];
+            const int start = hit.position - rarest;
+            if (start < 0 || start + tokens.size() > words.size())
+                continue;
+            QList<QRectF> boxes;
+            for (int k = 0; k < tokens.size() && words[start + k].text == tokens[k]; ++k)
+                boxes << words[start + k].box;
+            if (boxes.size() != tokens.size())
+                continue;
+            const QRectF longest = *std::max_element(boxes.begin(), boxes.end(), [](const QRectF &a, const QRectF &b) {
+                return std::max(a.width(), a.height()) < std::max(b.width(), b.height());
+            });
+            if ((longest.height() > longest.width()) != upright)
+                continue;
+            best = {hit.page, boxes};
+            bestStart = start;
+        }
+        return best;
     }
 
 private:
-    struct Order {
-        QList<report::testing::PdfWord> words;
-        QMultiHash<QString, int> at;
+    struct Hit {
+        int page, order, position;
     };
-    std::vector<std::array<Order, 2>> m_pages;
+    std::vector<std::array<QList<report::testing::PdfWord>, 2>> m_pages;
+    QHash<QString, std::vector<Hit>> m_index;
 };
 
 // Where the text's words stand one after another on one line of a page,

@@ -5,6 +5,7 @@
 // the copies chosen there reach the queue.
 #include "app/charts/chartprinting.h"
 #include "app/charts/tftabulky.h"
+#include "report/engine/trpprinters.h"
 #include "report/model/trpresources.h"
 #include "report/preview/trpprintdialog.h"
 #include "report/preview/trpprinterproperties.h"
@@ -151,6 +152,23 @@ QSet<QString> englishWords()
     return english | (library - words(all));
 }
 
+// The names the print server gives (its queues, their papers and paper
+// sources): the printer's words, not the program's.
+QStringList serverNames()
+{
+    report::TrpPrinters &printers = report::rpPrinters();
+    QStringList names = printers.Names();
+    for (int i = 0; i < printers.Count(); ++i) {
+        for (const report::TrpCodeItem &paper : printers.Items(i)->PaperList())
+            if (paper.Code != 256)
+                names << paper.Name;
+        for (const report::TrpCodeItem &bin : printers.Items(i)->BinList())
+            if (bin.Code != 7)
+                names << bin.Name;
+    }
+    return names;
+}
+
 // Printing a chart as the program does in Slovak (run also under the
 // desktop locales, sk_SK.UTF-8 among them): the print dialog and the
 // printer properties it opens show no English word, and the dialog is
@@ -184,10 +202,11 @@ TEST_F(ChartJobs, ChartPrintDialogAndPrinterPropertiesAreSlovak)
     ASSERT_TRUE(dialogShown);
     ASSERT_TRUE(propertiesShown);
     EXPECT_EQ(dialogTexts.first(), QString::fromUtf8("Tlač"));
+    const QStringList printers = serverNames();
     for (const auto &[name, texts] : {std::pair("print dialog", dialogTexts), std::pair("properties", propertiesTexts)}) {
         QStringList found;
         for (const QString &text : texts)
-            if (!(words({text}) & english).isEmpty())
+            if (!printers.contains(text) && !(words({text}) & english).isEmpty())
                 found << text;
         EXPECT_TRUE(found.isEmpty()) << name << ": " << found.join(" | ").toStdString();
         EXPECT_GT(texts.size(), 10) << name;
