@@ -65,6 +65,9 @@ void ChartSheets::placeChart()
         m_sheets.push_back({true, 0, std::max(rows, std::min(l.slotCount(), perSheet)), 0, 0, 0, 0});
         return;
     }
+    // Bars over several sheets take every sheet whole; the legend follows
+    // on sheets of its own.
+    m_chartHeight = m_page.height();
     const int sheets = (rows + perSheet - 1) / perSheet;
     const int per = (rows + sheets - 1) / sheets;
     for (int first = 0; first < rows; first += per)

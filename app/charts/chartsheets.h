@@ -1,9 +1,9 @@
 // A chart on paper: the sheets it takes in type that reads (bar labels
 // and value marks 7 pt, the legend 9 pt, never under 6 pt). Bars that do
 // not fit one sheet at that size go on over further sheets, each with
-// its value axis at the same scale and its labels; the legend follows
-// the chart as on screen, below it where it takes under half the sheet,
-// else after it and over further sheets.
+// its value axis at the same scale and its labels, the whole sheet high;
+// the legend follows the chart: below it where it takes under half the
+// sheet, else after it and over further sheets.
 #pragma once
 
 #include "app/charts/chartlayout.h"

@@ -195,7 +195,9 @@ public:
             const QRectF longest = *std::max_element(boxes.begin(), boxes.end(), [](const QRectF &a, const QRectF &b) {
                 return std::max(a.width(), a.height()) < std::max(b.width(), b.height());
             });
-            if ((longest.height() > longest.width()) != upright)
+            // Letters alone stand higher than wide either way.
+            const bool letters = std::all_of(tokens.begin(), tokens.end(), [](const QString &t) { return t.size() == 1; });
+            if (!letters && (longest.height() > longest.width()) != upright)
                 continue;
             best = {hit.page, boxes};
             bestStart = start;

@@ -78,6 +78,7 @@ protected:
     {
         Rows rows{1, {}};
         sql("BEGIN");
+        sql("DELETE FROM faktury");
         sql("DELETE FROM odberatelia");
         for (int i = 1; i <= count; ++i) {
             const QString name = QString("Odberateľ %1 s.r.o.").arg(i, 4, 10, QChar('0'));
@@ -309,7 +310,10 @@ TEST_F(ChartRows, BarChartsOfAFirmPrintInTypeThatReads)
             marks << mark.text;
         for (const QString &caption : rows.captions)
             labels << caption.section(" = ", 0, 0);
-        const QList<PdfPage> pages = pdfPages(print(w, dir, c.name), c.count <= 300);
+        const QString pdf = print(w, dir, c.name);
+        if (!qEnvironmentVariableIsEmpty("BRALVO_KEEP_CHART_PDF"))
+            QFile::copy(pdf, qEnvironmentVariable("BRALVO_KEEP_CHART_PDF") + "/" + QFileInfo(pdf).fileName());
+        const QList<PdfPage> pages = pdfPages(pdf, c.count <= 300);
         expectEveryWordAtLeast(pages, 6);
         expectPrintedWhole(pages, rows.captions, labels);
         if (c.count == 40)
