@@ -13,7 +13,6 @@
 #include "tests/app/recordsfixture.h"
 #include "tests/platform/printers/cupstestserver.h"
 #include "tests/report/export/pdftools.h"
-#include "tests/support/modalhelper.h"
 
 #include <QAbstractButton>
 #include <QCheckBox>
@@ -27,6 +26,7 @@
 #include <QSet>
 #include <QTabWidget>
 #include <QTemporaryDir>
+#include <QTimer>
 
 namespace bralvo::test {
 namespace {
@@ -54,9 +54,26 @@ protected:
     }
     void TearDown() override
     {
+        m_watches.reset();
         app::chartPrintDialog() = m_savedDialog;
         report::GetResources().LoadEnglish();
         RecordsFixture::TearDown();
+    }
+    // Runs action once on the next modal window that opens, from inside
+    // its event loop; a watch left by a failed test ends with it.
+    void onModal(std::function<void(QWidget &)> action)
+    {
+        auto *timer = new QTimer(m_watches.get());
+        timer->setInterval(5);
+        QObject::connect(timer, &QTimer::timeout, [timer, action] {
+            QWidget *modal = QApplication::activeModalWidget();
+            if (!modal || !modal->isVisible())
+                return;
+            timer->stop();
+            timer->deleteLater();
+            action(*modal);
+        });
+        timer->start();
     }
     // The chart window over the whole period, drawn.
     std::unique_ptr<app::TfTabulky> open()
@@ -65,11 +82,13 @@ protected:
         for (const char *name : {"chbCeleObdobief", "chbCeleObdobieo", "chbCeleObdobiek", "chbCeleObdobiep"})
             child<QAbstractButton>(*w, name).setChecked(true);
         w->show();
+        QApplication::setActiveWindow(w.get());
         return w;
     }
 
     static inline CupsTestServer *s_server = nullptr;
     app::ChartPrintDialog m_savedDialog;
+    std::unique_ptr<QObject> m_watches = std::make_unique<QObject>();
 };
 
 TEST_F(ChartJobs, EachChartJobIsNamedByItsOverview)
@@ -181,7 +200,7 @@ TEST_F(ChartJobs, ChartPrintDialogAndPrinterPropertiesAreSlovak)
     auto w = open();
     QStringList dialogTexts, propertiesTexts;
     bool dialogShown = false, propertiesShown = false;
-    onNextModal([&](QWidget &dialog) {
+    onModal([&](QWidget &dialog) {
         dialogShown = dialog.objectName() == QLatin1String("TrpPrintDialog");
         dialogTexts = windowTexts(dialog);
         auto *print = qobject_cast<report::TrpPrintDialog *>(&dialog);
@@ -189,7 +208,7 @@ TEST_F(ChartJobs, ChartPrintDialogAndPrinterPropertiesAreSlovak)
             dialog.close();
             return;
         }
-        onNextModal([&](QWidget &properties) {
+        onModal([&](QWidget &properties) {
             propertiesShown = properties.objectName() == QLatin1String("TrpPrinterProperties");
             propertiesTexts = windowTexts(properties);
             properties.close();
@@ -197,7 +216,7 @@ TEST_F(ChartJobs, ChartPrintDialogAndPrinterPropertiesAreSlovak)
         print->PropButton->click();
         print->CancelB->click();
     });
-    QTest::keyClick(w.get(), Qt::Key_F11);
+    w->bitTlacitZoznamFaktur->click();
     services::InstallQtTranslation(QStringLiteral("EN"));  // Qt's own English again
     ASSERT_TRUE(dialogShown);
     ASSERT_TRUE(propertiesShown);
@@ -221,8 +240,8 @@ TEST_F(ChartJobs, TheCopiesChosenReachTheQueue)
 {
     auto w = open();
     w->pgTriedenie->setCurrentIndex(1);
-    const auto choose = [](const char *queue, const char *copies, bool collate) {
-        onNextModal([=](QWidget &dialog) {
+    const auto choose = [this](const char *queue, const char *copies, bool collate) {
+        onModal([=](QWidget &dialog) {
             auto &print = static_cast<report::TrpPrintDialog &>(dialog);
             print.PrintersCB->setCurrentIndex(print.PrintersCB->findText(QString::fromLatin1(queue)));
             print.PrintersCBClick();
@@ -240,7 +259,7 @@ TEST_F(ChartJobs, TheCopiesChosenReachTheQueue)
 
     s_server->clearCaptured();
     choose("Capture", "2", false);
-    QTest::keyClick(w.get(), Qt::Key_F11);
+    w->bitTlacitZoznamFaktur->click();
     const QList<CapturedJob> jobs = s_server->capturedJobs(1);
     ASSERT_EQ(jobs.size(), 1);
     EXPECT_EQ(jobs[0].copies, 2);
