@@ -22,12 +22,11 @@ case "$mode" in run|test) ;; *) echo "usage: $0 run|test" >&2; exit 2 ;; esac
 # user's machine keeps its own print server and mail server, and these
 # come without recommended extras.
 # So every package the configure step loads is named here, also where a
-# package above only recommends it (qt6-base-dev recommends the OpenGL
-# module that Qt's Charts module loads): apt adds no recommended package,
-# and none to a package already installed.
+# package above only recommends it: apt adds no recommended package, and
+# none to a package already installed.
 program_packages=(
     build-essential cmake ninja-build ccache pkg-config git
-    qt6-base-dev libqt6opengl6-dev qt6-charts-dev qt6-translations-l10n qt6-qpa-plugins libgl-dev
+    qt6-base-dev qt6-translations-l10n qt6-qpa-plugins libgl-dev
     libsqlite3-dev zlib1g-dev gzip libjpeg62-turbo-dev
     libcups2-dev libcurl4-openssl-dev ca-certificates libfontconfig-dev libfreetype-dev
     fonts-liberation2 fonts-dejavu-core fonts-wine

@@ -1,15 +1,20 @@
 // The overview window's customer chart of 35, 300, 1,000 and 5,000 rows
 // against a bare QPainter loop drawing the same bars. One drawing is what
-// pressing "Vykresliť graf" costs: the rows handed over one by one as the
-// data layer does, the chart laid out once, the whole chart painted
-// (scaled into a sheet-sized image, so every bar and label is drawn) and
-// the first screen of the legend painted. The bare loop paints the same
+// pressing "Vykresliť graf" costs: the rows handed over as the data layer
+// does, the chart laid out once, the whole chart painted (scaled into a
+// sheet-sized image, so every bar and label is drawn) and the first
+// screen of the legend painted. The bare loop paints the same
 // bars, upright labels and legend lines into an image of the same size.
 // After the runs a table gives the time per row at each size, its growth
 // from 35 rows and the ratio to the bare loop; a drawing that grows in
 // proportion to its rows keeps the time per row flat.
+#include "app/charts/barplacement.h"
+#include "app/charts/chartlayout.h"
+#include "app/charts/chartlegend.h"
+#include "app/charts/chartpainter.h"
 #include "app/charts/chartpalette.h"
-#include "app/charts/qtoverviewchart.h"
+#include "app/charts/chartpane.h"
+#include "app/charts/overviewchartview.h"
 #include "services/numbers.h"
 
 #include "timesreporter.h"
@@ -17,10 +22,6 @@
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
-#include <QChart>
-#include <QChartView>
-#include <QGraphicsLayout>
-#include <QGraphicsScene>
 #include <QImage>
 #include <QPainter>
 #include <cstdio>
@@ -52,9 +53,8 @@ std::vector<Row> customerRows(int count)
 }
 
 struct Window {
-    QChartView *view = new QChartView;
-    app::QtOverviewChart chart{*view->chart()};
-    app::ChartPane pane{*view, chart, nullptr};
+    app::OverviewChartView *view = new app::OverviewChartView;
+    app::ChartPane pane{*view, nullptr};
     Window()
     {
         pane.resize(1000, 700);
@@ -66,23 +66,22 @@ struct Window {
 // What the data layer and the window do for one drawing of bars.
 void drawChart(Window &w, const std::vector<Row> &rows, QImage &image)
 {
-    w.chart.clear();
+    db::OverviewChart chart;
     double highest = 0;
-    for (const Row &r : rows)
+    for (const Row &r : rows) {
+        chart.rows.push_back({r.label, r.value, r.caption});
         highest = std::max(highest, r.value);
-    w.chart.setAxisRange(db::ChartAxis::Left, 0, 1.03 * highest);
-    w.chart.setAxisRange(db::ChartAxis::Bottom, -7, 35);
-    w.chart.setAxisRange(db::ChartAxis::Depth, 0, 0);
-    w.chart.setView3D(false);
-    for (std::size_t i = 0; i < rows.size(); ++i)
-        w.chart.addBarSeries(double(i + 1), rows[i].value, QLatin1Char(' ') + rows[i].label, rows[i].caption);
-    w.chart.endDraw();
-    QChart &chart = *w.view->chart();
-    chart.resize(w.chart.minimumSize());
-    chart.layout()->activate();
+    }
+    chart.scale = {0, 1.03 * highest};
+    w.view->setChart(std::move(chart));
+    const app::ChartLayout &layout = *w.view->chartLayout();
+    const QSizeF least = app::BarPlacement::leastSize(layout, layout.slotCount());
     image.fill(Qt::white);
     QPainter p(&image);
-    w.view->scene()->render(&p, QRectF(QPointF(0, 0), kImage), chart.mapRectToScene(chart.rect()));
+    p.save();
+    p.scale(kImage.width() / least.width(), kImage.height() / least.height());
+    app::ChartPainter(p, layout).paintBars(app::BarPlacement(layout, QRectF(QPointF(0, 0), least)));
+    p.restore();
     w.pane.legend().render(&p, QPoint(), QRegion(kLegendScreen));
 }
 

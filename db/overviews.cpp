@@ -1,15 +1,12 @@
-// Bill list and overview queries, overview grids and charts.
+// Bill list and overview queries, overview rows and charts.
 #include "db/overviews.h"
 
 #include "db/billgrids.h"
 #include "db/fieldreaders.h"
 #include "db/rulesquery.h"
-#include "db/sqlhelpers.h"
 #include "db/sqltext.h"
 #include "db/tsqlitedatabase.h"
 #include "db/tsqlitetable.h"
-#include "platform/widgets/stringgrid.h"
-#include "services/gridhelpers.h"
 #include "services/listhelpers.h"
 #include "services/numbers.h"
 #include "services/uitexts.h"
@@ -158,83 +155,88 @@ QString summaryQuery(const QString &firstLine, const QString &where, const QStri
     return JoinSqlLines(lines);
 }
 
-using services::SetupGridColumns;
-
-void fillGrid(platform::StringGrid &grid, const QString &sql, bool convertDates)
+OverviewRows tableRows(const QString &sql, int dateColumn)
 {
-    grid.setRowCount(2);
-    for (int c = 0; c < grid.columnCount(); ++c)
-        grid.setCell(c, 1, QString());
-    if (sql.isEmpty())
-        return;
-    TextRows rows = ReadTextRows(rules::connection(), QStringLiteral("faktury"), sql, grid.columnCount());
-    if (convertDates)
-        ConvertDateColumns(rows, QStringLiteral("2"));
-    // The rows below the titles, then one empty last row.
-    const platform::StringGrid::BulkUpdate bulk(grid);
-    grid.setRowCount(rows.rows + 2);
-    grid.takeRows(1, rows.cells);
+    OverviewRows rows;
+    TSQLiteDatabase &db = rules::connection();
+    if (sql.isEmpty() || !db.TableExists(QStringLiteral("faktury")))
+        return rows;
+    // Read as texts straight into one block, without a result table.
+    ReadRowsAsText(db, sql, [&](QString *cells, int count) {
+        if (rows.columns == 0)
+            rows.columns = count;
+        for (int c = 0; c < rows.columns; ++c)
+            rows.cells.push_back(c < count ? std::move(cells[c]) : QString());
+        ++rows.rows;
+        if (dateColumn >= 0 && dateColumn < rows.columns) {
+            QString &date = rows.cells[rows.cells.size() - rows.columns + dateColumn];
+            date = SqlDateToDate(date);
+        }
+    });
+    return rows;
 }
-
-struct ChartRow {
-    QString label;
-    double value;
-    QString caption;
-};
 
 QString chartLabel(const QString &text)
 {
     return text.size() > 25 ? text.left(24) + QLatin1Char('.') : text;
 }
 
-std::vector<ChartRow> chartRows(const QString &sql, const char *labelColumn, const char *measureColumn, bool countMode)
+// The rows, and their measures as read: the scale is taken from those,
+// the bars from the rounded values.
+std::vector<ChartRow> chartRows(const QString &sql, const char *labelColumn, const char *measureColumn, bool countMode,
+                                std::vector<double> &measures)
 {
     std::vector<ChartRow> rows;
     const auto table = rules::connection().GetTable(sql);
     for (table->MoveFirst(); !table->IsEof(); table->NextRow()) {
         ChartRow row;
         row.label = chartLabel(ReadFieldStr(*table, QLatin1String(labelColumn), QString()));
-        row.value = ReadFieldFloat(*table, QLatin1String(measureColumn), 0);
+        const double value = ReadFieldFloat(*table, QLatin1String(measureColumn), 0);
+        row.value = std::nearbyint(value);
         row.caption = row.label + QStringLiteral(" = ")
-            + (countMode ? QString::number(std::nearbyint(row.value), 'f', 0)
-                         : services::FormatMoney(row.value) + QLatin1Char(' ')
+            + (countMode ? QString::number(row.value, 'f', 0)
+                         : services::FormatMoney(value) + QLatin1Char(' ')
                                + ReadFieldStr(*table, QStringLiteral("domaca_mena"), QString()));
-        rows.push_back(row);
+        rows.push_back(std::move(row));
+        measures.push_back(value);
     }
     return rows;
 }
 
-double barAxisMaximum(const std::vector<ChartRow> &rows)
+// 1.03 x the largest measure, the measures compared as their money texts
+// padded with "0" to 15 characters; widened to hold 0 and every bar (a
+// negative one with the same air below it), so negative sums stand inside
+// the range too. No span at all (no rows, every sum 0): 0 to 5000.
+ChartScale barScale(const std::vector<ChartRow> &rows, const std::vector<double> &measures)
 {
+    ChartScale scale;
     if (rows.empty())
-        return 5000;
+        return scale;
     QStringList padded;
-    for (const ChartRow &row : rows)
-        padded << services::PadString(services::FormatMoney(row.value), QLatin1Char('0'), QLatin1Char('R'), 15);
+    for (double value : measures)
+        padded << services::PadString(services::FormatMoney(value), QLatin1Char('0'), QLatin1Char('R'), 15);
     padded.sort();
-    return 1.03 * services::ParseNumber(padded.last());
+    scale.minimum = 0;
+    scale.maximum = std::max(0.0, 1.03 * services::ParseNumber(padded.last()));
+    for (const ChartRow &row : rows) {
+        scale.minimum = std::min(scale.minimum, 1.03 * row.value);
+        scale.maximum = std::max(scale.maximum, row.value);
+    }
+    if (!(scale.maximum > scale.minimum))
+        scale.maximum = scale.minimum + 5000;
+    return scale;
 }
 
-void drawChart(const QString &sql, const char *labelColumn, const char *measureColumn, bool countMode, ChartKind kind,
-               OverviewChart &chart)
+OverviewChart drawChart(const QString &sql, const char *labelColumn, const char *measureColumn, bool countMode,
+                        ChartKind kind)
 {
-    const std::vector<ChartRow> rows = chartRows(sql, labelColumn, measureColumn, countMode);
-    if (kind == ChartKind::Pie) {
-        chart.setView3D(true);
-        std::vector<ChartSlice> slices;
-        for (const ChartRow &row : rows)
-            slices.push_back({std::nearbyint(row.value), row.caption});
-        chart.addPieSeries(slices);
-        chart.endDraw();
-        return;
-    }
-    chart.setAxisRange(ChartAxis::Left, 0, barAxisMaximum(rows));
-    chart.setAxisRange(ChartAxis::Bottom, -7, 35);
-    chart.setAxisRange(ChartAxis::Depth, 0, 0);
-    chart.setView3D(false);
-    for (std::size_t i = 0; i < rows.size(); ++i)
-        chart.addBarSeries(double(i + 1), std::nearbyint(rows[i].value), QLatin1Char(' ') + rows[i].label, rows[i].caption);
-    chart.endDraw();
+    OverviewChart chart;
+    chart.kind = kind;
+    std::vector<double> measures;
+    chart.rows = chartRows(sql, labelColumn, measureColumn, countMode, measures);
+    if (kind == ChartKind::Bar)
+        chart.scale = barScale(chart.rows, measures);
+    return chart;
 }
 
 } // namespace
@@ -398,61 +400,35 @@ QString BuildItemsTableQuery(const OverviewFilter &f)
                         BuildItemsTableFilter(f), QStringLiteral("GROUP BY polozky.nazov ORDER BY polozky.nazov"));
 }
 
-void SetupBillsTableGrid(platform::StringGrid &grid)
+OverviewRows BillsTableRows(const QString &sql)
 {
-    SetupGridColumns(grid,
-                     {{197, ""}, {198, ""}, {199, ""}, {200, ""}, {201, ""}, {202, ""}, {203, ""}, {204, ""},
-                      {-1, "mena_faktury"}, {-1, "domaca_mena"}, {-1, "uhradena"}, {-1, "celkom_v_domacej"},
-                      {-1, "id"}},
-                     QStringLiteral("78;90;70;165;200;115;115;154;-1;-1;-1;-1;-1"));
-    services::FitDateColumn(grid, 2);
+    return tableRows(sql, 2);
 }
 
-void SetupCustomersTableGrid(platform::StringGrid &grid)
+OverviewRows CustomersTableRows(const QString &sql)
 {
-    SetupGridColumns(grid, {{240, ""}, {241, ""}, {242, ""}, {243, ""}, {244, ""}, {-1, "domaca_mena"}},
-                     QStringLiteral("200;100;130;120;-1;-1"));
+    return tableRows(sql, -1);
 }
 
-void SetupCategoriesTableGrid(platform::StringGrid &grid)
+OverviewRows SummaryTableRows(const QString &sql)
 {
-    SetupGridColumns(grid, {{245, ""}, {246, ""}, {247, ""}, {-1, "domaca_mena"}}, QStringLiteral("200;132;120;-1"));
+    return tableRows(sql, -1);
 }
 
-void SetupItemsTableGrid(platform::StringGrid &grid)
+OverviewChart DrawBillsChart(const QString &sql, ChartKind kind)
 {
-    SetupGridColumns(grid, {{245, ""}, {246, ""}, {247, ""}, {-1, "domaca_mena"}}, QStringLiteral("350;132;120;-1"));
+    return drawChart(sql, "datum", "celkom_v_domacej", false, kind);
 }
 
-void FillBillsTableGrid(platform::StringGrid &grid, const QString &sql)
-{
-    fillGrid(grid, sql, true);
-}
-
-void FillCustomersTableGrid(platform::StringGrid &grid, const QString &sql)
-{
-    fillGrid(grid, sql, false);
-}
-
-void FillSummaryTableGrid(platform::StringGrid &grid, const QString &sql)
-{
-    fillGrid(grid, sql, false);
-}
-
-void DrawBillsChart(const QString &sql, ChartKind kind, OverviewChart &chart)
-{
-    drawChart(sql, "datum", "celkom_v_domacej", false, kind, chart);
-}
-
-void DrawCustomersChart(const QString &sql, ChartKind kind, ChartMeasure measure, OverviewChart &chart)
+OverviewChart DrawCustomersChart(const QString &sql, ChartKind kind, ChartMeasure measure)
 {
     const bool count = measure == ChartMeasure::Count;
-    drawChart(sql, "nazov", count ? "pocet_faktur" : "suma", count, kind, chart);
+    return drawChart(sql, "nazov", count ? "pocet_faktur" : "suma", count, kind);
 }
 
-void DrawSummaryChart(const QString &sql, ChartKind kind, ChartMeasure measure, OverviewChart &chart)
+OverviewChart DrawSummaryChart(const QString &sql, ChartKind kind, ChartMeasure measure)
 {
-    DrawCustomersChart(sql, kind, measure, chart);
+    return DrawCustomersChart(sql, kind, measure);
 }
 
 } // namespace bralvo::db

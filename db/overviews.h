@@ -1,21 +1,20 @@
 // The queries of the bill list and of the four overviews (bills,
-// customers, item categories, items), the overview grid's layouts and
-// fills, and the overview charts.
+// customers, item categories, items), their rows as texts for the
+// overview window's grid, and the overview charts as values.
 //
 // The builders take the windows' filter controls as a plain record. In
 // every user, customer, category and item choice entry 0 means "all"; in
 // the category choices entry 1 means "without category" (UI text 156).
 // Every name goes into SQL through the value helpers; an amount bound
 // whose edit is empty adds no condition. Multi-line queries are joined
-// with CR LF. Errors of the queries throw ESQLiteException; nothing is
-// filled or drawn after a failing query.
+// with CR LF. Errors of the queries throw ESQLiteException.
 #pragma once
+
+#include "db/sqlhelpers.h"
 
 #include <QDate>
 #include <QString>
 #include <vector>
-
-namespace bralvo::platform { class StringGrid; }
 
 namespace bralvo::db {
 
@@ -68,49 +67,49 @@ QString BuildCategoriesTableQuery(const OverviewFilter &filter);
 QString BuildItemsTableFilter(const OverviewFilter &filter);
 QString BuildItemsTableQuery(const OverviewFilter &filter);
 
-// Column count, row-0 titles and widths of the overview grid.
-void SetupBillsTableGrid(platform::StringGrid &grid);
-void SetupCustomersTableGrid(platform::StringGrid &grid);
-void SetupCategoriesTableGrid(platform::StringGrid &grid);
-void SetupItemsTableGrid(platform::StringGrid &grid);
-// Two rows, row 1 emptied; then the query's rows (bills: date column 2
-// converted). The window's amount formatting follows.
-void FillBillsTableGrid(platform::StringGrid &grid, const QString &sql);
-void FillCustomersTableGrid(platform::StringGrid &grid, const QString &sql);
-void FillSummaryTableGrid(platform::StringGrid &grid, const QString &sql);
+// An overview's result as texts, row after row, every column of the
+// query: cell (column, row) is texts[row * columns + column].
+// A table overview's rows are plain text rows, as every list reads them.
+using OverviewRows = TextRows;
+
+// The rows of a table-mode overview query; none for an empty text or
+// without the bills table. The bill overview's dates (column 2) read
+// "dd.mm.yyyy".
+OverviewRows BillsTableRows(const QString &sql);
+OverviewRows CustomersTableRows(const QString &sql);
+OverviewRows SummaryTableRows(const QString &sql);
 
 enum class ChartKind { Pie, Bar };              // sbGrafyPie / sbGrafyBar
 enum class ChartMeasure { Sum, Count };         // cbGrafyPodla entry 1 is Count
-enum class ChartAxis { Left, Bottom, Depth };
 
-struct ChartSlice {
-    double value = 0;  // a whole number
-    QString label;
+// One slice or bar of a chart.
+struct ChartRow {
+    QString label;    // the group's name or key; over 25 characters its first 24 and "."
+    double value = 0; // the measure as a whole number, halves to the even neighbour
+    QString caption;  // label + " = " + the amount and the home currency, or the count
 };
 
-// The overview window's chart. Series take the automatic colour; the
-// caller has emptied the series list before drawing.
-class OverviewChart {
-public:
-    virtual ~OverviewChart() = default;
-    virtual void setView3D(bool on) = 0;
-    // Automatic scaling off, then the range.
-    virtual void setAxisRange(ChartAxis axis, double minimum, double maximum) = 0;
-    // One pie series with the slices in order.
-    virtual void addPieSeries(const std::vector<ChartSlice> &slices) = 0;
-    // One bar series with one point (x, y, x label), its legend title, depth 0.
-    virtual void addBarSeries(double x, double y, const QString &xLabel, const QString &title) = 0;
-    // Every series of this drawing is in: a chart that lays out its rows
-    // together does it here, once.
-    virtual void endDraw() {}
+// The range of a bar chart's value axis.
+struct ChartScale {
+    double minimum = 0;
+    double maximum = 5000;
 };
 
-// Labels over 25 characters become 24 and "."; values are rounded to
-// whole numbers (halves to even); captions are label + " = " + the money
-// value + " " + currency (count mode: the whole number). A bar chart's
-// left axis reaches 1.03 x the largest value, 5000 without rows.
-void DrawBillsChart(const QString &sql, ChartKind kind, OverviewChart &chart);
-void DrawCustomersChart(const QString &sql, ChartKind kind, ChartMeasure measure, OverviewChart &chart);
-void DrawSummaryChart(const QString &sql, ChartKind kind, ChartMeasure measure, OverviewChart &chart);
+// What an overview chart shows, whole: its rows in the query's order and,
+// for bars, the value axis's range. The range runs from 0 to 1.03 x the
+// largest amount (the amounts compared as texts padded to 15 characters),
+// widened to hold 0 and every bar (1.03 x the most negative one); 0 to
+// 5000 without rows or when every row is 0.
+struct OverviewChart {
+    ChartKind kind = ChartKind::Bar;
+    std::vector<ChartRow> rows;
+    ChartScale scale;
+};
+
+// The charts of the overviews: bills by day, month or year (their query
+// gives the grouping), customers, and item categories or items.
+OverviewChart DrawBillsChart(const QString &sql, ChartKind kind);
+OverviewChart DrawCustomersChart(const QString &sql, ChartKind kind, ChartMeasure measure);
+OverviewChart DrawSummaryChart(const QString &sql, ChartKind kind, ChartMeasure measure);
 
 } // namespace bralvo::db

@@ -6,9 +6,6 @@
 #include <QAction>
 #include <QApplication>
 #include <QFileDialog>
-#include <QGraphicsObject>
-#include <QGraphicsScene>
-#include <QGraphicsView>
 #include <QGroupBox>
 #include <QLabel>
 #include <QMdiSubWindow>
@@ -85,20 +82,14 @@ QTabWidget *tabWidgetOf(const QObject *object, int *index)
     return *index >= 0 ? tabs : nullptr;
 }
 
-// The chart shown by a graphics view: its first top-level item with a title.
-QGraphicsObject *chartOf(const QObject *object)
+// A chart: a widget whose class declares a "title" property (the other
+// widgets with a title are told apart before it).
+QObject *chartOf(const QObject *object)
 {
-    const auto *view = qobject_cast<const QGraphicsView *>(object);
-    if (!view || !view->scene())
+    const auto *widget = qobject_cast<const QWidget *>(object);
+    if (!widget || widget->metaObject()->indexOfProperty("title") < 0)
         return nullptr;
-    const QList<QGraphicsItem *> items = view->scene()->items(Qt::AscendingOrder);
-    for (QGraphicsItem *item : items) {
-        QGraphicsObject *graphics = item->toGraphicsObject();
-        if (!item->parentItem() && graphics
-            && graphics->metaObject()->indexOfProperty("title") >= 0)
-            return graphics;
-    }
-    return nullptr;
+    return const_cast<QWidget *>(widget);
 }
 
 QList<QLabel *> panelsOf(const QStatusBar *bar)
@@ -163,7 +154,7 @@ std::optional<QString> componentText(const QObject *component)
     int index = -1;
     if (const QTabWidget *tabs = tabWidgetOf(component, &index))
         return tabs->tabText(index);
-    if (const QGraphicsObject *chart = chartOf(component))
+    if (const QObject *chart = chartOf(component))
         return chart->property("title").toString().section(QLatin1Char('\n'), 0, 0);
     return std::nullopt;
 }
@@ -184,7 +175,7 @@ bool setComponentText(QObject *component, const QString &text)
         group->setTitle(text);
     } else if (int index = -1; QTabWidget *tabs = tabWidgetOf(component, &index)) {
         tabs->setTabText(index, text);
-    } else if (QGraphicsObject *chart = chartOf(component)) {
+    } else if (QObject *chart = chartOf(component)) {
         QStringList lines = chart->property("title").toString().split(QLatin1Char('\n'));
         lines[0] = text;
         chart->setProperty("title", lines.join(QLatin1Char('\n')));

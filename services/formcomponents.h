@@ -10,8 +10,8 @@
 //   menu items (QAction: text; QMenu: title)
 //   group boxes and radio groups (QGroupBox): title
 //   tab sheets: a QTabWidget page, by the page widget's name: its tab text
-//   charts: a QGraphicsView whose scene holds an object with a "title"
-//     property (a chart): the title's first line
+//   charts: a widget whose class declares a "title" property (the
+//     program's charts): the title's first line
 //   status bars (QStatusBar): the text of each panel; the panels are the
 //     bar's direct QLabel children in child order, never components
 //     themselves.

@@ -4,7 +4,9 @@
 #include "app/fields/datefields.h"
 #include "app/shell/guardedcall.h"
 #include "app/fields/numberfields.h"
-#include "app/charts/qtoverviewchart.h"
+#include "app/charts/chartpane.h"
+#include "app/charts/overviewchartview.h"
+#include "app/charts/overviewgrids.h"
 #include "app/shell/tfmain.h"
 #include "db/lookups.h"
 #include "db/namelists.h"
@@ -27,7 +29,6 @@
 
 #include <QAction>
 #include <QButtonGroup>
-#include <QChartView>
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
@@ -239,9 +240,8 @@ void TfTabulky::buildBottom()
     sgTabulky->setEditTriggers(QAbstractItemView::NoEditTriggers);
     sgTabulky->verticalHeader()->setDefaultSectionSize(17);
     sgTabulky->setStyleSheet(QStringLiteral("QHeaderView::section { background-color: rgb(167, 192, 252); }"));
-    Chart1 = named(new QChartView, "Chart1");
-    m_overviewChart = std::make_unique<QtOverviewChart>(*Chart1->chart());
-    m_chartPane = new ChartPane(*Chart1, *m_overviewChart, this);
+    Chart1 = named(new OverviewChartView, "Chart1");
+    m_chartPane = new ChartPane(*Chart1, this);
     m_chartPane->setObjectName(QStringLiteral("ChartPane"));
     sbGrafyPie = named(new QToolButton(this), "sbGrafyPie");
     sbGrafyPie->setText(QStringLiteral("Koláč"));
@@ -381,10 +381,10 @@ void TfTabulky::prepare()
     Chart1->setVisible(m_chartMode);
     m_chartPane->setVisible(m_chartMode);
     sgTabulky->setVisible(!m_chartMode);
-    m_overviewChart->clear();
-    Chart1->chart()->setTitle(QString());
+    Chart1->clear();
+    Chart1->setTitle(QString());
     pgTriedenie->setCurrentIndex(0);
-    db::SetupBillsTableGrid(*sgTabulky);
+    SetupBillsTableGrid(*sgTabulky);
     pgTriedenieChange();
     sgTabulky->setRowCount(2);
     for (int col = 0; col < sgTabulky->columnCount(); ++col)
@@ -438,7 +438,7 @@ db::OverviewFilter TfTabulky::filterOf(OverviewTab tab) const
 
 void TfTabulky::bitGrafClick()
 {
-    m_overviewChart->clear();
+    Chart1->clear();
     showOverview();
 }
 
@@ -455,26 +455,26 @@ void TfTabulky::showOverview()
     case OverviewTab::Bills: {
         const int g = cbGrafyPodla->currentIndex();
         sql = db::BuildBillsTableQuery(filter, m_chartMode, db::ChartGrouping(g >= 0 && g <= 2 ? g : 0));
-        db::SetupBillsTableGrid(*sgTabulky);
+        SetupBillsTableGrid(*sgTabulky);
         if (m_chartMode)
-            return db::DrawBillsChart(sql, kind, *m_overviewChart);
-        db::FillBillsTableGrid(*sgTabulky, sql);
+            return Chart1->setChart(db::DrawBillsChart(sql, kind));
+        FillBillsTableGrid(*sgTabulky, sql);
         break;
     }
     case OverviewTab::Customers:
         sql = db::BuildCustomersTableQuery(filter);
-        db::SetupCustomersTableGrid(*sgTabulky);
+        SetupCustomersTableGrid(*sgTabulky);
         if (m_chartMode)
-            return db::DrawCustomersChart(sql, kind, measure, *m_overviewChart);
-        db::FillCustomersTableGrid(*sgTabulky, sql);
+            return Chart1->setChart(db::DrawCustomersChart(sql, kind, measure));
+        FillCustomersTableGrid(*sgTabulky, sql);
         break;
     case OverviewTab::Categories:
     case OverviewTab::Items:
         sql = tab == OverviewTab::Items ? db::BuildItemsTableQuery(filter) : db::BuildCategoriesTableQuery(filter);
-        tab == OverviewTab::Items ? db::SetupItemsTableGrid(*sgTabulky) : db::SetupCategoriesTableGrid(*sgTabulky);
+        tab == OverviewTab::Items ? SetupItemsTableGrid(*sgTabulky) : SetupCategoriesTableGrid(*sgTabulky);
         if (m_chartMode)
-            return db::DrawSummaryChart(sql, kind, measure, *m_overviewChart);
-        db::FillSummaryTableGrid(*sgTabulky, sql);
+            return Chart1->setChart(db::DrawSummaryChart(sql, kind, measure));
+        FillSummaryTableGrid(*sgTabulky, sql);
         break;
     }
     m_freeAdvance.clear();

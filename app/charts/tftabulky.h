@@ -20,13 +20,10 @@
 
 class QAction;
 class QCheckBox;
-class QChart;
-class QChartView;
 class QComboBox;
 class QDateEdit;
 class QGroupBox;
 class QLineEdit;
-class QPrinter;
 class QPushButton;
 class QRadioButton;
 class QTabWidget;
@@ -41,13 +38,8 @@ class TrpUserDataSet;
 namespace bralvo::app {
 
 class TfMain;
-class QtOverviewChart;
+class OverviewChartView;
 class ChartPane;
-
-// The chart's print dialog; true when the user confirmed it. Tests
-// replace it.
-using ChartPrintDialog = std::function<bool(QPrinter &printer, QWidget *parent)>;
-ChartPrintDialog &chartPrintDialog();
 
 class TfTabulky : public QWidget {
 public:
@@ -79,9 +71,7 @@ public:
     ListReportData reportData() const;
     report::TrpReport &reportOf(OverviewTab tab) const;
     report::TrpUserDataSet &rows() const { return *m_rows; }
-    QtOverviewChart &overviewChart() const { return *m_overviewChart; }
     ChartPane &chartPane() const { return *m_chartPane; }
-    QChart &chart() const;
 
     // The font colour, bold flag and background of a bills-tab cell as
     // the grid paints it (invalid background: the grid's own).
@@ -99,7 +89,7 @@ public:
     QPushButton *bitGraf, *bitTabulka, *bitTlacitZoznamFaktur, *btnBack;
     QComboBox *cbGrafyPodla;
     platform::StringGrid *sgTabulky;
-    QChartView *Chart1;
+    OverviewChartView *Chart1;
     QToolButton *sbGrafyPie, *sbGrafyBar;
     QAction *Vytlacit1;
 
@@ -135,7 +125,6 @@ private:
     TabFilters m_tabs[4];
     std::unique_ptr<report::TrpUserDataSet> m_rows;
     std::unique_ptr<report::TrpReport> m_reports[4];
-    std::unique_ptr<QtOverviewChart> m_overviewChart;
     ChartPane *m_chartPane = nullptr;
     std::optional<QHash<QString, QString>> m_company;
     std::vector<double> m_homeTotals;

@@ -4,7 +4,8 @@
 #include "app/shell/appstate.h"
 #include "app/printing/billprintvalues.h"
 #include "app/printing/listrefusals.h"
-#include "app/charts/qtoverviewchart.h"
+#include "app/charts/chartprinting.h"
+#include "app/charts/overviewchartview.h"
 #include "app/printing/reportlayouts.h"
 #include "db/company.h"
 #include "db/database.h"
@@ -20,31 +21,16 @@
 #include "services/numbers.h"
 #include "services/uitexts.h"
 
-#include <QChartView>
-#include <QCoreApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
 #include <QLineEdit>
 #include <QPainter>
-#include <QPrintDialog>
-#include <QPrinter>
 #include <QRadioButton>
 #include <QTabWidget>
 #include <QToolButton>
 
 namespace bralvo::app {
-
-ChartPrintDialog &chartPrintDialog()
-{
-    static ChartPrintDialog dialog = [](QPrinter &printer, QWidget *parent) {
-        QPrintDialog d(&printer, parent);
-        return d.exec() == QDialog::Accepted;
-    };
-    return dialog;
-}
-
-QChart &TfTabulky::chart() const { return *Chart1->chart(); }
 
 // --- reports
 
@@ -128,22 +114,9 @@ void TfTabulky::bitTlacitZoznamFakturClick()
 
 void TfTabulky::printChart()
 {
-    QPrinter printer(QPrinter::HighResolution);
-    // A print queue names the job as the lists are named: by the overview.
-    printer.setDocName(reportOf(activeTab()).ReportOptions()->Name());
-    if (!chartPrintDialog()(printer, this))
-        return;
-    QPainter painter;
-    if (!painter.begin(&printer))
-        throw Error(QStringLiteral("The printer could not be started."));
-    // The chart lays out a series drawn just now only when its events
-    // run, and drops the items of the one before (a bar chart's axes and
-    // grid) only on their deferred deletion: without both the sheet shows
-    // a mix of the old drawing and the new.
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    QCoreApplication::processEvents();
-    PrintOverviewChart(*Chart1, *m_overviewChart, painter, printer);
-    painter.end();
+    // The print dialog of the lists, for the overview's report: its name
+    // titles the job as it titles the list's.
+    PrintOverviewChart(Chart1->sharedChart(), Chart1->title(), reportOf(activeTab()), this);
 }
 
 // --- grid painting

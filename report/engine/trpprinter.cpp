@@ -170,7 +170,11 @@ int TrpPrinter::FinishDocument(bool toPrinter)
     const std::unique_ptr<TrpPrintDocument> doc = std::move(m_doc);
     if (!doc || doc->SheetCount() == 0)
         return 0;
-    const QByteArray pdf = doc->Finish();
+    return SendDocument(doc->Finish(), toPrinter);
+}
+
+int TrpPrinter::SendDocument(const QByteArray &pdf, bool toPrinter)
+{
     if (toPrinter)
         return Translated([&] {
             return platform::submitDocumentBytes(m_name, m_documentTitle, pdf,
@@ -180,6 +184,17 @@ int TrpPrinter::FinishDocument(bool toPrinter)
     if (!out.open(QIODevice::WriteOnly) || out.write(pdf) != pdf.size() || !out.commit())
         throw platform::PrinterError(text(629, {m_outputFileName, out.errorString()}));
     return 0;
+}
+
+void TrpPrinter::PrintDocument(const QByteArray &Pdf)
+{
+    if (!m_info)
+        NotValid();
+    m_jobOptions = CurrentJobOptions();
+    m_chosenBin = -1;
+    const bool toPrinter = m_outputFileName.isEmpty();
+    if (SendDocument(Pdf, toPrinter) > 0)
+        NoteIfStopped();
 }
 
 void TrpPrinter::DropDocument()

@@ -74,6 +74,11 @@ public:
     virtual void ApplyPrintSettings(int PaperCode, bool Landscape, int Copies, int Duplex,
                                     int Bin, double PaperHeight, double PaperWidth) = 0;
     virtual void ShowPropertiesDialog() = 0;
+    // Queues a document drawn outside the report library (a PDF of sheets
+    // of the current setting's paper) as one job with the current
+    // settings, or writes it to OutputFileName, as EndDoc does a drawn
+    // job; throws as EndDoc. Nothing on a printer that prints nothing.
+    virtual void PrintDocument(const QByteArray &Pdf) { (void)Pdf; }
     // What the user is to be told about jobs queued since the last call
     // although they went out (the printer is stopped: they wait in its
     // queue), in the program's language; empty when nothing. Cleared.
@@ -173,6 +178,7 @@ public:
     void ApplyPrintSettings(int PaperCode, bool Landscape, int Copies, int Duplex, int Bin,
                             double PaperHeight, double PaperWidth) override;
     void ShowPropertiesDialog() override;
+    void PrintDocument(const QByteArray &Pdf) override;
     QString TakeWarning() override;
     TrpPrintDocument *Document() const override;
 
@@ -190,6 +196,9 @@ private:
     // Ends the document and queues it (or writes OutputFileName); the
     // job id, 0 when nothing was sent.
     int FinishDocument(bool toPrinter);
+    // Queues the PDF with the job options (or writes OutputFileName); the
+    // job id, 0 for a file.
+    int SendDocument(const QByteArray &pdf, bool toPrinter);
     void DropDocument();
     // Runs F; a print-server failure leaves it with its text in the
     // program's language.

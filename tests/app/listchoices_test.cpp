@@ -9,13 +9,12 @@
 #include "tests/app/windowmanagerfixture.h"
 
 #include "app/bills/billlines.h"
-#include "app/charts/qtoverviewchart.h"
+#include "app/charts/overviewchartview.h"
 #include "app/records/tfodberatelia.h"
 #include "app/charts/tftabulky.h"
 #include "services/settings.h"
 
 #include <QAbstractItemView>
-#include <QChart>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
@@ -807,8 +806,8 @@ protected:
         w.chartMode() ? w.bitGraf->click() : w.bitTabulka->click();
         QStringList rows;
         if (w.chartMode()) {
-            for (const app::QtOverviewChart::Bar &bar : w.overviewChart().bars())
-                rows << bar.title;
+            for (const db::ChartRow &bar : w.Chart1->chart().rows)
+                rows << bar.caption;
         } else {
             for (int row = 1; row < w.sgTabulky->rowCount(); ++row)
                 rows << w.sgTabulky->cell(0, row);

@@ -1,25 +1,29 @@
 // The overview window's charts at a real firm's size and in colour: the
 // customer chart of 300 customers and the item chart of 1,000 items drawn,
-// scrolled to their last bar and legend entry and printed whole; the
-// colours of slices and bars on paper, off white and apart from the one
-// beside; and the chart on screen left as it was while its print is
-// prepared.
+// scrolled to their last bar and legend entry and printed whole; the bar
+// charts of 300 customers and 5,000 items printed in type that reads, over
+// as many sheets as they need; the colours of slices and bars on paper,
+// off white and apart from the one beside; one layout a drawing; and the
+// chart on screen left as it was while its print is prepared and drawn.
+// Charts print on a print server of the suite's own.
+#include "app/charts/barplacement.h"
+#include "app/charts/chartlayout.h"
+#include "app/charts/chartlegend.h"
 #include "app/charts/chartpalette.h"
-#include "app/charts/qtoverviewchart.h"
+#include "app/charts/chartpane.h"
+#include "app/charts/overviewchartview.h"
 #include "app/charts/tftabulky.h"
 #include "tests/app/chartpages.h"
 #include "tests/app/recordsfixture.h"
+#include "tests/platform/printers/cupstestserver.h"
 #include "tests/support/screenshotfolder.h"
 
 #include <QAbstractButton>
-#include <QChart>
-#include <QChartView>
 #include <QComboBox>
 #include <QDateEdit>
 #include <QEventLoop>
-#include <QGraphicsSimpleTextItem>
-#include <QPrinter>
 #include <QPushButton>
+#include <QSet>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTabWidget>
@@ -40,8 +44,17 @@ struct Rows {
 
 class ChartRows : public test::RecordsFixture {
 protected:
+    static void SetUpTestSuite() { s_server = new test::CupsTestServer; }
+    static void TearDownTestSuite()
+    {
+        delete s_server;
+        s_server = nullptr;
+        report::rpForgetPrinters();
+    }
     void SetUp() override
     {
+        ASSERT_TRUE(s_server->error().isEmpty()) << s_server->error().toStdString();
+        report::rpForgetPrinters();  // read from this suite's server
         RecordsFixture::SetUp();
         m_savedDialog = app::chartPrintDialog();
         sql("DELETE FROM uhrady");
@@ -50,6 +63,7 @@ protected:
     void TearDown() override
     {
         app::chartPrintDialog() = m_savedDialog;
+        forgetPrintFiles();
         RecordsFixture::TearDown();
     }
     static void bill(int id, int customer, double total)
@@ -64,6 +78,7 @@ protected:
     {
         Rows rows{1, {}};
         sql("BEGIN");
+        sql("DELETE FROM faktury");
         sql("DELETE FROM odberatelia");
         for (int i = 1; i <= count; ++i) {
             const QString name = QString("Odberateľ %1 s.r.o.").arg(i, 4, 10, QChar('0'));
@@ -114,15 +129,12 @@ protected:
     QString print(TfTabulky &w, const QTemporaryDir &dir, const QString &name)
     {
         const QString pdf = dir.filePath(name + ".pdf");
-        app::chartPrintDialog() = [pdf](QPrinter &printer, QWidget *) {
-            printer.setOutputFormat(QPrinter::PdfFormat);
-            printer.setOutputFileName(pdf);
-            return true;
-        };
+        app::chartPrintDialog() = printsTo(pdf);
         QTest::keyClick(&w, Qt::Key_F11);
         return pdf;
     }
     app::ChartPrintDialog m_savedDialog;
+    static inline test::CupsTestServer *s_server = nullptr;
 };
 
 // Whether the rectangle of the widget lies in its scroll area's view, and
@@ -160,19 +172,17 @@ TEST_F(ChartRows, ManyRowsDrawScrollToTheirEndAndPrintWhole)
                              .toStdString());
             TfTabulky &w = draw(screen, rows.tab, pie);
             app::ChartLegend &legend = w.chartPane().legend();
-            ASSERT_EQ(int(legend.entries().size()), rows.captions.size());
+            ASSERT_EQ(legend.count(), rows.captions.size());
             for (int i = 0; i < rows.captions.size(); ++i)
-                ASSERT_EQ(legend.entries()[i].text, rows.captions[i]);
-            const auto &labels = w.overviewChart().barLabels();
-            EXPECT_EQ(int(labels.size()), pie ? 0 : rows.captions.size());
+                ASSERT_EQ(legend.caption(i), rows.captions[i]);
+            EXPECT_EQ(w.Chart1->axesShown(), !pie);
             scrollToEnd(w.chartPane().legendArea());
             expectShownAndInked(w.chartPane().legendArea(), legend, legend.textRect(rows.captions.size() - 1));
             if (!pie) {
                 scrollToEnd(w.chartPane().chartArea());
-                QGraphicsSimpleTextItem &last = *labels.back();
-                EXPECT_EQ(last.text(), rows.captions.last().section(" = ", 0, 0));
-                const QRectF onView = w.Chart1->mapFromScene(last.sceneBoundingRect()).boundingRect();
-                expectShownAndInked(w.chartPane().chartArea(), *w.Chart1, onView);
+                const int last = rows.captions.size() - 1;
+                EXPECT_EQ(w.Chart1->chartLayout()->label(last), rows.captions.last().section(" = ", 0, 0));
+                expectShownAndInked(w.chartPane().chartArea(), *w.Chart1, w.Chart1->placement().labelRect(last));
             }
             if (shots.wanted())
                 shots.save(*m_main, QString("chart-%1-%2-%3-%4x%5-end.png").arg(c.count).arg(c.name, pie ? "pie" : "bars")
@@ -195,9 +205,9 @@ TEST_F(ChartRows, FiveThousandCustomersDrawRedrawForAPeriodAndPrint)
     sql("UPDATE faktury SET datum_vystavenia = '2026-04-02' WHERE id_odberatel % 2 = 1");  // the odd ones in April
     QTemporaryDir dir;
     TfTabulky &w = draw(QSize(1280, 1024), all.tab, false);
-    ASSERT_EQ(w.chartPane().legend().entries().size(), 5000u);
+    ASSERT_EQ(w.chartPane().legend().count(), 5000);
     scrollToEnd(w.chartPane().chartArea());
-    const QRectF last = w.Chart1->mapFromScene(w.overviewChart().barLabels().back()->sceneBoundingRect()).boundingRect();
+    const QRectF last = w.Chart1->placement().labelRect(4999);
     expectShownAndInked(w.chartPane().chartArea(), *w.Chart1, last);
 
     QTest::mouseClick(&child<QAbstractButton>(w, "chbCeleObdobieo"), Qt::LeftButton);
@@ -208,9 +218,9 @@ TEST_F(ChartRows, FiveThousandCustomersDrawRedrawForAPeriodAndPrint)
     QStringList march;
     for (int i = 1; i < all.captions.size(); i += 2)
         march << all.captions[i];
-    const auto &entries = w.chartPane().legend().entries();
-    ASSERT_EQ(int(entries.size()), march.size());
-    EXPECT_EQ(entries.back().text, march.last());
+    const app::ChartLegend &legend = w.chartPane().legend();
+    ASSERT_EQ(legend.count(), march.size());
+    EXPECT_EQ(legend.caption(legend.count() - 1), march.last());
     const QList<PdfPage> pages = pdfPages(print(w, dir, "march"));
     EXPECT_GE(findText(pages, march.last(), false).first, 0) << march.last().toStdString();
     EXPECT_GE(findText(pages, march.first(), false).first, 0) << march.first().toStdString();
@@ -278,9 +288,121 @@ TEST_F(ChartRows, PrintedSlicesAndBarsStandApartFromWhiteAndFromTheirNeighbours)
     }
 }
 
+// The print's sheets of a firm's bar charts: 300 customers and 5,000
+// items over as many sheets as they need, 40 customers on one. Every
+// word of every sheet stands at least 6 pt high, every bar label upright
+// and every legend caption whole, and each sheet with bars has the value
+// axis with all its marks at the same height as the first: one scale.
+TEST_F(ChartRows, BarChartsOfAFirmPrintInTypeThatReads)
+{
+    const struct {
+        const char *name;
+        Rows (*rows)(int);
+        int count;
+    } cases[] = {{"customers", customers, 300}, {"items", items, 5000}, {"few-customers", customers, 40}};
+    QTemporaryDir dir;
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        const Rows rows = c.rows(c.count);
+        TfTabulky &w = draw(QSize(1280, 1024), rows.tab, false);
+        QStringList marks, labels;
+        for (const app::ChartLayout::Mark &mark : w.Chart1->chartLayout()->marks())
+            marks << mark.text;
+        for (const QString &caption : rows.captions)
+            labels << caption.section(" = ", 0, 0);
+        const QString pdf = print(w, dir, c.name);
+        if (!qEnvironmentVariableIsEmpty("BRALVO_KEEP_CHART_PDF"))
+            QFile::copy(pdf, qEnvironmentVariable("BRALVO_KEEP_CHART_PDF") + "/" + QFileInfo(pdf).fileName());
+        const QList<PdfPage> pages = pdfPages(pdf, c.count <= 300);
+        expectEveryWordAtLeast(pages, 6);
+        expectPrintedWhole(pages, rows.captions, labels);
+        if (c.count == 40)
+            EXPECT_EQ(pages.size(), 1);
+        else
+            EXPECT_GT(pages.size(), 2);
+        // The sheets with bars, each with the value axis of the first.
+        const PrintedWords printed(pages);
+        QList<int> barSheets;
+        for (const QString &label : labels) {
+            const int page = printed.find(label, true).first;
+            if (!barSheets.contains(page))
+                barSheets << page;
+        }
+        EXPECT_EQ(barSheets.size() > 1, c.count > 40) << barSheets.size() << " sheets with bars";
+        QList<double> axis;
+        for (int page : barSheets) {
+            SCOPED_TRACE(QString("sheet %1").arg(page + 1).toStdString());
+            QList<double> heights;
+            for (const QString &mark : marks) {
+                const auto [on, boxes] = printed.find(mark, false, page);
+                ASSERT_EQ(on, page) << "no mark " << mark.toStdString();
+                heights << boxes.first().center().y();
+            }
+            if (axis.isEmpty())
+                axis = heights;
+            for (int i = 0; i < heights.size(); ++i)
+                EXPECT_NEAR(heights[i], axis[i], 0.5) << marks[i].toStdString();
+        }
+        w.btnBack->click();
+        QApplication::processEvents();
+    }
+}
+
+// One drawing is laid out once, however many rows it has (a count, not a
+// time): neither painting, scrolling nor resizing measures it again.
+TEST_F(ChartRows, OneDrawingIsLaidOutOnce)
+{
+    for (const int count : {40, 300}) {
+        customers(count);
+        for (const bool pie : {false, true}) {
+            SCOPED_TRACE(QString("%1 customers, %2").arg(count).arg(pie ? "pie" : "bars").toStdString());
+            const int before = app::ChartLayout::made();
+            TfTabulky &w = draw(QSize(1280, 1024), 1, pie);
+            scrollToEnd(w.chartPane().chartArea());
+            scrollToEnd(w.chartPane().legendArea());
+            m_main->resize(1024, 768);
+            QTest::qWait(50);
+            EXPECT_EQ(app::ChartLayout::made() - before, 1);
+            w.bitGraf->click();
+            QTest::qWait(20);
+            EXPECT_EQ(app::ChartLayout::made() - before, 2);
+            w.btnBack->click();
+            QApplication::processEvents();
+        }
+    }
+}
+
+// What reaches the widgets of the chart on screen while armed: a change
+// of size, place, type or content, or a painting.
+class ScreenWatch : public QObject {
+public:
+    explicit ScreenWatch(QWidget &top)
+    {
+        top.installEventFilter(this);
+        for (QWidget *child : top.findChildren<QWidget *>())
+            child->installEventFilter(this);
+    }
+    bool armed = false;
+    QStringList seen;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        static const QSet<int> touching{QEvent::Resize, QEvent::Move, QEvent::Paint, QEvent::Show,
+                                        QEvent::Hide, QEvent::FontChange, QEvent::LayoutRequest,
+                                        QEvent::UpdateRequest, QEvent::StyleChange, QEvent::Polish};
+        if (armed && touching.contains(int(event->type())))
+            seen << QString("%1 %2").arg(watched->objectName(), watched->metaObject()->className())
+                        + QString(" event %1").arg(int(event->type()));
+        return false;
+    }
+};
+
 // A real dialog runs an event loop of its own inside the window's: the
 // print is started from within a running loop and the chart is looked at
-// while the dialog's loop runs.
+// while the dialog's loop runs; then, while the sheets are drawn and
+// sent, nothing reaches the chart on screen, which stays the drawing it
+// was.
 TEST_F(ChartRows, PreparingThePrintLeavesTheChartOnScreenAsItWas)
 {
     customers(40);
@@ -291,21 +413,28 @@ TEST_F(ChartRows, PreparingThePrintLeavesTheChartOnScreenAsItWas)
         const QImage before = w.Chart1->grab().toImage();
         QImage during;
         QTemporaryDir dir;
-        app::chartPrintDialog() = [&](QPrinter &printer, QWidget *) {
+        ScreenWatch watch(w.chartPane());
+        std::shared_ptr<const app::ChartLayout> shown;
+        const app::ChartPrintDialog toFile = printsTo(dir.filePath("chart.pdf"));
+        app::chartPrintDialog() = [&](report::TrpReport &report, QWidget *parent) {
             QEventLoop dialog;
             QTimer::singleShot(100, &dialog, &QEventLoop::quit);
             dialog.exec();
             during = w.Chart1->grab().toImage();
-            printer.setOutputFormat(QPrinter::PdfFormat);
-            printer.setOutputFileName(dir.filePath("chart.pdf"));
-            return true;
+            shown = w.Chart1->sharedLayout();
+            const std::optional<int> duplex = toFile(report, parent);
+            watch.armed = true;  // the sheets are drawn from here on
+            return duplex;
         };
         QEventLoop window;
         QTimer::singleShot(0, &window, [&] {
             QTest::keyClick(&w, Qt::Key_F11);
+            watch.armed = false;
             window.quit();
         });
         window.exec();
+        EXPECT_TRUE(watch.seen.isEmpty()) << "while the sheets were drawn: " << watch.seen.join(", ").toStdString();
+        EXPECT_EQ(w.Chart1->sharedLayout(), shown) << "laid out again";
         QTest::qWait(50);
         EXPECT_TRUE(during == before) << "while the dialog is open";
         EXPECT_TRUE(w.Chart1->grab().toImage() == before) << "after printing";

@@ -1,7 +1,12 @@
 // The overviews window driven offscreen: the chart choices per tab, the
 // amount colours, printing the lists (values, empty result, one firm
 // warning per print), the chart's print dialog and the bar chart's slots.
-#include "app/charts/qtoverviewchart.h"
+// Charts print on a print server of the suite's own.
+#include "app/charts/barplacement.h"
+#include "app/charts/chartlayout.h"
+#include "app/charts/chartlegend.h"
+#include "app/charts/chartpane.h"
+#include "app/charts/overviewchartview.h"
 #include "app/printing/reportlayouts.h"
 #include "app/charts/tftabulky.h"
 #include "platform/regionalsettings.h"
@@ -11,21 +16,15 @@
 #include "services/uitexts.h"
 #include "tests/app/chartpages.h"
 #include "tests/app/recordsfixture.h"
+#include "tests/platform/printers/cupstestserver.h"
 #include "tests/report/export/pdftools.h"
 #include "tests/support/screenshotfolder.h"
 
 #include <QCalendarWidget>
-#include <QCategoryAxis>
 #include <QDateEdit>
 #include <QLineEdit>
-#include <QValueAxis>
-#include <QChart>
-#include <QGraphicsScene>
-#include <QGraphicsSimpleTextItem>
-#include <QGraphicsTextItem>
 #include <QComboBox>
 #include <QImage>
-#include <QPrinter>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QStyle>
@@ -53,8 +52,17 @@ namespace {
 
 class OverviewsWindow : public test::RecordsFixture {
 protected:
+    static void SetUpTestSuite() { s_server = new test::CupsTestServer; }
+    static void TearDownTestSuite()
+    {
+        delete s_server;
+        s_server = nullptr;
+        report::rpForgetPrinters();
+    }
     void SetUp() override
     {
+        ASSERT_TRUE(s_server->error().isEmpty()) << s_server->error().toStdString();
+        report::rpForgetPrinters();  // read from this suite's server
         RecordsFixture::SetUp();
         m_savedShower = app::reportShower();
         m_savedDialog = app::chartPrintDialog();
@@ -68,6 +76,7 @@ protected:
     {
         app::reportShower() = m_savedShower;
         app::chartPrintDialog() = m_savedDialog;
+        forgetPrintFiles();
         RecordsFixture::TearDown();
     }
     static void addBill(int id, const char *number, const char *date, double total, int paid)
@@ -95,6 +104,7 @@ protected:
     }
     app::ReportShower m_savedShower;
     app::ChartPrintDialog m_savedDialog;
+    static inline test::CupsTestServer *s_server = nullptr;
 };
 
 TEST_F(OverviewsWindow, ChartChoicesFollowTheTab)
@@ -259,24 +269,17 @@ TEST_F(OverviewsWindow, ChartPrintDialog)
     QTemporaryDir dir;
     const QString pdf = dir.filePath("chart.pdf");
     bool confirm = false;
-    app::chartPrintDialog() = [&](QPrinter &printer, QWidget *) {
-        printer.setOutputFormat(QPrinter::PdfFormat);
-        printer.setOutputFileName(pdf);
-        return confirm;
+    app::chartPrintDialog() = [&](report::TrpReport &report, QWidget *parent) -> std::optional<int> {
+        if (!confirm)
+            return std::nullopt;
+        return printsTo(pdf)(report, parent);
     };
     w->bitTlacitZoznamFaktur->click();
     EXPECT_FALSE(QFile::exists(pdf));  // cancelled: nothing printed
-    EXPECT_FALSE(w->overviewChart().bars().empty());  // drawn again before the dialog
+    EXPECT_FALSE(w->Chart1->chart().rows.empty());  // drawn again before the dialog
     confirm = true;
     QTest::keyClick(w.get(), Qt::Key_F11);
     EXPECT_GT(QFileInfo(pdf).size(), 0);
-}
-
-// Whether the chart shows an axis.
-bool anyAxisShown(QChart &chart)
-{
-    const auto axes = chart.axes();
-    return std::any_of(axes.begin(), axes.end(), [](const QAbstractAxis *a) { return a->isVisible(); });
 }
 
 // Pixels of the page with colour (the slices) and light grey ones (the
@@ -308,19 +311,16 @@ TEST_F(OverviewsWindow, PrintedPieChartIsThePieWithoutAxes)
     w->resize(1000, 800);
     w->pgTriedenie->setCurrentIndex(1);
     w->bitGraf->click();  // bars first, shown
-    ASSERT_TRUE(anyAxisShown(w->chart()));
+    ASSERT_TRUE(w->Chart1->axesShown());
     QTest::qWait(50);
     w->sbGrafyPie->click();
     QTemporaryDir dir;
     const QString pdf = dir.filePath("pie.pdf");
-    app::chartPrintDialog() = [&](QPrinter &printer, QWidget *) {
-        printer.setOutputFormat(QPrinter::PdfFormat);
-        printer.setOutputFileName(pdf);
-        return true;
-    };
+    app::chartPrintDialog() = printsTo(pdf);
     w->bitTlacitZoznamFaktur->click();
-    EXPECT_FALSE(anyAxisShown(w->chart()));
-    ASSERT_FALSE(w->overviewChart().slices().empty());
+    EXPECT_FALSE(w->Chart1->axesShown());
+    ASSERT_EQ(w->Chart1->chart().kind, db::ChartKind::Pie);
+    ASSERT_FALSE(w->Chart1->chart().rows.empty());
     const auto run = report::testing::runTool("pdftoppm", {"-r", "40", "-png", "-singlefile", pdf, dir.filePath("pie")});
     ASSERT_EQ(run.exitCode, 0) << run.output.toStdString();
     const QImage page(dir.filePath("pie.png"));
@@ -344,21 +344,21 @@ TEST_F(OverviewsWindow, BarChartKeepsASlotForEveryRow)
     auto w = open(true);
     w->pgTriedenie->setCurrentIndex(1);
     w->bitGraf->click();
-    const app::QtOverviewChart &chart = w->overviewChart();
-    EXPECT_EQ(chart.slotCount(), 41);
-    ASSERT_EQ(chart.bars().size(), 41u);
-    EXPECT_EQ(chart.bars().front().label, " Stôl s.r.o.");
-    EXPECT_EQ(chart.bars().back().slot, 40);
-    const auto axes = w->chart().axes(Qt::Horizontal);
-    ASSERT_EQ(axes.size(), 1);
-    EXPECT_EQ(qobject_cast<QValueAxis *>(axes.first())->max(), 41);
+    const app::ChartLayout *chart = w->Chart1->chartLayout();
+    ASSERT_NE(chart, nullptr);
+    EXPECT_EQ(chart->slotCount(), 41);
+    ASSERT_EQ(chart->rowCount(), 41);
+    EXPECT_EQ(chart->label(0), "Stôl s.r.o.");
+    // The last bar in the last of the 41 slots the plot is shared by.
+    const app::BarPlacement place = w->Chart1->placement();
+    EXPECT_EQ(place.count(), 41);
+    EXPECT_NEAR(place.barRect(40).center().x(), place.plot().left() + 40.5 * place.slotWidth(), 0.01);
 
     for (int i = 0; i < 40; ++i)
         sql(QString("DELETE FROM faktury WHERE cislo = 'X%1'").arg(i));
     w->bitGraf->click();
-    EXPECT_EQ(chart.slotCount(), app::QtOverviewChart::kMinimumSlots);
-    EXPECT_EQ(qobject_cast<QValueAxis *>(w->chart().axes(Qt::Horizontal).value(0))->max(),
-              app::QtOverviewChart::kMinimumSlots);
+    EXPECT_EQ(w->Chart1->chartLayout()->slotCount(), app::ChartLayout::kMinimumSlots);
+    EXPECT_EQ(w->Chart1->placement().count(), app::ChartLayout::kMinimumSlots);
 }
 
 TEST_F(OverviewsWindow, ChartLabelsOnTheQtChart)
@@ -368,48 +368,48 @@ TEST_F(OverviewsWindow, ChartLabelsOnTheQtChart)
     sql("UPDATE faktury SET datum_vystavenia = '2009-04-02', suma_celkom = 0 WHERE id = 2");
     auto w = open(true);
     w->bitGraf->click();  // bills by months, bars
-    const auto &bars = w->overviewChart().bars();
+    const auto &bars = w->Chart1->chart().rows;
     ASSERT_EQ(bars.size(), 2u);
-    EXPECT_EQ(bars.at(0).title, "2009 - 03 = 1 234,50 Sk");
-    EXPECT_EQ(bars.at(0).label, " 2009 - 03");
-    const auto *values = qobject_cast<QValueAxis *>(w->chart().axes(Qt::Vertical).value(0));
-    ASSERT_NE(values, nullptr);
-    EXPECT_DOUBLE_EQ(values->max(), 1.03 * 1234.5);
+    EXPECT_EQ(bars.at(0).caption, "2009 - 03 = 1 234,50 Sk");
+    EXPECT_EQ(bars.at(0).label, "2009 - 03");
+    ASSERT_TRUE(w->Chart1->axesShown());
+    EXPECT_DOUBLE_EQ(w->Chart1->chart().scale.maximum, 1.03 * 1234.5);
 
     w->pgTriedenie->setCurrentIndex(1);
     w->cbGrafyPodla->setCurrentIndex(1);  // the number of bills
     w->sbGrafyPie->click();
     w->bitGraf->click();
-    const auto &pie = w->overviewChart().slices();
+    ASSERT_EQ(w->Chart1->chart().kind, db::ChartKind::Pie);
+    const auto &pie = w->Chart1->chart().rows;
     ASSERT_EQ(pie.size(), 1u);
-    EXPECT_EQ(pie.at(0).label, "Stôl = 3");
+    EXPECT_EQ(pie.at(0).caption, "Stôl = 3");
     EXPECT_EQ(pie.at(0).value, 3);
 
     w->pgTriedenie->setCurrentIndex(2);
     w->sbGrafyBar->click();
     sql("DELETE FROM faktury");
     w->bitGraf->click();  // nothing to draw: an empty axis up to 5000
-    const auto *empty = qobject_cast<QValueAxis *>(w->chart().axes(Qt::Vertical).value(0));
-    ASSERT_NE(empty, nullptr);
-    EXPECT_EQ(empty->min(), 0);
-    EXPECT_EQ(empty->max(), 5000);
+    ASSERT_TRUE(w->Chart1->axesShown());
+    EXPECT_EQ(w->Chart1->chart().scale.minimum, 0);
+    EXPECT_EQ(w->Chart1->chart().scale.maximum, 5000);
+    EXPECT_EQ(w->Chart1->chartLayout()->marks().back().text, "5 000");
 }
 
-// Every visible text of the chart's axes: its plain text and its place.
+// Every text of the bar chart as the view places it: the bars' labels
+// and the value axis's marks, each with its place.
 struct AxisLabel {
     QString text;
     QRectF place;
 };
-QList<AxisLabel> axisLabels(QChart &chart)
+QList<AxisLabel> axisLabels(app::OverviewChartView &view)
 {
     QList<AxisLabel> labels;
-    for (QGraphicsItem *item : chart.scene()->items())
-        if (auto *text = dynamic_cast<QGraphicsTextItem *>(item);
-            text && text->isVisible() && !text->toPlainText().isEmpty())
-            labels << AxisLabel{text->toPlainText(), text->sceneBoundingRect()};
-        else if (auto *simple = dynamic_cast<QGraphicsSimpleTextItem *>(item);
-                 simple && simple->isVisible() && !simple->text().isEmpty())
-            labels << AxisLabel{simple->text(), simple->sceneBoundingRect()};
+    const app::ChartLayout &layout = *view.chartLayout();
+    const app::BarPlacement place = view.placement();
+    for (int row = 0; row < layout.rowCount(); ++row)
+        labels << AxisLabel{layout.label(row), place.labelRect(row)};
+    for (int mark = 0; mark < int(layout.marks().size()); ++mark)
+        labels << AxisLabel{layout.marks()[std::size_t(mark)].text, place.markRect(mark)};
     return labels;
 }
 
@@ -423,9 +423,10 @@ TEST_F(OverviewsWindow, AxisLabelsReadWhole)
     w->resize(1000, 700);
     w->bitGraf->click();  // bills by months, bars
     QTest::qWait(50);
-    const QList<AxisLabel> labels = axisLabels(w->chart());
-    const QRectF plot = w->chart().plotArea();
-    const double slot = plot.width() / app::QtOverviewChart::kMinimumSlots;
+    const QList<AxisLabel> labels = axisLabels(*w->Chart1);
+    const QRectF plot = w->Chart1->placement().plot();
+    const double slot = plot.width() / app::ChartLayout::kMinimumSlots;
+    const QImage drawn = w->Chart1->grab().toImage();
     // The label's leading blank is gone in the text item's rich text.
     for (const QString month : {"2009 - 03", "2009 - 04"}) {
         const auto shown = std::find_if(labels.begin(), labels.end(),
@@ -436,6 +437,8 @@ TEST_F(OverviewsWindow, AxisLabelsReadWhole)
         }
         EXPECT_LE(shown->place.width(), slot) << month.toStdString();
         EXPECT_GE(shown->place.top(), plot.bottom()) << month.toStdString();
+        EXPECT_GT(shown->place.height(), shown->place.width()) << month.toStdString();  // upright
+        EXPECT_TRUE(inked(drawn, shown->place)) << month.toStdString();
     }
     QList<AxisLabel> left;
     for (const AxisLabel &l : labels)
@@ -443,8 +446,10 @@ TEST_F(OverviewsWindow, AxisLabelsReadWhole)
             left << l;
     std::sort(left.begin(), left.end(), [](const AxisLabel &a, const AxisLabel &b) { return a.place.top() > b.place.top(); });
     QStringList values;
-    for (const AxisLabel &l : left)
+    for (const AxisLabel &l : left) {
         values << l.text;
+        EXPECT_TRUE(inked(drawn, l.place)) << l.text.toStdString();
+    }
     EXPECT_EQ(values, QStringList({"0", "1 000", "2 000", "3 000", "4 000"}))
         << values.join(" | ").toStdString();
     for (const AxisLabel &l : labels)
@@ -471,9 +476,10 @@ TEST_F(OverviewsWindow, ZeroAndNegativeSumsGetWholeMarks)
         sql(QString("UPDATE faktury SET suma_celkom = %1 WHERE id = 3").arg(c.april));
         auto w = open(true);
         w->bitGraf->click();  // bills by months, bars
-        auto *values = qobject_cast<QCategoryAxis *>(w->chart().axes(Qt::Vertical).value(0));
-        ASSERT_NE(values, nullptr);
-        const QStringList marks = values->categoriesLabels();
+        ASSERT_TRUE(w->Chart1->axesShown());
+        QStringList marks;
+        for (const app::ChartLayout::Mark &mark : w->Chart1->chartLayout()->marks())
+            marks << mark.text;
         ASSERT_GE(marks.size(), 3) << marks.join(" | ").toStdString();
         for (const QString &mark : marks)
             EXPECT_FALSE(mark.contains(',')) << mark.toStdString();
@@ -678,14 +684,14 @@ void expectLegendWhole(TfTabulky &w, QWidget &main, const QStringList &captions)
 {
     app::ChartLegend &legend = w.chartPane().legend();
     QScrollArea &area = w.chartPane().legendArea();
-    ASSERT_EQ(int(legend.entries().size()), captions.size());
+    ASSERT_EQ(legend.count(), captions.size());
     EXPECT_EQ(visiblePart(*area.viewport(), main), QRect(area.viewport()->mapTo(&main, QPoint()), area.viewport()->size()));
-    const QFontMetricsF metrics(legend.font());
+    const QFontMetricsF metrics(legend.chartLayout()->fonts().legend);
     const QImage drawn = legend.grab().toImage();
     for (int i = 0; i < captions.size(); ++i) {
         const QString &text = captions[i];
         SCOPED_TRACE(text.toStdString());
-        EXPECT_EQ(legend.entries()[i].text, text);
+        EXPECT_EQ(legend.caption(i), text);
         const QRectF cell = legend.textRect(i);
         const double advance = metrics.horizontalAdvance(text);
         EXPECT_GE(cell.width(), advance);
@@ -701,17 +707,19 @@ void expectLegendWhole(TfTabulky &w, QWidget &main, const QStringList &captions)
 // chart, apart from the next.
 void expectAxisWhole(TfTabulky &w, const QStringList &labels)
 {
-    const auto &items = w.overviewChart().barLabels();
-    ASSERT_EQ(int(items.size()), labels.size());
-    const QRectF chart = w.chart().mapRectToScene(w.chart().rect());
-    const QRectF plot = w.chart().mapRectToScene(w.chart().plotArea());
+    const app::ChartLayout &layout = *w.Chart1->chartLayout();
+    ASSERT_EQ(layout.rowCount(), labels.size());
+    const QRectF chart(w.Chart1->rect());
+    const app::BarPlacement placement = w.Chart1->placement();
+    const QRectF plot = placement.plot();
+    const QImage drawn = w.Chart1->grab().toImage();
     QList<QRectF> places;
     for (int i = 0; i < labels.size(); ++i) {
         SCOPED_TRACE(labels[i].toStdString());
-        EXPECT_EQ(items[i]->text(), labels[i]);
-        EXPECT_TRUE(items[i]->isVisible());
-        const QRectF place = items[i]->sceneBoundingRect();
-        EXPECT_GE(place.height() + 0.5, QFontMetricsF(items[i]->font()).horizontalAdvance(labels[i]));
+        EXPECT_EQ(layout.label(i), labels[i]);
+        const QRectF place = placement.labelRect(i);
+        EXPECT_TRUE(inked(drawn, place));
+        EXPECT_GE(place.height() + 0.5, QFontMetricsF(layout.fonts().axis).horizontalAdvance(labels[i]));
         EXPECT_LT(place.width(), place.height() / 2 + 20);  // upright
         EXPECT_TRUE(chart.contains(place));
         EXPECT_GE(place.top(), plot.bottom());
@@ -749,7 +757,7 @@ TEST_F(OverviewCharts, EveryLegendEntryAndBarLabelIsDrawnWholeOnScreen)
                 if (!pie)
                     expectAxisWhole(w, e.labels);
                 else
-                    EXPECT_TRUE(w.overviewChart().barLabels().empty());
+                    EXPECT_FALSE(w.Chart1->axesShown());
                 w.btnBack->click();
                 QApplication::processEvents();
             }
@@ -778,11 +786,7 @@ TEST_F(OverviewCharts, PrintedChartHoldsEveryCaptionAndLabelWhole)
         const ChartExpectation e = c.data();
         TfTabulky &w = draw(QSize(1024, 738), e, c.pie);
         const QString pdf = dir.filePath(QString(c.name).replace(' ', '_') + ".pdf");
-        app::chartPrintDialog() = [&](QPrinter &printer, QWidget *) {
-            printer.setOutputFormat(QPrinter::PdfFormat);
-            printer.setOutputFileName(pdf);
-            return true;
-        };
+        app::chartPrintDialog() = printsTo(pdf);
         w.bitTlacitZoznamFaktur->click();
         expectPrintedWhole(pdf, e.captions, c.pie ? QStringList() : e.labels);
         if (!qEnvironmentVariableIsEmpty("BRALVO_KEEP_CHART_PDF"))

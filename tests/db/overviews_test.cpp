@@ -1,40 +1,14 @@
 // The bill list and overview queries run on a small set of bills, the
-// overview grids, and the charts drawn into a recording chart.
+// overview rows, and the charts as the data layer hands them over.
 #include "tests/db/recordsfixture.h"
 
 #include "db/billgrids.h"
 #include "db/billstate.h"
 #include "db/overviews.h"
-#include "platform/widgets/stringgrid.h"
 
 using namespace bralvo::db;
-using bralvo::platform::StringGrid;
 
 namespace {
-
-// Records what a chart was asked to draw.
-class RecordingChart : public OverviewChart {
-public:
-    void setView3D(bool on) override { view3D = on; }
-    void setAxisRange(ChartAxis axis, double minimum, double maximum) override
-    {
-        ranges.push_back({axis, minimum, maximum});
-    }
-    void addPieSeries(const std::vector<ChartSlice> &s) override { slices = s; }
-    void addBarSeries(double x, double y, const QString &xLabel, const QString &title) override
-    {
-        bars.push_back({x, y, xLabel, title});
-    }
-    void endDraw() override { ends.push_back(bars.size() + slices.size()); }
-
-    struct Range { ChartAxis axis; double minimum, maximum; };
-    struct Bar { double x, y; QString xLabel, title; };
-    std::optional<bool> view3D;
-    std::vector<Range> ranges;
-    std::vector<ChartSlice> slices;
-    std::vector<Bar> bars;
-    std::vector<std::size_t> ends;  // the series drawn when each drawing ended
-};
 
 class Overviews : public bralvo::test::RecordsDatabase {
 protected:
@@ -255,82 +229,98 @@ TEST_F(Overviews, ItemsAndCategoriesCountACarriedOverLineAsTheBillDoes)
               "1692");
 }
 
-TEST_F(Overviews, GridsAreSetUpAndFilled)
+TEST_F(Overviews, RowsOfTheOverviews)
 {
-    StringGrid grid;
-    SetupCustomersTableGrid(grid);
-    EXPECT_EQ(grid.columnCount(), 6);
-    EXPECT_EQ(grid.cell(5, 0), "domaca_mena");
-    EXPECT_EQ(grid.colWidth(2), 130);
-    SetupItemsTableGrid(grid);
-    EXPECT_EQ(grid.columnCount(), 4);
-    EXPECT_EQ(grid.colWidth(0), 350);
-    SetupBillsTableGrid(grid);
-    EXPECT_EQ(grid.columnCount(), 13);
-    EXPECT_EQ(grid.colWidth(7), 154);
-    FillBillsTableGrid(grid, BuildBillsTableQuery(year2009(), false, ChartGrouping::Days));
-    ASSERT_EQ(grid.rowCount(), 5);
-    EXPECT_EQ(grid.cell(2, 1), "05.03.2009");
-    EXPECT_EQ(grid.cell(0, 4), "");
-    FillBillsTableGrid(grid, "");
-    EXPECT_EQ(grid.rowCount(), 2);
+    const OverviewRows customers = CustomersTableRows(BuildCustomersTableQuery(year2009()));
+    EXPECT_EQ(customers.columns, 6);
+    const OverviewRows items = SummaryTableRows(BuildItemsTableQuery(year2009()));
+    EXPECT_EQ(items.columns, 4);
+    const OverviewRows bills = BillsTableRows(BuildBillsTableQuery(year2009(), false, ChartGrouping::Days));
+    EXPECT_EQ(bills.columns, 13);
+    ASSERT_EQ(bills.rows, 3);
+    EXPECT_EQ(bills.cell(2, 0), "05.03.2009");
+    EXPECT_EQ(bills.cell(0, 2), "F3");
+    EXPECT_EQ(BillsTableRows("").rows, 0);
 }
 
 TEST_F(Overviews, BarChartOfCustomers)
 {
     addCustomer(12, "A name of twenty-six chars", "9");
     addMoneyBill({.id = 6, .number = "F6", .issued = "2009-06-01", .customerId = "12", .userId = "5", .total = 2.5});
-    RecordingChart chart;
-    DrawCustomersChart(BuildCustomersTableQuery(year2009()), ChartKind::Bar, ChartMeasure::Sum, chart);
-    EXPECT_EQ(chart.view3D, false);
-    ASSERT_EQ(chart.ranges.size(), 3u);
-    EXPECT_DOUBLE_EQ(chart.ranges[0].maximum, 412);  // 1.03 x 400
-    EXPECT_EQ(chart.ranges[1].minimum, -7);
-    EXPECT_EQ(chart.ranges[1].maximum, 35);
-    EXPECT_EQ(chart.ranges[2].maximum, 0);
-    ASSERT_EQ(chart.bars.size(), 3u);
-    EXPECT_EQ(chart.bars[0].x, 1);
-    EXPECT_EQ(chart.bars[0].xLabel, " A name of twenty-six cha.");
-    EXPECT_EQ(chart.bars[0].y, 2);  // 2.5 to the even neighbour
-    EXPECT_EQ(chart.bars[0].title, "A name of twenty-six cha. = 2,50 Sk");
-    EXPECT_EQ(chart.bars[2].title, "O'Neil s.r.o. = 150,00 Sk");
+    const OverviewChart chart = DrawCustomersChart(BuildCustomersTableQuery(year2009()), ChartKind::Bar,
+                                                   ChartMeasure::Sum);
+    EXPECT_EQ(chart.kind, ChartKind::Bar);
+    EXPECT_DOUBLE_EQ(chart.scale.maximum, 412);  // 1.03 x 400
+    EXPECT_EQ(chart.scale.minimum, 0);
+    ASSERT_EQ(chart.rows.size(), 3u);
+    EXPECT_EQ(chart.rows[0].label, "A name of twenty-six cha.");
+    EXPECT_EQ(chart.rows[0].value, 2);  // 2.5 to the even neighbour
+    EXPECT_EQ(chart.rows[0].caption, "A name of twenty-six cha. = 2,50 Sk");
+    EXPECT_EQ(chart.rows[2].caption, "O'Neil s.r.o. = 150,00 Sk");
 }
 
-// A chart lays out its rows once, when all of them are in.
-TEST_F(Overviews, ChartDrawingEndsOnceAfterItsLastRow)
+// A chart comes whole, with every row of its query, as one value.
+TEST_F(Overviews, ChartHoldsEveryRowOfItsQuery)
 {
     for (const ChartKind kind : {ChartKind::Bar, ChartKind::Pie}) {
-        RecordingChart chart;
-        DrawCustomersChart(BuildCustomersTableQuery(year2009()), kind, ChartMeasure::Sum, chart);
-        EXPECT_EQ(chart.ends, std::vector<std::size_t>{2}) << int(kind);
+        const OverviewChart chart = DrawCustomersChart(BuildCustomersTableQuery(year2009()), kind, ChartMeasure::Sum);
+        EXPECT_EQ(chart.kind, kind);
+        EXPECT_EQ(chart.rows.size(), 2u) << int(kind);
     }
 }
 
 TEST_F(Overviews, PieChartCountsAndEmptyCharts)
 {
-    RecordingChart pie;
-    DrawSummaryChart(BuildItemsTableQuery(year2009()), ChartKind::Pie, ChartMeasure::Count, pie);
-    EXPECT_EQ(pie.view3D, true);
-    ASSERT_EQ(pie.slices.size(), 3u);
-    EXPECT_EQ(pie.slices[1].label, "Kladivo = 2");
-    EXPECT_EQ(pie.slices[1].value, 2);
+    const OverviewChart pie = DrawSummaryChart(BuildItemsTableQuery(year2009()), ChartKind::Pie, ChartMeasure::Count);
+    EXPECT_EQ(pie.kind, ChartKind::Pie);
+    ASSERT_EQ(pie.rows.size(), 3u);
+    EXPECT_EQ(pie.rows[1].caption, "Kladivo = 2");
+    EXPECT_EQ(pie.rows[1].value, 2);
 
     OverviewFilter none = year2009();
     none.from = none.to = QDate(2001, 1, 1);
-    RecordingChart bars;
-    DrawBillsChart(BuildBillsTableQuery(none, true, ChartGrouping::Days), ChartKind::Bar, bars);
-    EXPECT_EQ(bars.ranges.at(0).maximum, 5000);
-    EXPECT_TRUE(bars.bars.empty());
+    const OverviewChart bars = DrawBillsChart(BuildBillsTableQuery(none, true, ChartGrouping::Days), ChartKind::Bar);
+    EXPECT_EQ(bars.scale.minimum, 0);
+    EXPECT_EQ(bars.scale.maximum, 5000);
+    EXPECT_TRUE(bars.rows.empty());
 }
 
 TEST_F(Overviews, BillChartLabelsAreTheGroupKeys)
 {
-    RecordingChart chart;
-    DrawBillsChart(BuildBillsTableQuery(year2009(), true, ChartGrouping::Months), ChartKind::Bar, chart);
-    ASSERT_EQ(chart.bars.size(), 2u);
-    EXPECT_EQ(chart.bars[1].xLabel, " 2009 - 04");
-    EXPECT_EQ(chart.bars[1].title, "2009 - 04 = 450,00 Sk");
-    EXPECT_DOUBLE_EQ(chart.ranges.at(0).maximum, 1.03 * 450);
+    const OverviewChart chart = DrawBillsChart(BuildBillsTableQuery(year2009(), true, ChartGrouping::Months),
+                                               ChartKind::Bar);
+    ASSERT_EQ(chart.rows.size(), 2u);
+    EXPECT_EQ(chart.rows[1].label, "2009 - 04");
+    EXPECT_EQ(chart.rows[1].caption, "2009 - 04 = 450,00 Sk");
+    EXPECT_DOUBLE_EQ(chart.scale.maximum, 1.03 * 450);
+}
+
+// The value axis's range is decided here once: it holds 0 and every bar,
+// a negative one with the same air below it; no span at all gives 0 to
+// 5000.
+TEST_F(Overviews, BarScaleHoldsZeroAndEveryBar)
+{
+    const struct {
+        const char *name;
+        double march, april;  // the totals of the months' bills
+        double minimum, maximum;
+    } cases[] = {
+        {"all zero", 0, 0, 0, 5000},
+        {"all negative", -100, -30, -103, 0},
+        {"mixed", -100, 30, -103, 30.9},
+        {"positive", 100, 450, 0, 1.03 * 450},
+    };
+    DbConnection->ExecSql("UPDATE faktury SET kurz = 1, suma_celkom = 0");
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        DbConnection->ExecSql(QString("UPDATE faktury SET suma_celkom = %1 WHERE id = 1").arg(c.march));
+        DbConnection->ExecSql(QString("UPDATE faktury SET suma_celkom = %1 WHERE id = 2").arg(c.april));
+        const OverviewChart chart = DrawBillsChart(BuildBillsTableQuery(year2009(), true, ChartGrouping::Months),
+                                                   ChartKind::Bar);
+        ASSERT_EQ(chart.rows.size(), 2u);
+        EXPECT_NEAR(chart.scale.minimum, c.minimum, 1e-9);
+        EXPECT_NEAR(chart.scale.maximum, c.maximum, 1e-9);
+    }
 }
 
 } // namespace

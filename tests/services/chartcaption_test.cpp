@@ -4,8 +4,7 @@
 #include "platform/inifile.h"
 #include "services/languagefiles.h"
 
-#include <QChart>
-#include <QChartView>
+#include <QWidget>
 
 using namespace bralvo::services;
 
@@ -13,14 +12,26 @@ namespace {
 
 class ChartCaption : public bralvo::test::LanguageFixture {};
 
+// A chart as the program draws them: a widget with a title.
+class TitledChart : public QWidget {
+    Q_OBJECT
+    Q_PROPERTY(QString title READ title WRITE setTitle)
+public:
+    using QWidget::QWidget;
+    QString title() const { return m_title; }
+    void setTitle(const QString &title) { m_title = title; }
+
+private:
+    QString m_title;
+};
+
 struct ChartWindow {
     QWidget form;
-    QChart *chart = new QChart;
-    QChartView *view = new QChartView(chart, &form);
+    TitledChart *chart = new TitledChart(&form);
     ChartWindow()
     {
         form.setObjectName(QStringLiteral("fPrehlady"));
-        view->setObjectName(QStringLiteral("chtPrehlad"));
+        chart->setObjectName(QStringLiteral("chtPrehlad"));
         chart->setTitle(QStringLiteral("Faktúry\nza obdobie"));
     }
 };
@@ -43,3 +54,5 @@ TEST_F(ChartCaption, TemplateWritesTheFirstTitleLine)
     EXPECT_EQ(bralvo::platform::IniFile(path).readString("fPrehlady", "chtPrehlad", {}),
               QString::fromUtf8("%Faktúry%"));
 }
+
+#include "chartcaption_test.moc"
