@@ -7,6 +7,7 @@
 #include "tests/services/qstringprint.h"
 
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QHash>
 #include <QRegularExpression>
@@ -70,8 +71,8 @@ TEST(HelpPages, EveryTopicTheWindowsOpenHasASlovakPage)
     const QDir app(QStringLiteral(BRALVO_SOURCE_DIR "/app"));
     const QRegularExpression topic(QStringLiteral("\"((?:sprava|nastavenia|hlavne|vystavovanie|pridavanie|vyber|tabulkove|grafove)_[a-z_]+)\""));
     QStringList topics{"index"};
-    for (const QString &name : app.entryList({"*.cpp"}, QDir::Files)) {
-        QFile source(app.filePath(name));
+    for (QDirIterator file(app.path(), {"*.cpp"}, QDir::Files, QDirIterator::Subdirectories); file.hasNext();) {
+        QFile source(file.next());
         ASSERT_TRUE(source.open(QIODevice::ReadOnly));
         const QString text = QString::fromUtf8(source.readAll());
         for (auto it = topic.globalMatch(text); it.hasNext();)
@@ -86,7 +87,7 @@ TEST(HelpPages, EveryTopicTheWindowsOpenHasASlovakPage)
         EXPECT_TRUE(html.contains("<html lang=\"sk\">")) << name.toStdString();
     }
     EXPECT_TRUE(QFile::exists(QStringLiteral(BRALVO_SOURCE_DIR "/LICENSE")));
-    EXPECT_TRUE(QFile::exists(app.filePath("Bralvo-changelog.txt")));
+    EXPECT_TRUE(QFile::exists(app.filePath("help/Bralvo-changelog.txt")));
 }
 
 } // namespace
