@@ -417,7 +417,9 @@ QRect PlacedInside(const QRect &free, const QMargins &frame, QSize size, QPoint 
 void KeepWindowsInFreeArea()
 {
     static FreeAreaPlacement *installed = nullptr;
-    if (installed || !qApp)
+    // Only a window manager frames and places windows; elsewhere (the
+    // offscreen platform) a window stays where and as large as it is put.
+    if (installed || !qApp || !xConnection())
         return;
     installed = new FreeAreaPlacement;  // lives as long as the application
     qApp->installEventFilter(installed);
@@ -452,7 +454,12 @@ void FreeAreaMinimum::apply()
     follow(screen);
     const QMargins frame = WindowFrame(m_window);
     const QSize margins(frame.left() + frame.right(), frame.top() + frame.bottom());
-    const QSize minimum = fitted(m_designed, FreeArea(m_window).size(), margins);
+    QSize minimum = fitted(m_designed, FreeArea(m_window).size(), margins);
+    // A maximised window has the size the manager gives it: a minimum above
+    // it would ask for another size, which fluxbox takes for leaving the
+    // maximised state.
+    if (m_window.windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen))
+        minimum = minimum.boundedTo(m_window.size());
     if (m_window.minimumSize() != minimum)
         m_window.setMinimumSize(minimum);
 }

@@ -50,7 +50,8 @@ QRect PlacedInside(const QRect &free, const QMargins &frame, QSize size, QPoint 
 // or moved in from where the program put it; and, while it opens, moved
 // back in when the manager's frame is larger than allowed for. A window
 // the manager maximises, or shows again of its own accord, is the
-// manager's. Installs once.
+// manager's. Installs once, on X11 alone: elsewhere no manager frames
+// the windows.
 void KeepWindowsInFreeArea();
 
 // Keeps the window's minimum size at `designed`, or lower where the free

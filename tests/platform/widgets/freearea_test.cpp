@@ -1,15 +1,9 @@
 // Where a window opens: its frame, title bar included, inside the free
-// area of the screen.
+// area of the screen (under window managers: freeareawm_test.cpp).
 #include "platform/widgets/freearea.h"
 
-#include <QApplication>
-#include <QDialog>
-#include <QScreen>
-#include <QTest>
 #include <gtest/gtest.h>
 
-using bralvo::platform::FreeArea;
-using bralvo::platform::KeepWindowsInFreeArea;
 using bralvo::platform::PlacedInside;
 
 namespace {
@@ -46,41 +40,6 @@ TEST(PlacedInside, TheFrameLiesInTheFreeAreaAsNearTheCentreAsItFits)
         if (c.size.width() + 10 <= c.free.width() && c.size.height() + 29 <= c.free.height()) {
             EXPECT_TRUE(c.free.contains(inside.marginsAdded(kFrame)));
         }
-    }
-}
-
-// A window the program put partly off the screen (a place kept from a
-// larger screen), or a dialog larger than the screen, opens inside it.
-TEST(KeepWindowsInFreeArea, AWindowPutOffTheScreenOrTooLargeOpensWithItsFrameInside)
-{
-    KeepWindowsInFreeArea();
-    QWidget owner;
-    owner.setGeometry(QRect(QPoint(0, 0), FreeArea(owner).size() / 2));
-    owner.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&owner));
-    const QRect free = FreeArea(owner);
-    struct Case {
-        const char *what;
-        QPoint at;  // none: the toolkit centres it
-        QSize size;
-        bool moved;
-    } cases[] = {
-        {"below and right of the screen", free.bottomRight() - QPoint(100, 50), QSize(300, 200), true},
-        {"above and left of the screen", free.topLeft() - QPoint(200, 100), QSize(300, 200), true},
-        {"taller than the screen", {}, QSize(300, free.height() + 200), false},
-    };
-    for (const Case &c : cases) {
-        SCOPED_TRACE(c.what);
-        QDialog dialog(&owner);
-        dialog.resize(c.size);
-        if (c.moved)
-            dialog.move(c.at);
-        dialog.show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
-        QTest::qWait(50);
-        EXPECT_TRUE(free.contains(dialog.frameGeometry()))
-            << dialog.frameGeometry().x() << "," << dialog.frameGeometry().y() << " "
-            << dialog.frameGeometry().width() << " x " << dialog.frameGeometry().height();
     }
 }
 
