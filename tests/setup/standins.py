@@ -675,14 +675,14 @@ def beneath(temporary):
 def unmarked_beneath(temporary):
     """The command lines of the processes beneath setup.sh (run with that
     temporary folder) that it would not find by its mark: those whose
-    BRALVO_SETUP_FOLDER does not begin with setup.sh's folder, which lies
-    in that temporary folder."""
+    BRALVO_SETUP_FOLDER names no folder in that temporary folder (the
+    list also holds the folders of any setup.sh this one runs under)."""
     unmarked = []
     for pid, environ in beneath(temporary).items():
         marks = [v.split(b"=", 1)[1].decode(errors="replace") for v in environ
                  if v.startswith(b"BRALVO_SETUP_FOLDER=")]
         command = command_line(pid)  # empty where it has ended meanwhile
-        if command and (not marks or os.path.dirname(marks[0].split(":")[0]) != temporary):
+        if command and (not marks or all(os.path.dirname(m) != temporary for m in marks[0].split(":"))):
             unmarked.append(f"{command} (marked {marks})")
     return unmarked
 
