@@ -1,8 +1,6 @@
 // Qt's colour, font and printer dialogs behind the common-dialog seam.
 #include "services/qtcommondialogs.h"
 
-#include "platform/widgets/freearea.h"
-
 #include <QApplication>
 #include <QColorDialog>
 #include <QFontDialog>
@@ -28,7 +26,6 @@ int scriptColor(const QColor &c)
 
 std::optional<int> QtCommonDialogs::chooseColor(int initial)
 {
-    platform::KeepWindowsInFreeArea();
     const QColor chosen = QColorDialog::getColor(qtColor(initial), QApplication::activeWindow());
     if (!chosen.isValid())
         return std::nullopt;
@@ -37,7 +34,6 @@ std::optional<int> QtCommonDialogs::chooseColor(int initial)
 
 std::optional<platform::FontChoice> QtCommonDialogs::chooseFont(const platform::FontChoice &initial)
 {
-    platform::KeepWindowsInFreeArea();
     QFont font(initial.name, std::max(initial.size, 1));
     font.setBold(initial.style & 1);
     font.setItalic(initial.style & 2);
@@ -55,7 +51,6 @@ std::optional<platform::FontChoice> QtCommonDialogs::chooseFont(const platform::
 
 bool QtCommonDialogs::choosePrinter(bool setupOnly)
 {
-    platform::KeepWindowsInFreeArea();
     QPrinter printer;
     if (setupOnly)
         return QPageSetupDialog(&printer, QApplication::activeWindow()).exec() == QDialog::Accepted;
