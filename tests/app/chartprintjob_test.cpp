@@ -10,6 +10,7 @@
 #include "report/preview/trpprintdialog.h"
 #include "report/preview/trpprinterproperties.h"
 #include "services/qttranslation.h"
+#include "tests/support/windowtexts.h"
 #include "tests/app/recordsfixture.h"
 #include "tests/platform/printers/cupstestserver.h"
 #include "tests/report/export/pdftools.h"
@@ -113,62 +114,28 @@ TEST_F(ChartJobs, EachChartJobIsNamedByItsOverview)
     }
 }
 
-// Every text a window shows: caption, labels, buttons, group titles,
-// list entries and hints.
-QStringList windowTexts(QWidget &window)
-{
-    QStringList texts{window.windowTitle()};
-    for (QWidget *w : window.findChildren<QWidget *>()) {
-        texts << w->toolTip();
-        if (auto *b = qobject_cast<QAbstractButton *>(w))
-            texts << b->text();
-        if (auto *l = qobject_cast<QLabel *>(w))
-            texts << l->text();
-        if (auto *g = qobject_cast<QGroupBox *>(w))
-            texts << g->title();
-        if (auto *c = qobject_cast<QComboBox *>(w))
-            for (int i = 0; i < c->count(); ++i)
-                texts << c->itemText(i);
-        if (auto *t = qobject_cast<QTabWidget *>(w))
-            for (int i = 0; i < t->count(); ++i)
-                texts << t->tabText(i);
-    }
-    texts.removeAll(QString());
-    return texts;
-}
-
-QSet<QString> words(const QStringList &texts)
-{
-    static const QRegularExpression word(QStringLiteral("\\p{L}{2,}"));
-    QSet<QString> out;
-    for (const QString &text : texts)
-        for (const QRegularExpressionMatch &m : word.globalMatch(text))
-            out.insert(m.captured().toLower());
-    return out;
-}
-
 // The English words a Slovak user met in the toolkit's print dialog and
 // its printer properties, and every word only the report library's
 // English texts use.
 QSet<QString> englishWords()
 {
-    QSet<QString> english = words({"Pages", "Page Set:", "All Pages", "Double Sided Printing", "Off",
-                                   "Long side binding", "Short side binding", "Printer Properties", "Job Options",
-                                   "Advanced", "Page Layout", "Pages per sheet:", "Page order:", "Job Control",
-                                   "Scheduled printing:", "Print Immediately", "Billing information:",
-                                   "Job priority:", "Banner Pages", "Media Source", "Automatic", "Options",
-                                   "Properties", "Print", "Printer", "Copies", "Collate", "Cancel", "Close"});
+    QSet<QString> english = WordsOf({"Pages", "Page Set:", "All Pages", "Double Sided Printing", "Off",
+                                     "Long side binding", "Short side binding", "Printer Properties", "Job Options",
+                                     "Advanced", "Page Layout", "Pages per sheet:", "Page order:", "Job Control",
+                                     "Scheduled printing:", "Print Immediately", "Billing information:",
+                                     "Job priority:", "Banner Pages", "Media Source", "Automatic", "Options",
+                                     "Properties", "Print", "Printer", "Copies", "Collate", "Cancel", "Close"}, 2);
     report::TrpResources &texts = report::GetResources();
     texts.LoadEnglish();
     QStringList all;
     for (const QString &key : texts.Keys())
         all << texts.Get(key);
-    QSet<QString> library = words(all);
+    QSet<QString> library = WordsOf(all, 2);
     texts.LoadFromFile(QStringLiteral(BRALVO_SOURCE_DIR "/app/languages/Bralvo - SK.flng"));
     all.clear();
     for (const QString &key : texts.Keys())
         all << texts.Get(key);
-    return english | (library - words(all));
+    return english | (library - WordsOf(all, 2));
 }
 
 // The names the print server gives (its queues, their papers and paper
@@ -202,7 +169,7 @@ TEST_F(ChartJobs, ChartPrintDialogAndPrinterPropertiesAreSlovak)
     bool dialogShown = false, propertiesShown = false;
     onModal([&](QWidget &dialog) {
         dialogShown = dialog.objectName() == QLatin1String("TrpPrintDialog");
-        dialogTexts = windowTexts(dialog);
+        dialogTexts = WindowTexts(dialog);
         auto *print = qobject_cast<report::TrpPrintDialog *>(&dialog);
         if (!print) {
             dialog.close();
@@ -210,7 +177,7 @@ TEST_F(ChartJobs, ChartPrintDialogAndPrinterPropertiesAreSlovak)
         }
         onModal([&](QWidget &properties) {
             propertiesShown = properties.objectName() == QLatin1String("TrpPrinterProperties");
-            propertiesTexts = windowTexts(properties);
+            propertiesTexts = WindowTexts(properties);
             properties.close();
         });
         print->PropButton->click();
@@ -225,7 +192,7 @@ TEST_F(ChartJobs, ChartPrintDialogAndPrinterPropertiesAreSlovak)
     for (const auto &[name, texts] : {std::pair("print dialog", dialogTexts), std::pair("properties", propertiesTexts)}) {
         QStringList found;
         for (const QString &text : texts)
-            if (!printers.contains(text) && !(words({text}) & english).isEmpty())
+            if (!printers.contains(text) && !(WordsOf({text}, 2) & english).isEmpty())
                 found << text;
         EXPECT_TRUE(found.isEmpty()) << name << ": " << found.join(" | ").toStdString();
         EXPECT_GT(texts.size(), 10) << name;

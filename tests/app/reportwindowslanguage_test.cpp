@@ -26,6 +26,7 @@
 #include "report/preview/trpprinterproperties.h"
 #include "report/preview/trpprogress.h"
 #include "report/preview/trpsearchdialog.h"
+#include "tests/support/windowtexts.h"
 #include "tests/platform/printers/cupstestserver.h"
 #include "tests/app/wholecontrols.h"
 #include "tests/support/qstringprint.h"
@@ -47,49 +48,18 @@
 
 using namespace bralvo;
 using namespace bralvo::report;
+using bralvo::test::WindowTexts;
+using bralvo::test::WordsOf;
 
 namespace {
 
 const QString kFile = QStringLiteral(BRALVO_SOURCE_DIR "/app/languages/Bralvo - SK.flng");
-
-QSet<QString> words(const QStringList &texts)
-{
-    static const QRegularExpression word(QStringLiteral("\\p{L}{3,}"));
-    QSet<QString> out;
-    for (const QString &text : texts)
-        for (const QRegularExpressionMatch &m : word.globalMatch(text))
-            out.insert(m.captured().toLower());
-    return out;
-}
 
 QStringList tableTexts()
 {
     QStringList texts;
     for (const QString &key : GetResources().Keys())
         texts << GetResources().Get(key);
-    return texts;
-}
-
-// Every text a window shows: caption, labels, buttons, group titles,
-// list entries, hints and menu items.
-QStringList windowTexts(QWidget &window)
-{
-    QStringList texts{window.windowTitle()};
-    for (QWidget *w : window.findChildren<QWidget *>()) {
-        texts << w->toolTip();
-        if (auto *b = qobject_cast<QAbstractButton *>(w))
-            texts << b->text();
-        if (auto *l = qobject_cast<QLabel *>(w))
-            texts << l->text();
-        if (auto *g = qobject_cast<QGroupBox *>(w))
-            texts << g->title();
-        if (auto *c = qobject_cast<QComboBox *>(w))
-            for (int i = 0; i < c->count(); ++i)
-                texts << c->itemText(i);
-        if (auto *m = qobject_cast<QMenu *>(w))
-            for (QAction *a : m->actions())
-                texts << a->text();
-    }
     return texts;
 }
 
@@ -151,9 +121,9 @@ protected:
         GetResources().LoadEnglish();
         AddPdfExportTexts();
         m_englishKeys = GetResources().Keys();
-        const QSet<QString> english = words(tableTexts());
+        const QSet<QString> english = WordsOf(tableTexts(), 3);
         GetResources().LoadFromFile(kFile);
-        m_englishOnly = english - words(tableTexts());
+        m_englishOnly = english - WordsOf(tableTexts(), 3);
     }
     void TearDown() override { GetResources().LoadEnglish(); }
 
@@ -161,8 +131,8 @@ protected:
     QStringList englishIn(QWidget &window) const
     {
         QStringList found;
-        for (const QString &text : windowTexts(window))
-            if (!(words({text}) & m_englishOnly).isEmpty())
+        for (const QString &text : WindowTexts(window))
+            if (!(WordsOf({text}, 3) & m_englishOnly).isEmpty())
                 found << window.objectName() + QStringLiteral(": ") + text;
         return found;
     }
