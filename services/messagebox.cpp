@@ -3,6 +3,8 @@
 
 #include "services/messagetextview.h"
 
+#include "platform/widgets/freearea.h"
+
 #include <QAbstractButton>
 #include <QClipboard>
 #include <QGridLayout>
@@ -10,7 +12,6 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
-#include <QScreen>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QStyle>
@@ -29,21 +30,6 @@ QStyle::StandardPixmap pixmapFor(MessageBox::Icon icon)
     case MessageBox::Warning: return QStyle::SP_MessageBoxWarning;
     default: return QStyle::SP_MessageBoxInformation;
     }
-}
-
-// What the window manager adds around the box: the frame of the window
-// it opens over once that has one, else a title bar's and a border's worth.
-QMargins frameAllowance(const QWidget *over)
-{
-    QMargins frame(8, 40, 8, 8);
-    if (over && over->isVisible()) {
-        const QRect outer = over->frameGeometry(), inner = over->geometry();
-        frame.setLeft(qMax(frame.left(), inner.left() - outer.left()));
-        frame.setTop(qMax(frame.top(), inner.top() - outer.top()));
-        frame.setRight(qMax(frame.right(), outer.right() - inner.right()));
-        frame.setBottom(qMax(frame.bottom(), outer.bottom() - inner.bottom()));
-    }
-    return frame;
 }
 
 // Scroll bar actions of the keys that move a long text.
@@ -69,6 +55,7 @@ MessageBox::MessageBox(Icon icon, const QString &title, const QString &text, Sta
       m_area(new QScrollArea(this)),
       m_buttons(new QDialogButtonBox(buttons, Qt::Horizontal, this))
 {
+    platform::KeepWindowsInFreeArea();
     setWindowTitle(title);
     if (icon != NoIcon) {
         const int size = style()->pixelMetric(QStyle::PM_MessageBoxIconSize, nullptr, this);
@@ -173,14 +160,12 @@ void MessageBox::changeEvent(QEvent *event)
         fitFreeArea();
 }
 
-QRect MessageBox::freeArea() const
+QRect MessageBox::freeArea()
 {
-    const QWidget *over = parentWidget() ? parentWidget()->window() : nullptr;
-    QScreen *shownOn = over ? over->screen() : screen();
-    if (!shownOn)
-        shownOn = QGuiApplication::primaryScreen();
-    const QRect free = shownOn ? shownOn->availableGeometry() : QRect(0, 0, 1024, 768);
-    return free.marginsRemoved(frameAllowance(over));
+    // On the server the manager can tell what frame it will put around it.
+    (void)winId();
+    const QRect free = platform::FreeInside(*this);
+    return free.isEmpty() ? QRect(0, 0, 1024, 768).marginsRemoved(platform::kFrameAllowance) : free;
 }
 
 // The text takes its widest line up to half the free area (500 pixels at

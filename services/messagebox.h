@@ -1,6 +1,7 @@
 // The program's message box: an icon, a plain text and standard buttons,
 // no larger than the free area of the screen it opens on (the part the
-// window manager's panels leave, less its frame). A text a line cannot
+// window manager's panels leave, less its frame: platform/widgets/freearea.h,
+// which also places it there, title bar included). A text a line cannot
 // hold breaks between words, and inside a word only where that word alone
 // is wider than the box may grow; a text taller than the free area
 // scrolls between the box's top and its buttons, its first line shown
@@ -65,7 +66,8 @@ protected:
 private:
     void answerWith(QAbstractButton *button);
     QAbstractButton *escapeButton() const;
-    QRect freeArea() const;
+    // The free area less the frame the manager puts around the box.
+    QRect freeArea();
     // Sizes the box and its text for the free area.
     void fitFreeArea();
 

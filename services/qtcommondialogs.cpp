@@ -1,6 +1,8 @@
 // Qt's colour, font and printer dialogs behind the common-dialog seam.
 #include "services/qtcommondialogs.h"
 
+#include "platform/widgets/freearea.h"
+
 #include <QApplication>
 #include <QColorDialog>
 #include <QFontDialog>
@@ -26,6 +28,7 @@ int scriptColor(const QColor &c)
 
 std::optional<int> QtCommonDialogs::chooseColor(int initial)
 {
+    platform::KeepWindowsInFreeArea();
     const QColor chosen = QColorDialog::getColor(qtColor(initial), QApplication::activeWindow());
     if (!chosen.isValid())
         return std::nullopt;
@@ -34,6 +37,7 @@ std::optional<int> QtCommonDialogs::chooseColor(int initial)
 
 std::optional<platform::FontChoice> QtCommonDialogs::chooseFont(const platform::FontChoice &initial)
 {
+    platform::KeepWindowsInFreeArea();
     QFont font(initial.name, std::max(initial.size, 1));
     font.setBold(initial.style & 1);
     font.setItalic(initial.style & 2);
@@ -51,6 +55,7 @@ std::optional<platform::FontChoice> QtCommonDialogs::chooseFont(const platform::
 
 bool QtCommonDialogs::choosePrinter(bool setupOnly)
 {
+    platform::KeepWindowsInFreeArea();
     QPrinter printer;
     if (setupOnly)
         return QPageSetupDialog(&printer, QApplication::activeWindow()).exec() == QDialog::Accepted;

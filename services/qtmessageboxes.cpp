@@ -4,13 +4,13 @@
 #include "services/filelistcolumns.h"
 #include "services/messagebox.h"
 
+#include "platform/widgets/freearea.h"
+
 #include <QApplication>
 #include <QFileDialog>
-#include <QGuiApplication>
 #include <QHeaderView>
 #include <QInputDialog>
 #include <QListView>
-#include <QScreen>
 #include <QTreeView>
 
 namespace bralvo::services {
@@ -66,11 +66,11 @@ std::optional<QString> chosen(const QString &path)
 // The size a file dialog opens at: room for the side bar's places and
 // the list's name, size, type and date, within the screen's free area
 // (1024x768 and up) less the window manager's frame.
-QSize fileDialogSize(const QWidget *parent)
+QSize fileDialogSize(const QFileDialog &dialog)
 {
-    const QScreen *screen = parent ? parent->screen() : QGuiApplication::primaryScreen();
     const QSize wanted(900, 560);
-    return screen ? wanted.boundedTo(screen->availableGeometry().size() - QSize(20, 60)) : wanted;
+    const QRect free = platform::FreeInside(dialog);
+    return free.isEmpty() ? wanted : wanted.boundedTo(free.size());
 }
 
 // The dialog's detail view: the tree that shows the columns it was given.
@@ -100,7 +100,7 @@ QAbstractItemView *placesView(const QFileDialog &dialog, const QAbstractItemMode
 void prepareFileDialog(QFileDialog &dialog)
 {
     dialog.setOption(QFileDialog::DontUseNativeDialog);
-    dialog.resize(fileDialogSize(dialog.parentWidget()));
+    dialog.resize(fileDialogSize(dialog));
     auto *columns = new FileListColumns(&dialog);
     dialog.setProxyModel(columns);
     dialog.setViewMode(QFileDialog::Detail);
@@ -118,6 +118,7 @@ void prepareFileDialog(QFileDialog &dialog)
 // Shows the prepared dialog; the file or folder the user chose.
 std::optional<QString> chosenBy(QFileDialog &dialog)
 {
+    platform::KeepWindowsInFreeArea();
     prepareFileDialog(dialog);
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return std::nullopt;
@@ -169,6 +170,7 @@ std::optional<QString> QtMessageBoxes::existingFolder(const QString &caption, co
 std::optional<QString> QtMessageBoxes::askText(const QString &caption, const QString &prompt,
                                                const QString &initialText)
 {
+    platform::KeepWindowsInFreeArea();
     bool ok = false;
     const QString text = QInputDialog::getText(QApplication::activeWindow(), caption, prompt,
                                                QLineEdit::Normal, initialText, &ok);
@@ -180,6 +182,7 @@ std::optional<QString> QtMessageBoxes::askText(const QString &caption, const QSt
 std::optional<int> QtMessageBoxes::askChoice(const QString &caption, const QString &prompt,
                                              const QStringList &items, int current)
 {
+    platform::KeepWindowsInFreeArea();
     bool ok = false;
     const QString item = QInputDialog::getItem(QApplication::activeWindow(), caption, prompt, items,
                                                current, false, &ok);

@@ -103,6 +103,9 @@ TfMain::TfMain(QStringList arguments, QWidget *parent)
     new platform::ModalClosingActivation(*this);
     // Menus and lists open where the window really is from the first start.
     platform::TakeWindowPositionsFromServer();
+    // Every window and dialog opens with its title bar and frame on the
+    // free part of the screen.
+    platform::KeepWindowsInFreeArea();
     FormCreate();
 }
 

@@ -1,11 +1,15 @@
-// The part of the screen a window manager leaves to windows: the screen
-// less its panels (a task bar, a tool bar). A window laid out for more
-// than that takes what there is: its minimum size shrinks to the free
-// area less the manager's frame, so the manager neither places it under
-// a panel nor squeezes it below a minimum it cannot give.
+// The part of the screen a window manager leaves to windows (the screen
+// less its panels: a task bar, a tool bar) and the frame it puts around
+// each window (title bar and borders). Both are known here alone: the
+// main window, the bill editor, the message boxes and every dialog the
+// program shows, the toolkit's and the report library's included, size
+// and place themselves by these, so the manager neither places a window
+// under a panel nor its title bar above the screen.
 #pragma once
 
+#include <QMargins>
 #include <QObject>
+#include <QPoint>
 #include <QPointer>
 #include <QRect>
 #include <QScreen>
@@ -15,9 +19,40 @@ class QWidget;
 
 namespace bralvo::platform {
 
-// The free area of the screen the window is on (the primary screen before
-// the window has one); empty without a screen.
+// The free area of the screen the window is on (the screen of the window
+// it opens over before it has one of its own, else the primary screen);
+// empty without a screen.
 QRect FreeArea(const QWidget &window);
+
+// What a manager adds around a window when it has not said: a little more
+// than the common managers' title bar (up to 32 lines) and borders (up to
+// 8 pixels).
+constexpr QMargins kFrameAllowance(8, 40, 8, 8);
+
+// The frame the manager puts around the window: as the X server shows it
+// once the manager has framed the window; before that the manager's word
+// where it gives one (_NET_REQUEST_FRAME_EXTENTS, for a window that
+// exists on the server); else the allowance.
+QMargins WindowFrame(const QWidget &window);
+
+// Where the window's inside may lie: the free area less its frame.
+QRect FreeInside(const QWidget &window);
+
+// The inside of a window of that size whose frame is centred on `centre`
+// and moved into the free area; where the frame is larger than the free
+// area its top left corner lies on the free area's.
+QRect PlacedInside(const QRect &free, const QMargins &frame, QSize size, QPoint centre);
+
+// From now on every window and dialog the program shows (the toolkit's
+// file dialogs and the report library's windows included) opens with its
+// whole frame in the free area: no larger than the free area less its
+// frame (where its minimum allows), centred over the window it belongs to
+// or moved in from where the program put it; and, while it opens, moved
+// back in when the manager's frame is larger than allowed for. A window
+// the manager maximises, or shows again of its own accord, is the
+// manager's. Installs once, on X11 alone: elsewhere no manager frames
+// the windows.
+void KeepWindowsInFreeArea();
 
 // Keeps the window's minimum size at `designed`, or lower where the free
 // area less the manager's frame is smaller; follows the free area as

@@ -5,6 +5,7 @@
 // a long e-mail and a signature text with a title, lies on the screen
 // whole, its first sentence and OK where the user sees them, its last
 // entry reached by scrolling; following it once, the turn goes through.
+#include "tests/app/twelveusers.h"
 #include "tests/app/windowmanagerfixture.h"
 
 #include "services/messagebox.h"
@@ -26,24 +27,8 @@
 namespace bralvo::test {
 namespace {
 
-constexpr int kUsers = 12;
-
-QString email(int user)
-{
-    return QStringLiteral("fakturacia.pobocka%1@podlahy-kovac-sro.sk").arg(user, 2, 10, QLatin1Char('0'));
-}
-QString signature(int user)
-{
-    return QString::fromUtf8("Ing. Mária Kováčiková %1, PhD., vedúca strediska").arg(user);
-}
-QString userName(int user)
-{
-    return QString::fromUtf8("Užívateľ %1").arg(user);
-}
-QString sqlText(const QString &text)
-{
-    return QLatin1Char('\'') + QString(text).replace(QLatin1Char('\''), QStringLiteral("''")) + QLatin1Char('\'');
-}
+using twelveusers::kUsers;
+using twelveusers::sqlText;
 
 class LongBoxOnScreen : public WindowManagerFixture {
 protected:
@@ -53,14 +38,7 @@ protected:
         if (HasFatalFailure())
             return;
         services::WriteSettingBool("Faktura", "DotMatrix", false);
-        sql(QStringLiteral("UPDATE uzivatelia SET email = %1, text_podpis = %2 WHERE existuje = 1")
-                .arg(sqlText(email(1)), sqlText(signature(1))));
-        const int live = value(QStringLiteral("SELECT COUNT(*) FROM uzivatelia WHERE existuje = 1")).toInt();
-        for (int user = live + 1; user <= kUsers; ++user)
-            sql(QStringLiteral("INSERT INTO uzivatelia (uzivatel, username, password, admin, email, text_podpis, "
-                               "id_firma, existuje) VALUES (%1, %2, '', 0, %3, %4, 1, 1)")
-                    .arg(sqlText(userName(user)), sqlText(QStringLiteral("user%1").arg(user)),
-                         sqlText(email(user)), sqlText(signature(user))));
+        twelveusers::addToFirm();
         m_savedBoxes = platform::setMessageBoxSeam(&m_realBoxes);
     }
     void TearDown() override
@@ -139,12 +117,6 @@ protected:
         }
         if (box.isVisible())
             box.reject();
-    }
-
-    static QString value(const QString &query)
-    {
-        const auto table = db::DbConnection->GetTable(query);
-        return table->MoveFirst() ? table->FieldAsString(0) : QString();
     }
 
     services::QtMessageBoxes m_realBoxes;

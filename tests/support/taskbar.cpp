@@ -102,6 +102,20 @@ bool shownAt(xcb_connection_t *c, xcb_window_t window, QPoint global)
 
 } // namespace
 
+QRect TaskBar::frameOf(std::uint32_t window) const
+{
+    if (!error().isEmpty() || !viewable(window))
+        return {};
+    xcb_connection_t *c = connection();
+    const xcb_window_t frame = topLevelOf(c, window);
+    xcb_get_geometry_reply_t *g = frame ? xcb_get_geometry_reply(c, xcb_get_geometry(c, frame), nullptr) : nullptr;
+    QRect shown;
+    if (g)
+        shown = QRect(g->x, g->y, g->width + 2 * g->border_width, g->height + 2 * g->border_width);
+    std::free(g);
+    return shown;
+}
+
 bool TaskBar::onTopAt(std::uint32_t window, QPoint global) const
 {
     if (!error().isEmpty())

@@ -32,6 +32,10 @@ public:
     // order; false when it is not managed at all.
     bool above(std::uint32_t window, const std::vector<std::uint32_t> &others) const;
 
+    // The window with its manager's frame (title bar and borders
+    // included) where the X server shows it; empty while it does not show.
+    QRect frameOf(std::uint32_t window) const;
+
     // At that point of the screen the window (in its manager's frame) is
     // the topmost thing shown: no other window, nor a popup of the
     // manager's own (a desktop name, a window-cycling list), would take a

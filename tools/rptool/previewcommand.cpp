@@ -3,6 +3,7 @@
 #include "previewcommand.h"
 
 #include "platform/messageboxseam.h"
+#include "platform/widgets/freearea.h"
 #include "report/engine/trpmemotextlayout.h"
 #include "report/engine/trppreviewpages.h"
 #include "report/export/trppdfprintdocument.h"
@@ -26,6 +27,7 @@ int runPreviewCommand(const QString &path)
     installPreviewWindow();
     installPreviewPages();
     installPrintDocument();  // prints as the program does
+    bralvo::platform::KeepWindowsInFreeArea();  // placed as the program's windows are
     if (!QFile::exists(path)) {
         QTextStream(stderr) << "rptool: no such file: " << path << "\n";
         return 2;
