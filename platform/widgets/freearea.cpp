@@ -26,6 +26,10 @@ namespace bralvo::platform {
 
 namespace {
 
+// What a manager adds around a window when it has not said: a little more
+// than the common managers' title bar (up to 32 lines) and borders (up to
+// 8 pixels).
+constexpr QMargins kFrameAllowance(8, 40, 8, 8);
 // How long a manager may take to say what frame it will put around a
 // window; it answers within milliseconds when it answers at all.
 constexpr int kFrameAnswerWait = 300;
