@@ -164,8 +164,7 @@ QRect MessageBox::freeArea()
 {
     // On the server the manager can tell what frame it will put around it.
     (void)winId();
-    const QRect free = platform::FreeInside(*this);
-    return free.isEmpty() ? QRect(0, 0, 1024, 768).marginsRemoved(platform::kFrameAllowance) : free;
+    return platform::FreeInside(*this);
 }
 
 // The text takes its widest line up to half the free area (500 pixels at

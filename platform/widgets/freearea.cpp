@@ -26,6 +26,10 @@ namespace bralvo::platform {
 
 namespace {
 
+// What a manager adds around a window when it has not said: a little more
+// than the common managers' title bar (up to 32 lines) and borders (up to
+// 8 pixels).
+constexpr QMargins kFrameAllowance(8, 40, 8, 8);
 // How long a manager may take to say what frame it will put around a
 // window; it answers within milliseconds when it answers at all.
 constexpr int kFrameAnswerWait = 300;
@@ -128,6 +132,22 @@ std::optional<Shown> shownOnServer(xcb_connection_t *c, xcb_window_t window)
     std::free(outer);
     std::free(at);
     return shown;
+}
+
+// The frame the manager says it put around a window it manages (shown or
+// minimised: WM_STATE normal or iconic); nothing for a window it does not
+// manage now.
+std::optional<QMargins> managedFrame(xcb_connection_t *c, xcb_window_t window)
+{
+    const xcb_atom_t stateName = XAtom(c, "WM_STATE", true);
+    const std::vector<std::uint32_t> state = cardinals(c, window, stateName, stateName, 2);
+    if (state.empty() || (state.front() != 1 && state.front() != 3))
+        return std::nullopt;
+    const std::vector<std::uint32_t> v =
+        cardinals(c, window, XAtom(c, "_NET_FRAME_EXTENTS", true), XCB_ATOM_CARDINAL, 4);
+    if (v.size() != 4)
+        return std::nullopt;
+    return QMargins(int(v[0]), int(v[2]), int(v[1]), int(v[3]));
 }
 
 // Whether the manager running now answers _NET_REQUEST_FRAME_EXTENTS:
@@ -382,6 +402,10 @@ QMargins WindowFrame(const QWidget &window)
     if (c && id) {
         if (const std::optional<Shown> shown = shownOnServer(c, id))
             return shown->frame;
+        // A window the manager has (minimised, say) is not asked about
+        // again: its answer would replace what it set for the window.
+        if (const std::optional<QMargins> set = managedFrame(c, id))
+            return *set;
         if (const std::optional<QMargins> told = askManager(c, id))
             return *told;
     } else if (!c && top.isVisible()) {

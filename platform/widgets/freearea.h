@@ -24,15 +24,11 @@ namespace bralvo::platform {
 // empty without a screen.
 QRect FreeArea(const QWidget &window);
 
-// What a manager adds around a window when it has not said: a little more
-// than the common managers' title bar (up to 32 lines) and borders (up to
-// 8 pixels).
-constexpr QMargins kFrameAllowance(8, 40, 8, 8);
-
 // The frame the manager puts around the window: as the X server shows it
 // once the manager has framed the window; before that the manager's word
 // where it gives one (_NET_REQUEST_FRAME_EXTENTS, for a window that
-// exists on the server); else the allowance.
+// exists on the server); else an allowance a little larger than the
+// common managers' frames.
 QMargins WindowFrame(const QWidget &window);
 
 // Where the window's inside may lie: the free area less its frame.

@@ -37,15 +37,15 @@
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
+#include <QFontInfo>
+#include <QGuiApplication>
+#include <QHash>
 #include <QPushButton>
+#include <QScreen>
 #include <QTemporaryDir>
+#include <QUrl>
 #include <algorithm>
 #include <utility>
-#include <QFontInfo>
-#include <QHash>
-#include <QGuiApplication>
-#include <QScreen>
-#include <QUrl>
 
 namespace bralvo::test {
 namespace {
