@@ -229,8 +229,13 @@ protected:
                 return;
             watch.stop();
             shown = true;
-            for (const QString &fault : checked(*window))
+            for (const QString &fault : checked(*window)) {
+                // A file dialog's folder list shows the folder's whole path,
+                // which the toolkit elides however deep the folder lies.
+                if (fault.contains(QLatin1String("lookInCombo")))
+                    continue;
                 m_faults << what + QStringLiteral(": ") + fault;
+            }
             screenshot(QString(what).replace(QLatin1Char(' '), QLatin1Char('-')));
             if (then)
                 then(*window);
