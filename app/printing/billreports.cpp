@@ -133,7 +133,7 @@ report::TrpReport *BillReports::chosenLayout(BillLayout inUse, BillPrintData &sh
             refused(plan.selected->name, plan.selected->characters);
         return nullptr;
     }
-    report::TrpReport &chosen = layout(plan.other ? OtherLayout(inUse) : inUse);
+    report::TrpReport &chosen = layout(plan.layout == PlannedLayout::Other ? OtherLayout(inUse) : inUse);
     shown = dataFor(chosen, plan.cuts);
     return &chosen;
 }

@@ -65,7 +65,7 @@ QList<HeldCut> documentCuts(const HeldTexts &record, report::TrpReport &layout, 
 {
     const bool bill = KindOf(document) == DocumentKind::Bill;
     TextScan scan;
-    scan.bill = bill;
+    scan.kind = KindOf(document);
     scan.value = [&record, bill](const QString &name, QString &text) { return recordText(record, bill, name, text); };
     scan.fieldOf = [](const QString &column) { return HeldFieldOf(column); };
     scan.split = [&record](QList<TypedPart> &parts) { columnParts(parts, record); };

@@ -67,7 +67,7 @@ PrintPlan PlanPrint(const LayoutScan &inUse, const std::optional<LayoutScan> &ot
     case PrintStep::PrintInUse:
         break;
     case PrintStep::OfferOther:
-        plan.other = true;
+        plan.layout = PlannedLayout::Other;
         plan.named = inUse.found;
         plan.selected = selectedOf(inUse.found);
         break;
@@ -76,7 +76,7 @@ PrintPlan PlanPrint(const LayoutScan &inUse, const std::optional<LayoutScan> &ot
         plan.told = inUse.told;
         break;
     case PrintStep::OfferOtherCut:
-        plan.other = true;
+        plan.layout = PlannedLayout::Other;
         plan.cuts = other->cuts;
         plan.told = other->told;
         plan.named = changeableFirst;

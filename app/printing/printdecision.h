@@ -33,9 +33,12 @@ PrintStep DecidePrint(Blocking inUse, std::optional<Blocking> other = std::nullo
 // print the layout in use at once whatever the other holds.
 std::optional<LayoutScan> OtherScan(const LayoutScan &inUse, const std::function<LayoutScan()> &scan);
 
+// Which of a document's layouts a plan prints, told from the one in use.
+enum class PlannedLayout { InUse, Other };
+
 struct PrintPlan {
     PrintStep step = PrintStep::PrintInUse;
-    bool other = false;             // what prints is the other layout
+    PlannedLayout layout = PlannedLayout::InUse;
     TextCuts cuts;                  // the kept texts cut on the layout that prints
     QList<TextOverflow> told;       // those cuts as the question tells them
     QList<TextOverflow> named;      // the texts named on the layout in use

@@ -275,12 +275,12 @@ PartToShorten PartToShortenIn(const QString &printed, const QList<TypedPart> &pa
     return {index, std::clamp(cut - parts.at(index).start, 0, parts.at(index).length)};
 }
 
-bool MeasuredBox(const report::TrpCustomMemoView &memo, bool bill)
+bool MeasuredBox(const report::TrpCustomMemoView &memo, DocumentKind kind)
 {
     if (!memo.Visible() || inDataBand(memo))
         return false;
     // A bill's box keeps its size: a growing one moves what is below it.
-    return bill ? memo.StretchMode() == report::smDontStretch : memo.StretchMode() != report::smMaxHeight;
+    return kind == DocumentKind::Bill ? memo.StretchMode() == report::smDontStretch : memo.StretchMode() != report::smMaxHeight;
 }
 
 } // namespace bralvo::app

@@ -10,6 +10,8 @@
 // grows with its text is given the room its band has on one page.
 #pragma once
 
+#include "app/printing/documents.h"
+
 #include <QList>
 #include <QString>
 
@@ -83,6 +85,6 @@ PartToShorten PartToShortenIn(const QString &printed, const QList<TypedPart> &pa
 // The boxes a receipt's or a list's texts are measured in: visible,
 // outside the data bands, keeping their size or growing to their text
 // (not stretched to their band). A bill's boxes keep their size.
-bool MeasuredBox(const report::TrpCustomMemoView &memo, bool bill);
+bool MeasuredBox(const report::TrpCustomMemoView &memo, DocumentKind kind);
 
 } // namespace bralvo::app

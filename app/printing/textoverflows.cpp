@@ -20,7 +20,7 @@ using report::TrpCustomMemoView;
 TextOverflow overflowOf(TrpCustomMemoView &box, const TextScan &scan, const QString &printed,
                         const QList<TypedPart> &parts, const BoxFit &fit)
 {
-    const ShowsWhole whole = WholeIn(box, !scan.bill);
+    const ShowsWhole whole = WholeIn(box, scan.kind != DocumentKind::Bill);
     const PartToShorten named = PartToShortenIn(printed, parts, fit.characters, whole);
     const TypedPart &part = parts.at(named.index);
     const QString text = printed.mid(part.start, part.length);
@@ -34,7 +34,7 @@ QList<TextOverflow> TextOverflows(report::TrpReport &report, const TextScan &sca
     QList<TextOverflow> found;
     for (report::TrpComponent *c : report.AllObjects()) {
         auto *memo = dynamic_cast<TrpCustomMemoView *>(c);
-        if (!memo || !MeasuredBox(*memo, scan.bill))
+        if (!memo || !MeasuredBox(*memo, scan.kind))
             continue;
         QList<TypedPart> parts;
         const QString printed = MemoTextOf(*memo, scan.value, parts);
@@ -47,7 +47,7 @@ QList<TextOverflow> TextOverflows(report::TrpReport &report, const TextScan &sca
         parts.removeIf([&scan](const TypedPart &p) { return scan.fieldOf(p.name).caption.isEmpty(); });
         if (parts.isEmpty())
             continue;
-        const BoxFit fit = FitInBox(*memo, printed, !scan.bill);
+        const BoxFit fit = FitInBox(*memo, printed, scan.kind != DocumentKind::Bill);
         if (fit.whole)
             continue;
         KeepLeast(found, overflowOf(*memo, scan, printed, parts, fit));
@@ -63,7 +63,7 @@ QList<TextOverflow> StoredTextOverflows(report::TrpReport &report, const BillPri
         text = value.toString();
         return true;
     };
-    return TextOverflows(report, {true, value, &TypedFieldOf, {}});
+    return TextOverflows(report, {DocumentKind::Bill, value, &TypedFieldOf, {}});
 }
 
 QList<TextOverflow> BillTextOverflows(report::TrpReport &report, const QString &name, const QString &text)
@@ -72,7 +72,7 @@ QList<TextOverflow> BillTextOverflows(report::TrpReport &report, const QString &
         printed = text;
         return asked == name;
     };
-    return TextOverflows(report, {true, value, &TypedFieldOf, {}});
+    return TextOverflows(report, {DocumentKind::Bill, value, &TypedFieldOf, {}});
 }
 
 QString PrintedConstantSymbol(report::TrpReport &report, const QString &text)
@@ -101,7 +101,8 @@ QList<TextOverflow> DocumentOverflows(report::TrpReport &report, const DocumentV
         printed = value(name, answer) ? answer.toString() : QString();
         return true;
     };
-    return TextOverflows(report, {false, text, fieldOf, {}});
+    // A receipt's boxes and a list's are measured alike.
+    return TextOverflows(report, {DocumentKind::Receipt, text, fieldOf, {}});
 }
 
 LayoutScan ScanLayout(const QList<TextOverflow> &found,

@@ -57,7 +57,7 @@ void KeepLeast(QList<Overflow> &found, const Overflow &overflow)
 // box), the field each is typed in, and the parts a printed text is
 // shortened by (split: the lists' customer "name - IČO" into both).
 struct TextScan {
-    bool bill = false;
+    DocumentKind kind = DocumentKind::List;
     MemoValue value;
     std::function<TypedField(const QString &name)> fieldOf;
     std::function<void(QList<TypedPart> &parts)> split;

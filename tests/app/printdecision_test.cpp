@@ -190,7 +190,7 @@ TEST(PlanPrint, TellsTheLayoutTheCutsTheNamedTextsAndTheSelectedField)
         SCOPED_TRACE(c.name);
         const PrintPlan plan = PlanPrint(c.inUse, c.other, &keptByTheBill);
         EXPECT_EQ(nameOf(plan.step), nameOf(c.step));
-        EXPECT_EQ(plan.other, c.printsOther);
+        EXPECT_EQ(plan.layout == PlannedLayout::Other, c.printsOther);
         EXPECT_EQ(plan.cuts, c.cuts);
         EXPECT_EQ(namesOf(plan.told), c.told);
         EXPECT_EQ(namesOf(plan.named), c.named);
