@@ -42,7 +42,6 @@
 #include "services/shellopen.h"
 #include "services/uitexts.h"
 
-#include <QApplication>
 #include <QCheckBox>
 #include <QDateEdit>
 #include <QGroupBox>
@@ -480,21 +479,7 @@ bool TfUhrady::numberKey(QLineEdit &edit, const QString &typed)
 {
     if (typed.size() != 1 || !AcceptsTyping(edit))
         return false;  // arrows, Delete, Home...; a locked field as it is
-    switch (ClassifyRateKey(typed.at(0))) {
-    case RateKey::Pass:
-        return false;
-    case RateKey::Drop:
-        QApplication::beep();
-        return true;
-    case RateKey::Separator: {
-        const RateEdit edited = InsertRateSeparator({edit.text(), edit.cursorPosition()},
-                                                    platform::regionalSettings().decimalSeparator);
-        edit.setText(edited.text);
-        edit.setCursorPosition(edited.caret);
-        return true;
-    }
-    }
-    return false;
+    return TakeRateKey(edit, typed.at(0), platform::regionalSettings().decimalSeparator);
 }
 
 bool TfUhrady::eventFilter(QObject *watched, QEvent *event)

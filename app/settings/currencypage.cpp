@@ -15,7 +15,6 @@
 #include "services/numbers.h"
 #include "services/uitexts.h"
 
-#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFormLayout>
@@ -128,20 +127,7 @@ bool CurrencyPage::eventFilter(QObject *watched, QEvent *event)
 // Whether the rate field's typed character was taken here.
 bool CurrencyPage::rateKeyPressed(const QString &typed)
 {
-    switch (ClassifyRateKey(typed.at(0))) {
-    case RateKey::Pass:
-        return false;
-    case RateKey::Drop:
-        QApplication::beep();
-        return true;
-    case RateKey::Separator: {
-        const RateEdit edited = InsertRateSeparator({eKurz->text(), eKurz->cursorPosition()}, decimalSeparator());
-        eKurz->setText(edited.text);
-        eKurz->setCursorPosition(edited.caret);
-        return true;
-    }
-    }
-    return false;
+    return TakeRateKey(*eKurz, typed.at(0), decimalSeparator());
 }
 
 void CurrencyPage::rateFieldExit()

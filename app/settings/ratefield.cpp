@@ -1,6 +1,9 @@
 // The exchange-rate field's key rules.
 #include "app/settings/ratefield.h"
 
+#include <QApplication>
+#include <QLineEdit>
+
 namespace bralvo::app {
 
 RateKey ClassifyRateKey(QChar key)
@@ -32,6 +35,24 @@ RateEdit InsertRateSeparator(const RateEdit &edit, QChar localeSeparator)
     result.text.insert(caret, localeSeparator);
     result.caret = caret + 1;
     return result;
+}
+
+bool TakeRateKey(QLineEdit &field, QChar typed, QChar localeSeparator)
+{
+    switch (ClassifyRateKey(typed)) {
+    case RateKey::Pass:
+        return false;
+    case RateKey::Drop:
+        QApplication::beep();
+        return true;
+    case RateKey::Separator: {
+        const RateEdit edited = InsertRateSeparator({field.text(), field.cursorPosition()}, localeSeparator);
+        field.setText(edited.text);
+        field.setCursorPosition(edited.caret);
+        return true;
+    }
+    }
+    return false;
 }
 
 } // namespace bralvo::app

@@ -6,6 +6,8 @@
 #include <QChar>
 #include <QString>
 
+class QLineEdit;
+
 namespace bralvo::app {
 
 enum class RateKey { Pass, Drop, Separator };
@@ -23,5 +25,10 @@ struct RateEdit {
 // separator already in the text removed (the caret moving back for each
 // one before it), then the locale separator inserted at the caret.
 RateEdit InsertRateSeparator(const RateEdit &edit, QChar localeSeparator);
+
+// A character typed in a rate field, applied by the rules above: whether
+// it was taken here (dropped with a beep, or a separator put in), or
+// passes on to the field.
+bool TakeRateKey(QLineEdit &field, QChar typed, QChar localeSeparator);
 
 } // namespace bralvo::app

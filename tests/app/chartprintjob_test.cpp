@@ -10,6 +10,7 @@
 #include "report/preview/trpprintdialog.h"
 #include "report/preview/trpprinterproperties.h"
 #include "services/qttranslation.h"
+#include "tests/support/modalhelper.h"
 #include "tests/support/windowtexts.h"
 #include "tests/app/recordsfixture.h"
 #include "tests/platform/printers/cupstestserver.h"
@@ -60,22 +61,9 @@ protected:
         report::GetResources().LoadEnglish();
         RecordsFixture::TearDown();
     }
-    // Runs action once on the next modal window that opens, from inside
-    // its event loop; a watch left by a failed test ends with it.
-    void onModal(std::function<void(QWidget &)> action)
-    {
-        auto *timer = new QTimer(m_watches.get());
-        timer->setInterval(5);
-        QObject::connect(timer, &QTimer::timeout, [timer, action] {
-            QWidget *modal = QApplication::activeModalWidget();
-            if (!modal || !modal->isVisible())
-                return;
-            timer->stop();
-            timer->deleteLater();
-            action(*modal);
-        });
-        timer->start();
-    }
+    // Runs action once on the next modal window that opens; a watch left
+    // by a failed test ends with it.
+    void onModal(std::function<void(QWidget &)> action) { onNextModal(std::move(action), m_watches.get()); }
     // The chart window over the whole period, drawn.
     std::unique_ptr<app::TfTabulky> open()
     {

@@ -12,10 +12,11 @@
 namespace bralvo::test {
 
 // Runs action once on the next modal window that opens, from inside its
-// event loop. The action must close the window.
-inline void onNextModal(std::function<void(QWidget &)> action)
+// event loop. The action must close the window. A watch given an owner
+// ends with it, so one a failed test leaves does not outlive the test.
+inline void onNextModal(std::function<void(QWidget &)> action, QObject *owner = nullptr)
 {
-    auto *timer = new QTimer;
+    auto *timer = new QTimer(owner);
     timer->setInterval(5);
     QObject::connect(timer, &QTimer::timeout, [timer, action] {
         QWidget *modal = QApplication::activeModalWidget();
