@@ -83,7 +83,7 @@ TEST_F(BillJobs, ABillJobIsSmallAndItsTextCanBeFound)
 
     printOn(QStringLiteral("PDF"));
     const QStringList files = s_server->pdfFiles(1);
-    ASSERT_EQ(files.size(), 1);
+    ASSERT_EQ(files.size(), 1) << s_server->diagnosis().toStdString();
     const QString queued = pdftotext(files.first());
     if (const QString shots = qEnvironmentVariable("BRALVO_SCREENSHOT_DIR"); !shots.isEmpty()) {
         QFile::copy(files.first(), QDir(shots).filePath(QStringLiteral("bill-from-cups-pdf.pdf")));

@@ -402,6 +402,19 @@ QStringList CupsTestServer::pdfFiles(int count, int timeoutMs) const
     return files;
 }
 
+QString CupsTestServer::diagnosis() const
+{
+    QString text = m_cupsd.state() == QProcess::Running
+                       ? QStringLiteral("cupsd runs")
+                       : QStringLiteral("cupsd ended (status %1)").arg(m_cupsd.exitCode());
+    QFile log(root() + "log/error_log");
+    if (log.open(QIODevice::ReadOnly)) {
+        const QStringList lines = QString::fromUtf8(log.readAll()).split(u'\n');
+        text += QStringLiteral("; the end of its log:\n") + lines.mid(qMax(0, int(lines.size()) - 30)).join(u'\n');
+    }
+    return text;
+}
+
 // Only cupsd's own log tells whether it is this server that took the
 // port: a connection is accepted by whoever listens there.
 CupsTestServer::Listening CupsTestServer::waitForListening(int timeoutMs)

@@ -77,6 +77,10 @@ public:
     // Runs a CUPS administration tool (cupsdisable, cupsreject, lpadmin)
     // against this server; empty when it succeeded, else its output.
     QString admin(const QString &tool, const QStringList &args) const;
+    // Whether cupsd still runs, and the last lines of its log: what a
+    // failed job's assertion prints, since the server's folder goes
+    // with the test.
+    QString diagnosis() const;
     // Jobs of the queue not yet finished; of every queue for "".
     int pendingJobs(const QString &queue) const;
 
