@@ -484,6 +484,12 @@ void FreeAreaMinimum::apply()
     // maximised state.
     if (m_window.windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen))
         minimum = minimum.boundedTo(m_window.size());
+    // A Wayland compositor keeps its panels to itself, so the free area is
+    // the whole screen there, and a window larger than the size it gives a
+    // maximised one is a protocol error that ends the program: the
+    // compositor's sizes stand.
+    if (QGuiApplication::platformName().startsWith(QLatin1String("wayland")))
+        minimum = QSize(0, 0);
     if (m_window.minimumSize() != minimum)
         m_window.setMinimumSize(minimum);
 }

@@ -7,8 +7,10 @@ is left.
 
     setup_wayland_test.py <the built program>
 
-The compositor is Debian's weston, headless, on a screen of 1280x1024,
-writing down the Wayland requests of its clients, from which the check
+The compositor is Debian's weston, headless, on a large screen and on a
+small one whose panel leaves a maximised window less height than the
+main window is designed for (a window larger than the compositor's size
+for it is a protocol error that ends the program), writing down the Wayland requests of its clients, from which the check
 reads which windows mapped. setup.sh runs from a stand-in tree
 (standins.py) whose program starts the built one.
 """
@@ -30,6 +32,8 @@ SOCKET = "wayland-bralvo"
 MAIN_WINDOW = re.compile(r"^Bralvo \[")
 START_SECONDS = 120
 RETURN_SECONDS = 10
+# How long the program must keep running once its main window mapped.
+SETTLE_SECONDS = 3
 
 REQUEST = re.compile(r"\] client (\S+) rq (\w+)@(\d+)\.(\w+)\((.*)\)$")
 
@@ -63,9 +67,9 @@ def mapped_titles(log):
             if surface_of.get(xdg_of.get(toplevel)) in mapped]
 
 
-def start_compositor(folder, runtime):
+def start_compositor(folder, runtime, width, height):
     log = os.path.join(folder, "weston.log")
-    compositor = subprocess.Popen(["weston", "--backend=headless-backend.so", "--width=1280", "--height=1024",
+    compositor = subprocess.Popen(["weston", "--backend=headless-backend.so", f"--width={width}", f"--height={height}",
                                    f"--socket={SOCKET}", "--idle-time=0", "--no-config", "--debug",
                                    "--logger-scopes=proto", f"--log={log}"],
                                   env=dict(os.environ, XDG_RUNTIME_DIR=runtime), stdin=subprocess.DEVNULL,
@@ -77,7 +81,7 @@ def start_compositor(folder, runtime):
     return compositor, log
 
 
-def check_wayland_run():
+def check_wayland_run(width, height):
     with tempfile.TemporaryDirectory() as folder:
         calls = make_tree(folder)
         write_command(os.path.join(folder, "build", "app", "bralvo"), f'#!/bin/sh\nexec "{PROGRAM}" "$@"\n')
@@ -85,7 +89,7 @@ def check_wayland_run():
         os.makedirs(temporary)
         os.makedirs(runtime, mode=0o700)
         os.makedirs(data)
-        compositor, log = start_compositor(folder, runtime)
+        compositor, log = start_compositor(folder, runtime, width, height)
         if not check(os.path.exists(os.path.join(runtime, SOCKET)),
                      f"weston did not start: {compositor.stdout.read() if compositor.poll() is not None else ''}"):
             compositor.kill()
@@ -97,9 +101,14 @@ def check_wayland_run():
         while (time.monotonic() < deadline and setup.poll() is None
                and not any(MAIN_WINDOW.match(t) for t in mapped_titles(log))):
             time.sleep(0.2)
+        # The start maximises the main window at once; the program must
+        # outlive the compositor's size for it.
+        settle = time.monotonic() + SETTLE_SECONDS
+        while time.monotonic() < settle and setup.poll() is None:
+            time.sleep(0.2)
         titles = mapped_titles(log)
         check(any(MAIN_WINDOW.match(t) for t in titles),
-              f"the program's main window did not map on the Wayland compositor within {START_SECONDS} s "
+              f"on {width}x{height} the program's main window did not map on the Wayland compositor within {START_SECONDS} s "
               f"(setup.sh {'ended with ' + str(setup.returncode) if setup.poll() is not None else 'runs'}; "
               f"the windows that mapped: {titles})")
         if setup.poll() is None:
@@ -112,7 +121,7 @@ def check_wayland_run():
             setup.wait()
         output = setup.stdout.read().decode(errors="replace")
         saw = f"setup.sh ended with {status} and printed {output[-3000:]!r}"
-        check(status == 143, f"setup.sh run on Wayland ended by SIGTERM did not return with 143: {saw}")
+        check(status == 143, f"setup.sh run on Wayland ({width}x{height}) ended by SIGTERM did not return with 143: {saw}")
         recorded = [line.split() for line in read_lines(calls)]
         wanted, _ = installed_packages(recorded)
         check("qt6-wayland" in wanted and "xvfb" not in wanted,
@@ -136,6 +145,7 @@ def check_wayland_run():
         check(not running(compositor.pid), "weston did not end")
 
 
-check_wayland_run()
+for screen in ((1280, 1024), (1024, 640)):
+    check_wayland_run(*screen)
 print(f"{len(failures)} checks failed" if failures else "every check passed")
 sys.exit(1 if failures else 0)
