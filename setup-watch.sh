@@ -21,8 +21,9 @@
 # server's process, start time and display (none with a display), whether
 # a child is being started, the signal that ends setup.sh with its status,
 # whether the child is a build or test tool, marked, this run's marks and
-# the pattern that finds them.
-run_folder='' restart_file='' child='' child_start='' virtual_server='' virtual_server_start=''
+# the pattern that finds them, and the run's folder in memory (none where
+# the machine has no memory file system).
+run_folder='' memory_folder='' restart_file='' child='' child_start='' virtual_server='' virtual_server_start=''
 display='' starting='' ending_signal='' ending_status='' marked_child='' marks='' marked_pattern=''
 
 # runs <pid> [<start>]: true while the process runs (one that ended and
@@ -175,6 +176,7 @@ end_everything() {
         [ -n "$run_folder" ] && end_marked
         end_virtual_display
         [ -n "$run_folder" ] && rm -rf "$run_folder"
+        [ -n "$memory_folder" ] && rm -rf "$memory_folder"
     } 2>/dev/null
     exit "$status"
 }
@@ -190,6 +192,14 @@ begin() {
     run_folder=$(mktemp -d)
     mkdir -m 700 "$run_folder/tmp"
     marks=${BRALVO_SETUP_FOLDER:+$BRALVO_SETUP_FOLDER:}$run_folder
+    # The tests that sync often (the power-loss tests) work in memory; their
+    # folder there goes with setup.sh's own. A setup.sh started beneath
+    # another makes its folder in that one's, as with its temporary folder,
+    # so it goes with the outer one too.
+    local memory_base=${BRALVO_MEMORY_TMPDIR:-/dev/shm}
+    if [ -d "$memory_base" ] && [ -w "$memory_base" ]; then
+        memory_folder=$(mktemp -d -p "$memory_base" bralvo-setup.XXXXXX 2>/dev/null) || memory_folder=''
+    fi
     # The folder's characters taken as they are.
     marked_pattern="^BRALVO_SETUP_FOLDER=(.*:)?$(printf '%s' "$run_folder" | sed 's/[][\\.*^$+?(){}|]/\\&/g')(:.*)?\$"
 }
@@ -218,12 +228,13 @@ run_child() {
 
 # run_marked <command> [<argument>]...: runs the build or test tool
 # marked, with its temporary files (the compilers', the tests' and their
-# servers') in setup.sh's folder, so that they go with it however it
-# ends.
+# servers') in setup.sh's folder, and those the tests keep in memory in
+# its memory folder, so that they go with it however it ends.
 run_marked() {
-    local status=0
+    local status=0 memory=()
+    [ -z "$memory_folder" ] || memory=(BRALVO_MEMORY_TMPDIR="$memory_folder")
     marked_child=1
-    run_child "$(mark)" TMPDIR="$run_folder/tmp" "$@" || status=$?
+    run_child "$(mark)" TMPDIR="$run_folder/tmp" "${memory[@]}" "$@" || status=$?
     marked_child=''
     return "$status"
 }

@@ -231,10 +231,12 @@ Outcome simulate(const QString &scenario, bool safeMode, size_t sample)
 {
     Outcome outcome;
     // On a memory file system the many syncs cost nothing; the model, not
-    // the disk, decides what a cut keeps.
+    // the disk, decides what a cut keeps. setup.sh gives the tests a folder
+    // there that goes with it however it ends.
     const QByteArray oldTemporaryFolder = qgetenv("TMPDIR");
-    if (QFileInfo(QStringLiteral("/dev/shm")).isWritable())
-        if (const std::string folder = test::runleftovers::runFolderUnder("/dev/shm"); !folder.empty())
+    const QString memory = qEnvironmentVariable("BRALVO_MEMORY_TMPDIR", QStringLiteral("/dev/shm"));
+    if (QFileInfo(memory).isWritable())
+        if (const std::string folder = test::runleftovers::runFolderUnder(memory.toStdString()); !folder.empty())
             qputenv("TMPDIR", QByteArray::fromStdString(folder));
     test::ProgramFolders folders;
     if (oldTemporaryFolder.isEmpty())

@@ -14,6 +14,7 @@ stand-in tests with servers of their own ends them all.
 
     setup_endings_test.py [run|test|nested]...
 """
+import glob
 import os
 import signal
 import sys
@@ -213,6 +214,7 @@ fi
 run="${TMPDIR:-/tmp}/bralvo-run-$$-$(cut -d' ' -f22 /proc/$$/stat)"
 mkdir -p "$run/data"
 head -c 4M /dev/zero > "$run/data/base"
+mkdir -p "${BRALVO_MEMORY_TMPDIR:?}/bralvo-run-$$/cuts"
 setsid -f "$0" server "$run/data" </dev/null >/dev/null 2>&1
 echo "database server waits" >> "%(calls)s"
 while :; do sleep 0.05; done
@@ -235,10 +237,12 @@ def check_nested_endings():
     them runs and nothing is left in its temporary folder (the tests' own
     temporary folders lay in its folder)."""
     for what, ending, expected in NESTED_ENDINGS:
-        unmarked = []
+        unmarked, nested = [], []
 
         def end(folder, terminal):
             unmarked.extend(unmarked_beneath(os.path.join(folder, "tmp")))
+            # The inner setup.sh's folder in memory lies in the outer one's.
+            nested.extend(glob.glob(os.path.join(folder, "memory", "bralvo-setup.*", "bralvo-setup.*")))
             end_as_user(ending, terminal)
 
         def write_stand_ins(folder, calls):
@@ -250,6 +254,7 @@ def check_nested_endings():
                          project=True, tests=NESTED_TESTS, cores=len(NESTED_WAITING), prepare=write_stand_ins)
         check(not unmarked, f"{what}: processes beneath it lacked its mark: {unmarked}")
         check_ended(what, seen, expected)
+        check(nested, f"{what}: the set-up test's setup.sh made its folder in memory outside the outer one's")
 
 
 # Each group may run alone (as a test entry of its own, beside the others).

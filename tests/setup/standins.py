@@ -328,11 +328,12 @@ os.rename(record + ".status.new", record + ".status")
 
 def setup_env(folder, temporary, display=False, **extra):
     """The environment setup.sh runs in: the stand-ins first on the path,
-    the tree as home, the temporary folder given, and the marks of the
-    setup.sh that runs this check, if one does."""
+    the tree as home, the temporary folder given, and the marks and the
+    folder in memory of the setup.sh that runs this check, if one does."""
     env = {"PATH": os.path.join(folder, "bin") + ":/usr/bin:/bin", "HOME": folder, "TMPDIR": temporary}
-    if "BRALVO_SETUP_FOLDER" in os.environ:
-        env["BRALVO_SETUP_FOLDER"] = os.environ["BRALVO_SETUP_FOLDER"]
+    for passed_on in ("BRALVO_SETUP_FOLDER", "BRALVO_MEMORY_TMPDIR"):
+        if passed_on in os.environ:
+            env[passed_on] = os.environ[passed_on]
     if display:
         env["DISPLAY"] = ":99"
     env.update(extra)
@@ -588,7 +589,10 @@ def end_setup(command, display, waiting, end, project=False, slow_build=False, t
         prepare(folder, calls)
         temporary = os.path.join(folder, "tmp")
         os.makedirs(temporary)
-        env = setup_env(folder, temporary, display)
+        # In place of /dev/shm, so that what is left there is this run's.
+        memory = os.path.join(folder, "memory")
+        os.makedirs(memory)
+        env = setup_env(folder, temporary, display, BRALVO_MEMORY_TMPDIR=memory)
         if slow_build:
             open(os.path.join(folder, "slow build"), "w").close()
         terminal = Terminal(folder, env, ["bash", os.path.join(folder, "setup.sh")] + command)
@@ -625,7 +629,7 @@ def end_setup(command, display, waiting, end, project=False, slow_build=False, t
         terminal.read()
         terminal.finish()
         seen.update(calls=read_lines(calls), output=terminal.output.decode(errors="replace"),
-                    left_files=os.listdir(temporary))
+                    left_files=os.listdir(temporary), left_in_memory=os.listdir(memory))
         return seen
 
 
@@ -645,6 +649,7 @@ def check_ended(what, seen, expected):
            + (f" ({seen['ended']})" if seen["ended"] else "")
            + f"; the stand-ins wrote {seen['calls']}; setup.sh printed {seen['output'][-3000:]!r}")
     check(not seen["left_files"], f"{what} left {seen['left_files']} in its temporary folder: {saw}")
+    check(not seen["left_in_memory"], f"{what} left {seen['left_in_memory']} in its folder in memory: {saw}")
     check(not seen["outlived"], f"{what} left processes running: {seen['outlived commands']}: {saw}")
     if not check(not seen["not tried"], f"{what} was not tried: {seen['not tried']}: {saw}"):
         return None
